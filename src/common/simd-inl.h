@@ -1,0 +1,51 @@
+// Vector helpers with a fixed meaning on every target; re-included once per target.
+#if defined(RYM_COMMON_SIMD_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RYM_COMMON_SIMD_INL_H_
+#undef RYM_COMMON_SIMD_INL_H_
+#else
+#define RYM_COMMON_SIMD_INL_H_
+#endif
+
+#include <hwy/highway.h>
+
+#include <cmath>
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// a * b + c rounded once. Highway's MulAdd fuses only where the target has FMA; elsewhere
+// each lane goes through std::fma so every target gives the same bits.
+template <class D, class V = hn::VFromD<D>>
+HWY_INLINE V MulAddFused(D d, V a, V b, V c) {
+#if HWY_NATIVE_FMA
+  (void)d;
+  return hn::MulAdd(a, b, c);
+#else
+  using T = hn::TFromD<D>;
+  constexpr size_t kMax = hn::MaxLanes(d);
+  alignas(64) T la[kMax], lb[kMax], lc[kMax];
+  hn::Store(a, d, la);
+  hn::Store(b, d, lb);
+  hn::Store(c, d, lc);
+  for (size_t i = 0; i < hn::Lanes(d); ++i) la[i] = std::fma(la[i], lb[i], lc[i]);
+  return hn::Load(d, la);
+#endif
+}
+
+// maxps/minps: a > b ? a : b (the second operand wins ties, NaNs and signed zeros).
+template <class V>
+HWY_INLINE V OrderedMaxV(V a, V b) {
+  return hn::IfThenElse(hn::Gt(a, b), a, b);
+}
+template <class V>
+HWY_INLINE V OrderedMinV(V a, V b) {
+  return hn::IfThenElse(hn::Lt(a, b), a, b);
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();
+
+#endif  // include guard

@@ -1,0 +1,53 @@
+/* The public header compiles as C99; every public record has its documented layout. */
+#include <stddef.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "rymcv.h"
+
+static int failures = 0;
+#define EXPECT_EQ(a, b)                                                              \
+  do {                                                                               \
+    if ((long long)(a) != (long long)(b)) {                                          \
+      printf("%s:%d: %s is %lld, expected %lld\n", __FILE__, __LINE__, #a,          \
+             (long long)(a), (long long)(b));                                        \
+      ++failures;                                                                    \
+    }                                                                                \
+  } while (0)
+
+int main(void) {
+  EXPECT_EQ(sizeof(RymResult), 4);
+  EXPECT_EQ(sizeof(RymSize32), 8);
+  EXPECT_EQ(offsetof(RymSize32, height), 4);
+  EXPECT_EQ(sizeof(RymSize64), 16);
+  EXPECT_EQ(offsetof(RymSize64, height), 8);
+  EXPECT_EQ(sizeof(RymPoint32), 8);
+  EXPECT_EQ(offsetof(RymPoint32, y), 4);
+  EXPECT_EQ(sizeof(RymPoint32f), 8);
+  EXPECT_EQ(offsetof(RymPoint32f, y), 4);
+  EXPECT_EQ(sizeof(RymRect32), 16);
+  EXPECT_EQ(offsetof(RymRect32, y), 4);
+  EXPECT_EQ(offsetof(RymRect32, width), 8);
+  EXPECT_EQ(offsetof(RymRect32, height), 12);
+  EXPECT_EQ(offsetof(RymVersionRecord, major), 0);
+  EXPECT_EQ(offsetof(RymVersionRecord, minor), 4);
+  EXPECT_EQ(offsetof(RymVersionRecord, update), 8);
+  EXPECT_EQ(offsetof(RymVersionRecord, build), 12);
+  EXPECT_EQ(offsetof(RymVersionRecord, targetCode), 16);
+  EXPECT_EQ(offsetof(RymVersionRecord, name), 24);
+  EXPECT_EQ(offsetof(RymVersionRecord, version), 32);
+  EXPECT_EQ(offsetof(RymVersionRecord, buildDate), 40);
+  EXPECT_EQ(sizeof(RymVersionRecord), 48);
+  EXPECT_EQ(sizeof(RymElemType), 4);
+  EXPECT_EQ(rymWarnRoiTooSmall, rymWarnRoiClipped);
+  EXPECT_EQ(rymErrBadRange, -7);
+  EXPECT_EQ(rymBorderAllInMemory, 0xF0);
+  /* RECORD LAYOUT CHECKS: later families add theirs above this line. */
+  {
+    const RymVersionRecord* v = rymcvGetLibVersion();
+    EXPECT_EQ(v != NULL, 1);
+    EXPECT_EQ(strcmp(v->targetCode, "q7"), 0);
+  }
+  if (failures == 0) printf("header layout: all checks passed\n");
+  return failures == 0 ? 0 : 1;
+}
