@@ -1,0 +1,87 @@
+// Column pass of the separable pipeline: the drivers that the exported column passes run
+// behind their checks, and that other filters call directly with their own weights.
+//
+// Every driver takes the element count W (3 x width for three-channel images) in
+// size.width and the destination step in elements (bytes for 8-bit destinations). The
+// caller guarantees what the exported functions check: W and height at least 1,
+// height + kernelSize - 1 non-null rows of at least W readable elements, a destination of
+// height rows of W elements, a nonzero divisor, and a work buffer of the size the matching
+// rymiFilterColumnPipelineGetBufferSize_* function reports. They return 0.
+#pragma once
+
+#include <cstdint>
+
+#include "rymcv.h"
+
+namespace rym {
+
+// ---- 16s to 8s -------------------------------------------------------------------------
+int32_t ColumnPipeK3_16s8s_C1R(const int16_t* const* ppSrc, int8_t* pDst, int32_t dstStep,
+                               RymSize32 size, const int16_t* pKernel, int32_t divisor,
+                               uint8_t* pBuffer);
+int32_t ColumnPipeK5_16s8s_C1R(const int16_t* const* ppSrc, int8_t* pDst, int32_t dstStep,
+                               RymSize32 size, const int16_t* pKernel, int32_t divisor,
+                               uint8_t* pBuffer);
+int32_t ColumnPipeKN_16s8s_C1R(const int16_t* const* ppSrc, int8_t* pDst, int32_t dstStep,
+                               RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
+                               int32_t divisor, uint8_t* pBuffer);
+
+// ---- 16s to 8u -------------------------------------------------------------------------
+// Kernel size 3 picks its kernel by W: at most 256 elements, or wider.
+int32_t ColumnPipeK3_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst, int32_t dstStep,
+                               RymSize32 size, const int16_t* pKernel, int32_t divisor,
+                               uint8_t* pBuffer);
+int32_t ColumnPipeK5_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst, int32_t dstStep,
+                               RymSize32 size, const int16_t* pKernel, int32_t divisor,
+                               uint8_t* pBuffer);
+int32_t ColumnPipeKN_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst, int32_t dstStep,
+                               RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
+                               int32_t divisor, uint8_t* pBuffer);
+
+// ---- 16s to 16s (step in elements; the buffer is not used) ----------------------------
+int32_t ColumnPipeK3_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst, int32_t dstStep,
+                             RymSize32 size, const int16_t* pKernel, int32_t divisor,
+                             uint8_t* pBuffer);
+int32_t ColumnPipeK5_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst, int32_t dstStep,
+                             RymSize32 size, const int16_t* pKernel, int32_t divisor,
+                             uint8_t* pBuffer);
+int32_t ColumnPipeKN_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst, int32_t dstStep,
+                             RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
+                             int32_t divisor, uint8_t* pBuffer);
+
+// ---- 16u to 16u (step in elements) -----------------------------------------------------
+// The drivers write the taps as f32 blocks of eight copies at pBuffer rounded up to 16;
+// pBuffer holds at least 15 + 32 x kernelSize bytes, plus 8 x roundup4(W) for size 3.
+int32_t ColumnPipeK3_16u_C1R(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t dstStep,
+                             RymSize32 size, const uint16_t* pKernel, int32_t divisor,
+                             uint8_t* pBuffer);
+int32_t ColumnPipeK5_16u_C1R(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t dstStep,
+                             RymSize32 size, const uint16_t* pKernel, int32_t divisor,
+                             uint8_t* pBuffer);
+int32_t ColumnPipeKN_16u_C1R(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t dstStep,
+                             RymSize32 size, const uint16_t* pKernel, int32_t kernelSize,
+                             int32_t divisor, uint8_t* pBuffer);
+
+// ---- 32f to 32f (step in elements) -----------------------------------------------------
+// pTaps is a tap block: kernelSize blocks of eight equal f32, any alignment.
+int32_t ColumnPipeK3_32f_C1R(const float* const* ppSrc, float* pDst, int32_t dstStep,
+                             RymSize32 size, const float* pTaps);
+int32_t ColumnPipeK5_32f_C1R(const float* const* ppSrc, float* pDst, int32_t dstStep,
+                             RymSize32 size, const float* pTaps);
+int32_t ColumnPipeKN_32f_C1R(const float* const* ppSrc, float* pDst, int32_t dstStep,
+                             RymSize32 size, const float* pTaps, int32_t kernelSize);
+
+// ---- Low-precision 16s (step in elements) ----------------------------------------------
+// Sums wrap modulo 2^16; the divisor enters as M = 16384 / divisor (truncated), the result
+// is v for divisor 1, else (v x M) >> 14 saturated to 16s.
+int32_t ColumnPipeK3_Low_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst, int32_t dstStep,
+                                 RymSize32 size, const int16_t* pKernel, int32_t divisor);
+// pBuffer: what rymiFilterColumnPipelineGetBufferSize_Low_16s_* reports.
+int32_t ColumnPipeK5_Low_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst, int32_t dstStep,
+                                 RymSize32 size, const int16_t* pKernel, int32_t divisor,
+                                 uint8_t* pBuffer);
+int32_t ColumnPipeKN_Low_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst, int32_t dstStep,
+                                 RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
+                                 int32_t divisor);
+
+}  // namespace rym
