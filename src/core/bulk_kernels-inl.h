@@ -32,7 +32,11 @@ inline void FillBackward64(uint8_t* dst, size_t n64, const uint8_t* pattern128) 
   const hn::ScalableTag<uint8_t> d;
   const size_t N = hn::Lanes(d);
   const auto v = hn::LoadU(d, pattern128);
-  for (size_t i = n64; i >= 64; i -= 64) {
+  size_t i = n64;
+  for (; i >= 256; i -= 256) {
+    for (size_t k = 0; k < 256; k += N) hn::StoreU(v, d, dst + i - 256 + k);
+  }
+  for (; i >= 64; i -= 64) {
     for (size_t k = 0; k < 64; k += N) hn::StoreU(v, d, dst + i - 64 + k);
   }
 }
