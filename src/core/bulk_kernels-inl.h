@@ -15,14 +15,21 @@ namespace rym {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// The pattern as it stands at byte offset `at` from the fill's start. A vector of at least
+// 8 lanes starts at multiples of its width, where every element pattern is in phase; the
+// one-lane scalar target needs the byte of the position.
+template <class D>
+HWY_INLINE hn::VFromD<D> PatternAt(D d, const uint8_t* pattern128, size_t at) {
+  return hn::LoadU(d, pattern128 + (at & 63));
+}
+
 // Forward fill: 256-byte blocks while 256 bytes remain, then the binary tail parts.
 inline void FillForward(uint8_t* dst, size_t n, const uint8_t* pattern128) {
   const hn::ScalableTag<uint8_t> d;
   const size_t N = hn::Lanes(d);
-  const auto v = hn::LoadU(d, pattern128);  // phase 0; every vector start is a multiple of N
   size_t i = 0;
   for (; i + 256 <= n; i += 256) {
-    for (size_t k = 0; k < 256; k += N) hn::StoreU(v, d, dst + i + k);
+    for (size_t k = 0; k < 256; k += N) hn::StoreU(PatternAt(d, pattern128, i + k), d, dst + i + k);
   }
   FillTailParts(dst + i, pattern128, n - i);
 }
@@ -31,13 +38,12 @@ inline void FillForward(uint8_t* dst, size_t n, const uint8_t* pattern128) {
 inline void FillBackward64(uint8_t* dst, size_t n64, const uint8_t* pattern128) {
   const hn::ScalableTag<uint8_t> d;
   const size_t N = hn::Lanes(d);
-  const auto v = hn::LoadU(d, pattern128);
   size_t i = n64;
   for (; i >= 256; i -= 256) {
-    for (size_t k = 0; k < 256; k += N) hn::StoreU(v, d, dst + i - 256 + k);
+    for (size_t k = 0; k < 256; k += N) hn::StoreU(PatternAt(d, pattern128, k), d, dst + i - 256 + k);
   }
   for (; i >= 64; i -= 64) {
-    for (size_t k = 0; k < 64; k += N) hn::StoreU(v, d, dst + i - 64 + k);
+    for (size_t k = 0; k < 64; k += N) hn::StoreU(PatternAt(d, pattern128, k), d, dst + i - 64 + k);
   }
 }
 
@@ -45,9 +51,8 @@ inline void FillBackward64(uint8_t* dst, size_t n64, const uint8_t* pattern128) 
 inline void StreamFill64(uint8_t* dst, size_t blocks, const uint8_t* pattern128) {
   const hn::ScalableTag<uint8_t> d;
   const size_t N = hn::Lanes(d);
-  const auto v = hn::LoadU(d, pattern128);
   for (size_t b = 0; b < blocks; ++b) {
-    for (size_t k = 0; k < 64; k += N) hn::Stream(v, d, dst + b * 64 + k);
+    for (size_t k = 0; k < 64; k += N) hn::Stream(PatternAt(d, pattern128, k), d, dst + b * 64 + k);
   }
 }
 
@@ -55,16 +60,12 @@ inline void StreamFill64(uint8_t* dst, size_t blocks, const uint8_t* pattern128)
 // the parts below 16 bytes use ordinary stores.
 inline void StreamFillTail(uint8_t* dst, size_t r, const uint8_t* pattern128) {
   const hn::CappedTag<uint8_t, 16> d;
-  const auto v = hn::LoadU(d, pattern128);
+  const size_t N = hn::Lanes(d);
   size_t off = 0;
-  if (r & 32) {
-    hn::Stream(v, d, dst);
-    hn::Stream(v, d, dst + 16);
-    off = 32;
-  }
-  if (r & 16) {
-    hn::Stream(v, d, dst + off);
-    off += 16;
+  for (size_t part : {size_t(32), size_t(16)}) {
+    if (!(r & part)) continue;
+    for (size_t k = 0; k < part; k += N) hn::Stream(PatternAt(d, pattern128, off + k), d, dst + off + k);
+    off += part;
   }
   FillTailParts(dst + off, pattern128, r & 15);
 }

@@ -131,6 +131,23 @@ TEST(Fills, EveryLengthAndOffsetGivesTheValueWithGuardsIntact) {
   }
 }
 
+TEST(Fills, EveryDispatchTargetWritesTheSameBytes) {
+  Arena arena(size_t(2 * kMiB + 1) * 4);
+  rymtest::ForEachTarget([&](const std::string& target) {
+    for (const FillCase& f : kFills) {
+      for (int64_t len : {int64_t(1), int64_t(17), int64_t(255), int64_t(256), int64_t(32767), int64_t(32769),
+                          2 * kMiB + 1}) {
+        for (size_t off : {size_t(0), size_t(1), size_t(2), size_t(4), size_t(31), size_t(63)}) {
+          uint8_t* p = arena.Prepare(off, size_t(len * f.elem));
+          ASSERT_EQ(f.run(p, int32_t(len)), rymOk);
+          ASSERT_TRUE(FillMatches(f, p, len)) << target << " " << f.name << " len " << len << " off " << off;
+          ASSERT_TRUE(arena.GuardsIntact()) << target << " " << f.name << " len " << len << " off " << off;
+        }
+      }
+    }
+  });
+}
+
 TEST(Fills, SignedZeroAndNaNBitsAreStoredUnchanged) {
   for (uint32_t bits : {0x80000000u, 0x7F800001u, 0xFFFFFFFFu, 0x7FC12345u}) {
     float v;
