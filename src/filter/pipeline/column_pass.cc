@@ -1,0 +1,212 @@
+// Exported column passes and their buffer sizes: argument checks in the documented order,
+// then the driver for kernel size 3, 5 or any other. Nothing is written before every check
+// has passed.
+#include <cstdint>
+
+#include "common/simd.h"
+#include "common/status.h"
+#include "filter/pipeline/column_pass.h"
+#include "rymcv.h"
+
+namespace rym {
+namespace {
+
+// Each form: element types, whether a divisor is taken, and its three drivers.
+struct Form16s8s {
+  using Src = int16_t;
+  using Dst = int8_t;
+  using Tap = int16_t;
+  static int32_t K3(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t* b) {
+    return ColumnPipeK3_16s8s_C1R(s, d, st, z, t, v, b);
+  }
+  static int32_t K5(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t* b) {
+    return ColumnPipeK5_16s8s_C1R(s, d, st, z, t, v, b);
+  }
+  static int32_t KN(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t k, int32_t v, uint8_t* b) {
+    return ColumnPipeKN_16s8s_C1R(s, d, st, z, t, k, v, b);
+  }
+};
+struct Form16s8u {
+  using Src = int16_t;
+  using Dst = uint8_t;
+  using Tap = int16_t;
+  static int32_t K3(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t* b) {
+    return ColumnPipeK3_16s8u_C1R(s, d, st, z, t, v, b);
+  }
+  static int32_t K5(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t* b) {
+    return ColumnPipeK5_16s8u_C1R(s, d, st, z, t, v, b);
+  }
+  static int32_t KN(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t k, int32_t v, uint8_t* b) {
+    return ColumnPipeKN_16s8u_C1R(s, d, st, z, t, k, v, b);
+  }
+};
+struct Form16s {
+  using Src = int16_t;
+  using Dst = int16_t;
+  using Tap = int16_t;
+  static int32_t K3(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t* b) {
+    return ColumnPipeK3_16s_C1R(s, d, st, z, t, v, b);
+  }
+  static int32_t K5(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t* b) {
+    return ColumnPipeK5_16s_C1R(s, d, st, z, t, v, b);
+  }
+  static int32_t KN(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t k, int32_t v, uint8_t* b) {
+    return ColumnPipeKN_16s_C1R(s, d, st, z, t, k, v, b);
+  }
+};
+struct Form16u {
+  using Src = uint16_t;
+  using Dst = uint16_t;
+  using Tap = uint16_t;
+  static int32_t K3(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t* b) {
+    return ColumnPipeK3_16u_C1R(s, d, st, z, t, v, b);
+  }
+  static int32_t K5(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t* b) {
+    return ColumnPipeK5_16u_C1R(s, d, st, z, t, v, b);
+  }
+  static int32_t KN(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t k, int32_t v, uint8_t* b) {
+    return ColumnPipeKN_16u_C1R(s, d, st, z, t, k, v, b);
+  }
+};
+struct FormLow16s {
+  using Src = int16_t;
+  using Dst = int16_t;
+  using Tap = int16_t;
+  static int32_t K3(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t*) {
+    return ColumnPipeK3_Low_16s_C1R(s, d, st, z, t, v);
+  }
+  static int32_t K5(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t* b) {
+    return ColumnPipeK5_Low_16s_C1R(s, d, st, z, t, v, b);
+  }
+  static int32_t KN(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t k, int32_t v, uint8_t*) {
+    return ColumnPipeKN_Low_16s_C1R(s, d, st, z, t, k, v);
+  }
+};
+
+// Checks 1 to 7 (the divisor, where there is one, is the caller's eighth).
+template <typename Src, typename Dst>
+RymResult CheckColumnPass(const Src* const* ppSrc, const Dst* pDst, int32_t dstStep,
+                          RymSize32 roi, const void* pKernel, int32_t kernelSize,
+                          const uint8_t* pBuffer, int channels) {
+  RYM_RETURN_IF(!ppSrc || !pDst || !pKernel, rymErrNullPointer);
+  RYM_RETURN_IF(roi.height < 1 || roi.width < 1, rymErrBadSize);
+  // Row pointers come before the kernel size: a kernel size below 1 shortens the range.
+  const int64_t rows = int64_t(roi.height) + int64_t(kernelSize) - 1;
+  for (int64_t i = 0; i < rows; ++i) RYM_RETURN_IF(!ppSrc[i], rymErrNullPointer);
+  RYM_RETURN_IF(kernelSize < 1, rymErrBadSize);
+  // 64-bit: a three-channel width whose element count leaves int32 fails here.
+  const int64_t rowBytes = int64_t(roi.width) * channels * int64_t(sizeof(Dst));
+  RYM_RETURN_IF(int64_t(dstStep) < rowBytes, rymErrBadStep);
+  RYM_RETURN_IF(dstStep % int32_t(sizeof(Dst)) != 0, rymErrStepNotMultiple);
+  RYM_RETURN_IF(!pBuffer, rymErrNullPointer);
+  return rymOk;
+}
+
+template <class F>
+RymResult RunIntegerColumnPass(const typename F::Src* const* ppSrc, typename F::Dst* pDst,
+                               int32_t dstStep, RymSize32 roi, const typename F::Tap* pKernel,
+                               int32_t kernelSize, int32_t divisor, uint8_t* pBuffer,
+                               int channels) {
+  const RymResult st =
+      CheckColumnPass(ppSrc, pDst, dstStep, roi, pKernel, kernelSize, pBuffer, channels);
+  if (st != rymOk) return st;
+  RYM_RETURN_IF(divisor == 0, rymErrBadArgument);
+  const RymSize32 size{roi.width * channels, roi.height};
+  const int32_t step = dstStep / int32_t(sizeof(typename F::Dst));
+  switch (kernelSize) {
+    case 3: return RymResult(F::K3(ppSrc, pDst, step, size, pKernel, 3, divisor, pBuffer));
+    case 5: return RymResult(F::K5(ppSrc, pDst, step, size, pKernel, 5, divisor, pBuffer));
+    default: return RymResult(F::KN(ppSrc, pDst, step, size, pKernel, kernelSize, divisor, pBuffer));
+  }
+}
+
+RymResult Run32fColumnPass(const float* const* ppSrc, float* pDst, int32_t dstStep,
+                           RymSize32 roi, const float* pKernel, int32_t kernelSize,
+                           uint8_t* pBuffer, int channels) {
+  const RymResult st =
+      CheckColumnPass(ppSrc, pDst, dstStep, roi, pKernel, kernelSize, pBuffer, channels);
+  if (st != rymOk) return st;
+  // The tap block at pBuffer rounded up to 32: block i holds tap i eight times.
+  float* taps = reinterpret_cast<float*>(pBuffer + ((32 - (Addr(pBuffer) & 31)) & 31));
+  for (int32_t i = 0; i < kernelSize; ++i)
+    for (int j = 0; j < 8; ++j) taps[8 * i + j] = pKernel[i];
+  const RymSize32 size{roi.width * channels, roi.height};
+  const int32_t step = dstStep / 4;
+  switch (kernelSize) {
+    case 3: return RymResult(ColumnPipeK3_32f_C1R(ppSrc, pDst, step, size, taps));
+    case 5: return RymResult(ColumnPipeK5_32f_C1R(ppSrc, pDst, step, size, taps));
+    default: return RymResult(ColumnPipeKN_32f_C1R(ppSrc, pDst, step, size, taps, kernelSize));
+  }
+}
+
+int64_t RoundUp(int64_t v, int64_t m) { return (v + m - 1) / m * m; }
+
+enum class SizeRule { k16s, k16u, k32f, kLow };
+
+RymResult ColumnBufferSize(RymSize32 roi, int32_t kernelSize, int32_t* pBufferSize,
+                           SizeRule rule, int channels) {
+  RYM_RETURN_IF(!pBufferSize, rymErrNullPointer);
+  RYM_RETURN_IF(roi.width < 1 || roi.height < 1 || kernelSize < 1, rymErrBadSize);
+  const int64_t w = roi.width, k = kernelSize;
+  int64_t size = 0;
+  switch (rule) {
+    case SizeRule::k16s: size = 12 * channels * RoundUp(w, 4) + 64; break;
+    case SizeRule::k16u: size = 8 * RoundUp(w * channels, 4) + 32 * k + 64; break;
+    case SizeRule::k32f: size = 32 * k + 32; break;
+    case SizeRule::kLow: size = 12 * channels * RoundUp(w, 8) + 64; break;
+  }
+  RYM_RETURN_IF(ExceedsInt32(size), rymErrSizeOverLimit);
+  *pBufferSize = int32_t(size);
+  return rymOk;
+}
+
+}  // namespace
+}  // namespace rym
+
+// One line per exported integer form: name suffix, form, channels.
+#define RYM_COLUMN_INTEGER_FORMS(X)                                         \
+  X(16s8s_C1R, Form16s8s, 1) X(16s8s_C3R, Form16s8s, 3)                    \
+  X(16s8u_C1R, Form16s8u, 1) X(16s8u_C3R, Form16s8u, 3)                    \
+  X(16s_C1R, Form16s, 1) X(16s_C3R, Form16s, 3)                            \
+  X(16u_C1R, Form16u, 1) X(16u_C3R, Form16u, 3)                            \
+  X(Low_16s_C1R, FormLow16s, 1) X(Low_16s_C3R, FormLow16s, 3)
+
+#define RYM_COLUMN_INTEGER_PASS(SUFFIX, FORM, CH)                                              \
+  extern "C" RYM_API RymResult rymiFilterColumnPipeline_##SUFFIX(                             \
+      const rym::FORM::Src* const* ppSrc, rym::FORM::Dst* pDst, int32_t dstStep,               \
+      RymSize32 dstRoiSize, const rym::FORM::Tap* pKernel, int32_t kernelSize,                 \
+      int32_t divisor, uint8_t* pBuffer) {                                                     \
+    return rym::RunIntegerColumnPass<rym::FORM>(ppSrc, pDst, dstStep, dstRoiSize, pKernel,     \
+                                                kernelSize, divisor, pBuffer, CH);             \
+  }
+RYM_COLUMN_INTEGER_FORMS(RYM_COLUMN_INTEGER_PASS)
+#undef RYM_COLUMN_INTEGER_PASS
+#undef RYM_COLUMN_INTEGER_FORMS
+
+extern "C" RYM_API RymResult rymiFilterColumnPipeline_32f_C1R(const float* const* ppSrc, float* pDst,
+                                                             int32_t dstStep, RymSize32 dstRoiSize,
+                                                             const float* pKernel, int32_t kernelSize,
+                                                             uint8_t* pBuffer) {
+  return rym::Run32fColumnPass(ppSrc, pDst, dstStep, dstRoiSize, pKernel, kernelSize, pBuffer, 1);
+}
+extern "C" RYM_API RymResult rymiFilterColumnPipeline_32f_C3R(const float* const* ppSrc, float* pDst,
+                                                             int32_t dstStep, RymSize32 dstRoiSize,
+                                                             const float* pKernel, int32_t kernelSize,
+                                                             uint8_t* pBuffer) {
+  return rym::Run32fColumnPass(ppSrc, pDst, dstStep, dstRoiSize, pKernel, kernelSize, pBuffer, 3);
+}
+
+// Buffer sizes: name suffix, rule, channels.
+#define RYM_COLUMN_SIZE_FORMS(X)                                                           \
+  X(16s8s_C1R, k16s, 1) X(16s8s_C3R, k16s, 3) X(16s8u_C1R, k16s, 1) X(16s8u_C3R, k16s, 3) \
+  X(16s_C1R, k16s, 1) X(16s_C3R, k16s, 3) X(16u_C1R, k16u, 1) X(16u_C3R, k16u, 3)         \
+  X(32f_C1R, k32f, 1) X(32f_C3R, k32f, 3) X(Low_16s_C1R, kLow, 1) X(Low_16s_C3R, kLow, 3)
+
+#define RYM_COLUMN_SIZE_FN(SUFFIX, RULE, CH)                                                  \
+  extern "C" RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_##SUFFIX(               \
+      RymSize32 dstRoiSize, int32_t kernelSize, int32_t* pBufferSize) {                       \
+    return rym::ColumnBufferSize(dstRoiSize, kernelSize, pBufferSize, rym::SizeRule::RULE, CH); \
+  }
+RYM_COLUMN_SIZE_FORMS(RYM_COLUMN_SIZE_FN)
+#undef RYM_COLUMN_SIZE_FN
+#undef RYM_COLUMN_SIZE_FORMS
