@@ -153,12 +153,196 @@ RYM_API const RymVersionRecord* rymcvGetLibVersion(void);
 /* (end of row pass declarations) */
 
 /* ---- Separable filter pipeline: column passes -------------------------------------------- */
+/* Column pass: output row y of height rows is the sum over i < kernelSize of pKernel[i] times
+ * row ppSrc[y + i] (height + kernelSize - 1 row pointers, each row holding width x channels
+ * elements; pointers may repeat). Integer forms scale by 1/divisor, round to nearest (ties to
+ * even) and saturate. The work buffer holds what the matching buffer-size function reports. */
+RYM_API RymResult rymiFilterColumnPipeline_16s8s_C1R(const int16_t* const* ppSrc, int8_t* pDst,
+    int32_t dstStep, RymSize32 dstRoiSize, const int16_t* pKernel, int32_t kernelSize,
+    int32_t divisor, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_16s8s_C1R(RymSize32 dstRoiSize,
+    int32_t kernelSize, int32_t* pBufferSize);
+RYM_API RymResult rymiFilterColumnPipeline_16s8s_C3R(const int16_t* const* ppSrc, int8_t* pDst,
+    int32_t dstStep, RymSize32 dstRoiSize, const int16_t* pKernel, int32_t kernelSize,
+    int32_t divisor, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_16s8s_C3R(RymSize32 dstRoiSize,
+    int32_t kernelSize, int32_t* pBufferSize);
+RYM_API RymResult rymiFilterColumnPipeline_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst,
+    int32_t dstStep, RymSize32 dstRoiSize, const int16_t* pKernel, int32_t kernelSize,
+    int32_t divisor, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_16s8u_C1R(RymSize32 dstRoiSize,
+    int32_t kernelSize, int32_t* pBufferSize);
+RYM_API RymResult rymiFilterColumnPipeline_16s8u_C3R(const int16_t* const* ppSrc, uint8_t* pDst,
+    int32_t dstStep, RymSize32 dstRoiSize, const int16_t* pKernel, int32_t kernelSize,
+    int32_t divisor, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_16s8u_C3R(RymSize32 dstRoiSize,
+    int32_t kernelSize, int32_t* pBufferSize);
+RYM_API RymResult rymiFilterColumnPipeline_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst,
+    int32_t dstStep, RymSize32 dstRoiSize, const int16_t* pKernel, int32_t kernelSize,
+    int32_t divisor, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_16s_C1R(RymSize32 dstRoiSize,
+    int32_t kernelSize, int32_t* pBufferSize);
+RYM_API RymResult rymiFilterColumnPipeline_16s_C3R(const int16_t* const* ppSrc, int16_t* pDst,
+    int32_t dstStep, RymSize32 dstRoiSize, const int16_t* pKernel, int32_t kernelSize,
+    int32_t divisor, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_16s_C3R(RymSize32 dstRoiSize,
+    int32_t kernelSize, int32_t* pBufferSize);
+RYM_API RymResult rymiFilterColumnPipeline_16u_C1R(const uint16_t* const* ppSrc, uint16_t* pDst,
+    int32_t dstStep, RymSize32 dstRoiSize, const uint16_t* pKernel, int32_t kernelSize,
+    int32_t divisor, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_16u_C1R(RymSize32 dstRoiSize,
+    int32_t kernelSize, int32_t* pBufferSize);
+RYM_API RymResult rymiFilterColumnPipeline_16u_C3R(const uint16_t* const* ppSrc, uint16_t* pDst,
+    int32_t dstStep, RymSize32 dstRoiSize, const uint16_t* pKernel, int32_t kernelSize,
+    int32_t divisor, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_16u_C3R(RymSize32 dstRoiSize,
+    int32_t kernelSize, int32_t* pBufferSize);
+/* Low-precision 16s: tap sums wrap modulo 2^16; the divisor enters as M = 16384 / divisor
+ * (truncated): the result is the sum for divisor 1, else (sum x M) >> 14 saturated. */
+RYM_API RymResult rymiFilterColumnPipeline_Low_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst,
+    int32_t dstStep, RymSize32 dstRoiSize, const int16_t* pKernel, int32_t kernelSize,
+    int32_t divisor, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_Low_16s_C1R(RymSize32 dstRoiSize,
+    int32_t kernelSize, int32_t* pBufferSize);
+RYM_API RymResult rymiFilterColumnPipeline_Low_16s_C3R(const int16_t* const* ppSrc, int16_t* pDst,
+    int32_t dstStep, RymSize32 dstRoiSize, const int16_t* pKernel, int32_t kernelSize,
+    int32_t divisor, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_Low_16s_C3R(RymSize32 dstRoiSize,
+    int32_t kernelSize, int32_t* pBufferSize);
+/* 32f: no divisor; the pass writes a tap block into pBuffer. */
+RYM_API RymResult rymiFilterColumnPipeline_32f_C1R(const float* const* ppSrc, float* pDst,
+                                                   int32_t dstStep, RymSize32 dstRoiSize,
+                                                   const float* pKernel, int32_t kernelSize,
+                                                   uint8_t* pBuffer);
+RYM_API RymResult rymiFilterColumnPipeline_32f_C3R(const float* const* ppSrc, float* pDst,
+                                                   int32_t dstStep, RymSize32 dstRoiSize,
+                                                   const float* pKernel, int32_t kernelSize,
+                                                   uint8_t* pBuffer);
+RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_32f_C1R(RymSize32 dstRoiSize,
+                                                                int32_t kernelSize,
+                                                                int32_t* pBufferSize);
+RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_32f_C3R(RymSize32 dstRoiSize,
+                                                                int32_t kernelSize,
+                                                                int32_t* pBufferSize);
 /* (end of column pass declarations) */
 
 /* ---- Separable filter pipeline: 8u rows and the low-precision 16s pipeline -------------- */
+/* Row pass 8u to 16s: out = round(clamp(sum_j kernel[j] * e(x - anchor + j) / divisor)),
+ * e the row extended by the border rule; one 16s row through ppDst[y] per region row. */
+RYM_API RymResult rymiFilterRowBorderPipeline_8u16s_C1R(const uint8_t* pSrc, int srcStep,
+                                                        int16_t** ppDst, RymSize32 roiSize,
+                                                        const int16_t* pKernel, int kernelSize,
+                                                        int anchor, int borderType,
+                                                        uint8_t borderValue, int divisor,
+                                                        uint8_t* pBuffer);
+RYM_API RymResult rymiFilterRowBorderPipeline_8u16s_C3R(const uint8_t* pSrc, int srcStep,
+                                                        int16_t** ppDst, RymSize32 roiSize,
+                                                        const int16_t* pKernel, int kernelSize,
+                                                        int anchor, int borderType,
+                                                        const uint8_t* pBorderValue, int divisor,
+                                                        uint8_t* pBuffer);
+RYM_API RymResult rymiFilterRowBorderPipelineGetBufferSize_8u16s_C1R(RymSize32 roiSize,
+                                                                     int kernelSize,
+                                                                     int* pBufferSize);
+RYM_API RymResult rymiFilterRowBorderPipelineGetBufferSize_8u16s_C3R(RymSize32 roiSize,
+                                                                     int kernelSize,
+                                                                     int* pBufferSize);
+/* Low-precision 16s row pass: tap sums wrap modulo 2^16 and the divisor enters as the Q14
+ * reciprocal 16384 / divisor (truncated) followed by a floor shift by 14. */
+RYM_API RymResult rymiFilterRowBorderPipeline_Low_16s_C1R(const int16_t* pSrc, int srcStep,
+                                                          int16_t** ppDst, RymSize32 roiSize,
+                                                          const int16_t* pKernel, int kernelSize,
+                                                          int anchor, int borderType,
+                                                          int16_t borderValue, int divisor,
+                                                          uint8_t* pBuffer);
+RYM_API RymResult rymiFilterRowBorderPipeline_Low_16s_C3R(const int16_t* pSrc, int srcStep,
+                                                          int16_t** ppDst, RymSize32 roiSize,
+                                                          const int16_t* pKernel, int kernelSize,
+                                                          int anchor, int borderType,
+                                                          const int16_t* pBorderValue,
+                                                          int divisor, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterRowBorderPipelineGetBufferSize_Low_16s_C1R(RymSize32 roiSize,
+                                                                       int kernelSize,
+                                                                       int* pBufferSize);
+RYM_API RymResult rymiFilterRowBorderPipelineGetBufferSize_Low_16s_C3R(RymSize32 roiSize,
+                                                                       int kernelSize,
+                                                                       int* pBufferSize);
 /* (end of 8u and low-precision declarations) */
 
 /* ---- Gaussian filter with border --------------------------------------------------------- */
+/* Spec block of the bordered Gaussian filters, written by rymiFilterGaussianInit into caller
+ * memory of the size rymiFilterGaussianGetBufferSize reports. The k taps follow the header at
+ * the first 16-byte boundary at or after (spec start + weightsOffset): for 32f each tap is
+ * one normalised float stored 8 times (32 bytes); for 8u, 16u and 16s each tap is a 16-bit
+ * fixed-point weight scaled by 1 << shift and rounded, not corrected to sum exactly to
+ * 1 << shift. Place the block on a 4-byte boundary. */
+typedef struct RymFilterGaussianSpec {
+  int32_t kernelSize;    /* odd, at least 3 */
+  int32_t weightsOffset; /* 20: the bytes of this header */
+  int32_t elemType;      /* RymElemType the spec was built for: 8u, 16u, 16s or 32f */
+  int32_t borderType;    /* RymBorderKind: rule 1, 3 or 6 with any side flags, or 0xF0 */
+  int32_t shift;         /* 12 for 8u, 15 for 16u and 16s, 0 for 32f */
+} RymFilterGaussianSpec;
+
+/* Bytes of the spec block and of the work buffer for a region, an odd kernel size of at least
+ * 3, a data type (rymElem8u, rymElem16u, rymElem16s, rymElem32f) and 1 or 3 channels. The work
+ * buffer also serves as the scratch of rymiFilterGaussianInit. */
+RYM_API RymResult rymiFilterGaussianGetBufferSize(RymSize32 roiSize, int kernelSize, int dataType,
+                                                  int numChannels, int* pSpecSize,
+                                                  int* pBufferSize);
+/* Fills the spec: kernel size, border code (RymBorderKind) and the normalised Gaussian taps of
+ * the given sigma (> 0) in the form of dataType. pBuffer is scratch (the work buffer). */
+RYM_API RymResult rymiFilterGaussianInit(RymSize32 roiSize, int kernelSize, float sigma,
+                                         int borderType, int dataType, int numChannels,
+                                         RymFilterGaussianSpec* pSpec, uint8_t* pBuffer);
+
+/* Smooths a region with the spec's Gaussian kernel and border code. The border value is read
+ * only under the constant rule (6); a side flag promises the kernel radius of readable pixels
+ * beyond that side of the source region. Steps are in bytes; pBuffer holds at least what
+ * rymiFilterGaussianGetBufferSize reports for the same region, kernel size, type and
+ * channels, and the spec must have been built for the filter's element type. */
+RYM_API RymResult rymiFilterGaussianBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                                  int dstStep, RymSize32 roiSize,
+                                                  uint8_t borderValue,
+                                                  const RymFilterGaussianSpec* pSpec,
+                                                  uint8_t* pBuffer);
+RYM_API RymResult rymiFilterGaussianBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                                  int dstStep, RymSize32 roiSize,
+                                                  const uint8_t* pBorderValue,
+                                                  const RymFilterGaussianSpec* pSpec,
+                                                  uint8_t* pBuffer);
+RYM_API RymResult rymiFilterGaussianBorder_16u_C1R(const uint16_t* pSrc, int srcStep,
+                                                   uint16_t* pDst, int dstStep,
+                                                   RymSize32 roiSize, uint16_t borderValue,
+                                                   const RymFilterGaussianSpec* pSpec,
+                                                   uint8_t* pBuffer);
+RYM_API RymResult rymiFilterGaussianBorder_16u_C3R(const uint16_t* pSrc, int srcStep,
+                                                   uint16_t* pDst, int dstStep,
+                                                   RymSize32 roiSize,
+                                                   const uint16_t* pBorderValue,
+                                                   const RymFilterGaussianSpec* pSpec,
+                                                   uint8_t* pBuffer);
+RYM_API RymResult rymiFilterGaussianBorder_16s_C1R(const int16_t* pSrc, int srcStep,
+                                                   int16_t* pDst, int dstStep,
+                                                   RymSize32 roiSize, int16_t borderValue,
+                                                   const RymFilterGaussianSpec* pSpec,
+                                                   uint8_t* pBuffer);
+RYM_API RymResult rymiFilterGaussianBorder_16s_C3R(const int16_t* pSrc, int srcStep,
+                                                   int16_t* pDst, int dstStep,
+                                                   RymSize32 roiSize,
+                                                   const int16_t* pBorderValue,
+                                                   const RymFilterGaussianSpec* pSpec,
+                                                   uint8_t* pBuffer);
+RYM_API RymResult rymiFilterGaussianBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+                                                   int dstStep, RymSize32 roiSize,
+                                                   float borderValue,
+                                                   const RymFilterGaussianSpec* pSpec,
+                                                   uint8_t* pBuffer);
+RYM_API RymResult rymiFilterGaussianBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+                                                   int dstStep, RymSize32 roiSize,
+                                                   const float* pBorderValue,
+                                                   const RymFilterGaussianSpec* pSpec,
+                                                   uint8_t* pBuffer);
 /* (end of gaussian declarations) */
 
 #ifdef __cplusplus
