@@ -42,6 +42,12 @@ int main(void) {
   EXPECT_EQ(rymWarnRoiTooSmall, rymWarnRoiClipped);
   EXPECT_EQ(rymErrBadRange, -7);
   EXPECT_EQ(rymBorderAllInMemory, 0xF0);
+  EXPECT_EQ(sizeof(RymFilterGaussianSpec), 20);
+  EXPECT_EQ(offsetof(RymFilterGaussianSpec, kernelSize), 0);
+  EXPECT_EQ(offsetof(RymFilterGaussianSpec, weightsOffset), 4);
+  EXPECT_EQ(offsetof(RymFilterGaussianSpec, elemType), 8);
+  EXPECT_EQ(offsetof(RymFilterGaussianSpec, borderType), 12);
+  EXPECT_EQ(offsetof(RymFilterGaussianSpec, shift), 16);
   /* RECORD LAYOUT CHECKS: later families add theirs above this line. */
   {
     const RymVersionRecord* v = rymcvGetLibVersion();
