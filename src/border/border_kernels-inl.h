@@ -1,0 +1,120 @@
+// Row kernels of the border extension: pattern fills (constant and replicated pixels) and
+// reversed pixel runs (mirror); compiled once per target. Only bytes move, so every target
+// writes the same bytes.
+#if defined(RYM_BORDER_BORDER_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RYM_BORDER_BORDER_KERNELS_INL_H_
+#undef RYM_BORDER_BORDER_KERNELS_INL_H_
+#else
+#define RYM_BORDER_BORDER_KERNELS_INL_H_
+#endif
+
+#include <hwy/highway.h>
+
+#include <cstring>
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Stores the 64 pattern bytes at pat to dst, ordinary or non-temporal (dst then a multiple
+// of 64).
+template <bool kStream>
+HWY_INLINE void BorderStoreBlock64(uint8_t* dst, const uint8_t* pat) {
+#if HWY_TARGET == HWY_SCALAR
+  std::memcpy(dst, pat, 64);
+#else
+  const hn::ScalableTag<uint8_t> d;
+  const size_t N = hn::Lanes(d);
+  for (size_t k = 0; k < 64; k += N) {
+    const auto v = hn::LoadU(d, pat + k);
+    if constexpr (kStream) {
+      hn::Stream(v, d, dst + k);
+    } else {
+      hn::StoreU(v, d, dst + k);
+    }
+  }
+#endif
+}
+
+// Fills n bytes from a pattern that repeats every `cycle` bytes (64 or 192), starting at
+// pattern byte `phase`; pattern holds cycle + 64 bytes. Writes exactly [dst, dst + n).
+inline void BorderRowFillPattern(uint8_t* dst, size_t n, const uint8_t* pattern, size_t phase, size_t cycle) {
+  size_t ph = phase;
+  while (n >= 64) {
+    BorderStoreBlock64<false>(dst, pattern + ph);
+    dst += 64;
+    n -= 64;
+    ph += 64;
+    if (ph >= cycle) ph -= cycle;
+  }
+  std::memcpy(dst, pattern + ph, n);
+}
+
+// Non-temporal fill of whole 64-byte blocks at a 64-byte-aligned dst; no fence.
+inline void BorderRowStreamPattern(uint8_t* dst, size_t blocks, const uint8_t* pattern, size_t phase, size_t cycle) {
+  size_t ph = phase;
+  for (size_t b = 0; b < blocks; ++b) {
+    BorderStoreBlock64<true>(dst + 64 * b, pattern + ph);
+    ph += 64;
+    if (ph >= cycle) ph -= cycle;
+  }
+}
+
+// Lane reversal for every lane size, 8-bit lanes included.
+template <class D>
+HWY_INLINE hn::VFromD<D> BorderReverseLanes(D d, hn::VFromD<D> v) {
+#if HWY_TARGET == HWY_SCALAR
+  return v;
+#else
+  if constexpr (sizeof(hn::TFromD<D>) == 1) {
+    alignas(64) static constexpr uint8_t kInBlock[64] = {
+        15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,  //
+        15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,  //
+        15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,  //
+        15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+    const auto idx = hn::Load(d, kInBlock);
+    return hn::ReverseBlocks(d, hn::TableLookupBytes(v, idx));
+  } else {
+    return hn::Reverse(d, v);
+  }
+#endif
+}
+
+// dst pixel i = source pixel (last - i), count pixels of sizeof(L) bytes; last points at the
+// first byte of the last source pixel. Source and destination do not overlap.
+template <typename L>
+inline void BorderReverseLanePixels(uint8_t* dst, const uint8_t* last, size_t count) {
+  const hn::ScalableTag<L> d;
+  const size_t N = hn::Lanes(d);
+  size_t i = 0;
+  if (count >= N) {
+    for (; i + N <= count; i += N) {
+      // Source pixels last - i - N + 1 ... last - i, reversed into dst pixels i ... i + N - 1.
+      const uint8_t* from = last - (i + N - 1) * sizeof(L);
+      const auto v = hn::LoadU(d, reinterpret_cast<const L*>(from));
+      hn::StoreU(BorderReverseLanes(d, v), d, reinterpret_cast<L*>(dst + i * sizeof(L)));
+    }
+  }
+  for (; i < count; ++i) std::memcpy(dst + i * sizeof(L), last - i * sizeof(L), sizeof(L));
+}
+
+inline void BorderRowReversePixels(uint8_t* dst, const uint8_t* last, size_t count, int pixelBytes) {
+  switch (pixelBytes) {
+    case 1: BorderReverseLanePixels<uint8_t>(dst, last, count); return;
+    case 2: BorderReverseLanePixels<uint16_t>(dst, last, count); return;
+    case 4: BorderReverseLanePixels<uint32_t>(dst, last, count); return;
+    case 8: BorderReverseLanePixels<uint64_t>(dst, last, count); return;
+    default: {
+      const size_t p = size_t(pixelBytes);
+      for (size_t i = 0; i < count; ++i) std::memcpy(dst + i * p, last - i * p, p);
+      return;
+    }
+  }
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();
+
+#endif  // include guard
