@@ -150,6 +150,51 @@ typedef struct RymVersionRecord {
 RYM_API const RymVersionRecord* rymcvGetLibVersion(void);
 
 /* ---- Separable filter pipeline: row passes (16s, 16u, 32f) ------------------------------- */
+/* Row pass with border: for every row y of the region, ppDst[y] receives width x channels
+ * elements, output x being the sum over j of tap j x e(x - anchor + j) (the kernel is not
+ * reversed), e the row extended by the border rule (borderType: low nibble 1 replicate,
+ * 3 mirror, 6 constant, with side flags 0x40 / 0x80 to read beyond the left / right end, or
+ * exactly 0xF0). Integer forms multiply by the single-precision reciprocal of divisor, clamp
+ * and round to nearest, ties to even. pBuffer holds at least the reported buffer size. */
+RYM_API RymResult rymiFilterRowBorderPipeline_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
+                                                      RymSize32 roiSize, const int16_t* pKernel,
+                                                      int kernelSize, int anchor, int borderType,
+                                                      int16_t borderValue, int divisor, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterRowBorderPipeline_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
+                                                      RymSize32 roiSize, const int16_t* pKernel,
+                                                      int kernelSize, int anchor, int borderType,
+                                                      const int16_t* pBorderValue, int divisor,
+                                                      uint8_t* pBuffer);
+RYM_API RymResult rymiFilterRowBorderPipeline_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst,
+                                                      RymSize32 roiSize, const uint16_t* pKernel,
+                                                      int kernelSize, int anchor, int borderType,
+                                                      uint16_t borderValue, int divisor, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterRowBorderPipeline_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst,
+                                                      RymSize32 roiSize, const uint16_t* pKernel,
+                                                      int kernelSize, int anchor, int borderType,
+                                                      const uint16_t* pBorderValue, int divisor,
+                                                      uint8_t* pBuffer);
+RYM_API RymResult rymiFilterRowBorderPipeline_32f_C1R(const float* pSrc, int srcStep, float** ppDst,
+                                                      RymSize32 roiSize, const float* pKernel,
+                                                      int kernelSize, int anchor, int borderType,
+                                                      float borderValue, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterRowBorderPipeline_32f_C3R(const float* pSrc, int srcStep, float** ppDst,
+                                                      RymSize32 roiSize, const float* pKernel,
+                                                      int kernelSize, int anchor, int borderType,
+                                                      const float* pBorderValue, uint8_t* pBuffer);
+/* Buffer sizes of the row passes; they depend on the kernel size only. */
+RYM_API RymResult rymiFilterRowBorderPipelineGetBufferSize_16s_C1R(RymSize32 roiSize, int kernelSize,
+                                                                   int* pBufferSize);
+RYM_API RymResult rymiFilterRowBorderPipelineGetBufferSize_16s_C3R(RymSize32 roiSize, int kernelSize,
+                                                                   int* pBufferSize);
+RYM_API RymResult rymiFilterRowBorderPipelineGetBufferSize_16u_C1R(RymSize32 roiSize, int kernelSize,
+                                                                   int* pBufferSize);
+RYM_API RymResult rymiFilterRowBorderPipelineGetBufferSize_16u_C3R(RymSize32 roiSize, int kernelSize,
+                                                                   int* pBufferSize);
+RYM_API RymResult rymiFilterRowBorderPipelineGetBufferSize_32f_C1R(RymSize32 roiSize, int kernelSize,
+                                                                   int* pBufferSize);
+RYM_API RymResult rymiFilterRowBorderPipelineGetBufferSize_32f_C3R(RymSize32 roiSize, int kernelSize,
+                                                                   int* pBufferSize);
 /* (end of row pass declarations) */
 
 /* ---- Separable filter pipeline: column passes -------------------------------------------- */

@@ -1,0 +1,335 @@
+// Per-type and per-size row drivers: step conversion, the choice of stage by kernel size and
+// row width, and the tap blocks the 16u stages and the narrow 16s kernel-size-5 path read.
+#include <cstring>
+
+#include "filter/pipeline/row_pass.h"
+#include "filter/pipeline/row_stage.h"
+
+namespace rym {
+namespace {
+
+float Reciprocal(int divisor) { return 1.0f / float(divisor); }
+
+// Tap j of pKernel as `copies` equal floats, block after block, from S.
+float* WriteFloatTapBlock(uint8_t* S, const uint16_t* pKernel, int K, int copies) {
+  float* t = reinterpret_cast<float*>(S);
+  for (int j = 0; j < K; ++j)
+    for (int c = 0; c < copies; ++c) t[int64_t(j) * copies + c] = float(pKernel[j]);
+  return t;
+}
+
+}  // namespace
+
+// ---- 16s, one channel ----
+
+RymResult RowPipeK3_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                            RymSize32 roi, const int16_t* pKernel, int anchor, int borderType,
+                            int16_t borderValue, int divisor) {
+  return RymResult(RowStageK3_16s_C1R(pSrc, srcStep, ppDst, roi, pKernel, anchor, borderType,
+                                      borderValue, divisor, pBuffer));
+}
+
+RymResult RowPipeK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                            RymSize32 roi, const int16_t* pKernel, int anchor, int borderType,
+                            int16_t borderValue, int divisor) {
+  if (roi.width >= 256)
+    return RymResult(RowStageK5_16s_C1R(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, anchor,
+                                        borderType, borderValue, divisor));
+  // Narrow rows: filtered here. The interior takes exact integer sums when the absolute taps
+  // sum below 65535, otherwise taps pre-multiplied by the reciprocal.
+  const float rd = Reciprocal(divisor);
+  float t[5];
+  float A = 0.0f;
+  for (int j = 0; j < 5; ++j) {
+    t[j] = float(pKernel[j]);
+    A = A + (t[j] < 0.0f ? -t[j] : t[j]);
+  }
+  uint8_t* S = AlignUp(pBuffer + 40, 16);
+  const bool intForm = A < 65535.0f;
+  if (intForm) {
+    int16_t* blocks = reinterpret_cast<int16_t*>(S);
+    for (int j = 0; j < 5; ++j)
+      for (int c = 0; c < 8; ++c) blocks[8 * j + c] = pKernel[j];
+    float* rv = reinterpret_cast<float*>(S + 80);
+    for (int c = 0; c < 4; ++c) rv[c] = rd;
+    int16_t* quad = reinterpret_cast<int16_t*>(S + 96);
+    for (int c = 0; c < 8; ++c) quad[c] = pKernel[c & 3];
+  } else {
+    float* u = reinterpret_cast<float*>(S);
+    for (int j = 0; j < 5; ++j)
+      for (int c = 0; c < 4; ++c) u[4 * j + c] = t[j] * rd;
+  }
+  RowStageDesc d;
+  d.src = pSrc;
+  d.srcStep = srcStep;
+  d.dst = reinterpret_cast<void* const*>(ppDst);
+  d.w = roi.width;
+  d.h = roi.height;
+  d.K = 5;
+  d.a = anchor;
+  d.code = borderType;
+  d.border = &borderValue;
+  d.channels = 1;
+  d.edge = pBuffer;
+  d.nullRowStops = true;
+  d.taps.f = t;
+  d.taps.k = pKernel;
+  d.taps.r = rd;
+  d.taps.K = 5;
+  d.taps.intSafe = intForm;
+  d.taps.s = reinterpret_cast<const float*>(S);
+  d.taps.ss = 4;
+  d.plan.edge = Chain(kRowK5NarrowEdge, false, true);
+  if (intForm) {
+    d.plan.mid1 = Chain(kRowIntSum, false, true);
+  } else if (pKernel[0] == pKernel[4] && pKernel[1] == pKernel[3]) {
+    d.plan.mid1 = Chain(kRowK5FloatSym, true, false);
+  } else {
+    d.plan.mid1 = Chain(kRowK5Float, true, false);
+  }
+  d.plan.n1 = roi.width;  // the whole interior
+  return RymResult(RowStageRun_16s(d));
+}
+
+RymResult RowPipeKN_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                            RymSize32 roi, const int16_t* pKernel, int kernelSize, int anchor,
+                            int borderType, int16_t borderValue, int divisor) {
+  return RymResult(RowStageKN_16s_C1R(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize,
+                                      anchor, borderType, borderValue, divisor));
+}
+
+// ---- 16s, three channels ----
+
+RymResult RowPipeK3_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                            RymSize32 roi, const int16_t* pKernel, int anchor, int borderType,
+                            const int16_t* pBorderValue, int divisor) {
+  return RymResult(RowStageK3_16s_C3R(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, anchor,
+                                      borderType, pBorderValue, divisor));
+}
+RymResult RowPipeK5_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                            RymSize32 roi, const int16_t* pKernel, int anchor, int borderType,
+                            const int16_t* pBorderValue, int divisor) {
+  return RymResult(RowStageK5_16s_C3R(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, anchor,
+                                      borderType, pBorderValue, divisor));
+}
+RymResult RowPipeKN_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                            RymSize32 roi, const int16_t* pKernel, int kernelSize, int anchor,
+                            int borderType, const int16_t* pBorderValue, int divisor) {
+  return RymResult(RowStageKN_16s_C3R(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize,
+                                      anchor, borderType, pBorderValue, divisor));
+}
+
+// ---- 16u ----
+
+RymResult RowPipeK3_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
+                            const uint16_t* pKernel, int anchor, int borderType,
+                            uint16_t borderValue, int divisor, uint8_t* pBuffer) {
+  const float* t = WriteFloatTapBlock(AlignUp(pBuffer + 24, 16), pKernel, 3, 4);
+  RowStageK3_16u_C1R(pSrc, srcStep, ppDst, roi, t, anchor, borderType, borderValue, divisor,
+                     pBuffer);
+  return rymOk;
+}
+RymResult RowPipeK5_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
+                            const uint16_t* pKernel, int anchor, int borderType,
+                            uint16_t borderValue, int divisor, uint8_t* pBuffer) {
+  const float* t = WriteFloatTapBlock(AlignUp(pBuffer + 40, 16), pKernel, 5, 4);
+  RowStageK5_16u_C1R(pSrc, srcStep, ppDst, roi, t, anchor, borderType, borderValue, divisor,
+                     pBuffer);
+  return rymOk;
+}
+RymResult RowPipeKN_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
+                            const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
+                            uint16_t borderValue, int divisor, uint8_t* pBuffer) {
+  const int K = kernelSize;
+  const float* t = WriteFloatTapBlock(AlignUp(pBuffer + 8 * int64_t(K), 16), pKernel, K, 4);
+  if (roi.height < 1) return rymOk;
+  RowStageDesc d;
+  d.src = pSrc;
+  d.srcStep = srcStep;
+  d.dst = reinterpret_cast<void* const*>(ppDst);
+  d.w = roi.width;
+  d.h = roi.height;
+  d.K = K;
+  d.a = anchor;
+  d.code = borderType;
+  d.border = &borderValue;
+  d.channels = 1;
+  d.edge = pBuffer;
+  d.taps.f = t;
+  d.taps.fs = 4;
+  d.taps.r = Reciprocal(divisor);
+  d.taps.K = K;
+  // Edge outputs: 16-lane sums; interior: blocks of eight while more than eight remain
+  // (groups of six taps), the last 1 .. 8 by the plain fused chain.
+  d.plan.edge = Chain(kRowLanes16, false, true);
+  const int64_t n = int64_t(roi.width) - K + 1;
+  d.plan.mid1 = Chain(kRowG6, false, true);
+  d.plan.n1 = n > 0 ? int32_t((n - 1) / 8 * 8) : 0;
+  d.plan.rest = Chain(kRowFma, false, true);
+  RowStageRun_16u(d);
+  return rymOk;
+}
+RymResult RowPipeK3_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
+                            const uint16_t* pKernel, int anchor, int borderType,
+                            const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
+  uint8_t* S = AlignUp(pBuffer + 144, 16);
+  if (roi.width >= 256) {
+    const float* t = WriteFloatTapBlock(S, pKernel, 3, 8);
+    return RymResult(RowStageK3_16u_C3R(pSrc, srcStep, ppDst, roi, t, anchor, borderType,
+                                        pBorderValue, divisor, pBuffer));
+  }
+  const float* t = WriteFloatTapBlock(S, pKernel, 3, 4);
+  return RymResult(RowStageK3_16u_C3R_Narrow(pSrc, srcStep, ppDst, roi, t, anchor, borderType,
+                                             pBorderValue, divisor, pBuffer));
+}
+RymResult RowPipeK5_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
+                            const uint16_t* pKernel, int anchor, int borderType,
+                            const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
+  const float* t = WriteFloatTapBlock(AlignUp(pBuffer + 240, 16), pKernel, 5, 8);
+  return RymResult(RowStageK5_16u_C3R(pSrc, srcStep, ppDst, roi, t, anchor, borderType,
+                                      pBorderValue, divisor, pBuffer));
+}
+RymResult RowPipeKN_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
+                            const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
+                            const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
+  const float* t =
+      WriteFloatTapBlock(AlignUp(pBuffer + 48 * int64_t(kernelSize), 16), pKernel, kernelSize, 8);
+  return RymResult(RowStageKN_16u_C3R(pSrc, srcStep, ppDst, roi, t, kernelSize, anchor,
+                                      borderType, pBorderValue, divisor, pBuffer));
+}
+
+// ---- 32f (RowPipeKN_32f_C1R is a stage of its own) ----
+
+RymResult RowPipeK3_32f_C1R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
+                            RymSize32 roi, const float* pTaps, int anchor, int borderType,
+                            float borderValue) {
+  RowStageK3_32f_C1R(pSrc, srcStep, ppDst, pWork, roi, pTaps, anchor, borderType, borderValue);
+  return rymOk;
+}
+RymResult RowPipeK5_32f_C1R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
+                            RymSize32 roi, const float* pTaps, int anchor, int borderType,
+                            float borderValue) {
+  RowStageK5_32f_C1R(pSrc, srcStep, ppDst, pWork, roi, pTaps, anchor, borderType, borderValue);
+  return rymOk;
+}
+RymResult RowPipeK3_32f_C3R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
+                            RymSize32 roi, const float* pTaps, int anchor, int borderType,
+                            const float* pBorderValue) {
+  return RymResult(
+      RowStageK3_32f_C3R(pSrc, srcStep, ppDst, pWork, roi, pTaps, anchor, borderType, pBorderValue));
+}
+RymResult RowPipeK5_32f_C3R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
+                            RymSize32 roi, const float* pTaps, int anchor, int borderType,
+                            const float* pBorderValue) {
+  return RymResult(
+      RowStageK5_32f_C3R(pSrc, srcStep, ppDst, pWork, roi, pTaps, anchor, borderType, pBorderValue));
+}
+RymResult RowPipeKN_32f_C3R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
+                            RymSize32 roi, const float* pTaps, int kernelSize, int anchor,
+                            int borderType, const float* pBorderValue) {
+  return RymResult(RowStageKN_32f_C3R(pSrc, srcStep, ppDst, pWork, roi, pTaps, kernelSize, anchor,
+                                      borderType, pBorderValue));
+}
+
+// ---- per-type drivers: step in elements, then the per-size driver ----
+
+RymResult RowPipe_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roi,
+                          const int16_t* pKernel, int kernelSize, int anchor, int borderType,
+                          int16_t borderValue, int divisor, uint8_t* pBuffer) {
+  const int step = srcStep >> 1;
+  switch (kernelSize) {
+    case 3:
+      return RowPipeK3_16s_C1R(pSrc, step, ppDst, pBuffer, roi, pKernel, anchor, borderType,
+                               borderValue, divisor);
+    case 5:
+      return RowPipeK5_16s_C1R(pSrc, step, ppDst, pBuffer, roi, pKernel, anchor, borderType,
+                               borderValue, divisor);
+    default:
+      return RowPipeKN_16s_C1R(pSrc, step, ppDst, pBuffer, roi, pKernel, kernelSize, anchor,
+                               borderType, borderValue, divisor);
+  }
+}
+RymResult RowPipe_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roi,
+                          const int16_t* pKernel, int kernelSize, int anchor, int borderType,
+                          const int16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
+  const int step = srcStep >> 1;
+  switch (kernelSize) {
+    case 3:
+      return RowPipeK3_16s_C3R(pSrc, step, ppDst, pBuffer, roi, pKernel, anchor, borderType,
+                               pBorderValue, divisor);
+    case 5:
+      return RowPipeK5_16s_C3R(pSrc, step, ppDst, pBuffer, roi, pKernel, anchor, borderType,
+                               pBorderValue, divisor);
+    default:
+      return RowPipeKN_16s_C3R(pSrc, step, ppDst, pBuffer, roi, pKernel, kernelSize, anchor,
+                               borderType, pBorderValue, divisor);
+  }
+}
+RymResult RowPipe_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
+                          const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
+                          uint16_t borderValue, int divisor, uint8_t* pBuffer) {
+  const int step = srcStep >> 1;
+  switch (kernelSize) {
+    case 3:
+      return RowPipeK3_16u_C1R(pSrc, step, ppDst, roi, pKernel, anchor, borderType, borderValue,
+                               divisor, pBuffer);
+    case 5:
+      return RowPipeK5_16u_C1R(pSrc, step, ppDst, roi, pKernel, anchor, borderType, borderValue,
+                               divisor, pBuffer);
+    default:
+      return RowPipeKN_16u_C1R(pSrc, step, ppDst, roi, pKernel, kernelSize, anchor, borderType,
+                               borderValue, divisor, pBuffer);
+  }
+}
+RymResult RowPipe_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
+                          const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
+                          const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
+  const int step = srcStep >> 1;
+  switch (kernelSize) {
+    case 3:
+      return RowPipeK3_16u_C3R(pSrc, step, ppDst, roi, pKernel, anchor, borderType, pBorderValue,
+                               divisor, pBuffer);
+    case 5:
+      return RowPipeK5_16u_C3R(pSrc, step, ppDst, roi, pKernel, anchor, borderType, pBorderValue,
+                               divisor, pBuffer);
+    default:
+      return RowPipeKN_16u_C3R(pSrc, step, ppDst, roi, pKernel, kernelSize, anchor, borderType,
+                               pBorderValue, divisor, pBuffer);
+  }
+}
+RymResult RowPipe_32f_C1R(const float* pSrc, int srcStep, float** ppDst, RymSize32 roi,
+                          const float* pTaps, int kernelSize, int anchor, int borderType,
+                          float borderValue, float* pWork) {
+  const int step = srcStep >> 2;
+  float* work = AlignUp<float>(pWork, 32);
+  switch (kernelSize) {
+    case 3:
+      return RowPipeK3_32f_C1R(pSrc, step, ppDst, work, roi, pTaps, anchor, borderType,
+                               borderValue);
+    case 5:
+      return RowPipeK5_32f_C1R(pSrc, step, ppDst, work, roi, pTaps, anchor, borderType,
+                               borderValue);
+    default:
+      return RowPipeKN_32f_C1R(pSrc, step, ppDst, work, roi, pTaps, kernelSize, anchor,
+                               borderType, borderValue);
+  }
+}
+RymResult RowPipe_32f_C3R(const float* pSrc, int srcStep, float** ppDst, RymSize32 roi,
+                          const float* pTaps, int kernelSize, int anchor, int borderType,
+                          const float* pBorderValue, float* pWork) {
+  const int step = srcStep >> 2;
+  float* work = AlignUp<float>(pWork, 32);
+  switch (kernelSize) {
+    case 3:
+      return RowPipeK3_32f_C3R(pSrc, step, ppDst, work, roi, pTaps, anchor, borderType,
+                               pBorderValue);
+    case 5:
+      return RowPipeK5_32f_C3R(pSrc, step, ppDst, work, roi, pTaps, anchor, borderType,
+                               pBorderValue);
+    default:
+      return RowPipeKN_32f_C3R(pSrc, step, ppDst, work, roi, pTaps, kernelSize, anchor,
+                               borderType, pBorderValue);
+  }
+}
+
+}  // namespace rym

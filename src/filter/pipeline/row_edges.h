@@ -1,0 +1,124 @@
+// Edge builders of the row pipeline: for one source row they write only what the kernel
+// windows at the two ends of the row need (the border values made up or read from memory
+// and the source pixels next to each end), never the whole row.
+//
+// Layout for width w, kernel size K, anchor a, r = K - 1 - a, in pixels of C elements:
+//   w >= K: e(-a) .. e(-1), pixels 0 .. K-2, pixels w-K+1 .. w-1, e(w) .. e(w+r-1);
+//           returns C * (a + K - 1), where pixel w-K+1 stands;
+//   w <  K: e(-a) .. e(w+r-1), the whole bordered row; returns C * a.
+// The builders move element bit patterns and never interpret them (16s and 16u alike).
+#pragma once
+
+#include <cstdint>
+
+#include "common/border_code.h"
+#include "rymcv.h"
+
+namespace rym {
+
+// Where the bordered pixel e(p) of a row comes from: a pixel index into the caller's row
+// (which may lie outside [0, w) on a side in memory), or the constant.
+struct RowBorderRule {
+  int w;
+  int rule;  // 1 replicate, 3 mirror, 6 constant; 0 when both sides are in memory
+  bool left, right;
+
+  RowBorderRule(int width, int code) : w(width) {
+    code &= 0xFF;
+    left = (code & rymBorderLeftInMemory) != 0;
+    right = (code & rymBorderRightInMemory) != 0;
+    rule = code & 0x0F;
+    // A lone pixel with no side in memory is replicated under every rule but the constant.
+    if (w == 1 && !left && !right && rule != rymBorderConstant) rule = rymBorderReplicate;
+  }
+
+  // Index of the source pixel that gives e(p), or kConstant.
+  static constexpr int64_t kConstant = INT64_MIN;
+  int64_t Source(int64_t p) const {
+    if (p >= 0 && p < w) return p;
+    if (p < 0 && left) return p;
+    if (p >= w && right) return p;
+    if (rule == rymBorderConstant) return kConstant;
+    if (rule == rymBorderReplicate) return p < 0 ? 0 : w - 1;
+    // Mirror without repeating the edge pixel. With no side in memory the reflection
+    // repeats with period 2(w - 1); with one side in memory a reflection that leaves the
+    // row on that side is read from memory there (one reflection always suffices).
+    if (!left && !right) {
+      const int64_t period = 2 * int64_t(w - 1);
+      int64_t q = p % period;
+      if (q < 0) q += period;
+      return q < w ? q : period - q;
+    }
+    const int64_t q = p < 0 ? -p : 2 * int64_t(w - 1) - p;
+    return q;  // inside the row, or beyond the side that is in memory
+  }
+};
+
+// Writes the edge layout above for C-channel pixels of T and returns the right window's
+// element index. `value` holds the C constants (read only under the constant rule).
+template <typename T, int C>
+inline int BuildRowEdges(const T* src, T* work, int w, int K, int a, int code, const T* value) {
+  const RowBorderRule br(w, code);
+  const int r = K - 1 - a;
+  int64_t o = 0;
+  auto put = [&](int64_t p) {
+    const int64_t s = br.Source(p);
+    for (int c = 0; c < C; ++c) work[o + c] = s == RowBorderRule::kConstant ? value[c] : src[s * C + c];
+    o += C;
+  };
+  for (int64_t p = -a; p < 0; ++p) put(p);
+  const int head = w < K - 1 ? w : K - 1;
+  for (int64_t p = 0; p < head; ++p) put(p);
+  if (w >= K)
+    for (int64_t p = w - K + 1; p < w; ++p) put(p);
+  for (int64_t p = w; p < int64_t(w) + r; ++p) put(p);
+  return w >= K ? C * (a + K - 1) : C * a;
+}
+
+// Named builders. Each fixed-size builder ignores its kernel-size argument.
+int BorderRowEdgesK3_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                            int anchor, int borderType, uint16_t borderValue);
+int BorderRowFilterK5_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                             int anchor, int borderType, uint16_t borderValue);
+int BorderRowEdgesKN_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                            int anchor, int borderType, int32_t borderValue);
+int BorderRowFilterK3_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                             int anchor, int borderType, const uint16_t* pBorderValue);
+int BorderRowEdgesK5_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                            int anchor, int borderType, const uint16_t* pBorderValue);
+int BorderRowFilterKN_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                             int anchor, int borderType, const uint16_t* pBorderValue);
+int BorderRowEdgesK5_8u_C1R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
+                            int anchor, int borderType, int32_t borderValue);
+
+// The same builders under the names their other callers use.
+int BorderRowFilterK3_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                             int anchor, int borderType, uint16_t borderValue);
+int BorderRowEdgesK5_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                            int anchor, int borderType, uint16_t borderValue);
+int BorderRowFilterKN_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                             int anchor, int borderType, uint16_t borderValue);
+int BorderRowEdgesK3_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                            int anchor, int borderType, const uint16_t* pBorderValue);
+int BorderRowFilterK5_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                             int anchor, int borderType, const uint16_t* pBorderValue);
+int BorderRowEdgesKN_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                            int anchor, int borderType, const uint16_t* pBorderValue);
+int BorderRowFilter_8u16s_C1R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
+                              int anchor, int borderType, uint8_t borderValue);
+
+// 32f builders.
+int BorderRowFilterK3_32f_C1R(const float* pSrcRow, float* pWork, int width, int kernelSize,
+                              int anchor, int borderType, float borderValue);
+int BorderRowFilterK5_32f_C1R(const float* pSrcRow, float* pWork, int width, int kernelSize,
+                              int anchor, int borderType, float borderValue);
+int BorderRowFilterKN_32f_C1R(const float* pSrcRow, float* pWork, int width, int kernelSize,
+                              int anchor, int borderType, float borderValue);
+int BorderRowFilterK3_32f_C3R(const float* pSrcRow, float* pWork, int width, int kernelSize,
+                              int anchor, int borderType, const float* pBorderValue);
+int BorderRowFilterK5_32f_C3R(const float* pSrcRow, float* pWork, int width, int kernelSize,
+                              int anchor, int borderType, const float* pBorderValue);
+int BorderRowFilterKN_32f_C3R(const float* pSrcRow, float* pWork, int width, int kernelSize,
+                              int anchor, int borderType, const float* pBorderValue);
+
+}  // namespace rym

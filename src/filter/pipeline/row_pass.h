@@ -1,0 +1,156 @@
+// Row pass of the separable pipeline: per-type drivers (the interface the Gaussian filter
+// and other callers use directly), per-size drivers and the 16-bit and 32f row stages.
+//
+// A caller of a driver guarantees what the exported row pass checks: non-null pointers,
+// width, height and kernel size of at least 1, 0 <= anchor < kernelSize, a non-null
+// ppDst[y] for every row, a source step (bytes) covering the row, a divisor that is not 0
+// (at least 1 for 16u), an accepted border code, and a work buffer of at least the size
+// that the form's buffer-size query reports (32f drivers: the tap block of kernelSize
+// 32-byte blocks of eight equal floats, and a work area of 3 (K - 1) C floats plus 31).
+#pragma once
+
+#include <cstdint>
+
+#include "rymcv.h"
+
+namespace rym {
+
+// ---- per-type drivers (srcStep in bytes) ----
+RymResult RowPipe_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roiSize,
+                          const int16_t* pKernel, int kernelSize, int anchor, int borderType,
+                          int16_t borderValue, int divisor, uint8_t* pBuffer);
+RymResult RowPipe_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roiSize,
+                          const int16_t* pKernel, int kernelSize, int anchor, int borderType,
+                          const int16_t* pBorderValue, int divisor, uint8_t* pBuffer);
+RymResult RowPipe_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roiSize,
+                          const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
+                          uint16_t borderValue, int divisor, uint8_t* pBuffer);
+RymResult RowPipe_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roiSize,
+                          const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
+                          const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer);
+RymResult RowPipe_32f_C1R(const float* pSrc, int srcStep, float** ppDst, RymSize32 roiSize,
+                          const float* pTaps, int kernelSize, int anchor, int borderType,
+                          float borderValue, float* pWork);
+RymResult RowPipe_32f_C3R(const float* pSrc, int srcStep, float** ppDst, RymSize32 roiSize,
+                          const float* pTaps, int kernelSize, int anchor, int borderType,
+                          const float* pBorderValue, float* pWork);
+
+// ---- per-size drivers (srcStep in elements) ----
+RymResult RowPipeK3_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                            RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
+                            int16_t borderValue, int divisor);
+RymResult RowPipeK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                            RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
+                            int16_t borderValue, int divisor);
+RymResult RowPipeKN_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                            RymSize32 roiSize, const int16_t* pKernel, int kernelSize, int anchor,
+                            int borderType, int16_t borderValue, int divisor);
+RymResult RowPipeK3_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                            RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
+                            const int16_t* pBorderValue, int divisor);
+RymResult RowPipeK5_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                            RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
+                            const int16_t* pBorderValue, int divisor);
+RymResult RowPipeKN_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                            RymSize32 roiSize, const int16_t* pKernel, int kernelSize, int anchor,
+                            int borderType, const int16_t* pBorderValue, int divisor);
+RymResult RowPipeK3_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roiSize,
+                            const uint16_t* pKernel, int anchor, int borderType,
+                            uint16_t borderValue, int divisor, uint8_t* pBuffer);
+RymResult RowPipeK5_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roiSize,
+                            const uint16_t* pKernel, int anchor, int borderType,
+                            uint16_t borderValue, int divisor, uint8_t* pBuffer);
+RymResult RowPipeKN_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roiSize,
+                            const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
+                            uint16_t borderValue, int divisor, uint8_t* pBuffer);
+RymResult RowPipeK3_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roiSize,
+                            const uint16_t* pKernel, int anchor, int borderType,
+                            const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer);
+RymResult RowPipeK5_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roiSize,
+                            const uint16_t* pKernel, int anchor, int borderType,
+                            const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer);
+RymResult RowPipeKN_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roiSize,
+                            const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
+                            const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer);
+RymResult RowPipeK3_32f_C1R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
+                            RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
+                            float borderValue);
+RymResult RowPipeK5_32f_C1R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
+                            RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
+                            float borderValue);
+RymResult RowPipeKN_32f_C1R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
+                            RymSize32 roiSize, const float* pTaps, int kernelSize, int anchor,
+                            int borderType, float borderValue);
+RymResult RowPipeK3_32f_C3R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
+                            RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
+                            const float* pBorderValue);
+RymResult RowPipeK5_32f_C3R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
+                            RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
+                            const float* pBorderValue);
+RymResult RowPipeKN_32f_C3R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
+                            RymSize32 roiSize, const float* pTaps, int kernelSize, int anchor,
+                            int borderType, const float* pBorderValue);
+
+// ---- row stages (srcStep in elements); each returns 0 ----
+int RowStageK3_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, RymSize32 roiSize,
+                       const int16_t* pKernel, int anchor, int borderType, int16_t borderValue,
+                       int divisor, uint8_t* pBuffer);
+int RowStageK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
+                       RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
+                       int16_t borderValue, int divisor);
+int RowStageKN_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
+                       RymSize32 roiSize, const int16_t* pKernel, int kernelSize, int anchor,
+                       int borderType, int16_t borderValue, int divisor);
+int RowStageK3_16s_C3R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
+                       RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
+                       const int16_t* pBorderValue, int divisor);
+int RowStageK5_16s_C3R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
+                       RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
+                       const int16_t* pBorderValue, int divisor);
+int RowStageKN_16s_C3R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
+                       RymSize32 roiSize, const int16_t* pKernel, int kernelSize, int anchor,
+                       int borderType, const int16_t* pBorderValue, int divisor);
+// 16u stages take float tap blocks: tap j as `copies` equal floats (4: 16-byte blocks).
+int RowStageK3_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst,
+                       RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
+                       uint16_t borderValue, int divisor, uint8_t* pBuffer);
+int RowStageK5_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst,
+                       RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
+                       uint16_t borderValue, int divisor, uint8_t* pBuffer);
+int RowStageK3_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst,
+                       RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
+                       const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer);
+int RowStageK3_16u_C3R_Narrow(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst,
+                              RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
+                              const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer);
+int RowStageK5_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst,
+                       RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
+                       const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer);
+int RowStageKN_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst,
+                       RymSize32 roiSize, const float* pTaps, int kernelSize, int anchor,
+                       int borderType, const uint16_t* pBorderValue, int divisor,
+                       uint8_t* pBuffer);
+int RowStageK3_32f_C1R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
+                       RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
+                       float borderValue);
+int RowStageK5_32f_C1R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
+                       RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
+                       float borderValue);
+int RowStageK3_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
+                       RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
+                       const float* pBorderValue);
+int RowStageK5_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
+                       RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
+                       const float* pBorderValue);
+int RowStageKN_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
+                       RymSize32 roiSize, const float* pTaps, int kernelSize, int anchor,
+                       int borderType, const float* pBorderValue);
+
+// The smallest address at or after p that is a multiple of `align` (a power of two).
+template <typename T = uint8_t>
+inline T* AlignUp(void* p, uintptr_t align) {
+  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+  return reinterpret_cast<T*>((a + align - 1) & ~(align - 1));
+}
+
+}  // namespace rym

@@ -1,0 +1,86 @@
+// What a row stage hands to the per-target row engine: the zones of every row and the
+// per-output arithmetic of each zone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rym {
+
+// Per-output arithmetic. e_j is window element j (a float), k_j a tap; "then x r" means a
+// final multiplication by the single-precision reciprocal of the divisor.
+enum RowShape : int32_t {
+  kRowK3Split,      // m = k2 e2; m = fma(k1, e1, m); u = (e0 r) k0; fma(m, r, u)
+  kRowIntSum,       // exact integer sum of all K products, to float
+  kRowK5IntPlus,    // float(exact k0 e0 + .. + k3 e3) + k4 e4
+  kRowK5Pair,       // fma(k4, e4, fma(k1, e1, k2 e2) + fma(k0, e0, k3 e3))
+  kRowK5NarrowEdge, // p = fma(t1, b1, t2 b2); q = fma(t0, b0, t3 b3); fma(t4, b4, p + q)
+  kRowK5Float,      // ((e0 u0 + e3 u3) + e4 u4) + (e1 u1 + e2 u2), no fused steps
+  kRowK5FloatSym,   // (e0 + e4) u4 + ((e1 + e3) u3 + e2 u2)
+  kRowQuads,        // 0 + float(exact quad sums) .. + k_i e_i for the last K - 4G taps
+  kRowFma,          // s = 0; s = fma(k_j, e_j, s) in tap order
+  kRowProdSum,      // s = 0; s = s + k_j e_j in tap order
+  kRowMidFirst,     // s = k1 e1; s = fma(k0, e0, s); s = fma(k_j, e_j, s) for j = 2 ..
+  kRowUp,           // s = k0 e0; s = fma(k_j, e_j, s) for j = 1 ..
+  kRowDownFirst,    // s = k_{K-1} e_{K-1}; s = fma(k_j, e_j, s) for j = K-2 .. 0
+  kRowGrouped3,     // s = k0 e0; groups (3g+1 .. 3g+3) summed last tap first; then fma
+  kRowLanes16,      // K < 16: kRowFma; else 16 lanes of fma, lane tree, plus the rest
+  kRowLanes32,      // 16 lanes pairing taps l and 16 + l per 32 taps, then the rest
+  kRowG5,           // groups of five fused (innermost the last tap), rest fused
+  kRowG6,           // groups of six fused (innermost the last tap), rest fused
+  kRowG3,           // groups of three with separate roundings, rest separate
+};
+
+// A chain: the shape, whether the taps are the pre-scaled copy (k_j r), whether the result
+// is multiplied by r at the end.
+struct RowChain {
+  int32_t shape = kRowFma;
+  bool scaled = false;
+  bool timesR = false;
+};
+
+struct RowTaps {
+  const float* f = nullptr;      // tap j at f[j * fs], float
+  ptrdiff_t fs = 1;
+  const float* s = nullptr;      // tap j times r at s[j * ss], float
+  ptrdiff_t ss = 1;
+  const int16_t* k = nullptr;    // integer taps (integer shapes)
+  float r = 1.0f;
+  int32_t K = 1;
+  bool intSafe = true;           // every integer partial sum fits 32 bits
+};
+
+// The middle zone of a row (width - K + 1 pixels from x = anchor) is split into up to three
+// runs: n1 pixels by mid1, then n2 by mid2, the rest by rest. Edge outputs use edge.
+struct RowZonePlan {
+  RowChain edge, mid1, mid2, rest;
+  int32_t n1 = 0, n2 = 0;
+};
+
+struct RowStageDesc {
+  const void* src = nullptr;
+  ptrdiff_t srcStep = 0;         // elements
+  void* const* dst = nullptr;
+  int32_t w = 0, h = 0, K = 1, a = 0, code = 1, channels = 1;
+  const void* border = nullptr;  // channels values of the element type
+  void* edge = nullptr;          // edge buffer, element type
+  bool nullRowStops = false;     // a null destination row ends the call with an error
+  RowTaps taps;
+  RowZonePlan plan;
+};
+
+// Per-target engines: every row of the region. Return 0, or -8 at a null row when
+// nullRowStops is set.
+int RowStageRun_16s(const RowStageDesc& d);
+int RowStageRun_16u(const RowStageDesc& d);
+int RowStageRun_32f(const RowStageDesc& d);
+
+inline RowChain Chain(int32_t shape, bool scaled = false, bool timesR = false) {
+  RowChain c;
+  c.shape = shape;
+  c.scaled = scaled;
+  c.timesR = timesR;
+  return c;
+}
+
+}  // namespace rym

@@ -1,0 +1,357 @@
+// The row stages: for each stage, which outputs of a row take which chain (by index) and
+// where its taps live; the row loop itself is the per-target engine.
+#include <cstdlib>
+
+#include "filter/pipeline/row_pass.h"
+#include "filter/pipeline/row_stage.h"
+
+namespace rym {
+namespace {
+
+float Reciprocal(int divisor) { return 1.0f / float(divisor); }
+
+// Every integer partial sum of these taps over 16-bit pixels fits 32 bits.
+bool IntSumsFit(const int16_t* k, int K) {
+  int64_t s = 0;
+  for (int j = 0; j < K; ++j) s += std::abs(int32_t(k[j]));
+  return s <= 65535;
+}
+
+template <typename T, typename B>
+RowStageDesc Desc(const T* src, int step, T* const* dst, RymSize32 roi, int K, int a, int code,
+                  const B* border, int channels, void* edge) {
+  RowStageDesc d;
+  d.src = src;
+  d.srcStep = step;
+  d.dst = reinterpret_cast<void* const*>(dst);
+  d.w = roi.width;
+  d.h = roi.height;
+  d.K = K;
+  d.a = a;
+  d.code = code;
+  d.border = border;
+  d.channels = channels;
+  d.edge = edge;
+  d.taps.K = K;
+  return d;
+}
+
+// Middle pixels of a row (width - K + 1, or 0).
+int64_t Middle(int w, int K) { return w - K + 1 > 0 ? w - K + 1 : 0; }
+// Blocks of P while more than P middle pixels remain: the last 1 .. P go singly.
+int32_t BlocksLeavingOne(int64_t n, int P) { return n > 0 ? int32_t((n - 1) / P * P) : 0; }
+
+}  // namespace
+
+// ---- 16s, one channel ----
+
+int RowStageK3_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, RymSize32 roi,
+                       const int16_t* pKernel, int anchor, int borderType, int16_t borderValue,
+                       int divisor, uint8_t* pBuffer) {
+  if (roi.height < 1) return 0;
+  const float f[3] = {float(pKernel[0]), float(pKernel[1]), float(pKernel[2])};
+  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 3, anchor, borderType, &borderValue, 1, pBuffer);
+  d.taps.f = f;
+  d.taps.k = pKernel;
+  d.taps.r = Reciprocal(divisor);
+  d.taps.intSafe = IntSumsFit(pKernel, 3);
+  d.plan.edge = d.plan.rest = Chain(kRowK3Split);
+  if (roi.width >= 17) {  // vector blocks only from width 17 on, then for every middle output
+    d.plan.mid1 = Chain(kRowIntSum, false, true);
+    d.plan.n1 = roi.width - 2;
+  }
+  return RowStageRun_16s(d);
+}
+
+int RowStageK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
+                       RymSize32 roi, const int16_t* pKernel, int anchor, int borderType,
+                       int16_t borderValue, int divisor) {
+  if (roi.height < 1) return 0;
+  float f[5];
+  for (int j = 0; j < 5; ++j) f[j] = float(pKernel[j]);
+  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, &borderValue, 1, pBuffer);
+  d.taps.f = f;
+  d.taps.k = pKernel;
+  d.taps.r = Reciprocal(divisor);
+  d.taps.intSafe = IntSumsFit(pKernel, 5);
+  d.plan.edge = d.plan.rest = Chain(kRowK5Pair, false, true);
+  d.plan.mid1 = Chain(kRowK5IntPlus, false, true);
+  d.plan.n1 = int32_t(Middle(roi.width, 5) / 16 * 16);
+  return RowStageRun_16s(d);
+}
+
+int RowStageKN_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
+                       RymSize32 roi, const int16_t* pKernel, int kernelSize, int anchor,
+                       int borderType, int16_t borderValue, int divisor) {
+  const int K = kernelSize;
+  // Float copies of the taps after the edge buffer (8K bytes) and a reserved area (16K + 16).
+  float* f = AlignUp<float>(pBuffer + 8 * int64_t(K), 16) + 4 * int64_t(K) + 4;
+  for (int j = 0; j < K; ++j) f[j] = float(pKernel[j]);
+  if (roi.height < 1) return 0;
+  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, &borderValue, 1, pBuffer);
+  d.taps.f = f;
+  d.taps.k = pKernel;
+  d.taps.r = Reciprocal(divisor);
+  d.taps.intSafe = IntSumsFit(pKernel, K);
+  d.plan.edge = d.plan.rest = Chain(kRowFma, false, true);
+  d.plan.mid1 = Chain(kRowQuads, false, true);
+  d.plan.n1 = int32_t(Middle(roi.width, K) / 16 * 16);
+  return RowStageRun_16s(d);
+}
+
+// ---- 16s, three channels ----
+
+namespace {
+int RowStage16sC3Small(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
+                       RymSize32 roi, const int16_t* pKernel, int K, int anchor, int borderType,
+                       const int16_t* pBorderValue, int divisor, int32_t blockPixels) {
+  if (roi.height < 1) return 0;
+  const float r = Reciprocal(divisor);
+  float f[5], s[5];
+  for (int j = 0; j < K; ++j) {
+    f[j] = float(pKernel[j]);
+    s[j] = f[j] * r;
+  }
+  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, pBorderValue, 3, pBuffer);
+  d.taps.f = f;
+  d.taps.s = s;
+  d.taps.r = r;
+  d.plan.edge = d.plan.rest = Chain(kRowMidFirst, false, true);
+  d.plan.mid1 = Chain(kRowUp, true, false);
+  d.plan.n1 = blockPixels;
+  return RowStageRun_16s(d);
+}
+}  // namespace
+
+int RowStageK3_16s_C3R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
+                       RymSize32 roi, const int16_t* pKernel, int anchor, int borderType,
+                       const int16_t* pBorderValue, int divisor) {
+  // 8-pixel blocks while fewer than width - 10 are done, then one 4-pixel block while fewer
+  // than width - 6 are done.
+  const int64_t w = roi.width;
+  int64_t done = 0;
+  while (done < w - 10) done += 8;
+  if (done < w - 6) done += 4;
+  return RowStage16sC3Small(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, 3, anchor, borderType,
+                            pBorderValue, divisor, int32_t(done));
+}
+
+int RowStageK5_16s_C3R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
+                       RymSize32 roi, const int16_t* pKernel, int anchor, int borderType,
+                       const int16_t* pBorderValue, int divisor) {
+  const int64_t w = roi.width;
+  int64_t done = 0;
+  while (done < w - 12) done += 8;
+  return RowStage16sC3Small(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, 5, anchor, borderType,
+                            pBorderValue, divisor, int32_t(done));
+}
+
+int RowStageKN_16s_C3R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
+                       RymSize32 roi, const int16_t* pKernel, int kernelSize, int anchor,
+                       int borderType, const int16_t* pBorderValue, int divisor) {
+  const int K = kernelSize;
+  const float r = Reciprocal(divisor);
+  // Pre-scaled taps at the first 16-byte boundary after the edge area (24K bytes), then
+  // plain float copies.
+  float* s = AlignUp<float>(pBuffer + 24 * int64_t(K), 16);
+  float* f = AlignUp<float>(s + K, 16);
+  for (int j = 0; j < K; ++j) {
+    f[j] = float(pKernel[j]);
+    s[j] = f[j] * r;
+  }
+  if (roi.height < 1) return 0;
+  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, pBorderValue, 3, pBuffer);
+  d.taps.f = f;
+  d.taps.s = s;
+  d.taps.r = r;
+  d.plan.edge = d.plan.rest = Chain(kRowProdSum, false, true);
+  d.plan.mid1 = Chain(kRowGrouped3, true, false);
+  const int64_t wk = int64_t(roi.width) - K;
+  d.plan.n1 = wk >= 8 ? int32_t(wk / 8 * 8) : 0;
+  return RowStageRun_16s(d);
+}
+
+// ---- 16u ----
+
+int RowStageK3_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst, RymSize32 roi,
+                       const float* pTaps, int anchor, int borderType, uint16_t borderValue,
+                       int divisor, uint8_t* pBuffer) {
+  if (roi.height < 1) return 0;
+  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 3, anchor, borderType, &borderValue, 1, pBuffer);
+  d.taps.f = pTaps;
+  d.taps.fs = 4;
+  d.taps.r = Reciprocal(divisor);
+  d.plan.edge = d.plan.rest = Chain(kRowK3Split);
+  d.plan.mid1 = Chain(kRowMidFirst, false, true);
+  d.plan.n1 = int32_t(Middle(roi.width, 3) / 4 * 4);
+  return RowStageRun_16u(d);
+}
+
+int RowStageK5_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst, RymSize32 roi,
+                       const float* pTaps, int anchor, int borderType, uint16_t borderValue,
+                       int divisor, uint8_t* pBuffer) {
+  if (roi.height < 1) return 0;
+  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, &borderValue, 1, pBuffer);
+  d.taps.f = pTaps;
+  d.taps.fs = 4;
+  d.taps.r = Reciprocal(divisor);
+  d.plan.edge = d.plan.rest = Chain(kRowK5Pair, false, true);
+  d.plan.mid1 = Chain(kRowDownFirst, false, true);
+  d.plan.n1 = int32_t(Middle(roi.width, 5) / 4 * 4);
+  return RowStageRun_16u(d);
+}
+
+namespace {
+int RowStage16uC3(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst, RymSize32 roi,
+                  const float* pTaps, int copies, int K, int anchor, int borderType,
+                  const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer, int P,
+                  RowChain single, RowChain block) {
+  if (roi.height < 1) return 0;
+  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, pBorderValue, 3, pBuffer);
+  d.taps.f = pTaps;
+  d.taps.fs = copies;
+  d.taps.r = Reciprocal(divisor);
+  d.plan.edge = d.plan.rest = single;
+  d.plan.mid1 = block;
+  d.plan.n1 = BlocksLeavingOne(Middle(roi.width, K), P);
+  return RowStageRun_16u(d);
+}
+}  // namespace
+
+int RowStageK3_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst, RymSize32 roi,
+                       const float* pTaps, int anchor, int borderType,
+                       const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
+  return RowStage16uC3(pSrc, srcStep, ppDst, roi, pTaps, 8, 3, anchor, borderType, pBorderValue,
+                       divisor, pBuffer, 8, Chain(kRowUp, false, true),
+                       Chain(kRowMidFirst, false, true));
+}
+int RowStageK3_16u_C3R_Narrow(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst,
+                              RymSize32 roi, const float* pTaps, int anchor, int borderType,
+                              const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
+  return RowStage16uC3(pSrc, srcStep, ppDst, roi, pTaps, 4, 3, anchor, borderType, pBorderValue,
+                       divisor, pBuffer, 4, Chain(kRowUp, false, true),
+                       Chain(kRowMidFirst, false, true));
+}
+int RowStageK5_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst, RymSize32 roi,
+                       const float* pTaps, int anchor, int borderType,
+                       const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
+  return RowStage16uC3(pSrc, srcStep, ppDst, roi, pTaps, 8, 5, anchor, borderType, pBorderValue,
+                       divisor, pBuffer, 8, Chain(kRowUp, false, true),
+                       Chain(kRowMidFirst, false, true));
+}
+int RowStageKN_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst, RymSize32 roi,
+                       const float* pTaps, int kernelSize, int anchor, int borderType,
+                       const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
+  return RowStage16uC3(pSrc, srcStep, ppDst, roi, pTaps, 8, kernelSize, anchor, borderType,
+                       pBorderValue, divisor, pBuffer, 8, Chain(kRowLanes16, false, true),
+                       Chain(kRowGrouped3, false, true));
+}
+
+// ---- 32f ----
+
+int RowStageK3_32f_C1R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
+                       RymSize32 roi, const float* pTaps, int anchor, int borderType,
+                       float borderValue) {
+  if (roi.height < 1) return 0;
+  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 3, anchor, borderType, &borderValue, 1, pWork);
+  d.taps.f = pTaps;
+  d.taps.fs = 8;
+  d.plan.edge = d.plan.mid1 = d.plan.rest = Chain(kRowMidFirst);
+  return RowStageRun_32f(d);
+}
+
+int RowStageK5_32f_C1R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
+                       RymSize32 roi, const float* pTaps, int anchor, int borderType,
+                       float borderValue) {
+  if (roi.height < 1) return 0;
+  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, &borderValue, 1, pWork);
+  d.taps.f = pTaps;
+  d.taps.fs = 8;
+  d.plan.edge = d.plan.rest = Chain(kRowMidFirst);
+  // The first 16b interior outputs, b = floor((q - 1) / 2) with q = floor((w - 3) / 8), take
+  // the last-tap-first chain when b >= 2.
+  const int64_t q = (int64_t(roi.width) - 3) >= 0 ? (int64_t(roi.width) - 3) / 8 : -1;
+  const int64_t b = q >= 1 ? (q - 1) / 2 : -1;
+  d.plan.mid1 = Chain(kRowDownFirst);
+  d.plan.n1 = b >= 2 ? int32_t(16 * b) : 0;
+  return RowStageRun_32f(d);
+}
+
+RymResult RowPipeKN_32f_C1R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
+                            RymSize32 roi, const float* pTaps, int kernelSize, int anchor,
+                            int borderType, float borderValue) {
+  if (roi.height < 1) return rymOk;
+  const int K = kernelSize;
+  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, &borderValue, 1, pWork);
+  d.taps.f = pTaps;
+  d.taps.fs = 8;
+  d.plan.edge = Chain(kRowFma);
+  const int64_t w = roi.width;
+  if (w >= 33 && w > K) {
+    // Interior kernel: 16-output blocks while more than 16 remain, then 8-output blocks
+    // while more than 8 remain, then single outputs.
+    int64_t rem = w - K + 1, n1 = 0, n2 = 0;
+    while (rem > 16) n1 += 16, rem -= 16;
+    while (rem > 8) n2 += 8, rem -= 8;
+    d.plan.mid1 = Chain(kRowG5);
+    d.plan.n1 = int32_t(n1);
+    d.plan.mid2 = Chain(kRowG6);
+    d.plan.n2 = int32_t(n2);
+    d.plan.rest = Chain(kRowG3);
+  } else {
+    d.plan.rest = Chain(kRowFma);
+  }
+  RowStageRun_32f(d);
+  return rymOk;
+}
+
+int RowStageK3_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
+                       RymSize32 roi, const float* pTaps, int anchor, int borderType,
+                       const float* pBorderValue) {
+  if (roi.height < 1) return 0;
+  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 3, anchor, borderType, pBorderValue, 3, pWork);
+  d.taps.f = pTaps;
+  d.taps.fs = 8;
+  const int64_t w = roi.width;
+  const int64_t b16 = w >= 19 ? (w - 3) / 16 : 0;
+  const int64_t b8 = 16 * b16 < w - 10 ? (w - 3 - 16 * b16) / 8 : 0;
+  d.plan.edge = d.plan.rest = Chain(kRowUp);
+  d.plan.mid1 = Chain(kRowMidFirst);
+  d.plan.n1 = int32_t(16 * b16 + 8 * b8);
+  return RowStageRun_32f(d);
+}
+
+int RowStageK5_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
+                       RymSize32 roi, const float* pTaps, int anchor, int borderType,
+                       const float* pBorderValue) {
+  if (roi.height < 1) return 0;
+  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, pBorderValue, 3, pWork);
+  d.taps.f = pTaps;
+  d.taps.fs = 8;
+  const int64_t w = roi.width;
+  const int64_t b16 = w >= 21 ? (3 * w - 13) / 48 : 0;
+  const int64_t b8 = 48 * b16 < 3 * w - 36 ? (3 * w - 48 * b16 - 13) / 24 : 0;
+  d.plan.edge = d.plan.rest = Chain(kRowUp);
+  d.plan.mid1 = Chain(kRowMidFirst);
+  d.plan.n1 = int32_t(16 * b16 + 8 * b8);
+  return RowStageRun_32f(d);
+}
+
+int RowStageKN_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
+                       RymSize32 roi, const float* pTaps, int kernelSize, int anchor,
+                       int borderType, const float* pBorderValue) {
+  if (roi.height < 1) return 0;
+  const int K = kernelSize;
+  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, pBorderValue, 3, pWork);
+  d.taps.f = pTaps;
+  d.taps.fs = 8;
+  const int64_t wk = int64_t(roi.width) - K;
+  const int64_t b16 = wk >= 16 ? wk / 16 : 0;
+  const int64_t b8 = 16 * b16 < wk - 7 ? (wk - 16 * b16) / 8 : 0;
+  d.plan.edge = d.plan.rest = Chain(kRowLanes32);
+  d.plan.mid1 = Chain(kRowGrouped3);
+  d.plan.n1 = int32_t(16 * b16 + 8 * b8);
+  return RowStageRun_32f(d);
+}
+
+}  // namespace rym
