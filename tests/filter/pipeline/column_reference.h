@@ -9,6 +9,9 @@
 
 namespace coltest {
 
+// Tap counts the references handle.
+constexpr int kMaxTaps = 64;
+
 enum class Size { k3, k5, kN };
 
 inline Size SizeOf(int k) { return k == 3 ? Size::k3 : k == 5 ? Size::k5 : Size::kN; }
@@ -62,7 +65,7 @@ inline bool Tail16s(Size s, const int16_t* taps, int W, int x) {
 inline int16_t Ref16s(Size s, const int16_t* S16, const int16_t* taps, int k, int divisor,
                       bool tail) {
   const float r = 1.0f / float(divisor);
-  std::vector<float> S(k), K(k);
+  float S[kMaxTaps], K[kMaxTaps];
   for (int i = 0; i < k; ++i) {
     S[i] = S16[i];
     K[i] = taps[i];
@@ -72,9 +75,9 @@ inline int16_t Ref16s(Size s, const int16_t* S16, const int16_t* taps, int k, in
     t = S[0] * (K[0] * r);
     for (int i = 1; i < k; ++i) t = std::fma(K[i] * r, S[i], t);
   } else if (s == Size::k3) {
-    t = TailK3(S.data(), K.data(), r);
+    t = TailK3(S, K, r);
   } else if (s == Size::k5) {
-    t = TailK5(S.data(), K.data(), r);
+    t = TailK5(S, K, r);
   } else {
     float c = 0.0f;
     for (int i = 0; i < k; ++i) c += float(int32_t(taps[i]) * int32_t(S16[i]));
@@ -87,7 +90,7 @@ inline int16_t Ref16s(Size s, const int16_t* S16, const int16_t* taps, int k, in
 inline uint16_t Ref16u(Size s, const uint16_t* S16, const uint16_t* taps, int k, int divisor,
                        bool tail) {
   const float r = 1.0f / float(divisor);
-  std::vector<float> S(k), K(k);
+  float S[kMaxTaps], K[kMaxTaps];
   for (int i = 0; i < k; ++i) {
     S[i] = S16[i];
     K[i] = taps[i];
@@ -98,9 +101,9 @@ inline uint16_t Ref16u(Size s, const uint16_t* S16, const uint16_t* taps, int k,
     for (int i = 1; i < k; ++i) t = std::fma(K[i], S[i], t);
     t = r * t;
   } else if (s == Size::k3) {
-    t = TailK3(S.data(), K.data(), r);
+    t = TailK3(S, K, r);
   } else if (s == Size::k5) {
-    t = TailK5(S.data(), K.data(), r);
+    t = TailK5(S, K, r);
   } else {
     float c = 0.0f;
     for (int i = 0; i < k; ++i) c = std::fma(S[i], K[i], c);
@@ -136,7 +139,7 @@ inline bool Tail8(Kernel8 kern, const int16_t* taps, int W, int x, int y) {
 inline int32_t Ref8(Kernel8 kern, bool is8u, const int16_t* S16, const int16_t* taps, int k,
                     int divisor, int y, bool tail) {
   const float r = 1.0f / float(divisor);
-  std::vector<float> S(k), K(k), s(k);
+  float S[kMaxTaps], K[kMaxTaps], s[kMaxTaps];
   for (int i = 0; i < k; ++i) {
     S[i] = S16[i];
     K[i] = taps[i];
@@ -145,9 +148,9 @@ inline int32_t Ref8(Kernel8 kern, bool is8u, const int16_t* S16, const int16_t* 
   float t;
   if (tail) {
     if (k == 3 && kern != Kernel8::kN) {
-      t = TailK3(S.data(), K.data(), r);
+      t = TailK3(S, K, r);
     } else if (k == 5 && kern != Kernel8::kN) {
-      t = TailK5(S.data(), K.data(), r);
+      t = TailK5(S, K, r);
     } else {
       float c = 0.0f;
       for (int i = 0; i < k; ++i) c += float(int32_t(taps[i]) * int32_t(S16[i]));
