@@ -146,6 +146,16 @@ int RowStageKN_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, floa
                        RymSize32 roiSize, const float* pTaps, int kernelSize, int anchor,
                        int borderType, const float* pBorderValue);
 
+// 1 when any of the first `count` row pointers is not a multiple of 32 (stopping at the
+// first such pointer), 0 otherwise; a count below 1 gives 0. Column kernels use aligned
+// loads only when this is 0.
+template <typename T>
+inline int AnyRowMisaligned(T* const* rows, int count) {
+  for (int i = 0; i < count; ++i)
+    if (reinterpret_cast<uintptr_t>(rows[i]) % 32 != 0) return 1;
+  return 0;
+}
+
 // The smallest address at or after p that is a multiple of `align` (a power of two).
 template <typename T = uint8_t>
 inline T* AlignUp(void* p, uintptr_t align) {
