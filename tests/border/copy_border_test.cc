@@ -2,6 +2,8 @@
 // reference over geometries that cross the block and tail boundaries, on every target.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -478,6 +480,44 @@ TEST(ReplicateBorder, NeverAsksTheCacheSize) {
   const Outcome out = RunOutOfPlace(*f, g, src, {});
   EXPECT_TRUE(out.pixels == Reference(*f, g, src, {}) && out.guards);
   EXPECT_EQ(answer.Calls(), 0);
+}
+
+// Destinations whose later rows lie more than 2 GiB past the first: rows 1 GiB apart in a
+// reserved, mostly untouched mapping. Row offsets formed in 32 bits would miss the rows.
+TEST(CopyBorder, RowOffsetsBeyondTwoGiB) {
+  const int64_t kStep = (int64_t(1) << 30) + 64;
+  const Geo g{9, 2, 1, 3, 2, 1};  // destination rows 0 to 3, the last 3 GiB in
+  const size_t mapped = size_t(kStep) * size_t(g.dstH());
+  void* map = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (map == MAP_FAILED) GTEST_SKIP() << "cannot reserve " << mapped << " bytes";
+  uint8_t* base = static_cast<uint8_t*>(map);
+  rymtest::Rng rng(17);
+  for (const Form& f : Forms()) {
+    SCOPED_TRACE(f.name);
+    const size_t rowBytes = size_t(g.dstW()) * f.pixel();
+    GuardedImage<uint8_t> src = MakeSource(f, g, rng);
+    const Bytes value = RandomValue(f, rng);
+    const Bytes expected = Reference(f, g, src, value);
+    auto pixels = [&] {
+      Bytes out;
+      for (int y = 0; y < g.dstH(); ++y) out.insert(out.end(), base + y * kStep, base + y * kStep + rowBytes);
+      return out;
+    };
+    EXPECT_EQ(f.fn(src.data(), src.step(), {g.srcW, g.srcH}, base, int(kStep), {g.dstW(), g.dstH()}, g.top, g.left,
+                   value.data()),
+              rymOk);
+    EXPECT_TRUE(pixels() == expected);
+    if (f.rule != Border::kConstant) {
+      for (int y = 0; y < g.dstH(); ++y) std::memset(base + y * kStep, 0x5A, rowBytes);
+      for (int y = 0; y < g.srcH; ++y) {
+        std::memcpy(base + (g.top + y) * kStep + g.left * f.pixel(), src.row(y), src.rowBytes());
+      }
+      uint8_t* p = base + g.top * kStep + g.left * f.pixel();
+      EXPECT_EQ(f.fn(p, 0, {g.srcW, g.srcH}, p, int(kStep), {g.dstW(), g.dstH()}, g.top, g.left, nullptr), rymOk);
+      EXPECT_TRUE(pixels() == expected);
+    }
+  }
+  munmap(map, mapped);
 }
 
 }  // namespace
