@@ -1,0 +1,469 @@
+// Engines of the 8u16s row pass: the per-type and per-size drivers and the row stages.
+// Each stage builds the row's edge buffer, forms the outputs whose windows reach past an
+// end from it, and filters the interior straight from the source row.
+#include <cstring>
+
+#include "common/status.h"
+#include "filter/pipeline/rows8u.h"
+#include "filter/pipeline/rows8u_edges.h"
+#include "filter/pipeline/rows8u_internal.h"
+#include "filter/pipeline/rows8u_math.h"
+#include "filter/pipeline/row_edges.h"
+
+namespace rym {
+namespace {
+
+constexpr int kWideFromC1 = 256;   // one-channel rows of this width take the wide stage
+constexpr int kNarrowUpToC3 = 512; // three-channel rows up to this width take the narrow one
+
+inline uint8_t* AlignUp(uint8_t* p, uintptr_t a) {
+  const uintptr_t v = reinterpret_cast<uintptr_t>(p);
+  return p + ((a - (v & (a - 1))) & (a - 1));
+}
+
+// How a stage forms its outputs.
+enum class RowForm {
+  kExact,    // exact integer sums, scaled once (every one-channel and narrow stage)
+  kSplitK5,  // one channel, five taps, wide: the interior blocks of 16 add the fifth product
+             // in single precision
+  kWideC3,   // three channels, wide: pre-scaled taps with fused steps in the blocks
+};
+
+struct StageArgs {
+  const uint8_t* src;
+  int64_t srcStep;
+  int16_t** dst;
+  uint8_t* edge;  // where the edge buffer goes
+  int64_t width, height;
+  const int16_t* taps;  // tap j at taps[j * tapStride]
+  int64_t tapStride;
+  int64_t K, anchor;
+  int borderType;
+  const uint8_t* values;  // channel border values
+  int divisor;
+  bool checkRows;                     // narrow stages stop at a null row pointer
+  const float* scaledTaps = nullptr;  // kWideC3 blocks
+  bool sharedK5Builder = false;       // the wide five-tap stage's edge buffer
+};
+
+template <int C>
+RymResult RunRowStage(const StageArgs& g, RowForm form) {
+  const int64_t w = g.width, K = g.K, a = g.anchor, r = K - 1 - a;
+  const int64_t ts = g.tapStride;
+  const float s = RowReciprocal(g.divisor);
+  bool fits = true;
+  {
+    int64_t bound = 0;
+    for (int64_t j = 0; j < K; ++j) {
+      const int64_t t = g.taps[j * ts];
+      bound += t < 0 ? -t : t;
+    }
+    fits = bound * 255 < (int64_t(1) << 31);
+  }
+
+  // One output pixel from window b (C elements per pixel), by the form's single rule.
+  auto single = [&](const uint8_t* b, int16_t* out) {
+    for (int c = 0; c < C; ++c) {
+      if (form == RowForm::kWideC3) {
+        const float v = K == 3   ? WideSingleK3(g.taps, b + c, C, s)
+                        : K == 5 ? WideSingleK5(g.taps, b + c, C, s)
+                                 : WideSingleKN(g.taps, K, b + c, C, s);
+        out[c] = ClampRoundToS16(v);
+      } else {
+        int64_t sum = 0;  // exact whatever the kernel; saturated below
+        for (int64_t j = 0; j < K; ++j) sum += int64_t(g.taps[j * ts]) * b[j * C + c];
+        out[c] = ScaleExactSum(sum, s);
+      }
+    }
+  };
+  // Exact interior pixels [0, n) from src into out.
+  auto exactRun = [&](const uint8_t* src, int16_t* out, int64_t n) {
+    if (n <= 0) return;
+    if (fits) {
+      RowExact8u16s(src, out, n * C, g.taps, ts, K, C, s);
+    } else {
+      for (int64_t i = 0; i < n; ++i) single(src + i * C, out + i * C);
+    }
+  };
+
+  for (int64_t y = 0; y < g.height; ++y) {
+    int16_t* dst = g.dst[y];
+    if (g.checkRows && !dst) return rymErrNullPointer;
+    const uint8_t* row = g.src + y * g.srcStep;
+    const int64_t R =
+        (g.sharedK5Builder
+             ? BorderRowFilter_8u16s_C1R(row, g.edge, int(w), 5, int(a), g.borderType, g.values[0])
+             : BuildEdgePieces<uint8_t>(row, g.edge, w, C, K, a, g.borderType, g.values)) /
+        C;
+    const int64_t left = a < w ? a : w;
+    for (int64_t x = 0; x < left; ++x) single(g.edge + x * C, dst + x * C);
+    int64_t done = left;
+    if (w >= K) {
+      const int64_t n = w - K + 1;
+      int16_t* out = dst + a * C;
+      if (form == RowForm::kExact) {
+        exactRun(row, out, n);
+      } else if (form == RowForm::kSplitK5) {
+        const int64_t blocks = 16 * (n / 16);
+        RowSplitK5_8u16s(row, out, blocks, g.taps, ts, s);
+        exactRun(row + blocks, out + blocks, n - blocks);
+      } else {
+        // Eight-pixel blocks while at least nine interior pixels remain; kernel size 3 then
+        // takes one four-pixel block when five or more remain.
+        int64_t nb = n >= 9 ? 8 * ((n - 1) / 8) : 0;
+        if (K == 3 && n - nb >= 5) nb += 4;
+        const int kind = K == 3 ? 3 : K == 5 ? 5 : 0;
+        RowWideBlock8u16s(row, out, nb * C, g.scaledTaps, K, kind);
+        for (int64_t i = nb; i < n; ++i) single(row + i * C, out + i * C);
+      }
+      done = a + n;
+    }
+    const int64_t rest = r < w - a ? r : w - a;
+    for (int64_t t = 0; t < rest; ++t) single(g.edge + (R + t) * C, dst + (done + t) * C);
+  }
+  return rymOk;
+}
+
+StageArgs MakeArgs(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* edge,
+                   RymSize32 roi, const int16_t* taps, int64_t tapStride, int K, int anchor,
+                   int borderType, const uint8_t* values, int divisor, bool checkRows) {
+  StageArgs g{pSrc,      srcStep, ppDst,  edge,       roi.width, roi.height, taps,
+              tapStride, K,       anchor, borderType, values,    divisor,    checkRows};
+  return g;
+}
+
+// The narrow one-channel tap blocks: K5 at the first 16-byte boundary from pBuffer + 20,
+// KN at the first from pBuffer + 4k (the edge buffer stays in front of them).
+void WriteNarrowTapsK5C1(uint8_t* pBuffer, const int16_t* k, float s) {
+  uint8_t* T = AlignUp(pBuffer + 20, 16);
+  int16_t lanes[8];
+  for (int j = 0; j < 5; ++j) {
+    for (int i = 0; i < 8; ++i) lanes[i] = k[j];
+    std::memcpy(T + 16 * j, lanes, 16);
+  }
+  const float sc[4] = {s, s, s, s};
+  std::memcpy(T + 80, sc, 16);
+  for (int i = 0; i < 8; ++i) lanes[i] = k[i & 3];
+  std::memcpy(T + 96, lanes, 16);
+}
+
+uint8_t* WriteNarrowTapsKNC1(uint8_t* pBuffer, const int16_t* k, int64_t K, float s) {
+  uint8_t* T = AlignUp(pBuffer + 4 * K, 16);
+  const float sc[4] = {s, s, s, s};
+  std::memcpy(T, sc, 16);
+  int16_t lanes[8];
+  for (int64_t j = 0; j < K; ++j) {
+    for (int i = 0; i < 8; ++i) lanes[i] = k[j];
+    std::memcpy(T + 16 + 16 * j, lanes, 16);
+  }
+  for (int64_t m = 0; m < K / 4; ++m) {
+    for (int i = 0; i < 8; ++i) lanes[i] = k[4 * m + (i & 3)];
+    std::memcpy(T + 16 + 16 * K + 16 * m, lanes, 16);
+  }
+  return T;
+}
+
+// The narrow three-channel tap blocks: every tap in its even-lane and odd-lane form, 32
+// bytes a tap from tapsAt, and the reciprocal as four f32 at scaleAt.
+void WriteNarrowTapsC3(uint8_t* T, const int16_t* k, int64_t K, float s, int64_t tapsAt,
+                       int64_t scaleAt) {
+  int16_t even[8], odd[8];
+  for (int64_t j = 0; j < K; ++j) {
+    for (int i = 0; i < 8; ++i) {
+      even[i] = (i & 1) ? 0 : k[j];
+      odd[i] = (i & 1) ? k[j] : 0;
+    }
+    std::memcpy(T + tapsAt + 32 * j, even, 16);
+    std::memcpy(T + tapsAt + 32 * j + 16, odd, 16);
+  }
+  const float sc[4] = {s, s, s, s};
+  std::memcpy(T + scaleAt, sc, 16);
+}
+
+template <int K>
+RymResult WideStageFixedC3(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                           RymSize32 roi, const int16_t* pKernel, int anchor, int borderType,
+                           const uint8_t* pBorderValue, int divisor) {
+  const float r = RowReciprocal(divisor);
+  float ks[K];
+  for (int j = 0; j < K; ++j) ks[j] = float(pKernel[j]) * r;
+  if (roi.height < 1) return rymOk;
+  StageArgs g = MakeArgs(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, 1, K, anchor, borderType,
+                         pBorderValue, divisor, false);
+  g.scaledTaps = ks;
+  return RunRowStage<3>(g, RowForm::kWideC3);
+}
+
+}  // namespace
+
+// ---- Interior kernels with the narrow tap blocks ---------------------------------------
+
+void RowKernelScaledK5_8u16s_C1(const uint8_t* pSrcRow, int16_t* pDst, const uint8_t* pTapBlock,
+                                int64_t count) {
+  int16_t taps[5];
+  for (int j = 0; j < 5; ++j) std::memcpy(&taps[j], pTapBlock + 16 * j, 2);
+  float s;
+  std::memcpy(&s, pTapBlock + 80, 4);
+  RowExact8u16s(pSrcRow, pDst, count, taps, 1, 5, 1, s);
+}
+
+void RowKernelScaledKN_8u16s_C1(const uint8_t* pSrcRow, int16_t* pDst, const uint8_t* pTapArea,
+                                int64_t count, int64_t n) {
+  float s;
+  std::memcpy(&s, pTapArea - 16, 4);
+  // Tap j is the first of eight copies, 16 bytes apart.
+  RowExact8u16s(pSrcRow, pDst, count, reinterpret_cast<const int16_t*>(pTapArea), 8, n, 1, s);
+}
+
+void RowKernelScaledK3_8u16s_C3(const uint8_t* pSrcRow, int16_t* pDst, const uint8_t* pTapBlock,
+                                int64_t count) {
+  int16_t taps[3];
+  for (int j = 0; j < 3; ++j) std::memcpy(&taps[j], pTapBlock + 32 * j, 2);
+  float s;
+  std::memcpy(&s, pTapBlock + 112, 4);
+  RowExact8u16s(pSrcRow, pDst, count * 3, taps, 1, 3, 3, s);
+}
+
+void RowKernelScaledK5_8u16s_C3(const uint8_t* pSrcRow, int16_t* pDst, const uint8_t* pTapBlock,
+                                int64_t count) {
+  int16_t taps[5];
+  for (int j = 0; j < 5; ++j) std::memcpy(&taps[j], pTapBlock + 32 * j, 2);
+  float s;
+  std::memcpy(&s, pTapBlock + 160, 4);
+  RowExact8u16s(pSrcRow, pDst, count * 3, taps, 1, 5, 3, s);
+}
+
+// ---- One-channel stages ------------------------------------------------------------------
+
+RymResult RowStageK3_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                               RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
+                               uint8_t borderValue, int divisor) {
+  if (roiSize.height < 1) return rymOk;
+  return RunRowStage<1>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, 3, anchor,
+                                 borderType, &borderValue, divisor, false),
+                        RowForm::kExact);
+}
+
+RymResult RowStageK5_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pWork,
+                               RymSize32 roiSize, const int16_t* pTaps, int anchor, int borderType,
+                               uint8_t borderValue, int divisor) {
+  if (roiSize.height < 1) return rymOk;
+  StageArgs g = MakeArgs(pSrc, srcStep, ppDst, pWork, roiSize, pTaps, 16, 5, anchor, borderType,
+                         &borderValue, divisor, false);
+  g.sharedK5Builder = true;
+  return RunRowStage<1>(g, RowForm::kSplitK5);
+}
+
+RymResult RowStageK5_8u16s_C1R_Narrow(const uint8_t* pSrc, int srcStep, int16_t** ppDst,
+                                      uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
+                                      int anchor, int borderType, uint8_t borderValue,
+                                      int divisor) {
+  WriteNarrowTapsK5C1(pBuffer, pKernel, RowReciprocal(divisor));
+  if (roiSize.height < 1) return rymOk;
+  return RunRowStage<1>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, 5, anchor,
+                                 borderType, &borderValue, divisor, true),
+                        RowForm::kExact);
+}
+
+RymResult RowStageKN_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pWork,
+                               RymSize32 roiSize, const int16_t* pTaps, int kernelSize, int anchor,
+                               int borderType, uint8_t borderValue, int divisor) {
+  if (roiSize.height < 1) return rymOk;
+  return RunRowStage<1>(MakeArgs(pSrc, srcStep, ppDst, pWork, roiSize, pTaps, 16, kernelSize,
+                                 anchor, borderType, &borderValue, divisor, false),
+                        RowForm::kExact);
+}
+
+RymResult RowStageKN_8u16s_C1R_Narrow(const uint8_t* pSrc, int srcStep, int16_t** ppDst,
+                                      uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
+                                      int kernelSize, int anchor, int borderType,
+                                      uint8_t borderValue, int divisor) {
+  WriteNarrowTapsKNC1(pBuffer, pKernel, kernelSize, RowReciprocal(divisor));
+  if (roiSize.height < 1) return rymOk;
+  return RunRowStage<1>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, kernelSize,
+                                 anchor, borderType, &borderValue, divisor, true),
+                        RowForm::kExact);
+}
+
+// ---- Three-channel stages ----------------------------------------------------------------
+
+RymResult RowStageK3_8u16s_C3R_Narrow(const uint8_t* pSrc, int srcStep, int16_t** ppDst,
+                                      uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
+                                      int anchor, int borderType, const uint8_t* pBorderValue,
+                                      int divisor) {
+  WriteNarrowTapsC3(AlignUp(pBuffer + 36, 16), pKernel, 3, RowReciprocal(divisor), 0, 112);
+  return RunRowStage<3>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, 3, anchor,
+                                 borderType, pBorderValue, divisor, true),
+                        RowForm::kExact);
+}
+
+RymResult RowStageK5_8u16s_C3R_Narrow(const uint8_t* pSrc, int srcStep, int16_t** ppDst,
+                                      uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
+                                      int anchor, int borderType, const uint8_t* pBorderValue,
+                                      int divisor) {
+  WriteNarrowTapsC3(AlignUp(pBuffer + 60, 16), pKernel, 5, RowReciprocal(divisor), 0, 160);
+  return RunRowStage<3>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, 5, anchor,
+                                 borderType, pBorderValue, divisor, true),
+                        RowForm::kExact);
+}
+
+RymResult RowStageKN_8u16s_C3R_Narrow(const uint8_t* pSrc, int srcStep, int16_t** ppDst,
+                                      uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
+                                      int kernelSize, int anchor, int borderType,
+                                      const uint8_t* pBorderValue, int divisor) {
+  const int64_t K = kernelSize;
+  WriteNarrowTapsC3(AlignUp(pBuffer + 12 * K, 16), pKernel, K, RowReciprocal(divisor), 16, 0);
+  return RunRowStage<3>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, kernelSize,
+                                 anchor, borderType, pBorderValue, divisor, true),
+                        RowForm::kExact);
+}
+
+RymResult RowStageK3_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                               RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
+                               const uint8_t* pBorderValue, int divisor) {
+  return WideStageFixedC3<3>(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor, borderType,
+                             pBorderValue, divisor);
+}
+
+RymResult RowStageK5_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                               RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
+                               const uint8_t* pBorderValue, int divisor) {
+  return WideStageFixedC3<5>(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor, borderType,
+                             pBorderValue, divisor);
+}
+
+RymResult RowStageKN_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                               RymSize32 roiSize, const int16_t* pKernel, int kernelSize, int anchor,
+                               int borderType, const uint8_t* pBorderValue, int divisor) {
+  const int64_t K = kernelSize;
+  const float s = RowReciprocal(divisor);
+  // The scaled taps live behind the edge buffer (the first 12K bytes).
+  float* ks = reinterpret_cast<float*>(AlignUp(pBuffer + 12 * K, 16));
+  for (int64_t j = 0; j < K; ++j) ks[j] = float(pKernel[j]) * s;
+  if (roiSize.height < 1) return rymOk;
+  StageArgs g = MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, kernelSize, anchor,
+                         borderType, pBorderValue, divisor, false);
+  g.scaledTaps = ks;
+  return RunRowStage<3>(g, RowForm::kWideC3);
+}
+
+// ---- Per-size drivers ----------------------------------------------------------------------
+
+RymResult RowPipeK3_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                              RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
+                              uint8_t borderValue, int divisor) {
+  return RowStageK3_8u16s_C1R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor, borderType,
+                              borderValue, divisor);
+}
+
+RymResult RowPipeK5_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                              RymSize32 roiSize, const int16_t* pTaps, int anchor, int borderType,
+                              uint8_t borderValue, int divisor) {
+  if (roiSize.width >= kWideFromC1)
+    return RowStageK5_8u16s_C1R(pSrc, srcStep, ppDst, pBuffer, roiSize, pTaps, anchor, borderType,
+                                borderValue, divisor);
+  return RowStageK5_8u16s_C1R_Narrow(pSrc, srcStep, ppDst, pBuffer, roiSize, pTaps, anchor,
+                                     borderType, borderValue, divisor);
+}
+
+RymResult RowPipeKN_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                              RymSize32 roiSize, const int16_t* pTaps, int kernelSize, int anchor,
+                              int borderType, uint8_t borderValue, int divisor) {
+  if (roiSize.width >= kWideFromC1)
+    return RowStageKN_8u16s_C1R(pSrc, srcStep, ppDst, pBuffer, roiSize, pTaps, kernelSize, anchor,
+                                borderType, borderValue, divisor);
+  return RowStageKN_8u16s_C1R_Narrow(pSrc, srcStep, ppDst, pBuffer, roiSize, pTaps, kernelSize,
+                                     anchor, borderType, borderValue, divisor);
+}
+
+RymResult RowPipeK3_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                              RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
+                              const uint8_t* pBorderValue, int divisor) {
+  if (roiSize.width > kNarrowUpToC3)
+    return RowStageK3_8u16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
+                                borderType, pBorderValue, divisor);
+  return RowStageK3_8u16s_C3R_Narrow(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
+                                     borderType, pBorderValue, divisor);
+}
+
+RymResult RowPipeK5_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                              RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
+                              const uint8_t* pBorderValue, int divisor) {
+  if (roiSize.width > kNarrowUpToC3)
+    return RowStageK5_8u16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
+                                borderType, pBorderValue, divisor);
+  return RowStageK5_8u16s_C3R_Narrow(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
+                                     borderType, pBorderValue, divisor);
+}
+
+RymResult RowPipeKN_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                              RymSize32 roiSize, const int16_t* pKernel, int kernelSize, int anchor,
+                              int borderType, const uint8_t* pBorderValue, int divisor) {
+  if (roiSize.width > kNarrowUpToC3)
+    return RowStageKN_8u16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, kernelSize,
+                                anchor, borderType, pBorderValue, divisor);
+  return RowStageKN_8u16s_C3R_Narrow(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, kernelSize,
+                                     anchor, borderType, pBorderValue, divisor);
+}
+
+// ---- Per-type drivers ----------------------------------------------------------------------
+
+RymResult RowPipe_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roiSize,
+                            const int16_t* pKernel, int kernelSize, int anchor, int borderType,
+                            uint8_t borderValue, int divisor, uint8_t* pBuffer) {
+  RYM_RETURN_IF(divisor == 0, rymErrBadArgument);
+  const int64_t K = kernelSize;
+  const int16_t* taps = pKernel;
+  uint8_t* work = pBuffer;
+  if (K != 3 && roiSize.width >= kWideFromC1) {
+    // Integer tap block: block j holds tap j sixteen times; block K + m the taps
+    // 4m .. 4m + 3 four times over; the work area follows it.
+    uint8_t* T = AlignUp(pBuffer, 16);
+    int16_t lanes[16];
+    for (int64_t j = 0; j < K; ++j) {
+      for (int i = 0; i < 16; ++i) lanes[i] = pKernel[j];
+      std::memcpy(T + 32 * j, lanes, 32);
+    }
+    for (int64_t m = 0; m < K / 4; ++m) {
+      for (int i = 0; i < 16; ++i) lanes[i] = pKernel[4 * m + (i & 3)];
+      std::memcpy(T + 32 * (K + m), lanes, 32);
+    }
+    taps = reinterpret_cast<const int16_t*>(T);
+    work = T + 32 * (K + K / 4);
+  }
+  if (K == 3)
+    return RowPipeK3_8u16s_C1R(pSrc, srcStep, ppDst, work, roiSize, taps, anchor, borderType,
+                               borderValue, divisor);
+  if (K == 5)
+    return RowPipeK5_8u16s_C1R(pSrc, srcStep, ppDst, work, roiSize, taps, anchor, borderType,
+                               borderValue, divisor);
+  return RowPipeKN_8u16s_C1R(pSrc, srcStep, ppDst, work, roiSize, taps, kernelSize, anchor,
+                             borderType, borderValue, divisor);
+}
+
+RymResult RowPipe_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roiSize,
+                            const int16_t* pKernel, int kernelSize, int anchor, int borderType,
+                            const uint8_t* pBorderValue, int divisor, uint8_t* pBuffer) {
+  if (kernelSize == 3)
+    return RowPipeK3_8u16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
+                               borderType, pBorderValue, divisor);
+  if (kernelSize == 5)
+    return RowPipeK5_8u16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
+                               borderType, pBorderValue, divisor);
+  return RowPipeKN_8u16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, kernelSize, anchor,
+                             borderType, pBorderValue, divisor);
+}
+
+// ---- Buffer sizes ----------------------------------------------------------------------------
+
+int64_t RowPipeBufferSize_8u16s_C1R(int kernelSize) {
+  const int64_t k = kernelSize;
+  const int64_t formula = 32 * (k + k / 4) + 2 * k + 66;
+  // Wide rows: up to 15 bytes to the tap block's boundary, the block, and the edge buffer.
+  const int64_t needed = 15 + 32 * (k + k / 4) + (3 * k - 3);
+  return formula > needed ? formula : needed;
+}
+
+int64_t RowPipeBufferSize_8u16s_C3R(int kernelSize) { return 60 * int64_t(kernelSize) + 144; }
+
+}  // namespace rym
