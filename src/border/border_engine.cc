@@ -56,8 +56,8 @@ struct MirrorAxis {
     const int64_t r = width % p;
     return r == 0 ? 0 : p - r;
   }
-  // Phase of the first pixel after the source.
-  int64_t PhaseAfter() const { return n == 1 ? 0 : n % p; }
+  // Phase of the first pixel after the source: n, which wraps to 0 only for n = 2.
+  int64_t PhaseAfter() const { return n <= 2 ? 0 : n; }
   int64_t Index(int64_t k) const { return n == 1 ? 0 : (k < n ? k : p - k); }
   int64_t Next(int64_t k) const {
     if (n == 1) return 0;

@@ -29,14 +29,4 @@ template <typename T, int C>
 RymResult MirrorBorderInPlaceEngine(T* pSrcDst, int32_t step, RymSize32 srcSize, RymSize32 dstSize,
                                     int32_t top, int32_t left);
 
-// The mirror index: the source column (row) of offset i from the first column (row) of a
-// source extent n >= 1. Period 2n - 2; the edge pixel is not repeated.
-inline int64_t MirrorIndex(int64_t i, int64_t n) {
-  if (n == 1) return 0;
-  const int64_t p = 2 * n - 2;
-  int64_t k = i % p;
-  if (k < 0) k += p;
-  return k < n ? k : p - k;
-}
-
 }  // namespace rym
