@@ -1,0 +1,366 @@
+// Low-precision 16s row pass with border: argument checks, buffer sizes, the wrap-around
+// examples, the fused five-tap pass, and bit-exact comparison with a scalar reference on
+// every dispatch target.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "filter/pipeline/lowp_row.h"
+#include "rymcv.h"
+#include "support/guarded.h"
+#include "support/pipeline_reference.h"
+#include "support/random.h"
+#include "support/targets.h"
+
+namespace {
+
+using rymtest::GuardedBuffer;
+using rymtest::GuardedImage;
+using rymtest::Rng;
+
+// ---- Reference -----------------------------------------------------------------------------
+
+int16_t Recip(int divisor) { return int16_t(16384 / divisor); }
+
+// Edge outputs: bits 14 .. 29 of S * r, S and the product taken modulo 2^32.
+int16_t EdgeForm(int64_t S, int16_t r) {
+  const uint32_t p = uint32_t(uint64_t(S)) * uint32_t(int32_t(r));
+  return int16_t(uint16_t(p >> 14));
+}
+// Interior outputs: S cut to int16, times r exactly, floor shift by 14, saturated.
+int16_t VectorForm(int64_t S, int16_t r) {
+  const int64_t s16 = int16_t(uint16_t(uint64_t(S)));
+  int64_t v = s16 * r;
+  v = v >= 0 ? v / 16384 : -((-v + 16383) / 16384);  // floor
+  return int16_t(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+}
+
+bool FusedCase(int C, int K, int a, int code, const int16_t* k, int w, int divisor) {
+  return C == 1 && K == 5 && code == 1 && a == 2 && k[0] == k[4] && k[1] == k[3] && w >= 11 &&
+         divisor == 16;
+}
+
+std::vector<int16_t> ReferenceRow(const int16_t* row, int w, int C, const int16_t* k, int K, int a,
+                                  int code, const int16_t* value, int divisor) {
+  const std::vector<int16_t> e = rymtest::BorderedRow(row, w, C, K, a, code, value);
+  const int16_t r = Recip(divisor);
+  const bool fused = FusedCase(C, K, a, code, k, w, divisor);
+  const int n = w >= K ? w - K + 1 : 0;
+  const int blocks = 8 * ((w - 2) / 8);
+  std::vector<int16_t> out(size_t(w) * C);
+  for (int x = 0; x < w; ++x) {
+    for (int c = 0; c < C; ++c) {
+      int64_t S = 0;
+      for (int j = 0; j < K; ++j) S += int64_t(k[j]) * e[size_t(x + j) * C + c];
+      int16_t v;
+      if (fused) {
+        v = x < blocks ? int16_t(int16_t(uint16_t(uint64_t(S))) >> 4)
+                       : int16_t(uint16_t(uint64_t(S) >> 4));
+      } else {
+        const bool interior = w >= K && x >= a && x < a + n;
+        v = interior ? VectorForm(S, r) : EdgeForm(S, r);
+      }
+      out[size_t(x) * C + c] = v;
+    }
+  }
+  return out;
+}
+
+// ---- Harness ---------------------------------------------------------------------------
+
+struct Source {
+  int w, h, C, pad;
+  std::vector<int16_t> px;
+  int step() const { return (w + 2 * pad) * C * 2; }
+  const int16_t* row(int y) const { return px.data() + size_t(y) * (w + 2 * pad) * C + size_t(pad) * C; }
+  int16_t* row(int y) { return px.data() + size_t(y) * (w + 2 * pad) * C + size_t(pad) * C; }
+  Source(int w_, int h_, int C_, int pad_, Rng& rng, int16_t lo = -32768, int16_t hi = 32767)
+      : w(w_), h(h_), C(C_), pad(pad_) {
+    px.resize(size_t(w + 2 * pad) * C * h);
+    for (auto& v : px) v = int16_t(rng.Int(lo, hi));
+  }
+};
+
+struct PassRun {
+  RymResult status;
+  std::vector<int16_t> out;
+  bool guards;
+};
+
+PassRun RunPass(const Source& src, const int16_t* k, int K, int a, int code, const int16_t* value,
+                int divisor, size_t bufferOffset = 0) {
+  GuardedImage<int16_t> dst(src.w, src.h, src.C);
+  std::vector<int16_t*> rows(src.h);
+  for (int y = 0; y < src.h; ++y) rows[y] = dst.row(y);
+  int size = 0;
+  const RymSize32 roi{src.w, src.h};
+  EXPECT_EQ(src.C == 1 ? rymiFilterRowBorderPipelineGetBufferSize_Low_16s_C1R(roi, K, &size)
+                       : rymiFilterRowBorderPipelineGetBufferSize_Low_16s_C3R(roi, K, &size),
+            rymOk);
+  GuardedBuffer buf(size_t(size), bufferOffset);
+  const RymResult st =
+      src.C == 1
+          ? rymiFilterRowBorderPipeline_Low_16s_C1R(src.row(0), src.step(), rows.data(), roi, k, K,
+                                                    a, code, value[0], divisor, buf.data())
+          : rymiFilterRowBorderPipeline_Low_16s_C3R(src.row(0), src.step(), rows.data(), roi, k, K,
+                                                    a, code, value, divisor, buf.data());
+  std::vector<int16_t> out;
+  for (int y = 0; y < src.h; ++y) out.insert(out.end(), dst.row(y), dst.row(y) + src.w * src.C);
+  return {st, out, dst.GuardsIntact() && buf.GuardsIntact()};
+}
+
+std::vector<int16_t> ReferenceImage(const Source& src, const int16_t* k, int K, int a, int code,
+                                    const int16_t* value, int divisor) {
+  std::vector<int16_t> out;
+  for (int y = 0; y < src.h; ++y) {
+    const std::vector<int16_t> r = ReferenceRow(src.row(y), src.w, src.C, k, K, a, code, value, divisor);
+    out.insert(out.end(), r.begin(), r.end());
+  }
+  return out;
+}
+
+// ---- Argument checks ---------------------------------------------------------------------
+
+struct Args {
+  std::vector<int16_t> src = std::vector<int16_t>(64 * 3 * 4, 7);
+  std::vector<int16_t> store = std::vector<int16_t>(64 * 3 * 4, 0x5A5A);
+  std::vector<int16_t*> rows;
+  const int16_t* pSrc;
+  int srcStep = 64 * 3 * 2;
+  int16_t** ppDst;
+  RymSize32 roi{8, 4};
+  int16_t taps[5] = {1, 2, 3, 2, 1};
+  const int16_t* pKernel = taps;
+  int K = 5, anchor = 2, border = 1, divisor = 9;
+  int16_t value[3] = {1, 2, 3};
+  const int16_t* pValue = value;
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(4096);
+  uint8_t* pBuffer;
+  Args() {
+    for (int y = 0; y < 4; ++y) rows.push_back(store.data() + y * 64 * 3);
+    pSrc = src.data();
+    ppDst = rows.data();
+    pBuffer = buffer.data();
+  }
+  bool Untouched() const {
+    for (int16_t v : store)
+      if (v != 0x5A5A) return false;
+    return true;
+  }
+  RymResult Call(int C) const {
+    return C == 1 ? rymiFilterRowBorderPipeline_Low_16s_C1R(pSrc, srcStep, ppDst, roi, pKernel, K,
+                                                            anchor, border, value[0], divisor,
+                                                            pBuffer)
+                  : rymiFilterRowBorderPipeline_Low_16s_C3R(pSrc, srcStep, ppDst, roi, pKernel, K,
+                                                            anchor, border, pValue, divisor,
+                                                            pBuffer);
+  }
+};
+
+TEST(LowpRowPass, ArgumentChecksInOrder) {
+  struct CheckCase {
+    const char* what;
+    RymResult expected;
+    bool c3only;
+    std::function<void(Args&)> spoil;
+  } cases[] = {
+      {"null source", rymErrNullPointer, false, [](Args& a) { a.pSrc = nullptr; a.roi.width = 0; }},
+      {"null rows", rymErrNullPointer, false, [](Args& a) { a.ppDst = nullptr; }},
+      {"null kernel", rymErrNullPointer, false, [](Args& a) { a.pKernel = nullptr; }},
+      {"null buffer", rymErrNullPointer, false, [](Args& a) { a.pBuffer = nullptr; }},
+      {"zero height", rymErrBadSize, false, [](Args& a) { a.roi.height = 0; a.K = 0; }},
+      {"zero width", rymErrBadSize, false, [](Args& a) { a.roi.width = 0; }},
+      {"null row entry, kernel size 0", rymErrNullPointer, false,
+       [](Args& a) { a.rows[3] = nullptr; a.K = 0; }},
+      {"null border value", rymErrNullPointer, true, [](Args& a) { a.pValue = nullptr; a.K = 0; }},
+      {"kernel size 0", rymErrBadSize, false, [](Args& a) { a.K = 0; }},
+      {"anchor -1", rymErrBadAnchor, false, [](Args& a) { a.anchor = -1; a.srcStep = 1; }},
+      {"anchor = kernel size", rymErrBadAnchor, false, [](Args& a) { a.anchor = 5; }},
+      {"odd and too small step", rymErrBadStep, false, [](Args& a) { a.srcStep = 15; }},
+      {"odd step", rymErrStepNotMultiple, false, [](Args& a) { a.srcStep = 64 * 3 * 2 + 1; a.divisor = 0; }},
+      {"zero divisor, bad border", rymErrBadArgument, false,
+       [](Args& a) { a.divisor = 0; a.border = 0x100; }},
+      {"border 0x100", rymErrBadBorder, false, [](Args& a) { a.border = 0x100; }},
+      {"border 0x70", rymErrBadBorder, false, [](Args& a) { a.border = 0x70; }},
+      {"border 2", rymErrBadBorder, false, [](Args& a) { a.border = 2; }},
+      {"border -1", rymErrBadBorder, false, [](Args& a) { a.border = -1; }},
+      {"border 0xF0", rymOk, false, [](Args& a) { a.border = 0xF0; }},
+      {"border 0x41", rymOk, false, [](Args& a) { a.border = 0x41; }},
+  };
+  for (const auto& cc : cases) {
+    for (int C : {1, 3}) {
+      if (cc.c3only && C == 1) continue;
+      Args a;
+      cc.spoil(a);
+      EXPECT_EQ(a.Call(C), cc.expected) << cc.what << " C" << C;
+      if (cc.expected != rymOk) EXPECT_TRUE(a.Untouched()) << cc.what << " C" << C;
+    }
+  }
+  // The exact row step is accepted, one byte less is not.
+  for (int C : {1, 3}) {
+    Args a;
+    a.srcStep = 2 * C * a.roi.width;
+    EXPECT_EQ(a.Call(C), rymOk);
+    a.srcStep -= 2;
+    EXPECT_EQ(a.Call(C), rymErrBadStep);
+  }
+}
+
+TEST(LowpRowPass, BufferSizes) {
+  int size = -1;
+  for (int k : {1, 3, 5, 40}) {
+    EXPECT_EQ(rymiFilterRowBorderPipelineGetBufferSize_Low_16s_C1R({3, 3}, k, &size), rymOk);
+    EXPECT_EQ(size, 24 * k + 96);
+    EXPECT_EQ(rymiFilterRowBorderPipelineGetBufferSize_Low_16s_C3R({3, 3}, k, &size), rymOk);
+    EXPECT_EQ(size, 208 * k + 96);
+  }
+  size = -1;
+  EXPECT_EQ(rymiFilterRowBorderPipelineGetBufferSize_Low_16s_C1R({3, 3}, 3, nullptr),
+            rymErrNullPointer);
+  EXPECT_EQ(rymiFilterRowBorderPipelineGetBufferSize_Low_16s_C1R({0, 3}, 3, &size), rymErrBadSize);
+  EXPECT_EQ(rymiFilterRowBorderPipelineGetBufferSize_Low_16s_C3R({3, 0}, 3, &size), rymErrBadSize);
+  EXPECT_EQ(rymiFilterRowBorderPipelineGetBufferSize_Low_16s_C1R({3, 3}, 0, &size), rymErrBadSize);
+  EXPECT_EQ(rymiFilterRowBorderPipelineGetBufferSize_Low_16s_C3R({3, 3}, INT_MAX / 100, &size),
+            rymErrSizeOverLimit);
+  EXPECT_EQ(size, -1);
+}
+
+// ---- Worked examples -----------------------------------------------------------------------
+
+TEST(LowpRowPass, WrapAroundExamples) {
+  Rng rng(1);
+  struct Example {
+    const char* what;
+    std::vector<int16_t> taps;
+    int anchor, divisor, width;
+    int16_t pixel;
+    int16_t edge, interior;  // outputs at x = 0 and x = width / 2
+  } examples[] = {
+      {"M = 5461", {1, 1, 1}, 1, 3, 20, 1, 0, 0},
+      {"divisor 4, row of 4", {1, 1, 1}, 1, 4, 20, 4, 3, 3},
+      {"divisor 1, 60000 wraps", {1, 1, 1}, 1, 1, 20, 20000, -5536, -5536},
+      {"divisor 2: edges keep 32 bits", {1, 1, 1}, 1, 2, 20, 20000, 30000, -2768},
+      {"divisor above 16384", {1, 1, 1}, 1, 20000, 20, 3000, 0, 0},
+      {"divisor -1, sum -32768", {1, 0, 0}, 1, -1, 20, -32768, -32768, 32767},
+      {"divisor -4, sum 5", {5, 0, 0}, 0, -4, 20, 1, -2, -2},
+      {"divisor 2, sum -1", {-1, 0, 0}, 0, 2, 20, 1, -1, -1},
+      {"divisor 2, sum 1", {1, 0, 0}, 0, 2, 20, 1, 0, 0},
+  };
+  for (const auto& ex : examples) {
+    for (int C : {1, 3}) {
+      Source src(ex.width, 1, C, 4, rng);
+      std::fill(src.px.begin(), src.px.end(), ex.pixel);
+      const int16_t v[3] = {ex.pixel, ex.pixel, ex.pixel};
+      const PassRun run = RunPass(src, ex.taps.data(), 3, ex.anchor, 1, v, ex.divisor);
+      ASSERT_EQ(run.status, rymOk);
+      const int x0 = ex.anchor == 0 ? ex.width - 1 : 0;  // an edge output
+      EXPECT_EQ(run.out[size_t(x0) * C], ex.edge) << ex.what << " C" << C;
+      EXPECT_EQ(run.out[size_t(ex.width / 2) * C + C - 1], ex.interior) << ex.what << " C" << C;
+    }
+  }
+}
+
+TEST(LowpRowPass, FusedFiveTapPass) {
+  Rng rng(2);
+  const int16_t taps[5] = {1, 4, 6, 4, 1};
+  const int16_t v[1] = {0};
+  // Constant 100: 100 everywhere; constant 3000 at width 11: S = 48000 wraps in the block
+  // (x = 0 .. 7) and not in the single output (x = 8) and the last two.
+  for (int16_t pixel : {int16_t(100), int16_t(3000)}) {
+    Source src(11, 2, 1, 2, rng);
+    std::fill(src.px.begin(), src.px.end(), pixel);
+    const PassRun run = RunPass(src, taps, 5, 2, 1, v, 16);
+    for (int x = 0; x < 11; ++x) {
+      const int16_t want = pixel == 100 ? 100 : x < 8 ? -1096 : 3000;
+      EXPECT_EQ(run.out[x], want) << pixel << " x " << x;
+    }
+  }
+  // Without wrap the fused pass, the general stage (width 10) and code 0x81 all give v >> 4.
+  for (int w : {10, 11, 12, 19, 40}) {
+    for (int code : {1, 0x81}) {
+      Source src(w, 1, 1, 3, rng, -1000, 1000);
+      const PassRun run = RunPass(src, taps, 5, 2, code, v, 16);
+      for (int x = 0; x < w; ++x) {
+        int64_t S = 0;
+        for (int j = 0; j < 5; ++j) {
+          const int p = x - 2 + j;
+          const int q = code == 1 ? (p < 0 ? 0 : p >= w ? w - 1 : p) : (p < 0 ? 0 : p);
+          S += taps[j] * int64_t(src.row(0)[q]);
+        }
+        ASSERT_EQ(run.out[x], int16_t(S >= 0 ? S / 16 : -((-S + 15) / 16))) << w << " " << code;
+      }
+    }
+  }
+  // A sum of -1 gives -1.
+  Source src(16, 1, 1, 2, rng);
+  std::fill(src.px.begin(), src.px.end(), 0);
+  src.row(0)[6] = -1;
+  const int16_t centre[5] = {0, 0, 1, 0, 0};
+  EXPECT_EQ(RunPass(src, centre, 5, 2, 1, v, 16).out[6], -1);
+}
+
+TEST(LowpRowPass, NullRowStopsTheStagesAndTheFusedPass) {
+  Rng rng(3);
+  Source src(16, 3, 1, 2, rng);
+  GuardedImage<int16_t> dst(16, 3);
+  std::vector<int16_t*> rows = {dst.row(0), nullptr, dst.row(2)};
+  std::vector<uint8_t> buf(1024);
+  const int16_t taps[5] = {1, 4, 6, 4, 1};
+  EXPECT_EQ(rym::RowStageK5_Low_16s_C1R(src.row(0), src.step() / 2, rows.data(), buf.data(),
+                                        {16, 3}, taps, 1, 1, 0, 3),
+            rymErrNullPointer);
+  EXPECT_EQ(rym::RowPipeK5_Low_16s_C1R(src.row(0), src.step() / 2, rows.data(), buf.data(),
+                                       {16, 3}, taps, 2, 1, 0, 16),
+            rymErrNullPointer);
+  EXPECT_EQ(std::vector<int16_t>(dst.row(0), dst.row(0) + 16),
+            ReferenceRow(src.row(0), 16, 1, taps, 5, 2, 1, taps, 16));
+  EXPECT_EQ(dst.row(2)[0], int16_t(0xA5A5));
+}
+
+// ---- Reference comparison ------------------------------------------------------------------
+
+TEST(LowpRowPass, MatchesReferenceOnEveryTarget) {
+  const int widths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 17, 18, 19, 24, 25, 33,
+                        40, 255, 256, 257, 512, 513, 600};
+  const int kernels[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 16, 17, 33};
+  const int codes[] = {1, 3, 6, 0x41, 0x83, 0xF0, 0x86, 0x43, 0x11, 0xC3};
+  const int divisors[] = {1, 16, 3, -1, 2, -4, 20000, 7, 16};
+  rymtest::ForEachTarget([&](const std::string& target) {
+    Rng rng(9);
+    int iteration = 0;
+    for (int C : {1, 3}) {
+      for (int w : widths) {
+        for (int K : kernels) {
+          for (int a : {0, K / 2, K - 1}) {
+            if (a == K / 2 && (a == 0 || a == K - 1)) continue;
+            int code = codes[iteration % 10];
+            const int divisor = divisors[iteration % 9];
+            ++iteration;
+            std::vector<int16_t> taps(K);
+            const int range = iteration % 3 == 0 ? 32767 : 40;
+            for (auto& t : taps) t = int16_t(rng.Int(-range, range));
+            if (K == 5 && iteration % 2 == 0) {  // the fused pass's own case
+              taps[4] = taps[0], taps[3] = taps[1];
+              a = 2;
+              code = 1;
+            }
+            Source src(w, 2, C, K + 1, rng);
+            const int16_t v[3] = {int16_t(rng.Int(-32768, 32767)), 5, -7};
+            const PassRun run = RunPass(src, taps.data(), K, a, code, v, divisor, iteration % 5);
+            ASSERT_EQ(run.status, rymOk);
+            ASSERT_TRUE(run.guards);
+            ASSERT_EQ(run.out, ReferenceImage(src, taps.data(), K, a, code, v, divisor))
+                << target << " C" << C << " w " << w << " K " << K << " a " << a << " code "
+                << code << " divisor " << divisor;
+          }
+        }
+      }
+    }
+  });
+}
+
+}  // namespace
