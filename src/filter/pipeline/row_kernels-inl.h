@@ -64,11 +64,14 @@ HWY_INLINE V RowLaneTree(const V* L) {
 }
 
 // The float chains (every shape but the integer ones).
-template <int32_t kShape, bool kScaled, class DF, typename T>
-HWY_INLINE hn::VFromD<DF> RowEvalFloat(DF df, const RowWin<T>& w, const RowTaps& t) {
+// kK: the kernel size when known at compile time (0: t.K). kv: the taps already broadcast
+// (kK of them), or null.
+template <int32_t kShape, bool kScaled, int kK, class DF, typename T>
+HWY_INLINE hn::VFromD<DF> RowEvalFloat(DF df, const RowWin<T>& w, const RowTaps& t,
+                                       const hn::VFromD<DF>* kv) {
   using V = hn::VFromD<DF>;
-  const int K = t.K;
-  auto k = [&](int j) { return RowTap<kScaled>(df, t, j); };
+  const int K = kK > 0 ? kK : t.K;
+  auto k = [&](int j) { return kv ? kv[j] : RowTap<kScaled>(df, t, j); };
   auto e = [&](int j) { return w.F(df, j); };
   auto fma = [&](V a, V b, V c) { return MulAddFused(df, a, b, c); };
   if constexpr (kShape == kRowK3Split) {
@@ -180,29 +183,33 @@ HWY_INLINE hn::VFromD<DF> RowEvalFloat(DF df, const RowWin<T>& w, const RowTaps&
 }
 
 // The integer chains, while every partial sum fits 32 bits (RowTaps::intSafe).
-template <int32_t kShape, class DF>
-HWY_INLINE hn::VFromD<DF> RowEvalInt(DF df, const RowWin<int16_t>& w, const RowTaps& t) {
+template <int32_t kShape, int kK, class DF>
+HWY_INLINE hn::VFromD<DF> RowEvalInt(DF df, const RowWin<int16_t>& w, const RowTaps& t,
+                                     const hn::VFromD<DF>* kv,
+                                     const hn::VFromD<hn::Rebind<int32_t, DF>>* kvi) {
   using VI = hn::VFromD<hn::Rebind<int32_t, DF>>;
   const hn::Rebind<int32_t, DF> di;
-  auto prod = [&](int j) -> VI { return hn::Mul(w.I(df, j), hn::Set(di, int32_t(t.k[j]))); };
+  const int K = kK > 0 ? kK : t.K;
+  auto ki = [&](int j) -> VI { return kvi ? kvi[j] : hn::Set(di, int32_t(t.k[j])); };
+  auto kf = [&](int j) { return kv ? kv[j] : hn::Set(df, t.f[ptrdiff_t(j) * t.fs]); };
+  auto prod = [&](int j) -> VI { return hn::Mul(w.I(df, j), ki(j)); };
   if constexpr (kShape == kRowIntSum) {
     VI s = prod(0);
-    for (int j = 1; j < t.K; ++j) s = hn::Add(s, prod(j));
+    for (int j = 1; j < K; ++j) s = hn::Add(s, prod(j));
     return hn::ConvertTo(df, s);
   } else if constexpr (kShape == kRowK5IntPlus) {
     const VI s = hn::Add(hn::Add(prod(0), prod(1)), hn::Add(prod(2), prod(3)));
-    return hn::Add(hn::ConvertTo(df, s), hn::Mul(hn::Set(df, float(t.k[4])), w.F(df, 4)));
+    return hn::Add(hn::ConvertTo(df, s), hn::Mul(kf(4), w.F(df, 4)));
   } else {
     static_assert(kShape == kRowQuads, "unknown chain");
     auto acc = hn::Zero(df);
-    const int G = (t.K - 1) / 4;
+    const int G = (K - 1) / 4;
     for (int q = 0; q < G; ++q) {
       const int j = 4 * q;
       const VI s = hn::Add(hn::Add(prod(j), prod(j + 1)), hn::Add(prod(j + 2), prod(j + 3)));
       acc = hn::Add(acc, hn::ConvertTo(df, s));
     }
-    for (int j = 4 * G; j < t.K; ++j)
-      acc = hn::Add(acc, hn::Mul(hn::Set(df, float(t.k[j])), w.F(df, j)));
+    for (int j = 4 * G; j < K; ++j) acc = hn::Add(acc, hn::Mul(kf(j), w.F(df, j)));
     return acc;
   }
 }
@@ -238,12 +245,13 @@ HWY_INLINE void RowStoreOut(DF df, hn::VFromD<DF> v, T* out) {
     constexpr float kLo = std::is_same_v<T, int16_t> ? -32768.0f : 0.0f;
     constexpr float kHi = std::is_same_v<T, int16_t> ? 32767.0f : 65535.0f;
     v = OrderedMinV(OrderedMaxV(v, hn::Set(df, kLo)), hn::Set(df, kHi));
-    // Round to nearest, ties to even: exact for |v| < 2^22 under the default rounding.
-    const auto magic = hn::Set(df, 12582912.0f);
-    v = hn::Sub(hn::Add(v, magic), magic);
+    // Round to nearest, ties to even: adding 1.5 * 2^23 leaves the rounded integer in the low
+    // mantissa bits (exact for |v| < 2^22 under the default rounding mode).
     const hn::Rebind<int32_t, DF> di;
     const hn::Rebind<T, DF> dt;
-    hn::StoreU(hn::DemoteTo(dt, hn::ConvertTo(di, v)), dt, out);
+    const auto bits = hn::BitCast(di, hn::Add(v, hn::Set(df, 12582912.0f)));
+    const auto vi = hn::Sub(bits, hn::Set(di, int32_t(0x4B400000)));
+    hn::StoreU(hn::DemoteTo(dt, vi), dt, out);
   }
 }
 
@@ -253,8 +261,8 @@ HWY_INLINE void RowStoreOne(float v, T* out) {
   RowStoreOut(d1, hn::Set(d1, v), out);
 }
 
-// n consecutive outputs of one chain.
-template <int32_t kShape, bool kScaled, bool kTimesR, typename T>
+// n consecutive outputs of one chain; kK is the kernel size when fixed (0: t.K).
+template <int32_t kShape, bool kScaled, bool kTimesR, int kK, typename T>
 HWY_NOINLINE void RowApply(const T* src, ptrdiff_t st, T* out, size_t n, const RowTaps& t) {
   constexpr bool kIntShape = kShape == kRowIntSum || kShape == kRowK5IntPlus || kShape == kRowQuads;
   if constexpr (kIntShape && !std::is_same_v<T, int16_t>) {
@@ -270,36 +278,66 @@ HWY_NOINLINE void RowApply(const T* src, ptrdiff_t st, T* out, size_t n, const R
         return;
       }
     }
-    auto eval = [&](auto d, size_t i) {
+    const hn::ScalableTag<float> df;
+    using V = hn::VFromD<decltype(df)>;
+    using VI = hn::VFromD<hn::Rebind<int32_t, decltype(df)>>;
+    constexpr int kHoist = kK > 0 ? kK : 1;
+    V kv[kHoist];
+    VI kvi[kHoist];
+    if constexpr (kK > 0) {
+      const hn::Rebind<int32_t, decltype(df)> di;
+      for (int j = 0; j < kK; ++j) {
+        kv[j] = RowTap<kScaled>(df, t, j);
+        kvi[j] = hn::Set(di, t.k ? int32_t(t.k[j]) : 0);
+      }
+    }
+    auto eval = [&](auto d, size_t i, const auto* fv, const auto* iv) {
       const RowWin<T> w{src + i, st};
       hn::VFromD<decltype(d)> v;
       if constexpr (kIntShape) {
-        v = RowEvalInt<kShape>(d, w, t);
+        v = RowEvalInt<kShape, kK>(d, w, t, fv, iv);
       } else {
-        v = RowEvalFloat<kShape, kScaled>(d, w, t);
+        v = RowEvalFloat<kShape, kScaled, kK>(d, w, t, fv);
       }
       if (kTimesR) v = hn::Mul(v, hn::Set(d, t.r));
       RowStoreOut(d, v, out + i);
     };
-    const hn::ScalableTag<float> df;
     const size_t N = hn::Lanes(df);
     size_t i = 0;
-    for (; i + N <= n; i += N) eval(df, i);
+    const V* fv = kK > 0 ? kv : nullptr;
+    const VI* iv = kK > 0 ? kvi : nullptr;
+    for (; i + N <= n; i += N) eval(df, i, fv, iv);
     const hn::CappedTag<float, 1> d1;
-    for (; i < n; ++i) eval(d1, i);
+    using V1 = hn::VFromD<decltype(d1)>;
+    using VI1 = hn::VFromD<hn::Rebind<int32_t, decltype(d1)>>;
+    for (; i < n; ++i) eval(d1, i, static_cast<const V1*>(nullptr), static_cast<const VI1*>(nullptr));
   }
 }
 
+template <int32_t kShape, int kK, typename T>
+HWY_INLINE void RowApplyFlagsK(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t n,
+                               const RowTaps& t) {
+  if (c.scaled) {
+    if (c.timesR) RowApply<kShape, true, true, kK>(src, st, out, n, t);
+    else RowApply<kShape, true, false, kK>(src, st, out, n, t);
+  } else {
+    if (c.timesR) RowApply<kShape, false, true, kK>(src, st, out, n, t);
+    else RowApply<kShape, false, false, kK>(src, st, out, n, t);
+  }
+}
+
+// Kernel sizes 3 and 5 get their taps held in registers for the whole run.
 template <int32_t kShape, typename T>
 HWY_INLINE void RowApplyFlags(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t n,
                               const RowTaps& t) {
-  if (c.scaled) {
-    if (c.timesR) RowApply<kShape, true, true>(src, st, out, n, t);
-    else RowApply<kShape, true, false>(src, st, out, n, t);
-  } else {
-    if (c.timesR) RowApply<kShape, false, true>(src, st, out, n, t);
-    else RowApply<kShape, false, false>(src, st, out, n, t);
+  constexpr bool kFiveTapShape = kShape == kRowK5IntPlus || kShape == kRowK5Pair ||
+                                 kShape == kRowK5NarrowEdge || kShape == kRowK5Float ||
+                                 kShape == kRowK5FloatSym;
+  if constexpr (!kFiveTapShape) {
+    if (t.K == 3) return RowApplyFlagsK<kShape, 3>(c, src, st, out, n, t);
   }
+  if (t.K == 5) RowApplyFlagsK<kShape, 5>(c, src, st, out, n, t);
+  else RowApplyFlagsK<kShape, 0>(c, src, st, out, n, t);
 }
 
 template <typename T>

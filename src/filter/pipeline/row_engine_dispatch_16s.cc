@@ -1,0 +1,17 @@
+// Per-target instantiation of the 16s row engine and its dispatch: one dispatch per call.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "filter/pipeline/row_engine_dispatch_16s.cc"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "filter/pipeline/row_engine-inl.h"
+
+#if HWY_ONCE
+#include "filter/pipeline/row_stage.h"
+
+namespace rym {
+HWY_EXPORT(RowStageRun16s);
+
+int RowStageRun_16s(const RowStageDesc& d) { return HWY_DYNAMIC_DISPATCH(RowStageRun16s)(d); }
+}  // namespace rym
+#endif
