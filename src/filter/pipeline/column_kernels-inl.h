@@ -58,21 +58,29 @@ HWY_INLINE hn::VFromD<DF> LoadAsF32(DF df, const T* p) {
   return hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(dt, p)));
 }
 
-// Clamps to the destination range, rounds to nearest (ties to even) and stores.
-// Clamping before rounding equals rounding before saturating: the bounds are integers.
+// Rounds to nearest (ties to even) and saturates to the destination type. On the x86
+// targets the rounding conversion gives INT32_MAX / INT32_MIN for sums beyond int32 (t is
+// never NaN), which the saturating narrowing then clamps: the same as clamping first. The
+// scalar target clamps first, as its rounding needs |t| < 2^22.
 template <typename TOut, class DF>
 HWY_INLINE void StoreRounded(DF df, hn::VFromD<DF> t, TOut* p) {
-  t = OrderedMinV(OrderedMaxV(t, hn::Set(df, OutRange<TOut>::kLo)), hn::Set(df, OutRange<TOut>::kHi));
   const hn::Rebind<int32_t, DF> di;
 #if HWY_TARGET == HWY_SCALAR
-  // The scalar target's NearestInt is not exact near halves; |t| < 2^22 here.
+  t = OrderedMinV(OrderedMaxV(t, hn::Set(df, OutRange<TOut>::kLo)), hn::Set(df, OutRange<TOut>::kHi));
   const auto magic = hn::Set(df, 12582912.0f);  // 1.5 x 2^23
   const auto vi = hn::ConvertTo(di, hn::Sub(hn::Add(t, magic), magic));
 #else
-  const auto vi = hn::NearestInt(t);  // in range: the instruction's rounding
+  const auto vi = hn::NearestInt(t);
 #endif
   const hn::Rebind<TOut, DF> dout;
-  hn::StoreU(hn::DemoteTo(dout, vi), dout, p);
+  if constexpr (sizeof(TOut) == 1) {
+    // Through 16 bits: this Highway's direct 32-to-8-bit narrowing on AVX2 wraps values
+    // in 32768 .. 33022 instead of saturating them.
+    const hn::Rebind<int16_t, DF> d16;
+    hn::StoreU(hn::DemoteTo(dout, hn::DemoteTo(d16, vi)), dout, p);
+  } else {
+    hn::StoreU(hn::DemoteTo(dout, vi), dout, p);
+  }
 }
 
 template <typename TOut>
@@ -81,14 +89,34 @@ HWY_INLINE void StoreRoundedScalar(float t, TOut* p) {
   *p = TOut(int32_t(std::nearbyint(t)));
 }
 
-// Runs body(d, x) over [x, end) in vectors of the full width, then in one-lane vectors.
-template <typename T, class Body>
-HWY_INLINE void ForColumns(size_t x, size_t end, Body&& body) {
+// Runs step(d, state, x) over [x, end) in vectors of the full width, then in one-lane
+// vectors; prep(d) builds the per-run state (tap vectors) once per run, out of the loop.
+template <typename T, class Prep, class Step>
+HWY_INLINE void ForColumns(size_t x, size_t end, Prep&& prep, Step&& step) {
   const hn::ScalableTag<T> d;
   const size_t N = hn::Lanes(d);
-  for (; x + N <= end; x += N) body(d, x);
-  const hn::CappedTag<T, 1> d1;
-  for (; x < end; ++x) body(d1, x);
+  if (x + N <= end) {
+    const auto state = prep(d);
+    for (; x + N <= end; x += N) step(d, state, x);
+  }
+  if (x < end) {
+    const hn::CappedTag<T, 1> d1;
+    const auto state = prep(d1);
+    for (; x < end; ++x) step(d1, state, x);
+  }
+}
+
+// Tap vectors of a fixed-size kernel (none for the general kernel: it broadcasts per step).
+template <int kK, class D>
+struct TapVectors {
+  hn::VFromD<D> v[kK ? kK : 1];
+};
+template <int kK, class D>
+HWY_INLINE TapVectors<kK, D> MakeTapVectors(D d, const float* taps, size_t stride) {
+  TapVectors<kK, D> t;
+  for (int i = 0; i < kK; ++i) t.v[i] = hn::Set(d, taps[size_t(i) * stride]);
+  if constexpr (kK == 0) t.v[0] = hn::Zero(d);
+  return t;
 }
 
 inline float Reciprocal(int32_t divisor) { return 1.0f / float(divisor); }
@@ -125,25 +153,30 @@ HWY_INLINE void ColumnFilter32f(const float* const* ppSrc, float* pDst, int32_t 
   const int32_t k = kK ? kK : kernelSize;
   const size_t W = size_t(size.width);
   for (int32_t y = 0; y < size.height; ++y) {
-    const float* const* r = ppSrc + y;
     float* out = pDst + RowOffset(step, y);
-    ForColumns<float>(0, W, [&](auto d, size_t x) {
-      auto tap = [&](int i) { return hn::Set(d, pTaps[8 * i]); };
-      auto src = [&](int i) { return hn::LoadU(d, r[i] + x); };
-      hn::VFromD<decltype(d)> t;
-      if constexpr (kK == 3) {
-        t = hn::Mul(tap(1), src(1));
-        t = MulAddFused(d, tap(0), src(0), t);
-        t = MulAddFused(d, tap(2), src(2), t);
-      } else if constexpr (kK == 5) {
-        t = hn::Mul(tap(4), src(4));
-        for (int i = 3; i >= 0; --i) t = MulAddFused(d, tap(i), src(i), t);
-      } else {
-        t = hn::Mul(tap(0), src(0));
-        for (int32_t i = 1; i < k; ++i) t = MulAddFused(d, tap(i), src(i), t);
-      }
-      hn::StoreU(t, d, out + x);
-    });
+    const float* r[kK ? kK : 1];
+    for (int i = 0; i < kK; ++i) r[i] = ppSrc[y + i];
+    auto src = [&](auto d, int32_t i, size_t x) {
+      if constexpr (kK != 0) return hn::LoadU(d, r[i] + x);
+      else return hn::LoadU(d, ppSrc[y + i] + x);
+    };
+    ForColumns<float>(
+        0, W, [&](auto d) { return MakeTapVectors<kK>(d, pTaps, 8); },
+        [&](auto d, const auto& tv, size_t x) {
+          hn::VFromD<decltype(d)> t;
+          if constexpr (kK == 3) {
+            t = hn::Mul(tv.v[1], src(d, 1, x));
+            t = MulAddFused(d, tv.v[0], src(d, 0, x), t);
+            t = MulAddFused(d, tv.v[2], src(d, 2, x), t);
+          } else if constexpr (kK == 5) {
+            t = hn::Mul(tv.v[4], src(d, 4, x));
+            for (int i = 3; i >= 0; --i) t = MulAddFused(d, tv.v[i], src(d, i, x), t);
+          } else {
+            t = hn::Mul(hn::Set(d, pTaps[0]), src(d, 0, x));
+            for (int32_t i = 1; i < k; ++i) t = MulAddFused(d, hn::Set(d, pTaps[8 * i]), src(d, i, x), t);
+          }
+          hn::StoreU(t, d, out + x);
+        });
   }
 }
 
@@ -193,15 +226,23 @@ HWY_INLINE void ColumnFilter16s(const int16_t* const* ppSrc, int16_t* pDst, int3
   for (int32_t y = 0; y < size.height; ++y) {
     const int16_t* const* rows = ppSrc + y;
     int16_t* out = pDst + RowOffset(step, y);
-    ForColumns<float>(0, tailStart, [&](auto d, size_t x) {
-      auto tap = [&](int32_t i) {
-        if constexpr (kK != 0) return hn::Set(d, ks[i]);
-        else return hn::Set(d, float(pKernel[i]) * r);
-      };
-      auto t = hn::Mul(LoadAsF32(d, rows[0] + x), tap(0));
-      for (int32_t i = 1; i < k; ++i) t = MulAddFused(d, tap(i), LoadAsF32(d, rows[i] + x), t);
-      StoreRounded(d, t, out + x);
-    });
+    const int16_t* rp[kK ? kK : 1];
+    for (int i = 0; i < kK; ++i) rp[i] = rows[i];
+    auto src = [&](auto d, int32_t i, size_t x) {
+      if constexpr (kK != 0) return LoadAsF32(d, rp[i] + x);
+      else return LoadAsF32(d, rows[i] + x);
+    };
+    ForColumns<float>(
+        0, tailStart, [&](auto d) { return MakeTapVectors<kK>(d, ks, 1); },
+        [&](auto d, const auto& tv, size_t x) {
+          auto tap = [&](int32_t i) {
+            if constexpr (kK != 0) return tv.v[i];
+            else return hn::Set(d, float(pKernel[i]) * r);
+          };
+          auto t = hn::Mul(src(d, 0, x), tap(0));
+          for (int32_t i = 1; i < k; ++i) t = MulAddFused(d, tap(i), src(d, i, x), t);
+          StoreRounded(d, t, out + x);
+        });
     for (size_t x = tailStart; x < W; ++x) {
       float t;
       if constexpr (kK == 3 || kK == 5) {
@@ -248,12 +289,23 @@ HWY_INLINE void ColumnFilter16u(const uint16_t* const* ppSrc, uint16_t* pDst, in
   for (int32_t y = 0; y < size.height; ++y) {
     const uint16_t* const* rows = ppSrc + y;
     uint16_t* out = pDst + RowOffset(step, y);
-    ForColumns<float>(0, tailStart, [&](auto d, size_t x) {
-      auto t = hn::Mul(hn::Set(d, pTaps[0]), LoadAsF32(d, rows[0] + x));
-      for (int32_t i = 1; i < k; ++i)
-        t = MulAddFused(d, hn::Set(d, pTaps[8 * i]), LoadAsF32(d, rows[i] + x), t);
-      StoreRounded(d, hn::Mul(hn::Set(d, r), t), out + x);
-    });
+    const uint16_t* rp[kK ? kK : 1];
+    for (int i = 0; i < kK; ++i) rp[i] = rows[i];
+    auto src = [&](auto d, int32_t i, size_t x) {
+      if constexpr (kK != 0) return LoadAsF32(d, rp[i] + x);
+      else return LoadAsF32(d, rows[i] + x);
+    };
+    ForColumns<float>(
+        0, tailStart, [&](auto d) { return MakeTapVectors<kK>(d, pTaps, 8); },
+        [&](auto d, const auto& tv, size_t x) {
+          auto tap = [&](int32_t i) {
+            if constexpr (kK != 0) return tv.v[i];
+            else return hn::Set(d, pTaps[8 * i]);
+          };
+          auto t = hn::Mul(tap(0), src(d, 0, x));
+          for (int32_t i = 1; i < k; ++i) t = MulAddFused(d, tap(i), src(d, i, x), t);
+          StoreRounded(d, hn::Mul(hn::Set(d, r), t), out + x);
+        });
     for (size_t x = tailStart; x < W; ++x) {
       float t;
       if constexpr (kK == 3 || kK == 5) {
@@ -331,31 +383,39 @@ HWY_INLINE void ColumnFilter16s8(const int16_t* const* ppSrc, TOut* pDst, int32_
     // columns of the row, from the second output row on, when its taps are small.
     if (kWideK3 && smallTaps && y > 0 && W - bodyEnd >= 5) bodyEnd = W;
     const bool symRow = kOrder == Acc8::kK3Mid && symmetric && y > 0;
-    ForColumns<float>(0, bodyEnd, [&](auto d, size_t x) {
-      auto tap = [&](int32_t i) {
-        if constexpr (kK != 0) return hn::Set(d, s[i]);
-        else return hn::Set(d, float(pKernel[i]) * r);
-      };
-      auto src = [&](int32_t i) { return LoadAsF32(d, rows[i] + x); };
-      hn::VFromD<decltype(d)> acc;
-      if constexpr (kOrder == Acc8::kK3Mid) {
-        if (symRow) {
-          acc = hn::Mul(hn::Add(src(0), src(2)), tap(0));
-          acc = MulAddFused(d, src(1), tap(1), acc);
-        } else {
-          acc = hn::Mul(src(1), tap(1));
-          acc = MulAddFused(d, src(0), tap(0), acc);
-          acc = MulAddFused(d, src(2), tap(2), acc);
-        }
-      } else if constexpr (kOrder == Acc8::kAscending) {
-        acc = hn::Mul(src(0), tap(0));
-        for (int32_t i = 1; i < k; ++i) acc = MulAddFused(d, src(i), tap(i), acc);
-      } else {
-        acc = hn::Mul(src(k - 1), tap(k - 1));
-        for (int32_t i = k - 2; i >= 0; --i) acc = MulAddFused(d, src(i), tap(i), acc);
-      }
-      StoreRounded(d, acc, out + x);
-    });
+    const int16_t* rp[kK ? kK : 1];
+    for (int i = 0; i < kK; ++i) rp[i] = rows[i];
+    auto srcv = [&](auto d, int32_t i, size_t x) {
+      if constexpr (kK != 0) return LoadAsF32(d, rp[i] + x);
+      else return LoadAsF32(d, rows[i] + x);
+    };
+    ForColumns<float>(
+        0, bodyEnd, [&](auto d) { return MakeTapVectors<kK>(d, s, 1); },
+        [&](auto d, const auto& tv, size_t x) {
+          auto tap = [&](int32_t i) {
+            if constexpr (kK != 0) return tv.v[i];
+            else return hn::Set(d, float(pKernel[i]) * r);
+          };
+          auto src = [&](int32_t i) { return srcv(d, i, x); };
+          hn::VFromD<decltype(d)> acc;
+          if constexpr (kOrder == Acc8::kK3Mid) {
+            if (symRow) {
+              acc = hn::Mul(hn::Add(src(0), src(2)), tap(0));
+              acc = MulAddFused(d, src(1), tap(1), acc);
+            } else {
+              acc = hn::Mul(src(1), tap(1));
+              acc = MulAddFused(d, src(0), tap(0), acc);
+              acc = MulAddFused(d, src(2), tap(2), acc);
+            }
+          } else if constexpr (kOrder == Acc8::kAscending) {
+            acc = hn::Mul(src(0), tap(0));
+            for (int32_t i = 1; i < k; ++i) acc = MulAddFused(d, src(i), tap(i), acc);
+          } else {
+            acc = hn::Mul(src(k - 1), tap(k - 1));
+            for (int32_t i = k - 2; i >= 0; --i) acc = MulAddFused(d, src(i), tap(i), acc);
+          }
+          StoreRounded(d, acc, out + x);
+        });
     for (size_t x = bodyEnd; x < W; ++x) {
       float t;
       if constexpr (kK == 3 || kK == 5) {
