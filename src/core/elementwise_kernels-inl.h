@@ -22,6 +22,25 @@ namespace rym {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// a > b ? a : b and a < b ? a : b (the second operand wins NaNs and equal zeros). The x86
+// max and min instructions have exactly this meaning, so those targets use them directly.
+template <class V>
+HWY_INLINE V SelectMax(V a, V b) {
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR
+  return hn::Max(a, b);
+#else
+  return OrderedMaxV(a, b);
+#endif
+}
+template <class V>
+HWY_INLINE V SelectMin(V a, V b) {
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR
+  return hn::Min(a, b);
+#else
+  return OrderedMinV(a, b);
+#endif
+}
+
 // Float rule: the second source wins whatever the strict comparison leaves open.
 template <typename T, bool kMax>
 HWY_INLINE void MaxMinRow(const T* a, const T* b, T* o, size_t n) {
@@ -30,7 +49,7 @@ HWY_INLINE void MaxMinRow(const T* a, const T* b, T* o, size_t n) {
     const auto va = hn::LoadU(d, pa);
     const auto vb = hn::LoadU(d, pb);
     if constexpr (std::is_floating_point_v<T>) {
-      hn::StoreU(kMax ? OrderedMaxV(va, vb) : OrderedMinV(va, vb), d, po);
+      hn::StoreU(kMax ? SelectMax(va, vb) : SelectMin(va, vb), d, po);
     } else {
       hn::StoreU(kMax ? hn::Max(va, vb) : hn::Min(va, vb), d, po);
     }
@@ -127,7 +146,7 @@ HWY_INLINE void ThresholdLevelRow(const T* s, T* o, size_t n, T level, bool grea
     ForBlocks1<hn::MaxLanes(d)>(s, o, n, hn::Lanes(d), [&](const T* ps, T* po) {
       const auto v = hn::LoadU(d, ps);
       if constexpr (std::is_floating_point_v<T>) {
-        hn::StoreU(OrderedMinV(vl, v), d, po);
+        hn::StoreU(SelectMin(vl, v), d, po);
       } else {
         hn::StoreU(hn::Min(vl, v), d, po);
       }
@@ -136,7 +155,7 @@ HWY_INLINE void ThresholdLevelRow(const T* s, T* o, size_t n, T level, bool grea
     ForBlocks1<hn::MaxLanes(d)>(s, o, n, hn::Lanes(d), [&](const T* ps, T* po) {
       const auto v = hn::LoadU(d, ps);
       if constexpr (std::is_floating_point_v<T>) {
-        hn::StoreU(OrderedMaxV(vl, v), d, po);
+        hn::StoreU(SelectMax(vl, v), d, po);
       } else {
         hn::StoreU(hn::Max(vl, v), d, po);
       }
