@@ -20,15 +20,32 @@ HWY_EXPORT(WideBlockRow8u16s);
 HWY_EXPORT(K5IntSum16s);
 HWY_EXPORT(K5Float16s);
 
+namespace {
+// 255 * sum |tap| within int16 and |s| <= 1: every sum and scaled value fits int16.
+bool SumsFitInt16(const int16_t* taps, int64_t stride, int64_t K, float s) {
+  int64_t bound = 0;
+  for (int64_t j = 0; j < K; ++j) {
+    const int64_t t = taps[j * stride];
+    bound += t < 0 ? -t : t;
+  }
+  return bound * 255 <= 32767 && s <= 1.0f && s >= -1.0f;
+}
+}  // namespace
+
 void RowExact8u16s(const uint8_t* src, int16_t* dst, int64_t n, const int16_t* taps,
                    int64_t stride, int64_t K, int C, float s) {
   if (n <= 0) return;
   HWY_DYNAMIC_DISPATCH(ExactRow8u16s)(src, dst, size_t(n), taps, size_t(stride), size_t(K),
-                                      size_t(C), s);
+                                      size_t(C), s, SumsFitInt16(taps, stride, K, s));
 }
 void RowSplitK5_8u16s(const uint8_t* src, int16_t* dst, int64_t n, const int16_t* taps,
                       int64_t stride, float s) {
   if (n <= 0) return;
+  // Partial sums below 2^24 make the split sum equal the exact one.
+  if (SumsFitInt16(taps, stride, 5, s)) {
+    HWY_DYNAMIC_DISPATCH(ExactRow8u16s)(src, dst, size_t(n), taps, size_t(stride), 5, 1, s, true);
+    return;
+  }
   HWY_DYNAMIC_DISPATCH(SplitK5Row8u16s)(src, dst, size_t(n), taps, size_t(stride), s);
 }
 void RowWideBlock8u16s(const uint8_t* src, int16_t* dst, int64_t n, const float* ks, int64_t K,

@@ -39,16 +39,82 @@ HWY_INLINE void StoreClampRound(hn::Vec<DF> v, int16_t* dst) {
   hn::StoreU(hn::DemoteTo(DS16(), hn::NearestInt(v)), DS16(), dst);
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// Sums within int16 (255 * sum |tap| <= 32767, |s| <= 1): the sums in 16-bit lanes, the
+// scaling in two halves of 32-bit lanes. Returns the elements done; the same values as the
+// 32-bit loop.
+HWY_INLINE size_t ExactRow8u16sNarrowSums(const uint8_t* src, int16_t* dst, size_t n,
+                                          const int16_t* taps, size_t stride, size_t K, size_t C,
+                                          float s) {
+  const hn::ScalableTag<int16_t> d16;
+  const hn::Rebind<uint8_t, decltype(d16)> du8;
+  const hn::Half<decltype(d16)> dh;
+  const hn::Rebind<int32_t, decltype(dh)> d32;
+  const hn::Rebind<float, decltype(dh)> df;
+  const size_t N = hn::Lanes(d16);
+  const auto sv = hn::Set(df, s);
+  auto load = [&](const uint8_t* p) { return hn::PromoteTo(d16, hn::LoadU(du8, p)); };
+  // Adding 1.5 * 2^23 rounds |v| < 2^22 to an integer (nearest, ties to even) held in the
+  // low mantissa bits, whose low 16 bits are the int16 result.
+  const auto magic = hn::Set(df, 12582912.0f);
+  auto finish = [&](hn::Vec<decltype(d16)> acc, int16_t* out) {
+    const auto lo = hn::Add(
+        hn::Mul(hn::ConvertTo(df, hn::PromoteTo(d32, hn::LowerHalf(dh, acc))), sv), magic);
+    const auto hi = hn::Add(
+        hn::Mul(hn::ConvertTo(df, hn::PromoteTo(d32, hn::UpperHalf(dh, acc))), sv), magic);
+    hn::StoreU(hn::ConcatEven(d16, hn::BitCast(d16, hi), hn::BitCast(d16, lo)), d16, out);
+  };
+  size_t e = 0;
+  if (K == 5) {
+    const auto t0 = hn::Set(d16, taps[0]), t1 = hn::Set(d16, taps[stride]);
+    const auto t2 = hn::Set(d16, taps[2 * stride]), t3 = hn::Set(d16, taps[3 * stride]);
+    const auto t4 = hn::Set(d16, taps[4 * stride]);
+    for (; e + N <= n; e += N) {
+      auto acc = hn::Mul(t0, load(src + e));
+      acc = hn::Add(acc, hn::Mul(t1, load(src + e + C)));
+      acc = hn::Add(acc, hn::Mul(t2, load(src + e + 2 * C)));
+      acc = hn::Add(acc, hn::Mul(t3, load(src + e + 3 * C)));
+      acc = hn::Add(acc, hn::Mul(t4, load(src + e + 4 * C)));
+      finish(acc, dst + e);
+    }
+  } else if (K == 3) {
+    const auto t0 = hn::Set(d16, taps[0]), t1 = hn::Set(d16, taps[stride]);
+    const auto t2 = hn::Set(d16, taps[2 * stride]);
+    for (; e + N <= n; e += N) {
+      auto acc = hn::Mul(t0, load(src + e));
+      acc = hn::Add(acc, hn::Mul(t1, load(src + e + C)));
+      acc = hn::Add(acc, hn::Mul(t2, load(src + e + 2 * C)));
+      finish(acc, dst + e);
+    }
+  } else {
+    for (; e + N <= n; e += N) {
+      auto acc = hn::Zero(d16);
+      for (size_t j = 0; j < K; ++j)
+        acc = hn::Add(acc, hn::Mul(hn::Set(d16, taps[j * stride]), load(src + e + C * j)));
+      finish(acc, dst + e);
+    }
+  }
+  return e;
+}
+#endif
+
 // out[e] = round(clamp(f32(sum_j taps[j] * src[e + C*j]) * s)) for e < n; the sums are
 // exact in int32 (the caller has checked the taps).
 HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n, const int16_t* taps16,
-                                size_t stride, size_t K, size_t C, float s) {
+                                size_t stride, size_t K, size_t C, float s, bool narrowSums) {
   auto taps = [&](size_t j) { return int32_t(taps16[j * stride]); };
   const D32 d;
   const DF df;
   const size_t N = hn::Lanes(d);
   const auto sv = hn::Set(df, s);
   size_t e = 0;
+#if HWY_TARGET != HWY_SCALAR
+  if (narrowSums) {
+    e = ExactRow8u16sNarrowSums(src, dst, n, taps16, stride, K, C, s);
+    src += e, dst += e, n -= e;
+    e = 0;
+  }
+#endif
   if (K == 3) {
     const auto t0 = hn::Set(d, taps(0)), t1 = hn::Set(d, taps(1)), t2 = hn::Set(d, taps(2));
     for (; e + N <= n; e += N) {

@@ -142,7 +142,7 @@ struct Args {
   uint8_t* pBuffer;
   Args() {
     for (int y = 0; y < 4; ++y) rows.push_back(store.data() + y * 64 * 3);
-    pSrc = src.data();
+    pSrc = src.data() + 16;  // codes with side flags read a few pixels beyond the rows
     ppDst = rows.data();
     pBuffer = buffer.data();
   }

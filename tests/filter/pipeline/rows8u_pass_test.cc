@@ -431,7 +431,7 @@ TEST(Rows8uPass, MatchesReferenceOnEveryTarget) {
             ++iteration;
             Source src(w, 2, C, K + 1, local);
             std::vector<int16_t> taps(K);
-            const int16_t range = iteration % 5 == 0 ? 32767 : 300;
+            const int16_t range = iteration % 5 == 0 ? 32767 : iteration % 5 == 1 ? 3 : 300;
             for (auto& t : taps) t = int16_t(local.Int(-range, range));
             const uint8_t v[3] = {uint8_t(local.Int(0, 255)), uint8_t(local.Int(0, 255)),
                                   uint8_t(local.Int(0, 255))};
