@@ -1,6 +1,7 @@
 // Vector arctangent: checks, zero and infinity lanes, the stated bit patterns, the scalar
 // special routine, the ulp bound against a double reference, and identical bytes per target.
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <cmath>
 #include <limits>
@@ -126,6 +127,23 @@ TEST(Atan2Vec, WithinFourUlpOfDoubleReference) {
     for (size_t i = 0; i < d.size(); ++i) ASSERT_EQ(Bits(perTarget[t][i]), Bits(d[i])) << "target " << t << " i " << i;
   }
   RecordProperty("worst_ulp", std::to_string(worst));
+}
+
+TEST(Atan2Vec, FloatingPointEnvironment) {
+  const uint32_t saved = _mm_getcsr();
+  const float y[] = {kInf, std::numeric_limits<float>::signaling_NaN(), 1e-40f, 3e38f};
+  const float x[] = {kInf, 1.0f, 1e38f, 1e-38f};
+  float d[4];
+  _mm_setcsr(saved & ~0x3Fu);
+  ASSERT_EQ(rym::Atan2Vec_32f(y, x, d, 4), rymOk);
+  const uint32_t afterMasked = _mm_getcsr();
+  _mm_setcsr((saved & ~0x3Fu) & ~0x1F80u);  // every exception unmasked: nothing traps
+  ASSERT_EQ(rym::Atan2Vec_32f(y, x, d, 4), rymOk);
+  const uint32_t afterUnmasked = _mm_getcsr();
+  _mm_setcsr(saved);
+  EXPECT_EQ(afterMasked & 0x1Fu, 0u);
+  EXPECT_EQ(afterUnmasked, (saved & ~0x3Fu) & ~0x1F80u);
+  EXPECT_TRUE(std::isnan(d[1]));
 }
 
 TEST(Atan2Vec, TailsAndGuards) {

@@ -2,6 +2,7 @@
 // checks, special values, the negative warning, exact results against integer references,
 // and identical bytes on every dispatch target.
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <cmath>
 #include <limits>
@@ -69,6 +70,31 @@ TEST(Sqrt32f, CorrectlyRoundedAtEveryPosition) {
       ASSERT_TRUE(s.GuardsIntact() && d.GuardsIntact());
     });
   }
+}
+
+// No exception traps inside; the invalid flag of a negative element is not left to the
+// caller, the caller's masks come back, and the magnitude clears denormal and underflow.
+TEST(Sqrt32f, FloatingPointEnvironment) {
+  const uint32_t saved = _mm_getcsr();
+  const float a[] = {-1.0f, 4.0f};
+  float d[2];
+  _mm_setcsr(saved & ~0x3Fu);
+  EXPECT_EQ(rym::Sqrt_32f(a, d, 2), rymWarnSqrtNegative);
+  const uint32_t afterMasked = _mm_getcsr();
+  _mm_setcsr((saved & ~0x3Fu) & ~0x80u);  // invalid-operation unmasked
+  const RymResult r = rym::Sqrt_32f(a, d, 2);
+  const uint32_t afterUnmasked = _mm_getcsr();
+  _mm_setcsr(saved & ~0x3Fu);
+  const float x[] = {1e-30f}, y[] = {0.0f};
+  rym::Magnitude_32f(x, y, d, 1);
+  const uint32_t afterMagnitude = _mm_getcsr();
+  _mm_setcsr(saved);
+  EXPECT_EQ(afterMasked & 0x1u, 0u);
+  EXPECT_EQ(r, rymWarnSqrtNegative);
+  EXPECT_EQ(afterUnmasked & 0xFFC0u, (saved & 0xFFC0u) & ~0x80u);
+  EXPECT_EQ(afterUnmasked & 0x1u, 0u);
+  EXPECT_EQ(afterMagnitude & 0x12u, 0u);
+  EXPECT_EQ(d[0], 0.0f);
 }
 
 TEST(Magnitude32f, FusedSumAndSpecials) {
