@@ -37,6 +37,23 @@ HWY_NOINLINE void LowpRowV(const int16_t* src, int16_t* dst, size_t n, const int
   const size_t N = hn::Lanes(d);
   const auto rv = hn::Set(d, r);
   size_t e = 0;
+  // r = 2^m (m <= 14): S16 * r >> 14 is S16 >> (14 - m), always in range.
+  int shift = -1;
+  for (int m = 0; m <= 14; ++m)
+    if (r == int16_t(1 << m)) shift = 14 - m;
+  if (K == 5 && shift >= 0) {
+    const auto t0 = hn::Set(d, taps[0]), t1 = hn::Set(d, taps[stride]);
+    const auto t2 = hn::Set(d, taps[2 * stride]), t3 = hn::Set(d, taps[3 * stride]);
+    const auto t4 = hn::Set(d, taps[4 * stride]);
+    for (; e + N <= n; e += N) {
+      auto acc = hn::Mul(t0, hn::LoadU(d, src + e));
+      acc = hn::Add(acc, hn::Mul(t1, hn::LoadU(d, src + e + C)));
+      acc = hn::Add(acc, hn::Mul(t2, hn::LoadU(d, src + e + 2 * C)));
+      acc = hn::Add(acc, hn::Mul(t3, hn::LoadU(d, src + e + 3 * C)));
+      acc = hn::Add(acc, hn::Mul(t4, hn::LoadU(d, src + e + 4 * C)));
+      hn::StoreU(hn::ShiftRightSame(acc, shift), d, dst + e);
+    }
+  }
   if (K == 3) {
     const auto t0 = hn::Set(d, taps[0]), t1 = hn::Set(d, taps[stride]);
     const auto t2 = hn::Set(d, taps[2 * stride]);

@@ -22,32 +22,50 @@ HWY_EXPORT(K5Float16s);
 
 namespace {
 // 255 * sum |tap| within int16 and |s| <= 1: every sum and scaled value fits int16.
-bool SumsFitInt16(const int16_t* taps, int64_t stride, int64_t K, float s) {
+struct NarrowSums {
+  bool fits = false;
+  int pow2 = -1;  // s = +-2^-pow2 with room for the rounding bias
+  bool negative = false;
+};
+NarrowSums CheckNarrowSums(const int16_t* taps, int64_t stride, int64_t K, float s) {
   int64_t bound = 0;
   for (int64_t j = 0; j < K; ++j) {
     const int64_t t = taps[j * stride];
     bound += t < 0 ? -t : t;
   }
-  return bound * 255 <= 32767 && s <= 1.0f && s >= -1.0f;
+  NarrowSums r;
+  bound *= 255;
+  r.fits = bound <= 32767 && s <= 1.0f && s >= -1.0f;
+  if (!r.fits) return r;
+  r.negative = s < 0;
+  const float a = r.negative ? -s : s;
+  for (int k = 0; k <= 14; ++k) {
+    if (a == 1.0f / float(1 << k) && bound + (k > 0 ? (1 << (k - 1)) : 0) <= 32767) r.pow2 = k;
+  }
+  return r;
 }
 }  // namespace
 
 void RowExact8u16s(const uint8_t* src, int16_t* dst, int64_t n, const int16_t* taps,
                    int64_t stride, int64_t K, int C, float s) {
   if (n <= 0) return;
+  const NarrowSums ns = CheckNarrowSums(taps, stride, K, s);
   HWY_DYNAMIC_DISPATCH(ExactRow8u16s)(src, dst, size_t(n), taps, size_t(stride), size_t(K),
-                                      size_t(C), s, SumsFitInt16(taps, stride, K, s));
+                                      size_t(C), s, ns.fits, ns.pow2, ns.negative);
 }
 void RowSplitK5_8u16s(const uint8_t* src, int16_t* dst, int64_t n, const int16_t* taps,
                       int64_t stride, float s) {
   if (n <= 0) return;
   // Partial sums below 2^24 make the split sum equal the exact one.
-  if (SumsFitInt16(taps, stride, 5, s)) {
-    HWY_DYNAMIC_DISPATCH(ExactRow8u16s)(src, dst, size_t(n), taps, size_t(stride), 5, 1, s, true);
+  const NarrowSums ns = CheckNarrowSums(taps, stride, 5, s);
+  if (ns.fits) {
+    HWY_DYNAMIC_DISPATCH(ExactRow8u16s)(src, dst, size_t(n), taps, size_t(stride), 5, 1, s, true,
+                                        ns.pow2, ns.negative);
     return;
   }
   HWY_DYNAMIC_DISPATCH(SplitK5Row8u16s)(src, dst, size_t(n), taps, size_t(stride), s);
 }
+
 void RowWideBlock8u16s(const uint8_t* src, int16_t* dst, int64_t n, const float* ks, int64_t K,
                        int kind) {
   if (n <= 0) return;

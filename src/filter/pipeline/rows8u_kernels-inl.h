@@ -45,7 +45,7 @@ HWY_INLINE void StoreClampRound(hn::Vec<DF> v, int16_t* dst) {
 // 32-bit loop.
 HWY_INLINE size_t ExactRow8u16sNarrowSums(const uint8_t* src, int16_t* dst, size_t n,
                                           const int16_t* taps, size_t stride, size_t K, size_t C,
-                                          float s) {
+                                          float s, int pow2, bool negative) {
   const hn::ScalableTag<int16_t> d16;
   const hn::Rebind<uint8_t, decltype(d16)> du8;
   const hn::Half<decltype(d16)> dh;
@@ -64,7 +64,30 @@ HWY_INLINE size_t ExactRow8u16sNarrowSums(const uint8_t* src, int16_t* dst, size
         hn::Mul(hn::ConvertTo(df, hn::PromoteTo(d32, hn::UpperHalf(dh, acc))), sv), magic);
     hn::StoreU(hn::ConcatEven(d16, hn::BitCast(d16, hi), hn::BitCast(d16, lo)), d16, out);
   };
+  // A divisor of +-2^k with room for the rounding bias: round half to even in integers,
+  // (S + 2^(k-1) - 1 + ((S >> k) & 1)) >> k, which is what the f32 steps give exactly.
   size_t e = 0;
+  if (pow2 >= 0 && K == 5) {
+    const auto t0 = hn::Set(d16, taps[0]), t1 = hn::Set(d16, taps[stride]);
+    const auto t2 = hn::Set(d16, taps[2 * stride]), t3 = hn::Set(d16, taps[3 * stride]);
+    const auto t4 = hn::Set(d16, taps[4 * stride]);
+    const auto one = hn::Set(d16, int16_t(1));
+    const auto bias = hn::Set(d16, int16_t(pow2 > 0 ? (1 << (pow2 - 1)) - 1 : 0));
+    for (; e + N <= n; e += N) {
+      auto acc = hn::Mul(t0, load(src + e));
+      acc = hn::Add(acc, hn::Mul(t1, load(src + e + C)));
+      acc = hn::Add(acc, hn::Mul(t2, load(src + e + 2 * C)));
+      acc = hn::Add(acc, hn::Mul(t3, load(src + e + 3 * C)));
+      acc = hn::Add(acc, hn::Mul(t4, load(src + e + 4 * C)));
+      auto q = acc;
+      if (pow2 > 0) {
+        const auto odd = hn::And(hn::ShiftRightSame(acc, pow2), one);
+        q = hn::ShiftRightSame(hn::Add(hn::Add(acc, bias), odd), pow2);
+      }
+      if (negative) q = hn::Neg(q);
+      hn::StoreU(q, d16, dst + e);
+    }
+  }
   if (K == 5) {
     const auto t0 = hn::Set(d16, taps[0]), t1 = hn::Set(d16, taps[stride]);
     const auto t2 = hn::Set(d16, taps[2 * stride]), t3 = hn::Set(d16, taps[3 * stride]);
@@ -101,7 +124,8 @@ HWY_INLINE size_t ExactRow8u16sNarrowSums(const uint8_t* src, int16_t* dst, size
 // out[e] = round(clamp(f32(sum_j taps[j] * src[e + C*j]) * s)) for e < n; the sums are
 // exact in int32 (the caller has checked the taps).
 HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n, const int16_t* taps16,
-                                size_t stride, size_t K, size_t C, float s, bool narrowSums) {
+                                size_t stride, size_t K, size_t C, float s, bool narrowSums,
+                                int pow2, bool negative) {
   auto taps = [&](size_t j) { return int32_t(taps16[j * stride]); };
   const D32 d;
   const DF df;
@@ -110,7 +134,7 @@ HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n, cons
   size_t e = 0;
 #if HWY_TARGET != HWY_SCALAR
   if (narrowSums) {
-    e = ExactRow8u16sNarrowSums(src, dst, n, taps16, stride, K, C, s);
+    e = ExactRow8u16sNarrowSums(src, dst, n, taps16, stride, K, C, s, pow2, negative);
     src += e, dst += e, n -= e;
     e = 0;
   }
