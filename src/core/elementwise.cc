@@ -1,22 +1,17 @@
 // Entry points of the element-wise family: argument checks in the documented order, then
-// the row loop over the dispatched kernels.
+// the region drivers (or, for arrays, the dispatched row kernels).
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
 #include "common/status.h"
 #include "core/arith.h"
+#include "core/elementwise_engines.h"
 #include "core/elementwise_rows.h"
 #include "core/memory.h"
 
 namespace rym {
 namespace {
-
-template <typename T>
-inline T* RowAt(T* base, int32_t step, int32_t y) {
-  using Byte = std::conditional_t<std::is_const_v<T>, const uint8_t, uint8_t>;
-  return reinterpret_cast<T*>(reinterpret_cast<Byte*>(base) + int64_t(y) * int64_t(step));
-}
 
 template <typename T, typename Row>
 RymResult MaxMinEntry(const T* src1, const T* src2, T* dst, uint32_t len, Row row) {
@@ -35,17 +30,12 @@ inline RymResult WidenRoi(RymSize32 roi, int32_t channels, RymSize32* out) {
   return rymOk;
 }
 
-template <typename T, typename Row>
-void SubRows(const T* src1, int32_t s1, const T* src2, int32_t s2, T* dst, int32_t sd, RymSize32 roi, Row row) {
-  for (int32_t y = 0; y < roi.height; ++y) {
-    row(RowAt(src1, s1, y), RowAt(src2, s2, y), RowAt(dst, sd, y), size_t(roi.width));
-  }
-}
-
-// Factor limits above which every result is 0 (filled) or saturates from the sign alone.
+// Above the zero-fill factor (8u: 8, 16-bit: 16) every result is 0: the destination is
+// filled without reading the sources.
 template <typename T>
 RymResult SubScaledEntry(const T* src1, int32_t s1, const T* src2, int32_t s2, T* dst, int32_t sd, RymSize32 roi,
-                         int32_t sf, void (*row)(const T*, const T*, T*, size_t, int32_t)) {
+                         int32_t sf,
+                         void (*region)(const T*, int32_t, const T*, int32_t, T*, int32_t, RymSize32, int32_t)) {
   constexpr int32_t kZeroAbove = sizeof(T) == 1 ? 8 : 16;
   if (std::is_same_v<T, uint16_t> && sf > kZeroAbove) {
     RYM_RETURN_IF(!src1 || !src2, rymErrNullPointer);
@@ -60,32 +50,21 @@ RymResult SubScaledEntry(const T* src1, int32_t s1, const T* src2, int32_t s2, T
       return Set_16u_C1R(0, reinterpret_cast<uint16_t*>(dst), sd, roi);
     }
   }
-  for (int32_t y = 0; y < roi.height; ++y) {
-    row(RowAt(src1, s1, y), RowAt(src2, s2, y), RowAt(dst, sd, y), size_t(roi.width), sf);
-  }
+  region(src1, s1, src2, s2, dst, sd, roi, sf);
   return rymOk;
 }
 
-// Rows addressed in whole elements (the step rounded down); a contiguous region is one row.
-template <typename T, typename Row>
+// Checks of the threshold engines; rows are then addressed in whole elements (the step
+// rounded down).
+template <typename T, typename Region>
 RymResult ThresholdEngine(const T* src, int32_t srcStep, T* dst, int32_t dstStep, RymSize32 roi,
-                          int32_t compareCode, Row row) {
+                          int32_t compareCode, Region region) {
   RYM_RETURN_IF(!src || !dst, rymErrNullPointer);
   RYM_RETURN_IF(roi.width < 1 || roi.height < 1, rymErrBadSize);
   RYM_RETURN_IF(srcStep < 1 || dstStep < 1, rymErrBadStep);
-  const int64_t srcElems = srcStep / int32_t(sizeof(T));
-  const int64_t dstElems = dstStep / int32_t(sizeof(T));
-  const int64_t pixels = int64_t(roi.width) * roi.height;
-  const bool contiguous = srcElems == roi.width && dstElems == roi.width && pixels < INT32_MAX;
   RYM_RETURN_IF(compareCode != kCmpGreater && compareCode != kCmpLess, rymErrBadMode);
-  const bool greater = compareCode == kCmpGreater;
-  if (contiguous) {
-    row(src, dst, size_t(pixels), greater);
-    return rymOk;
-  }
-  for (int32_t y = 0; y < roi.height; ++y) {
-    row(src + int64_t(y) * srcElems, dst + int64_t(y) * dstElems, size_t(roi.width), greater);
-  }
+  region(src, int64_t(srcStep / int32_t(sizeof(T))), dst, int64_t(dstStep / int32_t(sizeof(T))), roi,
+         compareCode == kCmpGreater);
   return rymOk;
 }
 
@@ -108,7 +87,7 @@ RYM_MAXMIN_ENTRY(64f, double)
 // ---- Subtraction ----
 RymResult SubScaled_8u_C1R(const uint8_t* src1, int32_t src1Step, const uint8_t* src2, int32_t src2Step,
                            uint8_t* dst, int32_t dstStep, RymSize32 roi, int32_t scaleFactor) {
-  return SubScaledEntry<uint8_t>(src1, src1Step, src2, src2Step, dst, dstStep, roi, scaleFactor, SubScaledRow_8u);
+  return SubScaledEntry<uint8_t>(src1, src1Step, src2, src2Step, dst, dstStep, roi, scaleFactor, SubScaledRegion_8u);
 }
 RymResult SubScaled_8u_C3R(const uint8_t* src1, int32_t src1Step, const uint8_t* src2, int32_t src2Step,
                            uint8_t* dst, int32_t dstStep, RymSize32 roi, int32_t scaleFactor) {
@@ -124,18 +103,18 @@ RymResult SubScaled_8u_C4R(const uint8_t* src1, int32_t src1Step, const uint8_t*
 }
 RymResult SubScaled_16s_C1R(const int16_t* src1, int32_t src1Step, const int16_t* src2, int32_t src2Step,
                             int16_t* dst, int32_t dstStep, RymSize32 roi, int32_t scaleFactor) {
-  return SubScaledEntry<int16_t>(src1, src1Step, src2, src2Step, dst, dstStep, roi, scaleFactor, SubScaledRow_16s);
+  return SubScaledEntry<int16_t>(src1, src1Step, src2, src2Step, dst, dstStep, roi, scaleFactor, SubScaledRegion_16s);
 }
 RymResult SubScaled_16u_C1R(const uint16_t* src1, int32_t src1Step, const uint16_t* src2, int32_t src2Step,
                             uint16_t* dst, int32_t dstStep, RymSize32 roi, int32_t scaleFactor) {
   return SubScaledEntry<uint16_t>(src1, src1Step, src2, src2Step, dst, dstStep, roi, scaleFactor,
-                                  SubScaledRow_16u);
+                                  SubScaledRegion_16u);
 }
 RymResult Sub_32f_C1R(const float* src1, int32_t src1Step, const float* src2, int32_t src2Step, float* dst,
                       int32_t dstStep, RymSize32 roi) {
   RYM_RETURN_IF(!src1 || !src2 || !dst, rymErrNullPointer);
   RYM_RETURN_IF(roi.width < 1 || roi.height < 1, rymErrBadSize);
-  SubRows(src1, src1Step, src2, src2Step, dst, dstStep, roi, SubRow_32f);
+  SubRegion_32f(src1, src1Step, src2, src2Step, dst, dstStep, roi);
   return rymOk;
 }
 RymResult Sub_32f_C3R(const float* src1, int32_t src1Step, const float* src2, int32_t src2Step, float* dst,
@@ -155,27 +134,29 @@ RymResult Sub_32f_C4R(const float* src1, int32_t src1Step, const float* src2, in
 RymResult ThresholdCmpVal_8u_C1R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
                                  RymSize32 roi, uint8_t level, uint8_t value, int32_t compareCode) {
   return ThresholdEngine(src, srcStep, dst, dstStep, roi, compareCode,
-                         [=](const uint8_t* s, uint8_t* o, size_t n, bool gt) {
-                           ThresholdValRow_8u(s, o, n, level, value, gt);
+                         [=](const uint8_t* s, int64_t se, uint8_t* o, int64_t de, RymSize32 r, bool gt) {
+                           ThresholdValRegion_8u(s, se, o, de, r, level, value, gt);
                          });
 }
 RymResult ThresholdCmpVal_16u_C1R(const uint16_t* src, int32_t srcStep, uint16_t* dst, int32_t dstStep,
                                   RymSize32 roi, uint16_t level, uint16_t value, int32_t compareCode) {
   return ThresholdEngine(src, srcStep, dst, dstStep, roi, compareCode,
-                         [=](const uint16_t* s, uint16_t* o, size_t n, bool gt) {
-                           ThresholdValRow_16u(s, o, n, level, value, gt);
+                         [=](const uint16_t* s, int64_t se, uint16_t* o, int64_t de, RymSize32 r, bool gt) {
+                           ThresholdValRegion_16u(s, se, o, de, r, level, value, gt);
                          });
 }
 RymResult ThresholdCmp_32f_C1R(const float* src, int32_t srcStep, float* dst, int32_t dstStep, RymSize32 roi,
                                float level, int32_t compareCode) {
   return ThresholdEngine(src, srcStep, dst, dstStep, roi, compareCode,
-                         [=](const float* s, float* o, size_t n, bool gt) { ThresholdLevelRow_32f(s, o, n, level, gt); });
+                         [=](const float* s, int64_t se, float* o, int64_t de, RymSize32 r, bool gt) {
+                           ThresholdLevelRegion_32f(s, se, o, de, r, level, gt);
+                         });
 }
 RymResult ThresholdCmp_16s_C1R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
                                RymSize32 roi, int16_t level, int32_t compareCode) {
   return ThresholdEngine(src, srcStep, dst, dstStep, roi, compareCode,
-                         [=](const int16_t* s, int16_t* o, size_t n, bool gt) {
-                           ThresholdLevelRow_16s(s, o, n, level, gt);
+                         [=](const int16_t* s, int64_t se, int16_t* o, int64_t de, RymSize32 r, bool gt) {
+                           ThresholdLevelRegion_16s(s, se, o, de, r, level, gt);
                          });
 }
 RymResult ThresholdGTVal_8u_C1R(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep,
@@ -193,29 +174,6 @@ RymResult ThresholdVal_32f_C1R(const float* src, int32_t srcStep, float* dst, in
 RymResult ThresholdVal_16s_C1R(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,
                                RymSize32 roi, int16_t level) {
   return ThresholdCmp_16s_C1R(src, srcStep, dst, dstStep, roi, level, kCmpLess);
-}
-
-// ---- 16s rows times a constant ----
-void MulC_16s_Sat(const int16_t* src, int16_t c, int16_t* dst, int32_t len) {
-  if (len > 0) MulC16sRow(src, c, dst, size_t(len), 0, 0);
-}
-void MulC_16s_Scale1(const int16_t* src, int16_t c, int16_t* dst, int32_t len) {
-  // An even constant halves exactly; an odd one needs the rounded shift.
-  if (len <= 0) return;
-  if ((c & 1) == 0) {
-    MulC_16s_Sat(src, int16_t(c >> 1), dst, len);
-  } else {
-    MulC16sRow(src, c, dst, size_t(len), 1, 1);
-  }
-}
-void MulC_16s_PosScaled(const int16_t* src, int16_t c, int16_t* dst, int32_t len, int32_t sf) {
-  if (len > 0) MulC16sRow(src, c, dst, size_t(len), 1, sf);
-}
-void MulC_16s_NegScaled(const int16_t* src, int16_t c, int16_t* dst, int32_t len, int32_t n) {
-  if (len > 0) MulC16sRow(src, c, dst, size_t(len), 2, n);
-}
-void SignC_16s(const int16_t* src, int16_t c, int16_t* dst, int32_t len) {
-  if (len > 0) MulC16sRow(src, c, dst, size_t(len), 3, 0);
 }
 
 // ---- Division by a constant ----
