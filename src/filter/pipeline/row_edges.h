@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "common/border_code.h"
 #include "rymcv.h"
@@ -63,7 +64,9 @@ inline int BuildRowEdges(const T* src, T* work, int w, int K, int a, int code, c
   int64_t o = 0;
   auto put = [&](int64_t p) {
     const int64_t s = br.Source(p);
-    for (int c = 0; c < C; ++c) work[o + c] = s == RowBorderRule::kConstant ? value[c] : src[s * C + c];
+    // Element copies by memcpy: the caller's rows need not be aligned to the element.
+    const T* from = s == RowBorderRule::kConstant ? value : src + s * C;
+    std::memcpy(work + o, from, sizeof(T) * C);
     o += C;
   };
   for (int64_t p = -a; p < 0; ++p) put(p);

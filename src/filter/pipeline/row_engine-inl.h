@@ -20,7 +20,9 @@ namespace HWY_NAMESPACE {
 template <typename T, int C>
 int RowStageRunT(const RowStageDesc& d) {
   const T* src = static_cast<const T*>(d.src);
-  T* edge = static_cast<T*>(d.edge);
+  // The edge buffer starts at the first element boundary of the caller's work buffer.
+  const uintptr_t e0 = reinterpret_cast<uintptr_t>(d.edge);
+  T* edge = reinterpret_cast<T*>((e0 + alignof(T) - 1) & ~uintptr_t(alignof(T) - 1));
   const T* border = static_cast<const T*>(d.border);
   const int w = d.w, K = d.K, a = d.a;
   const int64_t nl = a < w ? a : w;
@@ -44,6 +46,20 @@ int RowStageRunT(const RowStageDesc& d) {
     RowApplyChain<T>(d.plan.edge, edge + R, C, out + (nl + M) * C, size_t(nr * C), d.taps);
   }
   return 0;
+}
+
+// One run of outputs by one chain (the interior kernels).
+inline void RowChainRun16s(const RowChain& c, const int16_t* src, int16_t* out, size_t n,
+                           const RowTaps& t) {
+  RowApplyChain<int16_t>(c, src, 1, out, n, t);
+}
+inline void RowChainRun16u(const RowChain& c, const uint16_t* src, uint16_t* out, size_t n,
+                           const RowTaps& t) {
+  RowApplyChain<uint16_t>(c, src, 1, out, n, t);
+}
+inline void RowChainRun32f(const RowChain& c, const float* src, float* out, size_t n,
+                           const RowTaps& t) {
+  RowApplyChain<float>(c, src, 1, out, n, t);
 }
 
 inline int RowStageRun16s(const RowStageDesc& d) {

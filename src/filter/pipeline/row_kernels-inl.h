@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "common/simd-inl.h"
@@ -217,14 +218,19 @@ HWY_INLINE hn::VFromD<DF> RowEvalInt(DF df, const RowWin<int16_t>& w, const RowT
 // The integer chains in 64 bits, one output at a time, for taps near full scale.
 template <int32_t kShape>
 HWY_INLINE float RowEvalInt64(const int16_t* p, ptrdiff_t st, const RowTaps& t) {
-  auto prod = [&](int j) { return int64_t(t.k[j]) * int64_t(p[ptrdiff_t(j) * st]); };
+  auto px = [&](int j) {
+    int16_t v;
+    std::memcpy(&v, p + ptrdiff_t(j) * st, sizeof(v));
+    return v;
+  };
+  auto prod = [&](int j) { return int64_t(t.k[j]) * int64_t(px(j)); };
   if constexpr (kShape == kRowIntSum) {
     int64_t s = 0;
     for (int j = 0; j < t.K; ++j) s += prod(j);
     return float(s);
   } else if constexpr (kShape == kRowK5IntPlus) {
     const int64_t s = prod(0) + prod(1) + prod(2) + prod(3);
-    return float(s) + float(t.k[4]) * float(p[4 * st]);
+    return float(s) + float(t.k[4]) * float(px(4));
   } else {
     float acc = 0.0f;
     const int G = (t.K - 1) / 4;
@@ -232,7 +238,7 @@ HWY_INLINE float RowEvalInt64(const int16_t* p, ptrdiff_t st, const RowTaps& t) 
       const int j = 4 * q;
       acc = acc + float(prod(j) + prod(j + 1) + prod(j + 2) + prod(j + 3));
     }
-    for (int j = 4 * G; j < t.K; ++j) acc = acc + float(t.k[j]) * float(p[ptrdiff_t(j) * st]);
+    for (int j = 4 * G; j < t.K; ++j) acc = acc + float(t.k[j]) * float(px(j));
     return acc;
   }
 }

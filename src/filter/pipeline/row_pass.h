@@ -146,6 +146,24 @@ int RowStageKN_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, floa
                        RymSize32 roiSize, const float* pTaps, int kernelSize, int anchor,
                        int borderType, const float* pBorderValue);
 
+// ---- interior kernels: count outputs straight from a source row, output m from
+// pSrcRow[m .. m + K - 1]; nothing for a count of 0 or less ----
+// 32f: 16-output blocks while more than 16 remain (taps in fused groups of five), 8-output
+// blocks while more than 8 remain (groups of six), then single outputs (groups of three).
+void RowInteriorKN_32f_C1R(const float* pSrcRow, float* pDstRow, int count, const float* pTaps,
+                           int kernelSize);
+// 16u: blocks of eight while more than eight remain (fused groups of six), then the plain
+// fused chain; pTaps holds tap j as four equal floats.
+void RowInteriorKN_16u_C1R(const uint16_t* pSrcRow, uint16_t* pDstRow, int count,
+                           const float* pTaps, int kernelSize, int divisor);
+// 16s five taps; pTapBlock as the kernel-size-5 driver lays it out for narrow rows.
+void RowKernelK5Int_16s(const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock,
+                        int count);
+void RowKernelK5Float_16s(const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock,
+                          int count);
+void RowKernelK5FloatSym_16s(const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock,
+                             int count);
+
 // 1 when any of the first `count` row pointers is not a multiple of 32 (stopping at the
 // first such pointer), 0 otherwise; a count below 1 gives 0. Column kernels use aligned
 // loads only when this is 0.

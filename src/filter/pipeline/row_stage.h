@@ -75,6 +75,13 @@ int RowStageRun_16s(const RowStageDesc& d);
 int RowStageRun_16u(const RowStageDesc& d);
 int RowStageRun_32f(const RowStageDesc& d);
 
+// n consecutive one-channel outputs by one chain, output m from src[m .. m + K - 1].
+void RowChainRun_16s(const RowChain& c, const int16_t* src, int16_t* out, size_t n,
+                     const RowTaps& t);
+void RowChainRun_16u(const RowChain& c, const uint16_t* src, uint16_t* out, size_t n,
+                     const RowTaps& t);
+void RowChainRun_32f(const RowChain& c, const float* src, float* out, size_t n, const RowTaps& t);
+
 inline RowChain Chain(int32_t shape, bool scaled = false, bool timesR = false) {
   RowChain c;
   c.shape = shape;

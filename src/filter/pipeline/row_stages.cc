@@ -1,6 +1,7 @@
 // The row stages: for each stage, which outputs of a row take which chain (by index) and
 // where its taps live; the row loop itself is the per-target engine.
 #include <cstdlib>
+#include <cstring>
 
 #include "filter/pipeline/row_pass.h"
 #include "filter/pipeline/row_stage.h"
@@ -352,6 +353,75 @@ int RowStageKN_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, floa
   d.plan.mid1 = Chain(kRowGrouped3);
   d.plan.n1 = int32_t(16 * b16 + 8 * b8);
   return RowStageRun_32f(d);
+}
+
+// ---- interior kernels ----
+
+void RowInteriorKN_32f_C1R(const float* pSrcRow, float* pDstRow, int count, const float* pTaps,
+                           int kernelSize) {
+  if (count <= 0) return;
+  RowTaps t;
+  t.f = pTaps;
+  t.fs = 8;
+  t.K = kernelSize;
+  int64_t rem = count, n16 = 0, n8 = 0;
+  while (rem > 16) n16 += 16, rem -= 16;
+  while (rem > 8) n8 += 8, rem -= 8;
+  RowChainRun_32f(Chain(kRowG5), pSrcRow, pDstRow, size_t(n16), t);
+  RowChainRun_32f(Chain(kRowG6), pSrcRow + n16, pDstRow + n16, size_t(n8), t);
+  RowChainRun_32f(Chain(kRowG3), pSrcRow + n16 + n8, pDstRow + n16 + n8, size_t(rem), t);
+}
+
+void RowInteriorKN_16u_C1R(const uint16_t* pSrcRow, uint16_t* pDstRow, int count,
+                           const float* pTaps, int kernelSize, int divisor) {
+  if (count <= 0) return;
+  RowTaps t;
+  t.f = pTaps;
+  t.fs = 4;
+  t.K = kernelSize;
+  t.r = Reciprocal(divisor);
+  const int64_t nb = (int64_t(count) - 1) / 8 * 8;
+  RowChainRun_16u(Chain(kRowG6, false, true), pSrcRow, pDstRow, size_t(nb), t);
+  RowChainRun_16u(Chain(kRowFma, false, true), pSrcRow + nb, pDstRow + nb, size_t(count - nb), t);
+}
+
+namespace {
+void RowKernelK5_16s(const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock,
+                     int count, int32_t shape) {
+  if (count <= 0) return;
+  RowTaps t;
+  t.K = 5;
+  int16_t k[5];
+  float f[5];
+  if (shape == kRowIntSum) {
+    // Block j: tap j as eight int16; bytes 80 .. 95: the reciprocal four times.
+    for (int j = 0; j < 5; ++j) std::memcpy(&k[j], pTapBlock + 16 * j, 2);
+    std::memcpy(&t.r, pTapBlock + 80, 4);
+    for (int j = 0; j < 5; ++j) f[j] = float(k[j]);
+    t.k = k;
+    t.f = f;
+    t.intSafe = IntSumsFit(k, 5);
+    RowChainRun_16s(Chain(kRowIntSum, false, true), pSrcRow, pDstRow, size_t(count), t);
+    return;
+  }
+  // Block j: tap j times the reciprocal as four equal floats.
+  for (int j = 0; j < 5; ++j) std::memcpy(&f[j], pTapBlock + 16 * j, 4);
+  t.s = f;
+  RowChainRun_16s(Chain(shape, true, false), pSrcRow, pDstRow, size_t(count), t);
+}
+}  // namespace
+
+void RowKernelK5Int_16s(const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock,
+                        int count) {
+  RowKernelK5_16s(pSrcRow, pDstRow, pTapBlock, count, kRowIntSum);
+}
+void RowKernelK5Float_16s(const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock,
+                          int count) {
+  RowKernelK5_16s(pSrcRow, pDstRow, pTapBlock, count, kRowK5Float);
+}
+void RowKernelK5FloatSym_16s(const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock,
+                             int count) {
+  RowKernelK5_16s(pSrcRow, pDstRow, pTapBlock, count, kRowK5FloatSym);
 }
 
 }  // namespace rym

@@ -71,6 +71,52 @@ TEST(RowDrivers, FloatDriverRoundsWorkArea) {
   EXPECT_EQ(out, rowref::Row<float>(src.data(), w, 1, taps.data(), K, 3, 3, &bv, 1));
 }
 
+// Interior kernels called on their own: block sizes follow the count, not the hardware.
+TEST(RowDrivers, InteriorKernels) {
+  rymtest::Rng rng(21);
+  for (int K : {1, 4, 7, 12, 13}) {
+    for (int count : {1, 8, 9, 16, 17, 24, 25, 32, 33, 50}) {
+      std::vector<float> src(size_t(count + K)), taps(K), block(size_t(8 * K));
+      for (auto& v : src) v = float(rng.Real(-10, 10));
+      for (int j = 0; j < K; ++j) {
+        taps[j] = float(rng.Real(-1, 1));
+        for (int c = 0; c < 8; ++c) block[8 * j + c] = taps[j];
+      }
+      std::vector<float> out(size_t(count) + 1, -7.0f);
+      rym::RowInteriorKN_32f_C1R(src.data(), out.data(), count, block.data(), K);
+      int rem = count, n16 = 0, n8 = 0;
+      while (rem > 16) n16 += 16, rem -= 16;
+      while (rem > 8) n8 += 8, rem -= 8;
+      for (int m = 0; m < count; ++m) {
+        const int G = m < n16 ? 5 : (m < n16 + n8 ? 6 : 0);
+        const float want = G ? rowref::GroupsFused(taps.data(), &src[m], K, G)
+                             : rowref::Groups3Separate(taps.data(), &src[m], K);
+        EXPECT_EQ(out[m], want) << K << " " << count << " " << m;
+      }
+      EXPECT_EQ(out[count], -7.0f);
+
+      std::vector<uint16_t> s16(size_t(count + K));
+      rng.Fill(s16.data(), s16.size());
+      std::vector<float> b16(size_t(4 * K)), t16(K);
+      for (int j = 0; j < K; ++j) {
+        t16[j] = float(rng.Int(0, 500));
+        for (int c = 0; c < 4; ++c) b16[4 * j + c] = t16[j];
+      }
+      std::vector<uint16_t> o16(size_t(count) + 1, 12345);
+      rym::RowInteriorKN_16u_C1R(s16.data(), o16.data(), count, b16.data(), K, 7);
+      const float r = 1.0f / 7.0f;
+      for (int m = 0; m < count; ++m) {
+        std::vector<float> e(K);
+        for (int j = 0; j < K; ++j) e[j] = float(s16[m + j]);
+        const float v = m < (count - 1) / 8 * 8 ? r * rowref::GroupsFused(t16.data(), e.data(), K, 6)
+                                                : r * rowref::FmaChain(t16.data(), e.data(), K);
+        EXPECT_EQ(o16[m], rowref::ToOut<uint16_t>(v)) << K << " " << count << " " << m;
+      }
+      EXPECT_EQ(o16[count], 12345);
+    }
+  }
+}
+
 TEST(RowDrivers, AnyRowMisaligned) {
   alignas(64) static uint8_t area[256];
   uint8_t* rows[3] = {area, area + 0x20, area + 0x40};

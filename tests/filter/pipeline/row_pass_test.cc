@@ -316,7 +316,7 @@ struct Args {
   uint8_t* pBuffer;
   Args() {
     for (int y = 0; y < 3; ++y) rows.push_back(out.data() + y * 8 * C);
-    pSrc = src.data();
+    pSrc = src.data() + 8 * C;  // pixels on both sides are readable for the side flags
     ppDst = rows.data();
     pKernel = taps.data();
     pBuffer = buf.data();
