@@ -55,7 +55,9 @@ RymResult RunLowpStage(const int16_t* pSrc, int64_t srcStep, int16_t** ppDst, ui
     kernel = LowpKernel::kK3;
   }
 
-  int16_t* pieces = reinterpret_cast<int16_t*>(pBuffer);
+  // The pieces start at the first even address: the buffer may sit at any byte, and the
+  // room before the tap table covers the one byte this may cost.
+  int16_t* pieces = reinterpret_cast<int16_t*>(pBuffer + (reinterpret_cast<uintptr_t>(pBuffer) & 1));
   auto edge = [&](const int16_t* b, int16_t* out) {
     for (int c = 0; c < C; ++c) {
       uint32_t sum = 0;
