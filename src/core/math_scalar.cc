@@ -35,9 +35,9 @@ double X87Atan2(double y, double x) {
   guard.SetX87(3);
   long double r;
   const long double ly = y, lx = x;
-  __asm__("fpatan" : "=t"(r) : "0"(lx), "u"(ly) : "st(1)");
-  volatile double out = double(r);  // rounded while the extended setting holds
-  return out;
+  __asm__ volatile("fpatan" : "=t"(r) : "0"(lx), "u"(ly) : "st(1)");
+  __asm__ volatile("" : "+m"(r));  // computed before the guard restores the control word
+  return double(r);
 #else
   return double(std::atan2(static_cast<long double>(y), static_cast<long double>(x)));
 #endif

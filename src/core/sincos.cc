@@ -43,6 +43,13 @@ inline Reduced ReduceMain(double x) {
 }
 
 // ---- Extended-precision helpers ----
+// Pins a value to memory at this point, so that extended-precision work cannot be moved
+// across the control-word changes around it.
+template <typename T>
+inline void FpBarrier(T& v) {
+  __asm__ volatile("" : "+m"(v));
+}
+
 long double Pow2L(int e) {
 #if RYM_X86
   // 80-bit layout: 64-bit significand with explicit leading one, then sign and exponent.
@@ -227,7 +234,8 @@ void SinCosLarge_64f(double x, double out[2], int8_t selector) {
   FpControlGuard guard;
   guard.SetX87(3);  // 64-bit significands, whatever the platform's default
   const LargeCoefficients kCoef = MakeLargeCoefficients();
-  const double a = std::fabs(x);
+  double a = std::fabs(x);
+  FpBarrier(a);
   uint32_t j0;
   long double r;
   if (a < 0x1p30) {
@@ -265,6 +273,7 @@ void SinCosLarge_64f(double x, double out[2], int8_t selector) {
       case 2: c = cosR(-1.0L); break;
       default: c = sinR(1.0L); break;
     }
+    FpBarrier(c);
     out[0] = double(c);
   }
   if (selector & 2) {
@@ -276,6 +285,7 @@ void SinCosLarge_64f(double x, double out[2], int8_t selector) {
       case 2: s = sinR(-g); break;
       default: s = cosR(-g); break;
     }
+    FpBarrier(s);
     out[1] = double(s);
   }
 }

@@ -51,6 +51,19 @@ TEST(ScalarAtan2, SpecialValuesAndPaths) {
   EXPECT_TRUE(std::isnan(rym::Atan2_64f(1.0, std::nan(""))));
 }
 
+// The x87 path computes in extended precision whatever the caller's x87 setting.
+TEST(ScalarAtan2, ExtremeMagnitudesUnderSinglePrecisionSetting) {
+  const uint16_t before = rym::GetX87ControlWord();
+  rym::SetX87ControlBits(0x000, 0x300);
+  const double a = rym::Atan2_64f(1e-300, 3e-300);
+  const double b = rym::Atan2_64f(-7e200, 3e300);
+  const uint16_t during = rym::GetX87ControlWord();
+  rym::SetX87ControlBits(before, 0xFFFF);
+  EXPECT_EQ(during & 0x300, 0);
+  EXPECT_LT(UlpError(a, std::atan2(1e-300L, 3e-300L)), 0.51);
+  EXPECT_LT(UlpError(b, std::atan2(-7e200L, 3e300L)), 0.51);
+}
+
 TEST(ScalarAtan2, TableRows) {
   EXPECT_EQ(rym::AtanTable[0][0][0], 0.015867808719668943);
   EXPECT_EQ(rym::AtanTable[0][383][0], 1.5550495969450278);

@@ -41,17 +41,6 @@ TEST(SinCos, FourOverPiTable) {
   EXPECT_EQ(rym::FourOverPiTable(0), 0.0L);
 }
 
-TEST(SinCos, ControlWordRestored) {
-  const uint16_t before = rym::GetX87ControlWord();
-  const uint16_t old = rym::SetX87ControlBits(0x200, 0x300);  // double precision
-  EXPECT_EQ(old, before);
-  EXPECT_EQ(rym::GetX87ControlWord() & 0x300, 0x200);
-  const double s = rym::Sin_64f(1e6);
-  EXPECT_EQ(rym::GetX87ControlWord() & 0x300, 0x200);  // the large path put it back
-  rym::SetX87ControlBits(before, 0xFFFF);
-  EXPECT_EQ(s, rym::Sin_64f(1e6));  // and computed in extended precision either way
-}
-
 long double RefSin(double x) { return std::sin(static_cast<long double>(x)); }
 long double RefCos(double x) { return std::cos(static_cast<long double>(x)); }
 
@@ -61,6 +50,29 @@ double LargeBound(double x, long double ref) {
   int e;
   std::frexp(double(std::fabs(ref)), &e);
   return 1.0 + absErr / std::ldexp(1.0, std::max(e, -1021) - 53);
+}
+
+// Under a caller's single-precision x87 setting the large path still works in extended
+// precision, and it puts the caller's setting back.
+TEST(SinCos, LargePathSetsAndRestoresX87Precision) {
+  const uint16_t before = rym::GetX87ControlWord();
+  const uint16_t old = rym::SetX87ControlBits(0x000, 0x300);
+  EXPECT_EQ(old, before);
+  double s[3], c[3];
+  const double xs[3] = {0x1.234567p40, 1e300, 123456.789};
+  for (int i = 0; i < 3; ++i) {
+    s[i] = rym::Sin_64f(xs[i]);
+    c[i] = rym::Cos_64f(xs[i]);
+  }
+  const uint16_t during = rym::GetX87ControlWord();
+  rym::SetX87ControlBits(before, 0xFFFF);
+  EXPECT_EQ(during & 0x300, 0);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_LT(UlpError(s[i], RefSin(xs[i])), 0.51) << xs[i];
+    EXPECT_LT(UlpError(c[i], RefCos(xs[i])), 0.51) << xs[i];
+  }
+  EXPECT_LT(UlpError(s[2], RefSin(xs[2])), LargeBound(xs[2], RefSin(xs[2])));
+  EXPECT_EQ(rym::GetX87ControlWord(), before);
 }
 
 TEST(SinCos, MainPathWithinHalfUlp) {
