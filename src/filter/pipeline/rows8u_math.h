@@ -23,13 +23,6 @@ inline int16_t ClampRoundToS16(float v) {
 // An exact tap sum converted to f32, times s.
 inline int16_t ScaleExactSum(int64_t sum, float s) { return ClampRoundToS16(float(sum) * s); }
 
-// True when 255 * sum |tap| stays below 2^31, so every 8u tap sum is exact in int32.
-inline bool Taps8uFitInt32(const int16_t* taps, int64_t k) {
-  int64_t bound = 0;
-  for (int64_t j = 0; j < k; ++j) bound += taps[j] < 0 ? -int64_t(taps[j]) : int64_t(taps[j]);
-  return bound * 255 < (int64_t(1) << 31);
-}
-
 // Three-channel wide stages, one output at a time (edges and interior singles): the taps
 // unscaled, the reciprocal applied last.
 inline float WideSingleK3(const int16_t* k, const uint8_t* b, int C, float r) {

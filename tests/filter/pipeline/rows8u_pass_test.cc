@@ -449,6 +449,29 @@ TEST(Rows8uPass, MatchesReferenceOnEveryTarget) {
   });
 }
 
+// Kernels whose sums leave the int32 range: exact sums, scaled and saturated, never wrapped.
+TEST(Rows8uPass, SumsBeyondInt32SaturateWithoutWrapping) {
+  Rng rng(6);
+  const int K = 300;
+  for (int C : {1, 3}) {
+    for (int w : {200, 600}) {
+      for (int divisor : {1, 100000, -100000}) {
+        Source src(w, 1, C, K, rng);
+        std::fill(src.bytes.begin(), src.bytes.end(), uint8_t(255));
+        std::vector<int16_t> taps(K, 32767);
+        const uint8_t v[3] = {255, 255, 255};
+        const PassRun run = RunPass(src, taps.data(), K, 150, 0xF0, v, divisor);
+        ASSERT_EQ(run.status, rymOk);
+        const std::vector<int16_t> out = AsS16(run.pixels);
+        ASSERT_EQ(out, AsS16(ReferenceImage(src, taps.data(), K, 150, 0xF0, v, divisor)));
+        // 300 * 32767 * 255 is above 2^31: divisor 1 saturates, 100000 gives about 25067.
+        const int16_t want = divisor == 1 ? 32767 : divisor > 0 ? 25067 : -25067;
+        EXPECT_NEAR(out[size_t(w / 2) * C], want, 1) << "C" << C << " w " << w;
+      }
+    }
+  }
+}
+
 // Narrow and wide stages agree where every step is exact.
 TEST(Rows8uPass, NarrowAndWideAgreeOnExactSums) {
   Rng rng(4);
