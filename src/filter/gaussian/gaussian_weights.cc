@@ -1,7 +1,7 @@
 #include "filter/gaussian/gaussian_weights.h"
 
 #include "common/machine.h"
-#include "filter/gaussian/exp_single.h"
+#include "core/arith.h"
 
 namespace rym {
 
@@ -16,7 +16,7 @@ float GaussianRawWeights(float sigma, int32_t k, float* w) {
     float wj = 1.0f;
     if (i != 0) {
       const float fi = float(i);
-      wj = ExpSingle(-(fi * fi) / d);
+      wj = Exp_32f(-(fi * fi) / d);
     }
     w[j] = wj;
     sum += wj;

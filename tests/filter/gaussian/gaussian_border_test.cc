@@ -109,7 +109,7 @@ void FillSource(Source<T>& s, rymtest::Rng& rng) {
 template <typename T>
 std::vector<uint8_t> Expected(const Source<T>& s, int k, int border, const T* bv, Spec& spec) {
   constexpr int type = gausstest::kElemType<T>;
-  const int shift = spec.get()->shift;
+  const int shift = rym::ReadGaussianHeader(spec.get()).shift;
   if constexpr (std::is_same_v<T, uint8_t>) {
     const int16_t* t = spec.taps<int16_t>();
     return gausstest::AsBytes(
@@ -137,7 +137,7 @@ void CheckAgainstDouble(const Source<T>& s, int k, int border, const T* bv, Spec
     for (int j = 0; j < k; ++j) taps[j] = spec.taps<float>()[8 * j];
   } else {
     for (int j = 0; j < k; ++j) taps[j] = double(spec.taps<T>()[j]);
-    divisor = double(1 << spec.get()->shift);
+    divisor = double(1 << rym::ReadGaussianHeader(spec.get()).shift);
   }
   const double lo = integer ? double(std::numeric_limits<T>::min()) : 0;
   const double hi = integer ? double(std::numeric_limits<T>::max()) : 0;

@@ -65,7 +65,7 @@ template <typename T>
 Output RunFilter(gaussref::Source<T>& src, const T* bv, Spec& spec, size_t bufOffset,
                  int dstPad = 12) {
   Output o;
-  const int k = spec.get()->kernelSize;
+  const int k = rym::ReadGaussianHeader(spec.get()).kernelSize;
   int specSize = 0, bufSize = 0;
   const RymSize32 roi{src.W, src.H};
   o.status = rymiFilterGaussianGetBufferSize(roi, k, kElemType<T>, src.c, &specSize, &bufSize);

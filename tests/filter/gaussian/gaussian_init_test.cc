@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "filter/gaussian/exp_single.h"
+#include "core/arith.h"
 #include "filter/gaussian/gaussian_spec.h"
 #include "rymcv.h"
 #include "support/guarded.h"
@@ -72,7 +72,7 @@ TEST(GaussianInit, FloatTapsStoredEightTimes) {
   for (int j = 0; j < 3; ++j)
     for (int c = 0; c < 8; ++c) EXPECT_NEAR(t[8 * j + c], expect[j], 1e-8f) << j << "," << c;
   // The stored taps are w_j / sum of the raw weights, in single precision.
-  const float w1 = rym::ExpSingle(-0.5f);
+  const float w1 = rym::Exp_32f(-0.5f);
   const float sum = (w1 + 1.0f) + w1;
   EXPECT_EQ(t[0], w1 / sum);
   EXPECT_EQ(t[8], 1.0f / sum);
@@ -106,23 +106,6 @@ TEST(GaussianInit, WeightsAreSymmetricAndNearlySumToOne) {
       }
       EXPECT_LE(std::llabs(sum - 32768), k / 2 + 1) << k << " " << sigma;
     }
-  }
-}
-
-TEST(GaussianExp, SpecialValuesAndRanges) {
-  const float inf = std::numeric_limits<float>::infinity();
-  EXPECT_EQ(rym::ExpSingle(0.0f), 1.0f);
-  EXPECT_EQ(rym::ExpSingle(-inf), 0.0f);
-  EXPECT_EQ(rym::ExpSingle(inf), inf);
-  EXPECT_TRUE(std::isnan(rym::ExpSingle(std::nanf(""))));
-  EXPECT_TRUE(std::isfinite(rym::ExpSingle(88.7f)));
-  EXPECT_EQ(rym::ExpSingle(89.0f), inf);
-  EXPECT_EQ(rym::ExpSingle(-200.0f), 0.0f);
-  EXPECT_EQ(rym::ExpSingle(-100.0f), float(std::exp(-100.0)));  // subnormal
-  // Both ranges stay within a unit in the last place of the true value.
-  for (float x : {-0.5f, -1.0f, -4.5f, -12.25f, -50.0f, -86.0f, -86.7f, -95.0f, 3.0f}) {
-    const double truth = std::exp(double(x));
-    EXPECT_NEAR(rym::ExpSingle(x), truth, std::abs(truth) * 1.2e-7 + 1e-45) << x;
   }
 }
 
