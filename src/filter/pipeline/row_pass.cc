@@ -49,7 +49,7 @@ using rym::CheckRowPassArgs;
 RYM_ROW_BUFFER_SIZES(RYM_ROW_BUFFER_SIZE_FN)
 #undef RYM_ROW_BUFFER_SIZE_FN
 
-// The integer forms: (name, element, one-channel form, three-channel form).
+// The integer forms: (name, element type).
 #define RYM_ROW_INT_FORMS(X) \
   X(16s, int16_t)            \
   X(16u, uint16_t)
