@@ -82,12 +82,17 @@ RymResult RowPipeK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, u
   d.plan.edge = Chain(kRowK5NarrowEdge, false, true);
   if (intForm) {
     d.plan.mid1 = Chain(kRowIntSum, false, true);
-  } else if (pKernel[0] == pKernel[4] && pKernel[1] == pKernel[3]) {
-    d.plan.mid1 = Chain(kRowK5FloatSym, true, false);
+    d.plan.n1 = roi.width;  // the whole interior
   } else {
-    d.plan.mid1 = Chain(kRowK5Float, true, false);
+    // The float kernels make four outputs per step while at least eight remain, the rest
+    // one at a time with their own order of additions.
+    const int64_t M = int64_t(roi.width) - 4;
+    const bool sym = pKernel[0] == pKernel[4] && pKernel[1] == pKernel[3];
+    d.plan.mid1 = Chain(sym ? kRowK5FloatSym : kRowK5Float, true, false);
+    d.plan.n1 = M >= 8 ? int32_t(4 * ((M - 8) / 4 + 1)) : 0;
+    d.plan.mid2 = Chain(kRowK5FloatOne, true, false);
+    d.plan.n2 = roi.width;
   }
-  d.plan.n1 = roi.width;  // the whole interior
   return RymResult(RowStageRun_16s(d));
 }
 

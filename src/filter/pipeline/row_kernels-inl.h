@@ -94,6 +94,9 @@ HWY_INLINE hn::VFromD<DF> RowEvalFloat(DF df, const RowWin<T>& w, const RowTaps&
   } else if constexpr (kShape == kRowK5Float) {
     const V a = hn::Add(hn::Add(hn::Mul(e(0), k(0)), hn::Mul(e(3), k(3))), hn::Mul(e(4), k(4)));
     return hn::Add(a, hn::Add(hn::Mul(e(1), k(1)), hn::Mul(e(2), k(2))));
+  } else if constexpr (kShape == kRowK5FloatOne) {
+    const V a = hn::Add(hn::Mul(e(3), k(3)), hn::Mul(e(2), k(2)));
+    return hn::Add(a, hn::Add(hn::Add(hn::Mul(e(0), k(0)), hn::Mul(e(1), k(1))), hn::Mul(e(4), k(4))));
   } else if constexpr (kShape == kRowK5FloatSym) {
     const V a = hn::Mul(hn::Add(e(0), e(4)), k(4));
     return hn::Add(a, hn::Add(hn::Mul(hn::Add(e(1), e(3)), k(3)), hn::Mul(e(2), k(2))));
@@ -338,7 +341,7 @@ HWY_INLINE void RowApplyFlags(const RowChain& c, const T* src, ptrdiff_t st, T* 
                               const RowTaps& t) {
   constexpr bool kFiveTapShape = kShape == kRowK5IntPlus || kShape == kRowK5Pair ||
                                  kShape == kRowK5NarrowEdge || kShape == kRowK5Float ||
-                                 kShape == kRowK5FloatSym;
+                                 kShape == kRowK5FloatSym || kShape == kRowK5FloatOne;
   if constexpr (!kFiveTapShape) {
     if (t.K == 3) return RowApplyFlagsK<kShape, 3>(c, src, st, out, n, t);
   }
@@ -362,6 +365,7 @@ void RowApplyChain(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t
     RYM_ROW_SHAPE_CASE(kRowK5NarrowEdge)
     RYM_ROW_SHAPE_CASE(kRowK5Float)
     RYM_ROW_SHAPE_CASE(kRowK5FloatSym)
+    RYM_ROW_SHAPE_CASE(kRowK5FloatOne)
     RYM_ROW_SHAPE_CASE(kRowQuads)
     RYM_ROW_SHAPE_CASE(kRowFma)
     RYM_ROW_SHAPE_CASE(kRowProdSum)

@@ -17,6 +17,7 @@ enum RowShape : int32_t {
   kRowK5NarrowEdge, // p = fma(t1, b1, t2 b2); q = fma(t0, b0, t3 b3); fma(t4, b4, p + q)
   kRowK5Float,      // ((e0 u0 + e3 u3) + e4 u4) + (e1 u1 + e2 u2), no fused steps
   kRowK5FloatSym,   // (e0 + e4) u4 + ((e1 + e3) u3 + e2 u2)
+  kRowK5FloatOne,   // (e3 u3 + e2 u2) + ((e0 u0 + e1 u1) + e4 u4): outputs made one at a time
   kRowQuads,        // 0 + float(exact quad sums) .. + k_i e_i for the last K - 4G taps
   kRowFma,          // s = 0; s = fma(k_j, e_j, s) in tap order
   kRowProdSum,      // s = 0; s = s + k_j e_j in tap order

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "filter/pipeline/row_pass.h"
+#include "filter/pipeline/rows8u_k5_16s.h"
 #include "filter/pipeline/row_stage.h"
 
 namespace rym {
@@ -385,43 +386,19 @@ void RowInteriorKN_16u_C1R(const uint16_t* pSrcRow, uint16_t* pDstRow, int count
   RowChainRun_16u(Chain(kRowFma, false, true), pSrcRow + nb, pDstRow + nb, size_t(count - nb), t);
 }
 
-namespace {
-void RowKernelK5_16s(const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock,
-                     int count, int32_t shape) {
-  if (count <= 0) return;
-  RowTaps t;
-  t.K = 5;
-  int16_t k[5];
-  float f[5];
-  if (shape == kRowIntSum) {
-    // Block j: tap j as eight int16; bytes 80 .. 95: the reciprocal four times.
-    for (int j = 0; j < 5; ++j) std::memcpy(&k[j], pTapBlock + 16 * j, 2);
-    std::memcpy(&t.r, pTapBlock + 80, 4);
-    for (int j = 0; j < 5; ++j) f[j] = float(k[j]);
-    t.k = k;
-    t.f = f;
-    t.intSafe = IntSumsFit(k, 5);
-    RowChainRun_16s(Chain(kRowIntSum, false, true), pSrcRow, pDstRow, size_t(count), t);
-    return;
-  }
-  // Block j: tap j times the reciprocal as four equal floats.
-  for (int j = 0; j < 5; ++j) std::memcpy(&f[j], pTapBlock + 16 * j, 4);
-  t.s = f;
-  RowChainRun_16s(Chain(shape, true, false), pSrcRow, pDstRow, size_t(count), t);
-}
-}  // namespace
-
+// Second names of the 16s five-tap interior kernels, which the narrow five-tap driver's
+// callers know them by.
 void RowKernelK5Int_16s(const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock,
                         int count) {
-  RowKernelK5_16s(pSrcRow, pDstRow, pTapBlock, count, kRowIntSum);
+  RowKernelK5IntSum_16s_C1R(pSrcRow, pDstRow, pTapBlock, count);
 }
 void RowKernelK5Float_16s(const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock,
                           int count) {
-  RowKernelK5_16s(pSrcRow, pDstRow, pTapBlock, count, kRowK5Float);
+  RowKernelK5Float_16s_C1R(pSrcRow, pDstRow, pTapBlock, count);
 }
 void RowKernelK5FloatSym_16s(const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock,
                              int count) {
-  RowKernelK5_16s(pSrcRow, pDstRow, pTapBlock, count, kRowK5FloatSym);
+  RowKernelK5FloatSym_16s_C1R(pSrcRow, pDstRow, pTapBlock, count);
 }
 
 }  // namespace rym

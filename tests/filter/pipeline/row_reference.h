@@ -151,6 +151,9 @@ float Value(int C, int K, int w, Zone zone, int64_t m, const float* e, const int
         }
         if (A < 65535.0f) return float(isum(0, 5)) * r;
         const float* u = ks.data();
+        // Four-output steps while at least eight outputs remain; the rest one at a time.
+        const int64_t nVector = M >= 8 ? 4 * ((M - 8) / 4 + 1) : 0;
+        if (m >= nVector) return (e[3] * u[3] + e[2] * u[2]) + ((e[0] * u[0] + e[1] * u[1]) + e[4] * u[4]);
         if (rawTaps[0] == rawTaps[4] && rawTaps[1] == rawTaps[3])
           return (e[0] + e[4]) * u[4] + ((e[1] + e[3]) * u[3] + e[2] * u[2]);
         return ((e[0] * u[0] + e[3] * u[3]) + e[4] * u[4]) + (e[1] * u[1] + e[2] * u[2]);
