@@ -5,6 +5,13 @@
 // ("tail") formula is fixed per kernel from the column index alone, so every target gives
 // the same bits whatever its vector width. Body columns run in full vectors and then, for
 // the part of the body that does not fill a vector, in one-lane vectors of the same ops.
+//
+// Speed: a pass over the columns forms several output rows at once, so a source row that
+// feeds several of them is loaded and converted once; each output still takes its own sum
+// in its own order, so the grouping changes no bit. On the x86 targets 16-bit sources are
+// widened by interleaving with zero inside each 128-bit block (ZipLower/ZipUpper), and the
+// results are narrowed by the per-block saturating pack of ReorderDemote2To, which puts the
+// lanes back in memory order without a lane-crossing shuffle.
 #if defined(RYM_FILTER_PIPELINE_COLUMN_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef RYM_FILTER_PIPELINE_COLUMN_KERNELS_INL_H_
 #undef RYM_FILTER_PIPELINE_COLUMN_KERNELS_INL_H_
@@ -24,12 +31,23 @@
 #include "common/simd-inl.h"
 #include "rymcv.h"
 
+// Pair steps (two f32 vectors from one vector of 16-bit elements) on the x86 targets.
+#undef RYM_COLUMN_PAIRS
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR
+#define RYM_COLUMN_PAIRS 1
+#else
+#define RYM_COLUMN_PAIRS 0
+#endif
+
 HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 namespace column_detail {
+
+// Output rows formed per pass over the columns.
+constexpr int kGroupRows = 4;
 
 template <typename T>
 struct OutRange;
@@ -89,6 +107,89 @@ HWY_INLINE void StoreRoundedScalar(float t, TOut* p) {
   *p = TOut(int32_t(std::nearbyint(t)));
 }
 
+#if RYM_COLUMN_PAIRS
+// cvtps2dq: rounds in the current mode. The caller keeps |v| below 2^31, where this is
+// NearestInt without its overflow fix-up.
+template <class DF>
+HWY_INLINE hn::VFromD<hn::RebindToSigned<DF>> CvtNearestInRange(DF /*df*/, hn::VFromD<DF> v) {
+  using VI = hn::VFromD<hn::RebindToSigned<DF>>;
+#if HWY_TARGET <= HWY_AVX3
+  if constexpr (sizeof(v.raw) == 64) {
+    return VI{_mm512_cvtps_epi32(v.raw)};
+  } else
+#endif
+#if HWY_TARGET <= HWY_AVX2
+  if constexpr (sizeof(v.raw) == 32) {
+    return VI{_mm256_cvtps_epi32(v.raw)};
+  } else
+#endif
+  {
+    return VI{_mm_cvtps_epi32(v.raw)};
+  }
+}
+
+// 2 x Lanes(df) 16-bit elements as two f32 vectors in the per-block interleave order of
+// ZipLower/ZipUpper. Signed elements come out as S x 65536 (the element in the upper half
+// of its 32-bit lane; the taps carry the factor 2^-16), unsigned ones as S.
+template <class DF, typename T>
+HWY_INLINE void LoadPairAsF32(DF df, const T* p, hn::VFromD<DF>& lo, hn::VFromD<DF>& hi) {
+  const hn::Repartition<T, DF> dt;
+  const hn::RepartitionToWide<decltype(dt)> dw;
+  const hn::RebindToSigned<DF> di;
+  const auto v = hn::LoadU(dt, p);
+  const auto z = hn::Zero(dt);
+  if constexpr (std::is_signed_v<T>) {
+    lo = hn::ConvertTo(df, hn::BitCast(di, hn::ZipLower(dw, z, v)));
+    hi = hn::ConvertTo(df, hn::BitCast(di, hn::ZipUpper(dw, z, v)));
+  } else {
+    lo = hn::ConvertTo(df, hn::BitCast(di, hn::ZipLower(dw, v, z)));
+    hi = hn::ConvertTo(df, hn::BitCast(di, hn::ZipUpper(dw, v, z)));
+  }
+}
+
+// The inverse order: the per-block saturating pack of two int32 vectors gives 16-bit lanes
+// in memory order; 8-bit outputs narrow once more, saturating.
+template <typename TOut, class DF, class VI>
+HWY_INLINE void StorePairI32(DF /*df*/, VI lo, VI hi, TOut* p) {
+  const hn::Repartition<int16_t, DF> d16;
+  const auto packed = hn::ReorderDemote2To(d16, lo, hi);
+  if constexpr (std::is_same_v<TOut, int16_t>) {
+    hn::StoreU(packed, d16, p);
+  } else if constexpr (std::is_same_v<TOut, uint16_t>) {
+    // lo and hi hold 0 .. 65535 less 32768: the signed pack is exact, the xor undoes the
+    // offset.
+    const hn::RebindToUnsigned<decltype(d16)> du16;
+    hn::StoreU(hn::BitCast(du16, hn::Xor(packed, hn::Set(d16, int16_t(-32768)))), du16, p);
+  } else {
+    const hn::Rebind<TOut, decltype(d16)> d8;
+    hn::StoreU(hn::DemoteTo(d8, packed), d8, p);
+  }
+}
+
+// Rounds two vectors of sums and stores them as 2 x Lanes(df) elements. kInRange: the
+// caller has bounded |t| below 2^31, so the plain conversion suffices; otherwise the
+// fixed-up conversion saturates and the packs clamp, as in StoreRounded.
+template <typename TOut, bool kInRange, class DF, class V>
+HWY_INLINE void StorePairRounded(DF df, V lo, V hi, TOut* p) {
+  if constexpr (kInRange) {
+    StorePairI32(df, CvtNearestInRange(df, lo), CvtNearestInRange(df, hi), p);
+  } else {
+    StorePairI32(df, hn::NearestInt(lo), hn::NearestInt(hi), p);
+  }
+}
+#endif  // RYM_COLUMN_PAIRS
+
+// On x86 Highway's float Max/Min are maxps/minps, the ordered selections
+// (a > b ? a : b); the scalar target takes the written-out form.
+template <class V>
+HWY_INLINE V ClampOrdered(V v, V lo, V hi) {
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR
+  return hn::Min(hn::Max(v, lo), hi);
+#else
+  return OrderedMinV(OrderedMaxV(v, lo), hi);
+#endif
+}
+
 // Runs step(d, state, x) over [x, end) in vectors of the full width, then in one-lane
 // vectors; prep(d) builds the per-run state (tap vectors) once per run, out of the loop.
 template <typename T, class Prep, class Step>
@@ -106,17 +207,133 @@ HWY_INLINE void ForColumns(size_t x, size_t end, Prep&& prep, Step&& step) {
   }
 }
 
-// Tap vectors of a fixed-size kernel (none for the general kernel: it broadcasts per step).
+// Tap vectors of a fixed-size kernel.
 template <int kK, class D>
 struct TapVectors {
   hn::VFromD<D> v[kK ? kK : 1];
 };
 template <int kK, class D>
-HWY_INLINE TapVectors<kK, D> MakeTapVectors(D d, const float* taps, size_t stride) {
+HWY_INLINE TapVectors<kK, D> MakeTapVectors(D d, const float* taps, size_t stride, float scale) {
   TapVectors<kK, D> t;
-  for (int i = 0; i < kK; ++i) t.v[i] = hn::Set(d, taps[size_t(i) * stride]);
-  if constexpr (kK == 0) t.v[0] = hn::Zero(d);
+  for (int i = 0; i < kK; ++i) t.v[i] = hn::Set(d, taps[size_t(i) * stride] * scale);
   return t;
+}
+
+// The accumulation orders of the body columns.
+enum class Order {
+  kAscending,   // t0 x S0, then fused steps t1 .. t(k-1)
+  kDescending,  // t(k-1) x S(k-1), then fused steps t(k-2) .. t0
+  kMiddle3,     // t1 x S1, then t0, then t2
+  kSymmetric3,  // (S0 + S2) x t0 (the sum is exact), then t1
+};
+
+template <Order kOrder, int kK, class D, class TV>
+HWY_INLINE hn::VFromD<D> SumTaps(D d, const TV& tv, const hn::VFromD<D>* s) {
+  hn::VFromD<D> t;
+  if constexpr (kOrder == Order::kMiddle3) {
+    t = hn::Mul(tv.v[1], s[1]);
+    t = MulAddFused(d, tv.v[0], s[0], t);
+    t = MulAddFused(d, tv.v[2], s[2], t);
+  } else if constexpr (kOrder == Order::kSymmetric3) {
+    t = hn::Mul(hn::Add(s[0], s[2]), tv.v[0]);
+    t = MulAddFused(d, s[1], tv.v[1], t);
+  } else if constexpr (kOrder == Order::kAscending) {
+    t = hn::Mul(s[0], tv.v[0]);
+    for (int i = 1; i < kK; ++i) t = MulAddFused(d, tv.v[i], s[i], t);
+  } else {
+    t = hn::Mul(tv.v[kK - 1], s[kK - 1]);
+    for (int i = kK - 2; i >= 0; --i) t = MulAddFused(d, tv.v[i], s[i], t);
+  }
+  return t;
+}
+
+// Body columns [0, end) of R output rows of a fixed-size kernel. src: the R + kK - 1 source
+// rows, out: the R destination rows. Ops supplies the taps, loads and rounding stores of a
+// family (see the families below).
+template <int R, Order kOrder, class Ops>
+HWY_INLINE void BodyRows(const Ops& ops, const typename Ops::TS* const* src,
+                         typename Ops::TOut* const* out, size_t end) {
+  constexpr int kK = Ops::kK;
+  constexpr int kS = R + kK - 1;
+  size_t x = 0;
+#if RYM_COLUMN_PAIRS
+  if constexpr (Ops::kPairs) {
+    const hn::ScalableTag<float> df;
+    const size_t N2 = 2 * hn::Lanes(df);
+    if (N2 <= end) {
+      const auto tv = ops.PairTaps(df);
+      for (; x + N2 <= end; x += N2) {
+        hn::VFromD<decltype(df)> lo[kS], hi[kS];
+        for (int j = 0; j < kS; ++j) LoadPairAsF32(df, src[j] + x, lo[j], hi[j]);
+        for (int o = 0; o < R; ++o) {
+          ops.StorePair(df, SumTaps<kOrder, kK>(df, tv, lo + o), SumTaps<kOrder, kK>(df, tv, hi + o),
+                        out[o] + x);
+        }
+      }
+    }
+  }
+#endif
+  ForColumns<float>(
+      x, end, [&](auto d) { return ops.Taps(d); },
+      [&](auto d, const auto& tv, size_t x) {
+        hn::VFromD<decltype(d)> s[kS];
+        for (int j = 0; j < kS; ++j) s[j] = ops.Load(d, src[j] + x);
+        for (int o = 0; o < R; ++o) ops.Store(d, SumTaps<kOrder, kK>(d, tv, s + o), out[o] + x);
+      });
+}
+
+// Body columns of R output rows of the general kernel (ascending order, k taps): source row
+// j meets output o with tap j - o.
+template <int R, class Ops>
+HWY_INLINE void BodyRowsKN(const Ops& ops, const typename Ops::TS* const* src,
+                           typename Ops::TOut* const* out, size_t end, int32_t k) {
+  const int32_t nSrc = R + k - 1;
+  size_t x = 0;
+  auto accumulate = [&](auto d, hn::VFromD<decltype(d)>* acc, int32_t j, hn::VFromD<decltype(d)> s,
+                        auto tapOf) {
+    for (int o = 0; o < R; ++o) {
+      const int32_t i = j - o;
+      if (i < 0 || i >= k) continue;
+      const auto tap = hn::Set(d, tapOf(i));
+      acc[o] = i == 0 ? hn::Mul(tap, s) : MulAddFused(d, tap, s, acc[o]);
+    }
+  };
+#if RYM_COLUMN_PAIRS
+  if constexpr (Ops::kPairs) {
+    const hn::ScalableTag<float> df;
+    const size_t N2 = 2 * hn::Lanes(df);
+    auto tapOf = [&](int32_t i) { return ops.PairTap(i); };
+    for (; x + N2 <= end; x += N2) {
+      hn::VFromD<decltype(df)> lo[R], hi[R];
+      for (int o = 0; o < R; ++o) lo[o] = hi[o] = hn::Zero(df);
+      for (int32_t j = 0; j < nSrc; ++j) {
+        hn::VFromD<decltype(df)> sl, sh;
+        LoadPairAsF32(df, src[j] + x, sl, sh);
+        accumulate(df, lo, j, sl, tapOf);
+        accumulate(df, hi, j, sh, tapOf);
+      }
+      for (int o = 0; o < R; ++o) ops.StorePair(df, lo[o], hi[o], out[o] + x);
+    }
+  }
+#endif
+  auto tapOf = [&](int32_t i) { return ops.Tap(i); };
+  ForColumns<float>(
+      x, end, [&](auto d) { return hn::Zero(d); },
+      [&](auto d, const auto&, size_t x) {
+        hn::VFromD<decltype(d)> acc[R];
+        for (int o = 0; o < R; ++o) acc[o] = hn::Zero(d);
+        for (int32_t j = 0; j < nSrc; ++j) accumulate(d, acc, j, ops.Load(d, src[j] + x), tapOf);
+        for (int o = 0; o < R; ++o) ops.Store(d, acc[o], out[o] + x);
+      });
+}
+
+// Rows [y0, y1) in groups of kGroupRows and then one at a time: group(R, y) with R an
+// integral constant.
+template <class Group>
+HWY_INLINE void ForRowGroups(int32_t y0, int32_t y1, Group&& group) {
+  int32_t y = y0;
+  for (; y + kGroupRows <= y1; y += kGroupRows) group(std::integral_constant<int, kGroupRows>(), y);
+  for (; y < y1; ++y) group(std::integral_constant<int, 1>(), y);
 }
 
 inline float Reciprocal(int32_t divisor) { return 1.0f / float(divisor); }
@@ -142,42 +359,162 @@ inline float TailKNInt(const T* const* rows, size_t x, const int16_t* taps, int3
 
 inline ptrdiff_t RowOffset(int32_t step, int32_t y) { return ptrdiff_t(step) * ptrdiff_t(y); }
 
+// Scaled taps K_i x r of the general 16s kernels, kept for up to kCachedTaps taps (beyond
+// that each use recomputes the same value).
+constexpr int32_t kCachedTaps = 64;
+struct ScaledTaps {
+  const int16_t* taps;
+  float r;
+  float cached[kCachedTaps];
+  ScaledTaps(const int16_t* t, int32_t k, float rr) : taps(t), r(rr) {
+    for (int32_t i = 0; i < k && i < kCachedTaps; ++i) cached[i] = float(t[i]) * r;
+  }
+  float operator()(int32_t i) const { return i < kCachedTaps ? cached[i] : float(taps[i]) * r; }
+};
+
+// ---- Families: taps, loads and rounding stores --------------------------------------------
+// kK: 3 or 5 (fixed-size kernels; 0 for the general kernel, whose taps come through Tap(i)).
+
+struct Ops32fBase {
+  using TS = float;
+  using TOut = float;
+  static constexpr bool kPairs = false;
+  const float* block;  // tap block, eight copies of each tap
+  template <class D>
+  HWY_INLINE hn::VFromD<D> Load(D d, const float* p) const {
+    return hn::LoadU(d, p);
+  }
+  template <class D>
+  HWY_INLINE void Store(D d, hn::VFromD<D> t, float* p) const {
+    hn::StoreU(t, d, p);
+  }
+  float Tap(int32_t i) const { return block[8 * size_t(i)]; }
+};
+template <int kKernel>
+struct Ops32f : Ops32fBase {
+  static constexpr int kK = kKernel;
+  template <class D>
+  HWY_INLINE TapVectors<kK, D> Taps(D d) const {
+    return MakeTapVectors<kK>(d, block, 8, 1.0f);
+  }
+};
+
+// 16s sources rounded to TOut: scaled taps s_i = K_i x r summed in float. kInRange: every
+// sum stays below 2^31 in magnitude.
+template <typename TOut_, int kKernel, bool kInRange>
+struct OpsScaled16s {
+  using TS = int16_t;
+  using TOut = TOut_;
+  static constexpr int kK = kKernel;
+  static constexpr bool kPairs = RYM_COLUMN_PAIRS != 0;
+  const float* scaled;  // kK scaled taps (fixed sizes)
+  const ScaledTaps* general;
+  template <class D>
+  HWY_INLINE TapVectors<kK, D> Taps(D d) const {
+    return MakeTapVectors<kK>(d, scaled, 1, 1.0f);
+  }
+  template <class D>
+  HWY_INLINE TapVectors<kK, D> PairTaps(D d) const {
+    return MakeTapVectors<kK>(d, scaled, 1, 1.0f / 65536.0f);
+  }
+  float Tap(int32_t i) const { return (*general)(i); }
+  float PairTap(int32_t i) const { return (*general)(i) * (1.0f / 65536.0f); }
+  template <class D>
+  HWY_INLINE hn::VFromD<D> Load(D d, const int16_t* p) const {
+    return LoadAsF32(d, p);
+  }
+  template <class D>
+  HWY_INLINE void Store(D d, hn::VFromD<D> t, TOut* p) const {
+    StoreRounded(d, t, p);
+  }
+#if RYM_COLUMN_PAIRS
+  template <class D>
+  HWY_INLINE void StorePair(D d, hn::VFromD<D> lo, hn::VFromD<D> hi, TOut* p) const {
+    StorePairRounded<TOut, kInRange>(d, lo, hi, p);
+  }
+#endif
+};
+
+// 16u: unscaled taps summed in float, then multiplied by r.
+template <int kKernel>
+struct Ops16u {
+  using TS = uint16_t;
+  using TOut = uint16_t;
+  static constexpr int kK = kKernel;
+  static constexpr bool kPairs = RYM_COLUMN_PAIRS != 0;
+  const float* block;  // tap block, eight copies of each tap
+  float r;
+  template <class D>
+  HWY_INLINE TapVectors<kK, D> Taps(D d) const {
+    return MakeTapVectors<kK>(d, block, 8, 1.0f);
+  }
+  template <class D>
+  HWY_INLINE TapVectors<kK, D> PairTaps(D d) const {
+    return Taps(d);
+  }
+  float Tap(int32_t i) const { return block[8 * size_t(i)]; }
+  float PairTap(int32_t i) const { return Tap(i); }
+  template <class D>
+  HWY_INLINE hn::VFromD<D> Load(D d, const uint16_t* p) const {
+    return LoadAsF32(d, p);
+  }
+  template <class D>
+  HWY_INLINE void Store(D d, hn::VFromD<D> t, uint16_t* p) const {
+    StoreRounded(d, hn::Mul(hn::Set(d, r), t), p);
+  }
+#if RYM_COLUMN_PAIRS
+  template <class D>
+  HWY_INLINE void StorePair(D d, hn::VFromD<D> lo, hn::VFromD<D> hi, uint16_t* p) const {
+    const hn::RebindToSigned<D> di;
+    const auto rv = hn::Set(d, r);
+    const auto zero = hn::Zero(d), top = hn::Set(d, 65535.0f);
+    const auto offset = hn::Set(di, 32768);
+    const auto ilo = CvtNearestInRange(d, ClampOrdered(hn::Mul(rv, lo), zero, top));
+    const auto ihi = CvtNearestInRange(d, ClampOrdered(hn::Mul(rv, hi), zero, top));
+    StorePairI32(d, hn::Sub(ilo, offset), hn::Sub(ihi, offset), p);
+  }
+#endif
+};
+
+// True when sum |s_i| x 32768 stays below 2^31 with room for the roundings of the partial
+// sums (each at most 2^-24 relative), so that no body sum of 16s sources can leave the
+// int32 range.
+inline bool SumsInInt32(const float* s, int32_t k, const ScaledTaps* general) {
+  if (k > (1 << 20)) return false;
+  double a = 0.0;
+  for (int32_t i = 0; i < k; ++i) a += std::fabs(double(general ? (*general)(i) : s[i]));
+  return a * 32768.0 * (1.0 + double(k) * 0x1p-22) < 2147483648.0;
+}
+
 }  // namespace column_detail
 
 // ---- 32f --------------------------------------------------------------------------------
-// kK: 3, 5, or 0 for the general kernel (ascending order from a product of tap 0).
+// kK: 3 (middle tap first), 5 (last tap first) or 0 for the general kernel (ascending).
 template <int kK>
 HWY_INLINE void ColumnFilter32f(const float* const* ppSrc, float* pDst, int32_t step,
                                 RymSize32 size, const float* pTaps, int32_t kernelSize) {
   using namespace column_detail;
-  const int32_t k = kK ? kK : kernelSize;
   const size_t W = size_t(size.width);
-  for (int32_t y = 0; y < size.height; ++y) {
-    float* out = pDst + RowOffset(step, y);
-    const float* r[kK ? kK : 1];
-    for (int i = 0; i < kK; ++i) r[i] = ppSrc[y + i];
-    auto src = [&](auto d, int32_t i, size_t x) {
-      if constexpr (kK != 0) return hn::LoadU(d, r[i] + x);
-      else return hn::LoadU(d, ppSrc[y + i] + x);
-    };
-    ForColumns<float>(
-        0, W, [&](auto d) { return MakeTapVectors<kK>(d, pTaps, 8); },
-        [&](auto d, const auto& tv, size_t x) {
-          hn::VFromD<decltype(d)> t;
-          if constexpr (kK == 3) {
-            t = hn::Mul(tv.v[1], src(d, 1, x));
-            t = MulAddFused(d, tv.v[0], src(d, 0, x), t);
-            t = MulAddFused(d, tv.v[2], src(d, 2, x), t);
-          } else if constexpr (kK == 5) {
-            t = hn::Mul(tv.v[4], src(d, 4, x));
-            for (int i = 3; i >= 0; --i) t = MulAddFused(d, tv.v[i], src(d, i, x), t);
-          } else {
-            t = hn::Mul(hn::Set(d, pTaps[0]), src(d, 0, x));
-            for (int32_t i = 1; i < k; ++i) t = MulAddFused(d, hn::Set(d, pTaps[8 * i]), src(d, i, x), t);
-          }
-          hn::StoreU(t, d, out + x);
-        });
-  }
+  const int32_t k = kK ? kK : kernelSize;
+  ForRowGroups(0, size.height, [&](auto rc, int32_t y) {
+    constexpr int R = decltype(rc)::value;
+    const float* src[R + (kK ? kK : 1) - 1];
+    const float* const* rows = ppSrc + y;
+    float* out[R];
+    for (int o = 0; o < R; ++o) out[o] = pDst + RowOffset(step, y + o);
+    if constexpr (kK != 0) {
+      for (int j = 0; j < R + kK - 1; ++j) src[j] = rows[j];
+      Ops32f<kK> ops;
+      ops.block = pTaps;
+      BodyRows<R, kK == 3 ? Order::kMiddle3 : Order::kDescending>(ops, src, out, W);
+    } else {
+      Ops32fBase ops;
+      ops.block = pTaps;
+      (void)src;
+      (void)k;
+      BodyRowsKN<R>(ops, rows, out, W, kernelSize);
+    }
+  });
 }
 
 inline int32_t ColumnFilterK3_32f(const float* const* ppSrc, float* pDst, int32_t step,
@@ -196,8 +533,66 @@ inline int32_t ColumnFilterKN_32f(const float* const* ppSrc, float* pDst, int32_
   return 0;
 }
 
-// ---- 16s to 16s -------------------------------------------------------------------------
-// Body: scaled taps k_i = K_i x r, t = S_0 k_0 then fused steps in ascending order.
+// ---- 16s sources to 16s, 8u and 8s ------------------------------------------------------
+// The shared row loop of the families that scale the taps by r before summing. Rows from
+// firstGrouped on go in groups with the order kLater (kSym: kSymmetric3 instead); rows
+// before it one at a time with kFirst. bodyEnd(y): the end of the body columns of row y;
+// tail(y, out): the one-at-a-time columns after it.
+template <typename TOut, int kK, column_detail::Order kFirst, column_detail::Order kLater,
+          class BodyEnd, class Tail>
+HWY_INLINE void ScaledRows16s(const int16_t* const* ppSrc, TOut* pDst, int32_t step,
+                              RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
+                              float r, int32_t firstGrouped, bool sym, BodyEnd&& bodyEnd,
+                              Tail&& tail) {
+  using namespace column_detail;
+  const int32_t k = kK ? kK : kernelSize;
+  float s[kK ? kK : 1];
+  for (int i = 0; i < kK; ++i) s[i] = float(pKernel[i]) * r;
+  // The general kernel keeps its scaled taps apart (any count).
+  const ScaledTaps generalTaps(pKernel, kK ? 0 : k, r);
+  const ScaledTaps* general = kK ? nullptr : &generalTaps;
+  const bool inRange = SumsInInt32(s, k, general);
+
+  auto run = [&](auto inRangeC, auto orderC, auto rc, int32_t y) {
+    constexpr int R = decltype(rc)::value;
+    constexpr bool kIn = decltype(inRangeC)::value;
+    OpsScaled16s<TOut, kK, kIn> ops;
+    ops.scaled = s;
+    ops.general = general;
+    const int16_t* const* rows = ppSrc + y;
+    TOut* out[R];
+    for (int o = 0; o < R; ++o) out[o] = pDst + RowOffset(step, y + o);
+    const size_t end = bodyEnd(y);
+    if constexpr (kK != 0) {
+      const int16_t* src[R + kK - 1];
+      for (int j = 0; j < R + kK - 1; ++j) src[j] = rows[j];
+      BodyRows<R, decltype(orderC)::value>(ops, src, out, end);
+    } else {
+      BodyRowsKN<R>(ops, rows, out, end, k);
+    }
+    for (int o = 0; o < R; ++o) tail(y + o, out[o]);
+  };
+  using First = std::integral_constant<Order, kFirst>;
+  using Later = std::integral_constant<Order, kLater>;
+  using Sym = std::integral_constant<Order, Order::kSymmetric3>;
+  auto allRows = [&](auto inRangeC) {
+    for (int32_t y = 0; y < firstGrouped && y < size.height; ++y) {
+      run(inRangeC, First(), std::integral_constant<int, 1>(), y);
+    }
+    if constexpr (kK == 3 && kLater == Order::kMiddle3) {
+      if (sym) {
+        ForRowGroups(firstGrouped, size.height, [&](auto rc, int32_t y) { run(inRangeC, Sym(), rc, y); });
+        return;
+      }
+    }
+    ForRowGroups(firstGrouped, size.height, [&](auto rc, int32_t y) { run(inRangeC, Later(), rc, y); });
+  };
+  if (inRange) allRows(std::true_type());
+  else allRows(std::false_type());
+}
+
+// 16s to 16s. Body: scaled taps k_i = K_i x r, t = S_0 k_0 then fused steps in ascending
+// order.
 template <int kK>
 HWY_INLINE void ColumnFilter16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
                                 RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
@@ -216,45 +611,24 @@ HWY_INLINE void ColumnFilter16s(const int16_t* const* ppSrc, int16_t* pDst, int3
     if (absSum < 65535 && !(W < 16 || W - c0 <= 4)) tailStart = W;
   }
   float K[kK ? kK : 1];
-  float ks[kK ? kK : 1];
-  if constexpr (kK != 0) {
-    for (int i = 0; i < kK; ++i) {
-      K[i] = float(pKernel[i]);
-      ks[i] = K[i] * r;
-    }
-  }
-  for (int32_t y = 0; y < size.height; ++y) {
-    const int16_t* const* rows = ppSrc + y;
-    int16_t* out = pDst + RowOffset(step, y);
-    const int16_t* rp[kK ? kK : 1];
-    for (int i = 0; i < kK; ++i) rp[i] = rows[i];
-    auto src = [&](auto d, int32_t i, size_t x) {
-      if constexpr (kK != 0) return LoadAsF32(d, rp[i] + x);
-      else return LoadAsF32(d, rows[i] + x);
-    };
-    ForColumns<float>(
-        0, tailStart, [&](auto d) { return MakeTapVectors<kK>(d, ks, 1); },
-        [&](auto d, const auto& tv, size_t x) {
-          auto tap = [&](int32_t i) {
-            if constexpr (kK != 0) return tv.v[i];
-            else return hn::Set(d, float(pKernel[i]) * r);
-          };
-          auto t = hn::Mul(src(d, 0, x), tap(0));
-          for (int32_t i = 1; i < k; ++i) t = MulAddFused(d, tap(i), src(d, i, x), t);
-          StoreRounded(d, t, out + x);
-        });
-    for (size_t x = tailStart; x < W; ++x) {
-      float t;
-      if constexpr (kK == 3 || kK == 5) {
-        float S[kK];
-        for (int i = 0; i < kK; ++i) S[i] = float(rows[i][x]);
-        t = kK == 3 ? TailK3(S, K, r) : TailK5(S, K, r);
-      } else {
-        t = TailKNInt(rows, x, pKernel, k, r);
-      }
-      StoreRoundedScalar(t, out + x);
-    }
-  }
+  for (int i = 0; i < kK; ++i) K[i] = float(pKernel[i]);
+  ScaledRows16s<int16_t, kK, Order::kAscending, Order::kAscending>(
+      ppSrc, pDst, step, size, pKernel, kernelSize, r, 0, false,
+      [&](int32_t) { return tailStart; },
+      [&](int32_t y, int16_t* out) {
+        const int16_t* const* rows = ppSrc + y;
+        for (size_t x = tailStart; x < W; ++x) {
+          float t;
+          if constexpr (kK == 3 || kK == 5) {
+            float S[kK];
+            for (int i = 0; i < kK; ++i) S[i] = float(rows[i][x]);
+            t = kK == 3 ? TailK3(S, K, r) : TailK5(S, K, r);
+          } else {
+            t = TailKNInt(rows, x, pKernel, k, r);
+          }
+          StoreRoundedScalar(t, out + x);
+        }
+      });
 }
 
 inline int32_t ColumnFilterK3_16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
@@ -286,43 +660,41 @@ HWY_INLINE void ColumnFilter16u(const uint16_t* const* ppSrc, uint16_t* pDst, in
   const size_t W = size_t(size.width);
   const float r = Reciprocal(divisor);
   const size_t tailStart = W & ~size_t(7);
-  for (int32_t y = 0; y < size.height; ++y) {
+  ForRowGroups(0, size.height, [&](auto rc, int32_t y) {
+    constexpr int R = decltype(rc)::value;
     const uint16_t* const* rows = ppSrc + y;
-    uint16_t* out = pDst + RowOffset(step, y);
-    const uint16_t* rp[kK ? kK : 1];
-    for (int i = 0; i < kK; ++i) rp[i] = rows[i];
-    auto src = [&](auto d, int32_t i, size_t x) {
-      if constexpr (kK != 0) return LoadAsF32(d, rp[i] + x);
-      else return LoadAsF32(d, rows[i] + x);
-    };
-    ForColumns<float>(
-        0, tailStart, [&](auto d) { return MakeTapVectors<kK>(d, pTaps, 8); },
-        [&](auto d, const auto& tv, size_t x) {
-          auto tap = [&](int32_t i) {
-            if constexpr (kK != 0) return tv.v[i];
-            else return hn::Set(d, pTaps[8 * i]);
-          };
-          auto t = hn::Mul(tap(0), src(d, 0, x));
-          for (int32_t i = 1; i < k; ++i) t = MulAddFused(d, tap(i), src(d, i, x), t);
-          StoreRounded(d, hn::Mul(hn::Set(d, r), t), out + x);
-        });
-    for (size_t x = tailStart; x < W; ++x) {
-      float t;
-      if constexpr (kK == 3 || kK == 5) {
-        float S[kK], K[kK];
-        for (int i = 0; i < kK; ++i) {
-          S[i] = float(rows[i][x]);
-          K[i] = pTaps[8 * i];
-        }
-        t = kK == 3 ? TailK3(S, K, r) : TailK5(S, K, r);
-      } else {
-        float c = 0.0f;
-        for (int32_t i = 0; i < k; ++i) c = std::fma(float(rows[i][x]), pTaps[8 * i], c);
-        t = r * c;
-      }
-      StoreRoundedScalar(t, out + x);
+    uint16_t* out[R];
+    for (int o = 0; o < R; ++o) out[o] = pDst + RowOffset(step, y + o);
+    Ops16u<kK> ops;
+    ops.block = pTaps;
+    ops.r = r;
+    if constexpr (kK != 0) {
+      const uint16_t* src[R + kK - 1];
+      for (int j = 0; j < R + kK - 1; ++j) src[j] = rows[j];
+      BodyRows<R, Order::kAscending>(ops, src, out, tailStart);
+    } else {
+      BodyRowsKN<R>(ops, rows, out, tailStart, k);
     }
-  }
+    for (int o = 0; o < R; ++o) {
+      const uint16_t* const* orows = rows + o;
+      for (size_t x = tailStart; x < W; ++x) {
+        float t;
+        if constexpr (kK == 3 || kK == 5) {
+          float S[kK], K[kK];
+          for (int i = 0; i < kK; ++i) {
+            S[i] = float(orows[i][x]);
+            K[i] = pTaps[8 * i];
+          }
+          t = kK == 3 ? TailK3(S, K, r) : TailK5(S, K, r);
+        } else {
+          float c = 0.0f;
+          for (int32_t i = 0; i < k; ++i) c = std::fma(float(orows[i][x]), pTaps[8 * i], c);
+          t = r * c;
+        }
+        StoreRoundedScalar(t, out[o] + x);
+      }
+    }
+  });
 }
 
 inline int32_t ColumnFilterK3_16u(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t step,
@@ -344,17 +716,12 @@ inline int32_t ColumnFilterKN_16u(const uint16_t* const* ppSrc, uint16_t* pDst, 
 }
 
 // ---- 16s to 8u and 8s -------------------------------------------------------------------
-// The accumulation orders of the body columns.
-enum class Acc8 {
-  kK3Mid,       // t1, t0, t2; from the second output row (t0 = t2): (S0 + S2) s0, then t1
-  kAscending,   // t0, t1, ..., t(k-1)
-  kDescending,  // t(k-1), ..., t0
-};
-
-// kK: 3, 5 or 0 (general). bodyAlign: the body ends at a multiple of it (for the size-3
-// narrow kernels: 4 in the first output row, 8 later). wideK3: the leftover rule of the
-// wide size-3 kernel.
-template <typename TOut, int kK, Acc8 kOrder, int kBodyRow0, int kBodyLater, bool kWideK3>
+// kK: 3, 5 or 0 (general). kOrder: the body order; for kMiddle3 rows from the second on
+// take the symmetric form when t0 = t2. The body ends at a multiple of kBodyRow0 in the
+// first output row and of kBodyLater later (the size-3 narrow kernels: 4, then 8).
+// kWideK3: the leftover rule of the wide size-3 kernel.
+template <typename TOut, int kK, column_detail::Order kOrder, int kBodyRow0, int kBodyLater,
+          bool kWideK3>
 HWY_INLINE void ColumnFilter16s8(const int16_t* const* ppSrc, TOut* pDst, int32_t dstStep,
                                  RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
                                  int32_t divisor) {
@@ -362,98 +729,61 @@ HWY_INLINE void ColumnFilter16s8(const int16_t* const* ppSrc, TOut* pDst, int32_
   const int32_t k = kK ? kK : kernelSize;
   const size_t W = size_t(size.width);
   const float r = Reciprocal(divisor);
-  float K[kK ? kK : 1], s[kK ? kK : 1];
-  if constexpr (kK != 0) {
-    for (int i = 0; i < kK; ++i) {
-      K[i] = float(pKernel[i]);
-      s[i] = K[i] * r;
-    }
-  }
+  float K[kK ? kK : 1];
+  for (int i = 0; i < kK; ++i) K[i] = float(pKernel[i]);
   bool symmetric = false, smallTaps = false;
   if constexpr (kK == 3) {
     symmetric = pKernel[0] == pKernel[2];
     smallTaps = std::fabs(K[0]) + std::fabs(K[1]) + std::fabs(K[2]) < 65535.0f;
   }
-  for (int32_t y = 0; y < size.height; ++y) {
-    const int16_t* const* rows = ppSrc + y;
-    TOut* out = pDst + RowOffset(dstStep, y);
-    const size_t align = size_t(y == 0 ? kBodyRow0 : kBodyLater);
-    size_t bodyEnd = W - W % align;
-    // The wide size-3 kernel recomputes a leftover of 5 or more columns as the last 16
-    // columns of the row, from the second output row on, when its taps are small.
-    if (kWideK3 && smallTaps && y > 0 && W - bodyEnd >= 5) bodyEnd = W;
-    const bool symRow = kOrder == Acc8::kK3Mid && symmetric && y > 0;
-    const int16_t* rp[kK ? kK : 1];
-    for (int i = 0; i < kK; ++i) rp[i] = rows[i];
-    auto srcv = [&](auto d, int32_t i, size_t x) {
-      if constexpr (kK != 0) return LoadAsF32(d, rp[i] + x);
-      else return LoadAsF32(d, rows[i] + x);
-    };
-    ForColumns<float>(
-        0, bodyEnd, [&](auto d) { return MakeTapVectors<kK>(d, s, 1); },
-        [&](auto d, const auto& tv, size_t x) {
-          auto tap = [&](int32_t i) {
-            if constexpr (kK != 0) return tv.v[i];
-            else return hn::Set(d, float(pKernel[i]) * r);
-          };
-          auto src = [&](int32_t i) { return srcv(d, i, x); };
-          hn::VFromD<decltype(d)> acc;
-          if constexpr (kOrder == Acc8::kK3Mid) {
-            if (symRow) {
-              acc = hn::Mul(hn::Add(src(0), src(2)), tap(0));
-              acc = MulAddFused(d, src(1), tap(1), acc);
-            } else {
-              acc = hn::Mul(src(1), tap(1));
-              acc = MulAddFused(d, src(0), tap(0), acc);
-              acc = MulAddFused(d, src(2), tap(2), acc);
-            }
-          } else if constexpr (kOrder == Acc8::kAscending) {
-            acc = hn::Mul(src(0), tap(0));
-            for (int32_t i = 1; i < k; ++i) acc = MulAddFused(d, src(i), tap(i), acc);
+  const size_t end0 = W - W % size_t(kBodyRow0);
+  size_t endLater = W - W % size_t(kBodyLater);
+  // The wide size-3 kernel recomputes a leftover of 5 or more columns as the last 16
+  // columns of the row, from the second output row on, when its taps are small.
+  if (kWideK3 && smallTaps && W - endLater >= 5) endLater = W;
+  ScaledRows16s<TOut, kK, kOrder, kOrder>(
+      ppSrc, pDst, dstStep, size, pKernel, kernelSize, r, 1,
+      kOrder == Order::kMiddle3 && symmetric,
+      [&](int32_t y) { return y == 0 ? end0 : endLater; },
+      [&](int32_t y, TOut* out) {
+        const int16_t* const* rows = ppSrc + y;
+        for (size_t x = y == 0 ? end0 : endLater; x < W; ++x) {
+          float t;
+          if constexpr (kK == 3 || kK == 5) {
+            float S[kK];
+            for (int i = 0; i < kK; ++i) S[i] = float(rows[i][x]);
+            t = kK == 3 ? TailK3(S, K, r) : TailK5(S, K, r);
           } else {
-            acc = hn::Mul(src(k - 1), tap(k - 1));
-            for (int32_t i = k - 2; i >= 0; --i) acc = MulAddFused(d, src(i), tap(i), acc);
+            t = TailKNInt(rows, x, pKernel, k, r);
           }
-          StoreRounded(d, acc, out + x);
-        });
-    for (size_t x = bodyEnd; x < W; ++x) {
-      float t;
-      if constexpr (kK == 3 || kK == 5) {
-        float S[kK];
-        for (int i = 0; i < kK; ++i) S[i] = float(rows[i][x]);
-        t = kK == 3 ? TailK3(S, K, r) : TailK5(S, K, r);
-      } else {
-        t = TailKNInt(rows, x, pKernel, k, r);
-      }
-      StoreRoundedScalar(t, out + x);
-    }
-  }
+          StoreRoundedScalar(t, out + x);
+        }
+      });
 }
 
 #define RYM_COLUMN_8BIT_K(NAME, TOUT, K, ORDER, ROW0, LATER, WIDE)                           \
   inline int32_t NAME(const int16_t* const* ppSrc, TOUT* pDst, int32_t dstStep,            \
                       RymSize32 size, const int16_t* pKernel, int32_t divisor,             \
                       uint8_t* /*pBuffer*/) {                                              \
-    ColumnFilter16s8<TOUT, K, ORDER, ROW0, LATER, WIDE>(ppSrc, pDst, dstStep, size,        \
-                                                        pKernel, K, divisor);              \
+    ColumnFilter16s8<TOUT, K, column_detail::Order::ORDER, ROW0, LATER, WIDE>(             \
+        ppSrc, pDst, dstStep, size, pKernel, K, divisor);                                  \
     return 0;                                                                              \
   }
 #define RYM_COLUMN_8BIT_KN(NAME, TOUT)                                                       \
   inline int32_t NAME(const int16_t* const* ppSrc, TOUT* pDst, int32_t dstStep,            \
                       RymSize32 size, const int16_t* pKernel, int32_t kernelSize,          \
                       int32_t divisor, uint8_t* /*pBuffer*/) {                             \
-    ColumnFilter16s8<TOUT, 0, Acc8::kAscending, 16, 16, false>(ppSrc, pDst, dstStep, size, \
-                                                               pKernel, kernelSize,        \
-                                                               divisor);                   \
+    ColumnFilter16s8<TOUT, 0, column_detail::Order::kAscending, 16, 16, false>(            \
+        ppSrc, pDst, dstStep, size, pKernel, kernelSize, divisor);                         \
     return 0;                                                                              \
   }
 
 // The 8s size-5 kernel steps 4 columns whatever the alignment of its rows.
-RYM_COLUMN_8BIT_K(ColumnFilterK3_16s8s, int8_t, 3, Acc8::kK3Mid, 4, 8, false)
-RYM_COLUMN_8BIT_K(ColumnFilterK3_16s8u, uint8_t, 3, Acc8::kK3Mid, 4, 8, false)
-RYM_COLUMN_8BIT_K(ColumnFilterK3_16s8u_Wide, uint8_t, 3, Acc8::kAscending, 16, 16, true)
-RYM_COLUMN_8BIT_K(ColumnFilterK5_16s8s, int8_t, 5, Acc8::kDescending, 4, 4, false)
-RYM_COLUMN_8BIT_K(ColumnFilterK5_16s8u, uint8_t, 5, Acc8::kAscending, 16, 16, false)
+RYM_COLUMN_8BIT_K(ColumnFilterK3_16s8s, int8_t, 3, kMiddle3, 4, 8, false)
+RYM_COLUMN_8BIT_K(ColumnFilterK3_16s8u, uint8_t, 3, kMiddle3, 4, 8, false)
+RYM_COLUMN_8BIT_K(ColumnFilterK3_16s8u_Wide, uint8_t, 3, kAscending, 16, 16, true)
+RYM_COLUMN_8BIT_K(ColumnFilterK5_16s8s, int8_t, 5, kDescending, 4, 4, false)
+RYM_COLUMN_8BIT_K(ColumnFilterK5_16s8u, uint8_t, 5, kAscending, 16, 16, false)
 RYM_COLUMN_8BIT_KN(ColumnFilterKN_16s8s, int8_t)
 RYM_COLUMN_8BIT_KN(ColumnFilterKN_16s8u, uint8_t)
 #undef RYM_COLUMN_8BIT_K
