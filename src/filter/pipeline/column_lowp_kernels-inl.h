@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "common/simd.h"
 #include "rymcv.h"
@@ -42,166 +43,273 @@ HWY_INLINE V LowScale(D d, V v, int32_t divisor, int16_t M) {
   return hn::BitCast(d, hn::Or(hn::ShiftLeft<2>(hi), hn::ShiftRight<14>(lo)));
 }
 
-template <class D, class V = hn::VFromD<D>>
-HWY_INLINE V LowSum(D d, const int16_t* const* rows, size_t x, const int16_t* taps, int32_t k) {
-  V v = hn::Mul(hn::Set(d, taps[0]), hn::LoadU(d, rows[0] + x));
-  for (int32_t i = 1; i < k; ++i) v = hn::Add(v, hn::Mul(hn::Set(d, taps[i]), hn::LoadU(d, rows[i] + x)));
-  return v;
+// How a call scales its sums. kHigh: |M| < 8192 or M = -8192, where 4M fits 16 bits and
+// floor(v x M / 2^14) = floor(v x 4M / 2^16) is the high half of one 16-bit product (the
+// symmetric divisor-16 kernels: 4M = 4096, that is v >> 4). kAny: LowScale.
+enum class LowMode { kIdentity, kHigh, kAny };
+
+inline LowMode ModeOf(int32_t divisor, int16_t M) {
+  if (divisor == 1) return LowMode::kIdentity;
+  if (M >= -8192 && M < 8192) return LowMode::kHigh;
+  return LowMode::kAny;
+}
+
+struct LowScaling {
+  int32_t divisor;
+  int16_t M;
+  int16_t M4;  // 4M, for kHigh
+  explicit LowScaling(int32_t div) : divisor(div), M(LowReciprocal(div)), M4(int16_t(int32_t(M) * 4)) {}
+};
+
+template <LowMode kMode, class D, class V = hn::VFromD<D>>
+HWY_INLINE V ApplyScale(D d, V v, const LowScaling& sc) {
+  if constexpr (kMode == LowMode::kIdentity) {
+    return v;
+  } else if constexpr (kMode == LowMode::kHigh) {
+    return hn::MulHigh(v, hn::Set(d, sc.M4));
+  } else {
+    return LowScale(d, v, sc.divisor, sc.M);
+  }
 }
 
 inline bool Aligned16(const void* p) { return (Addr(p) & 15) == 0; }
 
 inline ptrdiff_t RowOffset(int32_t step, int64_t y) { return ptrdiff_t(step) * ptrdiff_t(y); }
 
-// One output row of the general kernels over [x, end); kStream: non-temporal stores
-// (the destination row is 16-byte aligned).
-template <bool kStream>
-HWY_INLINE void LowRow(const int16_t* const* rows, int16_t* out, size_t W, const int16_t* taps,
-                       int32_t k, int32_t divisor, int16_t M) {
-  size_t x = 0;
-  if constexpr (kStream) {
-    const hn::CappedTag<int16_t, 8> d;
-    const size_t N = hn::Lanes(d);
-    for (; x + N <= W; x += N) hn::Stream(LowScale(d, LowSum(d, rows, x, taps, k), divisor, M), d, out + x);
+// Wrapped sum of a fixed-size kernel over s[0 .. kK). kSym: the taps are symmetric and the
+// rows that share a tap are added first (the same value modulo 2^16).
+template <int kK, bool kSym, class D, class V = hn::VFromD<D>>
+HWY_INLINE V LowSumFixed(D /*d*/, const V* s, const V* t) {
+  V v;
+  if constexpr (kSym) {
+    v = hn::Mul(t[0], hn::Add(s[0], s[kK - 1]));
+    for (int i = 1; i < kK / 2; ++i) v = hn::Add(v, hn::Mul(t[i], hn::Add(s[i], s[kK - 1 - i])));
+    if constexpr (kK % 2) v = hn::Add(v, hn::Mul(t[kK / 2], s[kK / 2]));
   } else {
-    const hn::ScalableTag<int16_t> d;
-    const size_t N = hn::Lanes(d);
-    for (; x + N <= W; x += N) hn::StoreU(LowScale(d, LowSum(d, rows, x, taps, k), divisor, M), d, out + x);
+    v = hn::Mul(t[0], s[0]);
+    for (int i = 1; i < kK; ++i) v = hn::Add(v, hn::Mul(t[i], s[i]));
   }
-  const hn::CappedTag<int16_t, 1> d1;
-  for (; x < W; ++x) hn::StoreU(LowScale(d1, LowSum(d1, rows, x, taps, k), divisor, M), d1, out + x);
+  return v;
+}
+
+// Stores v at p with tag d; kStream: non-temporal stores of 16 bytes each (p is 16-byte
+// aligned), whatever the vector width.
+template <bool kStream, class D, class V = hn::VFromD<D>>
+HWY_INLINE void StoreLow(D d, V v, int16_t* p) {
+  if constexpr (kStream && hn::MaxLanes(d) == 8) {
+    hn::Stream(v, d, p);
+#if HWY_TARGET != HWY_SCALAR
+  } else if constexpr (kStream && hn::MaxLanes(d) > 8) {
+    const hn::Half<D> dh;
+    StoreLow<true>(dh, hn::LowerHalf(dh, v), p);
+    StoreLow<true>(dh, hn::UpperHalf(dh, v), p + hn::Lanes(dh));
+#endif
+  } else {
+    hn::StoreU(v, d, p);
+  }
+}
+
+// Columns [0, W) of R output rows of a fixed-size kernel; src: the R + kK - 1 source rows.
+// Full vectors, then (streaming) 16 bytes, then one element at a time.
+template <int R, int kK, bool kSym, LowMode kMode, bool kStream>
+HWY_INLINE void LowRowsFixed(const int16_t* const* src, int16_t* const* out, size_t W,
+                             const int16_t* taps, const LowScaling& sc) {
+  constexpr int kS = R + kK - 1;
+  size_t x = 0;
+  auto run = [&](auto d, size_t end) {
+    using V = hn::VFromD<decltype(d)>;
+    const size_t N = hn::Lanes(d);
+    V t[kK];
+    for (int i = 0; i < kK; ++i) t[i] = hn::Set(d, taps[i]);
+    for (; x + N <= end; x += N) {
+      V s[kS];
+      for (int j = 0; j < kS; ++j) s[j] = hn::LoadU(d, src[j] + x);
+      for (int o = 0; o < R; ++o) {
+        StoreLow<kStream>(d, ApplyScale<kMode>(d, LowSumFixed<kK, kSym>(d, s + o, t), sc), out[o] + x);
+      }
+    }
+  };
+  run(hn::ScalableTag<int16_t>(), W);
+  if constexpr (kStream) run(hn::CappedTag<int16_t, 8>(), W);
+  if (x < W) {
+    const hn::CappedTag<int16_t, 1> d1;
+    using V1 = hn::VFromD<decltype(d1)>;
+    V1 t[kK];
+    for (int i = 0; i < kK; ++i) t[i] = hn::Set(d1, taps[i]);
+    for (; x < W; ++x) {
+      V1 s[kS];
+      for (int j = 0; j < kS; ++j) s[j] = hn::LoadU(d1, src[j] + x);
+      for (int o = 0; o < R; ++o) {
+        hn::StoreU(ApplyScale<kMode>(d1, LowSumFixed<kK, kSym>(d1, s + o, t), sc), d1, out[o] + x);
+      }
+    }
+  }
+}
+
+// The same for any kernel size: source row j meets output o with tap j - o.
+template <int R, LowMode kMode>
+HWY_INLINE void LowRowsKN(const int16_t* const* src, int16_t* const* out, size_t W,
+                          const int16_t* taps, int32_t k, const LowScaling& sc) {
+  const int32_t nSrc = R + k - 1;
+  size_t x = 0;
+  auto run = [&](auto d, size_t N) {
+    using V = hn::VFromD<decltype(d)>;
+    for (; x + N <= W; x += N) {
+      V acc[R];
+      for (int o = 0; o < R; ++o) acc[o] = hn::Zero(d);
+      for (int32_t j = 0; j < nSrc; ++j) {
+        const V s = hn::LoadU(d, src[j] + x);
+        for (int o = 0; o < R; ++o) {
+          const int32_t i = j - o;
+          if (i >= 0 && i < k) acc[o] = hn::Add(acc[o], hn::Mul(hn::Set(d, taps[i]), s));
+        }
+      }
+      for (int o = 0; o < R; ++o) hn::StoreU(ApplyScale<kMode>(d, acc[o], sc), d, out[o] + x);
+    }
+  };
+  const hn::ScalableTag<int16_t> d;
+  run(d, hn::Lanes(d));
+  run(hn::CappedTag<int16_t, 1>(), 1);
+}
+
+// Output rows per pass over the columns.
+constexpr int kLowGroupRows = 4;
+
+// Rows [0, height) of a fixed-size kernel in groups; stream(rows, out, R) tells whether a
+// group takes non-temporal stores.
+template <int kK, bool kSym, LowMode kMode, class StreamTest>
+HWY_INLINE void LowFixedAllRows(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
+                                int32_t width, int32_t height, const int16_t* taps,
+                                const LowScaling& sc, StreamTest&& streamTest, bool& streamed) {
+  const size_t W = size_t(width);
+  auto group = [&](auto rc, int32_t y) {
+    constexpr int R = decltype(rc)::value;
+    const int16_t* src[R + kK - 1];
+    for (int j = 0; j < R + kK - 1; ++j) src[j] = ppSrc[y + j];
+    int16_t* out[R];
+    for (int o = 0; o < R; ++o) out[o] = pDst + RowOffset(step, y + o);
+    if (streamTest(src, R + kK - 1, out, R)) {
+      LowRowsFixed<R, kK, kSym, kMode, true>(src, out, W, taps, sc);
+      streamed = true;
+    } else {
+      LowRowsFixed<R, kK, kSym, kMode, false>(src, out, W, taps, sc);
+    }
+  };
+  int32_t y = 0;
+  for (; y + kLowGroupRows <= height; y += kLowGroupRows) group(std::integral_constant<int, kLowGroupRows>(), y);
+  for (; y < height; ++y) group(std::integral_constant<int, 1>(), y);
+}
+
+inline bool AllAligned16(const int16_t* const* p, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!Aligned16(p[i])) return false;
+  return true;
 }
 
 }  // namespace lowp_detail
 
-// kAllowStream: the size-3 and size-5 kernels stream above 262144 destination elements
-// where the row's sources and destination are all 16-byte aligned.
-template <bool kAllowStream>
-HWY_INLINE void ColumnFilterLow16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
-                                   RymSize32 size, const int16_t* pKernel, int32_t k,
-                                   int32_t divisor) {
+// kK: 3 or 5. Streams above 262144 destination elements where a group's sources and
+// destination rows are all 16-byte aligned.
+template <int kK>
+HWY_INLINE void ColumnFilterLowFixed(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
+                                     RymSize32 size, const int16_t* pKernel, int32_t divisor) {
   using namespace lowp_detail;
-  const int16_t M = LowReciprocal(divisor);
-  const size_t W = size_t(size.width);
-  const bool stream = kAllowStream && int64_t(size.width) * int64_t(size.height) > 262144;
+  const LowScaling sc(divisor);
+  const bool stream = int64_t(size.width) * int64_t(size.height) > 262144;
+  bool sym = true;
+  for (int i = 0; i < kK / 2; ++i) sym = sym && pKernel[i] == pKernel[kK - 1 - i];
   bool streamed = false;
-  for (int32_t y = 0; y < size.height; ++y) {
-    const int16_t* const* rows = ppSrc + y;
-    int16_t* out = pDst + RowOffset(step, y);
-    bool aligned = stream && Aligned16(out);
-    for (int32_t i = 0; aligned && i < k; ++i) aligned = Aligned16(rows[i]);
-    if (aligned) {
-      LowRow<true>(rows, out, W, pKernel, k, divisor, M);
-      streamed = true;
-    } else {
-      LowRow<false>(rows, out, W, pKernel, k, divisor, M);
+  auto streamTest = [&](const int16_t* const* src, int nSrc, int16_t* const* out, int nOut) {
+    return stream && AllAligned16(src, nSrc) && AllAligned16(out, nOut);
+  };
+  auto rows = [&](auto symC, auto modeC) {
+    LowFixedAllRows<kK, decltype(symC)::value, decltype(modeC)::value>(
+        ppSrc, pDst, step, size.width, size.height, pKernel, sc, streamTest, streamed);
+  };
+  auto withMode = [&](auto symC) {
+    switch (ModeOf(divisor, sc.M)) {
+      case LowMode::kIdentity: rows(symC, std::integral_constant<LowMode, LowMode::kIdentity>()); break;
+      case LowMode::kHigh: rows(symC, std::integral_constant<LowMode, LowMode::kHigh>()); break;
+      default: rows(symC, std::integral_constant<LowMode, LowMode::kAny>()); break;
     }
-  }
+  };
+  if (sym) withMode(std::true_type());
+  else withMode(std::false_type());
   if (streamed) StoreFence();
 }
 
 inline int32_t ColumnFilterK3_Low_16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
                                       RymSize32 size, const int16_t* pKernel, int32_t divisor) {
-  ColumnFilterLow16s<true>(ppSrc, pDst, step, size, pKernel, 3, divisor);
+  ColumnFilterLowFixed<3>(ppSrc, pDst, step, size, pKernel, divisor);
   return 0;
 }
 inline int32_t ColumnFilterK5_Low_16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
                                       RymSize32 size, const int16_t* pKernel, int32_t divisor) {
-  ColumnFilterLow16s<true>(ppSrc, pDst, step, size, pKernel, 5, divisor);
+  ColumnFilterLowFixed<5>(ppSrc, pDst, step, size, pKernel, divisor);
   return 0;
 }
 inline int32_t ColumnFilterKN_Low_16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
                                       RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
                                       int32_t divisor) {
-  ColumnFilterLow16s<false>(ppSrc, pDst, step, size, pKernel, kernelSize, divisor);
+  using namespace lowp_detail;
+  const LowScaling sc(divisor);
+  const size_t W = size_t(size.width);
+  auto rows = [&](auto modeC) {
+    constexpr LowMode kMode = decltype(modeC)::value;
+    auto group = [&](auto rc, int32_t y) {
+      constexpr int R = decltype(rc)::value;
+      int16_t* out[R];
+      for (int o = 0; o < R; ++o) out[o] = pDst + RowOffset(step, y + o);
+      LowRowsKN<R, kMode>(ppSrc + y, out, W, pKernel, kernelSize, sc);
+    };
+    int32_t y = 0;
+    for (; y + kLowGroupRows <= size.height; y += kLowGroupRows) group(std::integral_constant<int, kLowGroupRows>(), y);
+    for (; y < size.height; ++y) group(std::integral_constant<int, 1>(), y);
+  };
+  switch (ModeOf(divisor, sc.M)) {
+    case LowMode::kIdentity: rows(std::integral_constant<LowMode, LowMode::kIdentity>()); break;
+    case LowMode::kHigh: rows(std::integral_constant<LowMode, LowMode::kHigh>()); break;
+    default: rows(std::integral_constant<LowMode, LowMode::kAny>()); break;
+  }
   return 0;
 }
 
 // ---- Symmetric five taps, divisor 16: v = t0 (S0 + S4) + t1 (S1 + S3) + t2 S2, v >> 4 ----
-namespace lowp_detail {
-
-template <class D, class V = hn::VFromD<D>>
-HWY_INLINE V Sym5(D d, V a0, V a1, V a2, V a3, V a4, V t0, V t1, V t2) {
-  (void)d;
-  const V v = hn::Add(hn::Add(hn::Mul(t0, hn::Add(a0, a4)), hn::Mul(t1, hn::Add(a1, a3))), hn::Mul(t2, a2));
-  return hn::ShiftRight<4>(v);
-}
-
-// One row (kPairs false) or two rows sharing their loads over [x, W) with tag d.
-template <bool kPairs, bool kStream, class D>
-HWY_INLINE size_t Sym5Run(D d, const int16_t* const* r, int16_t* out0, int16_t* out1, size_t x,
-                          size_t W, const int16_t* taps) {
-  const size_t N = hn::Lanes(d);
-  const auto t0 = hn::Set(d, taps[0]), t1 = hn::Set(d, taps[1]), t2 = hn::Set(d, taps[2]);
-  for (; x + N <= W; x += N) {
-    const auto a0 = hn::LoadU(d, r[0] + x), a1 = hn::LoadU(d, r[1] + x);
-    const auto a2 = hn::LoadU(d, r[2] + x), a3 = hn::LoadU(d, r[3] + x);
-    const auto a4 = hn::LoadU(d, r[4] + x);
-    const auto v0 = Sym5(d, a0, a1, a2, a3, a4, t0, t1, t2);
-    if constexpr (kStream) hn::Stream(v0, d, out0 + x);
-    else hn::StoreU(v0, d, out0 + x);
-    if constexpr (kPairs) {
-      const auto a5 = hn::LoadU(d, r[5] + x);
-      const auto v1 = Sym5(d, a1, a2, a3, a4, a5, t0, t1, t2);
-      if constexpr (kStream) hn::Stream(v1, d, out1 + x);
-      else hn::StoreU(v1, d, out1 + x);
-    }
-  }
-  return x;
-}
-
-template <bool kPairs, bool kStream>
-HWY_INLINE void Sym5Rows(const int16_t* const* r, int16_t* out0, int16_t* out1, size_t W,
-                         const int16_t* taps) {
-  size_t x = 0;
-  // Streaming needs 16-byte aligned destination rows; the drivers guarantee them, and a
-  // row that is not gets ordinary stores.
-  if (kStream && Aligned16(out0) && (!kPairs || Aligned16(out1))) {
-    x = Sym5Run<kPairs, true>(hn::CappedTag<int16_t, 8>(), r, out0, out1, x, W, taps);
-  } else {
-    x = Sym5Run<kPairs, false>(hn::ScalableTag<int16_t>(), r, out0, out1, x, W, taps);
-  }
-  Sym5Run<kPairs, false>(hn::CappedTag<int16_t, 1>(), r, out0, out1, x, W, taps);
-}
-
-template <bool kPairs, bool kStream>
+// The four forms differ in their stores only: kStream streams rows whose destination is
+// 16-byte aligned (the drivers guarantee it; another row gets ordinary stores).
+template <bool kStream>
 HWY_INLINE void ColumnFilterSym5Div16(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
                                       int32_t width, int32_t height, const int16_t* pKernel) {
-  const size_t W = size_t(width);
-  int32_t y = 0;
-  if constexpr (kPairs) {
-    for (; y + 2 <= height; y += 2) {
-      int16_t* out0 = pDst + RowOffset(step, y);
-      Sym5Rows<true, kStream>(ppSrc + y, out0, out0 + step, W, pKernel);
-    }
-  }
-  for (; y < height; ++y) {
-    Sym5Rows<false, kStream>(ppSrc + y, pDst + RowOffset(step, y), nullptr, W, pKernel);
-  }
-  if (kStream) StoreFence();
+  using namespace lowp_detail;
+  const LowScaling sc(16);  // 4M = 4096: the high half of v x 4096 is v >> 4
+  bool streamed = false;
+  auto streamTest = [&](const int16_t* const*, int, int16_t* const* out, int nOut) {
+    return kStream && AllAligned16(out, nOut);
+  };
+  LowFixedAllRows<5, true, LowMode::kHigh>(ppSrc, pDst, step, width, height, pKernel, sc, streamTest,
+                                           streamed);
+  if (streamed) StoreFence();
 }
-
-}  // namespace lowp_detail
 
 inline void ColumnFilterSym5Div16_Low_16s_AlignedStream(const int16_t* const* ppSrc, int16_t* pDst,
                                                         int32_t step, int32_t width, int32_t height,
                                                         const int16_t* pKernel, uint8_t* /*pBuf*/) {
-  lowp_detail::ColumnFilterSym5Div16<false, true>(ppSrc, pDst, step, width, height, pKernel);
+  ColumnFilterSym5Div16<true>(ppSrc, pDst, step, width, height, pKernel);
 }
 inline void ColumnFilterSym5Div16_Low_16s_Aligned(const int16_t* const* ppSrc, int16_t* pDst,
                                                   int32_t step, int32_t width, int32_t height,
                                                   const int16_t* pKernel, uint8_t* /*pBuf*/) {
-  lowp_detail::ColumnFilterSym5Div16<true, false>(ppSrc, pDst, step, width, height, pKernel);
+  ColumnFilterSym5Div16<false>(ppSrc, pDst, step, width, height, pKernel);
 }
 inline void ColumnFilterSym5Div16_Low_16s_Stream(const int16_t* const* ppSrc, int16_t* pDst,
                                                  int32_t step, int32_t width, int32_t height,
                                                  const int16_t* pKernel, uint8_t* /*pBuf*/) {
-  lowp_detail::ColumnFilterSym5Div16<true, true>(ppSrc, pDst, step, width, height, pKernel);
+  ColumnFilterSym5Div16<true>(ppSrc, pDst, step, width, height, pKernel);
 }
 inline void ColumnFilterSym5Div16_Low_16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
                                           int32_t width, int32_t height, const int16_t* pKernel,
                                           uint8_t* /*pBuf*/) {
-  lowp_detail::ColumnFilterSym5Div16<true, false>(ppSrc, pDst, step, width, height, pKernel);
+  ColumnFilterSym5Div16<false>(ppSrc, pDst, step, width, height, pKernel);
 }
 
 // ---- Symmetric five taps with partial sums kept in six slots of the work buffer ----------

@@ -96,7 +96,7 @@ TEST(ColumnLowPrecision, WorkedExamples) {
 
 TEST(ColumnLowPrecision, MatchesReference) {
   rymtest::Rng rng(0x10E);
-  const int divisors[] = {1, -1, 2, 3, -4, 16, 100, 16384, 20000};
+  const int divisors[] = {1, -1, 2, -2, 3, -4, 16, 100, 16384, 20000};
   for (int k : {1, 2, 3, 4, 5, 6, 17, 33}) {
     for (int width : {1, 7, 8, 9, 15, 16, 17, 31, 33, 100, 255, 256, 257, 513}) {
       for (int height : {1, 2, 3, 5}) {
