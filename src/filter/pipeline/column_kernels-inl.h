@@ -166,6 +166,26 @@ HWY_INLINE void StorePairI32(DF /*df*/, VI lo, VI hi, TOut* p) {
   }
 }
 
+// packusdw: the per-block unsigned saturating pack of two int32 vectors, the unsigned
+// counterpart of ReorderDemote2To (which this Highway has for int16 only).
+template <class DF, class VI>
+HWY_INLINE hn::VFromD<hn::Repartition<uint16_t, DF>> PackU16InBlocks(DF /*df*/, VI a, VI b) {
+  using VU = hn::VFromD<hn::Repartition<uint16_t, DF>>;
+#if HWY_TARGET <= HWY_AVX3
+  if constexpr (sizeof(a.raw) == 64) {
+    return VU{_mm512_packus_epi32(a.raw, b.raw)};
+  } else
+#endif
+#if HWY_TARGET <= HWY_AVX2
+  if constexpr (sizeof(a.raw) == 32) {
+    return VU{_mm256_packus_epi32(a.raw, b.raw)};
+  } else
+#endif
+  {
+    return VU{_mm_packus_epi32(a.raw, b.raw)};
+  }
+}
+
 // Rounds two vectors of sums and stores them as 2 x Lanes(df) elements. kInRange: the
 // caller has bounded |t| below 2^31, so the plain conversion suffices; otherwise the
 // fixed-up conversion saturates and the packs clamp, as in StoreRounded.
@@ -435,8 +455,9 @@ struct OpsScaled16s {
 #endif
 };
 
-// 16u: unscaled taps summed in float, then multiplied by r.
-template <int kKernel>
+// 16u: unscaled taps summed in float, then multiplied by r. kInRange: every r x sum stays
+// below 2^31 in magnitude.
+template <int kKernel, bool kInRange>
 struct Ops16u {
   using TS = uint16_t;
   using TOut = uint16_t;
@@ -465,16 +486,33 @@ struct Ops16u {
 #if RYM_COLUMN_PAIRS
   template <class D>
   HWY_INLINE void StorePair(D d, hn::VFromD<D> lo, hn::VFromD<D> hi, uint16_t* p) const {
-    const hn::RebindToSigned<D> di;
     const auto rv = hn::Set(d, r);
-    const auto zero = hn::Zero(d), top = hn::Set(d, 65535.0f);
-    const auto offset = hn::Set(di, 32768);
-    const auto ilo = CvtNearestInRange(d, ClampOrdered(hn::Mul(rv, lo), zero, top));
-    const auto ihi = CvtNearestInRange(d, ClampOrdered(hn::Mul(rv, hi), zero, top));
-    StorePairI32(d, hn::Sub(ilo, offset), hn::Sub(ihi, offset), p);
+    if constexpr (kInRange) {
+      // The unsigned saturating pack clamps to 0 .. 65535, as clamping first would.
+      const hn::Repartition<uint16_t, D> du16;
+      const auto ilo = CvtNearestInRange(d, hn::Mul(rv, lo));
+      const auto ihi = CvtNearestInRange(d, hn::Mul(rv, hi));
+      hn::StoreU(PackU16InBlocks(d, ilo, ihi), du16, p);
+    } else {
+      const hn::RebindToSigned<D> di;
+      const auto zero = hn::Zero(d), top = hn::Set(d, 65535.0f);
+      const auto offset = hn::Set(di, 32768);
+      const auto ilo = CvtNearestInRange(d, ClampOrdered(hn::Mul(rv, lo), zero, top));
+      const auto ihi = CvtNearestInRange(d, ClampOrdered(hn::Mul(rv, hi), zero, top));
+      StorePairI32(d, hn::Sub(ilo, offset), hn::Sub(ihi, offset), p);
+    }
   }
 #endif
 };
+
+// True when |r| x sum K_i x 65535 stays below 2^31 with room for the roundings, so that no
+// 16u body result can leave the int32 range.
+inline bool ResultsInInt32(const float* block, int32_t k, float r) {
+  if (k > (1 << 20)) return false;
+  double a = 0.0;
+  for (int32_t i = 0; i < k; ++i) a += double(block[8 * size_t(i)]);
+  return a * 65535.0 * std::fabs(double(r)) * (1.0 + double(k + 1) * 0x1p-22) < 2147483648.0;
+}
 
 // True when sum |s_i| x 32768 stays below 2^31 with room for the roundings of the partial
 // sums (each at most 2^-24 relative), so that no body sum of 16s sources can leave the
@@ -660,41 +698,45 @@ HWY_INLINE void ColumnFilter16u(const uint16_t* const* ppSrc, uint16_t* pDst, in
   const size_t W = size_t(size.width);
   const float r = Reciprocal(divisor);
   const size_t tailStart = W & ~size_t(7);
-  ForRowGroups(0, size.height, [&](auto rc, int32_t y) {
-    constexpr int R = decltype(rc)::value;
-    const uint16_t* const* rows = ppSrc + y;
-    uint16_t* out[R];
-    for (int o = 0; o < R; ++o) out[o] = pDst + RowOffset(step, y + o);
-    Ops16u<kK> ops;
-    ops.block = pTaps;
-    ops.r = r;
-    if constexpr (kK != 0) {
-      const uint16_t* src[R + kK - 1];
-      for (int j = 0; j < R + kK - 1; ++j) src[j] = rows[j];
-      BodyRows<R, Order::kAscending>(ops, src, out, tailStart);
-    } else {
-      BodyRowsKN<R>(ops, rows, out, tailStart, k);
-    }
-    for (int o = 0; o < R; ++o) {
-      const uint16_t* const* orows = rows + o;
-      for (size_t x = tailStart; x < W; ++x) {
-        float t;
-        if constexpr (kK == 3 || kK == 5) {
-          float S[kK], K[kK];
-          for (int i = 0; i < kK; ++i) {
-            S[i] = float(orows[i][x]);
-            K[i] = pTaps[8 * i];
-          }
-          t = kK == 3 ? TailK3(S, K, r) : TailK5(S, K, r);
-        } else {
-          float c = 0.0f;
-          for (int32_t i = 0; i < k; ++i) c = std::fma(float(orows[i][x]), pTaps[8 * i], c);
-          t = r * c;
-        }
-        StoreRoundedScalar(t, out[o] + x);
+  auto allRows = [&](auto inRangeC) {
+    ForRowGroups(0, size.height, [&](auto rc, int32_t y) {
+      constexpr int R = decltype(rc)::value;
+      const uint16_t* const* rows = ppSrc + y;
+      uint16_t* out[R];
+      for (int o = 0; o < R; ++o) out[o] = pDst + RowOffset(step, y + o);
+      Ops16u<kK, decltype(inRangeC)::value> ops;
+      ops.block = pTaps;
+      ops.r = r;
+      if constexpr (kK != 0) {
+        const uint16_t* src[R + kK - 1];
+        for (int j = 0; j < R + kK - 1; ++j) src[j] = rows[j];
+        BodyRows<R, Order::kAscending>(ops, src, out, tailStart);
+      } else {
+        BodyRowsKN<R>(ops, rows, out, tailStart, k);
       }
-    }
-  });
+      for (int o = 0; o < R; ++o) {
+        const uint16_t* const* orows = rows + o;
+        for (size_t x = tailStart; x < W; ++x) {
+          float t;
+          if constexpr (kK == 3 || kK == 5) {
+            float S[kK], K[kK];
+            for (int i = 0; i < kK; ++i) {
+              S[i] = float(orows[i][x]);
+              K[i] = pTaps[8 * i];
+            }
+            t = kK == 3 ? TailK3(S, K, r) : TailK5(S, K, r);
+          } else {
+            float c = 0.0f;
+            for (int32_t i = 0; i < k; ++i) c = std::fma(float(orows[i][x]), pTaps[8 * i], c);
+            t = r * c;
+          }
+          StoreRoundedScalar(t, out[o] + x);
+        }
+      }
+    });
+  };
+  if (ResultsInInt32(pTaps, k, r)) allRows(std::true_type());
+  else allRows(std::false_type());
 }
 
 inline int32_t ColumnFilterK3_16u(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t step,
