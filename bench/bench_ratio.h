@@ -18,8 +18,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      const std::string name = r.benchmark_name();
+      if (r.error_occurred) continue;
+      // With repetitions, the median stands for the case; otherwise the single run.
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (r.run_type != Run::RT_Iteration && !median) continue;
+      std::string name = r.run_name.str();
+      if (r.run_type == Run::RT_Iteration && r.repetitions > 1) continue;
       const size_t a = name.find('/');
       const size_t b = a == std::string::npos ? a : name.find('/', a + 1);
       if (b == std::string::npos) continue;

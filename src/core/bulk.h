@@ -8,6 +8,7 @@ namespace rym {
 
 // pattern128: 128 bytes of the fill value repeated, phase 0 at dst.
 void BulkFillForward(uint8_t* dst, size_t n, const uint8_t* pattern128);
+void BulkFillRowsForward(uint8_t* dst, int64_t step, size_t w, size_t h, const uint8_t* pattern128);
 void BulkFillBackward64(uint8_t* dst, size_t n64, const uint8_t* pattern128);
 void BulkStreamFill64(uint8_t* dst64, size_t blocks, const uint8_t* pattern128);
 void BulkStreamFillTail(uint8_t* dst64, size_t r, const uint8_t* pattern128);

@@ -24,6 +24,7 @@ HWY_AFTER_NAMESPACE();
 
 namespace rym {
 HWY_EXPORT(FillForward);
+HWY_EXPORT(FillRowsForward);
 HWY_EXPORT(FillBackward64);
 HWY_EXPORT(StreamFill64);
 HWY_EXPORT(StreamFillTail);
@@ -36,6 +37,9 @@ HWY_EXPORT(KeepAlphaMerge16u);
 
 void BulkFillForward(uint8_t* dst, size_t n, const uint8_t* pattern128) {
   HWY_DYNAMIC_DISPATCH(FillForward)(dst, n, pattern128);
+}
+void BulkFillRowsForward(uint8_t* dst, int64_t step, size_t w, size_t h, const uint8_t* pattern128) {
+  HWY_DYNAMIC_DISPATCH(FillRowsForward)(dst, step, w, h, pattern128);
 }
 void BulkFillBackward64(uint8_t* dst, size_t n64, const uint8_t* pattern128) {
   HWY_DYNAMIC_DISPATCH(FillBackward64)(dst, n64, pattern128);

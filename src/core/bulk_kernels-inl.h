@@ -28,10 +28,22 @@ inline void FillForward(uint8_t* dst, size_t n, const uint8_t* pattern128) {
   const hn::ScalableTag<uint8_t> d;
   const size_t N = hn::Lanes(d);
   size_t i = 0;
-  for (; i + 256 <= n; i += 256) {
-    for (size_t k = 0; k < 256; k += N) hn::StoreU(PatternAt(d, pattern128, i + k), d, dst + i + k);
+  if (N >= 8) {
+    const auto v = hn::LoadU(d, pattern128);  // every vector start is a multiple of N
+    for (; i + 256 <= n; i += 256) {
+      for (size_t k = 0; k < 256; k += N) hn::StoreU(v, d, dst + i + k);
+    }
+  } else {
+    for (; i + 256 <= n; i += 256) {
+      for (size_t k = 0; k < 256; k += N) hn::StoreU(PatternAt(d, pattern128, k), d, dst + i + k);
+    }
   }
   FillTailParts(dst + i, pattern128, n - i);
+}
+
+// Forward fill of h rows of w bytes, step bytes apart (one dispatch for a whole region).
+inline void FillRowsForward(uint8_t* dst, int64_t step, size_t w, size_t h, const uint8_t* pattern128) {
+  for (size_t y = 0; y < h; ++y) FillForward(dst + int64_t(y) * step, w, pattern128);
 }
 
 // Backward fill of whole 64-byte blocks, from the highest address down.
@@ -39,8 +51,15 @@ inline void FillBackward64(uint8_t* dst, size_t n64, const uint8_t* pattern128) 
   const hn::ScalableTag<uint8_t> d;
   const size_t N = hn::Lanes(d);
   size_t i = n64;
-  for (; i >= 256; i -= 256) {
-    for (size_t k = 0; k < 256; k += N) hn::StoreU(PatternAt(d, pattern128, k), d, dst + i - 256 + k);
+  if (N >= 8) {
+    const auto v = hn::LoadU(d, pattern128);
+    for (; i >= 256; i -= 256) {
+      for (size_t k = 0; k < 256; k += N) hn::StoreU(v, d, dst + i - 256 + k);
+    }
+    for (; i >= 64; i -= 64) {
+      for (size_t k = 0; k < 64; k += N) hn::StoreU(v, d, dst + i - 64 + k);
+    }
+    return;
   }
   for (; i >= 64; i -= 64) {
     for (size_t k = 0; k < 64; k += N) hn::StoreU(PatternAt(d, pattern128, k), d, dst + i - 64 + k);
@@ -51,6 +70,17 @@ inline void FillBackward64(uint8_t* dst, size_t n64, const uint8_t* pattern128) 
 inline void StreamFill64(uint8_t* dst, size_t blocks, const uint8_t* pattern128) {
   const hn::ScalableTag<uint8_t> d;
   const size_t N = hn::Lanes(d);
+  if (N >= 8) {
+    const auto v = hn::LoadU(d, pattern128);
+    size_t b = 0;
+    for (; b + 2 <= blocks; b += 2) {
+      for (size_t k = 0; k < 128; k += N) hn::Stream(v, d, dst + b * 64 + k);
+    }
+    for (; b < blocks; ++b) {
+      for (size_t k = 0; k < 64; k += N) hn::Stream(v, d, dst + b * 64 + k);
+    }
+    return;
+  }
   for (size_t b = 0; b < blocks; ++b) {
     for (size_t k = 0; k < 64; k += N) hn::Stream(PatternAt(d, pattern128, k), d, dst + b * 64 + k);
   }

@@ -34,13 +34,9 @@ struct Pattern {
   }
 };
 
-// One row fill: ordinary head up to the next multiple of 64, a body of whole 64-byte
-// blocks (non-temporal when streaming), an ordinary tail.
-void FillRow(uint8_t* row, int64_t bytes, const uint8_t* pat, bool stream) {
-  if (!stream) {
-    BulkFillForward(row, size_t(bytes), pat);
-    return;
-  }
+// One streamed row: ordinary head up to the next multiple of 64, a body of whole 64-byte
+// blocks with non-temporal stores, an ordinary tail.
+void StreamFillRow(uint8_t* row, int64_t bytes, const uint8_t* pat) {
   int64_t head = int64_t((64 - Addr(row) % 64) % 64);
   if (head > bytes) head = bytes;
   FillTailParts(row, pat, size_t(head));
@@ -295,8 +291,12 @@ void Set_8u_C1R_Kernel(uint8_t value, uint8_t* pDst, int32_t dstStep, RymSize32 
       stream = QueryMaxCacheSize(&cache) && n >= cache;
     }
   }
-  for (int64_t i = 0; i < h; ++i) FillRow(RowPtr(pDst, dstStep, i), w, pat.bytes, stream);
-  if (stream) StoreFence();
+  if (!stream) {
+    BulkFillRowsForward(pDst, dstStep, size_t(w), size_t(h), pat.bytes);
+    return;
+  }
+  for (int64_t i = 0; i < h; ++i) StreamFillRow(RowPtr(pDst, dstStep, i), w, pat.bytes);
+  StoreFence();
 }
 
 void Set_16u_C1R_Kernel(uint16_t value, uint16_t* pDst, int32_t dstStep, RymSize32 roi) {
@@ -325,8 +325,12 @@ void Set_16u_C1R_Kernel(uint16_t value, uint16_t* pDst, int32_t dstStep, RymSize
       stream = QueryMaxCacheSize(&cache) && n >= (cache >> 1);
     }
   }
-  for (int64_t i = 0; i < h; ++i) FillRow(RowPtr(base, dstStep, i), 2 * w, pat.bytes, stream);
-  if (stream) StoreFence();
+  if (!stream) {
+    BulkFillRowsForward(base, dstStep, size_t(2 * w), size_t(h), pat.bytes);
+    return;
+  }
+  for (int64_t i = 0; i < h; ++i) StreamFillRow(RowPtr(base, dstStep, i), 2 * w, pat.bytes);
+  StoreFence();
 }
 
 RymResult Set_8u_C1R(uint8_t value, uint8_t* pDst, int32_t dstStep, RymSize32 roi) {

@@ -21,13 +21,15 @@ std::atomic<int64_t> g_calls{0};
 constexpr int kOk = 0;
 constexpr int kErrNotFound = -5;  // no cache could be found
 
-int64_t LargestCacheFromCpuid() {
+// Walks a deterministic cache-parameters leaf: leaf 4, or 0x8000001D on processors that
+// describe their caches there instead (leaf 4 then reports none).
+int64_t LargestCacheFromLeaf(unsigned leaf) {
 #if RYMCORE_HAVE_CPUID
   unsigned eax, ebx, ecx, edx;
-  if (__get_cpuid_max(0, nullptr) < 4) return 0;
+  if (__get_cpuid_max(leaf & 0x80000000u, nullptr) < leaf) return 0;
   int64_t largest = 0;
   for (unsigned sub = 0; sub < 64; ++sub) {
-    __cpuid_count(4, sub, eax, ebx, ecx, edx);
+    __cpuid_count(leaf, sub, eax, ebx, ecx, edx);
     unsigned type = eax & 0x1F;
     if (type == 0) break;
     if (type != 1 && type != 3) continue;  // data or unified caches only
@@ -72,7 +74,8 @@ extern "C" RYMCORE_API int rymGetMaxCacheSizeB(int32_t* pSizeB) {
       break;
   }
   if (!pSizeB) return -8;
-  int64_t bytes = LargestCacheFromCpuid();
+  int64_t bytes = LargestCacheFromLeaf(4);
+  if (bytes <= 0) bytes = LargestCacheFromLeaf(0x8000001Du);
   if (bytes <= 0) bytes = LargestCacheFromSysconf();
   if (bytes <= 0) return kErrNotFound;
   *pSizeB = bytes > INT32_MAX ? INT32_MAX : int32_t(bytes);
