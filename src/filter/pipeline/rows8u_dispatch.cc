@@ -20,50 +20,56 @@ HWY_EXPORT(WideBlockRow8u16s);
 HWY_EXPORT(K5IntSum16s);
 HWY_EXPORT(K5Float16s);
 
-namespace {
-// 255 * sum |tap| within int16 and |s| <= 1: every sum and scaled value fits int16.
-struct NarrowSums {
-  bool fits = false;
-  int pow2 = -1;  // s = +-2^-pow2 with room for the rounding bias
-  bool negative = false;
-};
-NarrowSums CheckNarrowSums(const int16_t* taps, int64_t stride, int64_t K, float s) {
-  int64_t bound = 0;
+RowExactPlan PlanRowExact(const int16_t* taps, int64_t stride, int64_t K, int64_t C, float s) {
+  RowExactPlan p;
+  p.taps = taps;
+  p.stride = stride;
+  p.K = K;
+  p.C = C;
+  p.s = s;
+  int64_t bound = 0, bound4 = 0;
   for (int64_t j = 0; j < K; ++j) {
     const int64_t t = taps[j * stride];
     bound += t < 0 ? -t : t;
+    if (j < 4) bound4 += t < 0 ? -t : t;
   }
-  NarrowSums r;
   bound *= 255;
-  r.fits = bound <= 32767 && s <= 1.0f && s >= -1.0f;
-  if (!r.fits) return r;
-  r.negative = s < 0;
-  const float a = r.negative ? -s : s;
-  for (int k = 0; k <= 14; ++k) {
-    if (a == 1.0f / float(1 << k) && bound + (k > 0 ? (1 << (k - 1)) : 0) <= 32767) r.pow2 = k;
+  p.fits = bound < (int64_t(1) << 31);
+  p.splitIsExact = K == 5 && 255 * bound4 < (int64_t(1) << 24);
+  p.symmetric = K == 5 && taps[0] == taps[4 * stride] && taps[stride] == taps[3 * stride];
+  // |f32(S) * s| stays below 32767 (the two roundings add less than 2^-22 relatively).
+  const double as = s < 0 ? -double(s) : double(s);
+  p.noClamp = p.fits && double(bound) * as <= 32766.0;
+  p.narrowSums = bound <= 32767 && s <= 1.0f && s >= -1.0f;
+  if (p.narrowSums) {
+    p.negative = s < 0;
+    const float a = p.negative ? -s : s;
+    for (int k = 0; k <= 14; ++k) {
+      if (a == 1.0f / float(1 << k) && bound + (k > 0 ? (1 << (k - 1)) : 0) <= 32767) p.pow2 = k;
+    }
   }
-  return r;
+  return p;
 }
-}  // namespace
+
+void RowExact8u16s(const uint8_t* src, int16_t* dst, int64_t n, const RowExactPlan& plan) {
+  if (n <= 0) return;
+  HWY_DYNAMIC_DISPATCH(ExactRow8u16s)(src, dst, size_t(n), plan);
+}
 
 void RowExact8u16s(const uint8_t* src, int16_t* dst, int64_t n, const int16_t* taps,
                    int64_t stride, int64_t K, int C, float s) {
   if (n <= 0) return;
-  const NarrowSums ns = CheckNarrowSums(taps, stride, K, s);
-  HWY_DYNAMIC_DISPATCH(ExactRow8u16s)(src, dst, size_t(n), taps, size_t(stride), size_t(K),
-                                      size_t(C), s, ns.fits, ns.pow2, ns.negative);
+  RowExact8u16s(src, dst, n, PlanRowExact(taps, stride, K, C, s));
 }
-void RowSplitK5_8u16s(const uint8_t* src, int16_t* dst, int64_t n, const int16_t* taps,
-                      int64_t stride, float s) {
+
+void RowSplitK5_8u16s(const uint8_t* src, int16_t* dst, int64_t n, const RowExactPlan& plan) {
   if (n <= 0) return;
   // Partial sums below 2^24 make the split sum equal the exact one.
-  const NarrowSums ns = CheckNarrowSums(taps, stride, 5, s);
-  if (ns.fits) {
-    HWY_DYNAMIC_DISPATCH(ExactRow8u16s)(src, dst, size_t(n), taps, size_t(stride), 5, 1, s, true,
-                                        ns.pow2, ns.negative);
+  if (plan.splitIsExact) {
+    HWY_DYNAMIC_DISPATCH(ExactRow8u16s)(src, dst, size_t(n), plan);
     return;
   }
-  HWY_DYNAMIC_DISPATCH(SplitK5Row8u16s)(src, dst, size_t(n), taps, size_t(stride), s);
+  HWY_DYNAMIC_DISPATCH(SplitK5Row8u16s)(src, dst, size_t(n), plan);
 }
 
 void RowWideBlock8u16s(const uint8_t* src, int16_t* dst, int64_t n, const float* ks, int64_t K,

@@ -46,20 +46,28 @@ struct StageArgs {
   bool sharedK5Builder = false;       // the wide five-tap stage's edge buffer
 };
 
+// A divisor of +-2^k: the reciprocal and every tap times it are exact in f32.
+bool IsPowerOfTwoDivisor(int divisor) {
+  const uint32_t a = divisor < 0 ? 0u - uint32_t(divisor) : uint32_t(divisor);
+  return a != 0 && (a & (a - 1)) == 0;
+}
+
 template <int C>
 RymResult RunRowStage(const StageArgs& g, RowForm form) {
   const int64_t w = g.width, K = g.K, a = g.anchor, r = K - 1 - a;
   const int64_t ts = g.tapStride;
   const float s = RowReciprocal(g.divisor);
-  bool fits = true;
-  {
+  const RowExactPlan plan = PlanRowExact(g.taps, ts, K, C, s);
+  const bool fits = plan.fits;
+  // With a power-of-two divisor and sums below 2^24 every product, fused step and scaling of
+  // the three-channel wide forms is exact, so they give the exact form's values.
+  if (form == RowForm::kWideC3 && IsPowerOfTwoDivisor(g.divisor)) {
     int64_t bound = 0;
-    for (int64_t j = 0; j < K; ++j) {
-      const int64_t t = g.taps[j * ts];
-      bound += t < 0 ? -t : t;
-    }
-    fits = bound * 255 < (int64_t(1) << 31);
+    for (int64_t j = 0; j < K; ++j) bound += g.taps[j * ts] < 0 ? -g.taps[j * ts] : g.taps[j * ts];
+    if (255 * bound < (int64_t(1) << 24)) form = RowForm::kExact;
   }
+  // The split five-tap blocks equal the exact sums when the four-tap partial sums do.
+  if (form == RowForm::kSplitK5 && plan.splitIsExact) form = RowForm::kExact;
 
   // One output pixel from window b (C elements per pixel), by the form's single rule.
   auto single = [&](const uint8_t* b, int16_t* out) {
@@ -80,7 +88,7 @@ RymResult RunRowStage(const StageArgs& g, RowForm form) {
   auto exactRun = [&](const uint8_t* src, int16_t* out, int64_t n) {
     if (n <= 0) return;
     if (fits) {
-      RowExact8u16s(src, out, n * C, g.taps, ts, K, C, s);
+      RowExact8u16s(src, out, n * C, plan);
     } else {
       for (int64_t i = 0; i < n; ++i) single(src + i * C, out + i * C);
     }
@@ -105,7 +113,7 @@ RymResult RunRowStage(const StageArgs& g, RowForm form) {
         exactRun(row, out, n);
       } else if (form == RowForm::kSplitK5) {
         const int64_t blocks = 16 * (n / 16);
-        RowSplitK5_8u16s(row, out, blocks, g.taps, ts, s);
+        RowSplitK5_8u16s(row, out, blocks, plan);
         exactRun(row + blocks, out + blocks, n - blocks);
       } else {
         // Eight-pixel blocks while at least nine interior pixels remain; kernel size 3 then

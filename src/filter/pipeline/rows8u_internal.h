@@ -5,14 +5,33 @@
 
 namespace rym {
 
-// out[e] = round(clamp(f32(sum_j taps[j] * src[e + C j]) * s)) for e < n elements; the
-// sums must be exact in int32.
-// taps: tap j at taps[j * stride].
+// How the exact-sum kernel forms a row, decided once per call from the taps and the scale.
+// Every choice gives round(clamp(f32(S) * s)) exactly; they differ only in speed.
+struct RowExactPlan {
+  const int16_t* taps = nullptr;  // tap j at taps[j * stride]
+  int64_t stride = 1;
+  int64_t K = 0;
+  int64_t C = 1;
+  float s = 1.0f;
+  bool fits = false;        // 255 * sum |tap| < 2^31: S exact in int32
+  bool narrowSums = false;  // 255 * sum |tap| <= 32767 and |s| <= 1: S exact in int16
+  int pow2 = -1;            // s = +-2^-pow2 with room for the rounding bias in int16
+  bool negative = false;
+  bool noClamp = false;     // |S * s| < 32767 for every window: no saturation can happen
+  bool symmetric = false;   // K == 5, tap 0 == tap 4 and tap 1 == tap 3
+  bool splitIsExact = false;  // K == 5: 255 * (|t0| + .. + |t3|) < 2^24
+};
+
+RowExactPlan PlanRowExact(const int16_t* taps, int64_t stride, int64_t K, int64_t C, float s);
+
+// out[e] = round(clamp(f32(sum_j taps[j] * src[e + C j]) * s)) for e < n elements, by the
+// plan (whose sums must be exact in int32: plan.fits).
+void RowExact8u16s(const uint8_t* src, int16_t* dst, int64_t n, const RowExactPlan& plan);
+// The same for a single call without a plan (interior kernels called on their own).
 void RowExact8u16s(const uint8_t* src, int16_t* dst, int64_t n, const int16_t* taps,
                    int64_t stride, int64_t K, int C, float s);
 // One channel, five taps: f32(f32(t0 e0 + .. + t3 e3) + f32(t4 e4)) * s for n outputs.
-void RowSplitK5_8u16s(const uint8_t* src, int16_t* dst, int64_t n, const int16_t* taps,
-                      int64_t stride, float s);
+void RowSplitK5_8u16s(const uint8_t* src, int16_t* dst, int64_t n, const RowExactPlan& plan);
 // Three channels, pre-scaled taps ks with the fused chain of kind 3, 5 or 0 (grouped
 // general chain), for n elements.
 void RowWideBlock8u16s(const uint8_t* src, int16_t* dst, int64_t n, const float* ks, int64_t K,

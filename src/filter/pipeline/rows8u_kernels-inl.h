@@ -11,6 +11,7 @@
 #include <hwy/highway.h>
 
 #include "common/simd-inl.h"
+#include "filter/pipeline/rows8u_internal.h"
 #include "filter/pipeline/rows8u_math.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -40,23 +41,37 @@ HWY_INLINE void StoreClampRound(hn::Vec<DF> v, int16_t* dst) {
 }
 
 #if HWY_TARGET != HWY_SCALAR
+// Runs body(e) over [0, n) in steps of N and finishes with one step that ends at n. The
+// kernels below give every element the one formula, so an element formed twice gets the
+// same value. Returns the elements done (0 when n < N).
+template <class Body>
+HWY_INLINE size_t VectorRun(size_t n, size_t N, const Body& body) {
+  if (n < N) return 0;
+  size_t e = 0;
+  for (; e + N <= n; e += N) body(e);
+  if (e < n) body(n - N);
+  return n;
+}
+
+// Adding 1.5 * 2^23 rounds |v| < 2^22 to an integer (nearest, ties to even) held in the
+// low mantissa bits; the low 16 bits of the pattern are the int16 result.
+constexpr float kRoundMagic = 12582912.0f;
+
 // Sums within int16 (255 * sum |tap| <= 32767, |s| <= 1): the sums in 16-bit lanes, the
-// scaling in two halves of 32-bit lanes. Returns the elements done; the same values as the
-// 32-bit loop.
-HWY_INLINE size_t ExactRow8u16sNarrowSums(const uint8_t* src, int16_t* dst, size_t n,
-                                          const int16_t* taps, size_t stride, size_t K, size_t C,
-                                          float s, int pow2, bool negative) {
+// scaling in two halves of 32-bit lanes.
+HWY_INLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t n,
+                                     const RowExactPlan& p) {
   const hn::ScalableTag<int16_t> d16;
   const hn::Rebind<uint8_t, decltype(d16)> du8;
   const hn::Half<decltype(d16)> dh;
   const hn::Rebind<int32_t, decltype(dh)> d32;
   const hn::Rebind<float, decltype(dh)> df;
   const size_t N = hn::Lanes(d16);
-  const auto sv = hn::Set(df, s);
-  auto load = [&](const uint8_t* p) { return hn::PromoteTo(d16, hn::LoadU(du8, p)); };
-  // Adding 1.5 * 2^23 rounds |v| < 2^22 to an integer (nearest, ties to even) held in the
-  // low mantissa bits, whose low 16 bits are the int16 result.
-  const auto magic = hn::Set(df, 12582912.0f);
+  const size_t K = size_t(p.K), C = size_t(p.C), stride = size_t(p.stride);
+  const int16_t* taps = p.taps;
+  const auto sv = hn::Set(df, p.s);
+  auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
+  const auto magic = hn::Set(df, kRoundMagic);
   auto finish = [&](hn::Vec<decltype(d16)> acc, int16_t* out) {
     const auto lo = hn::Add(
         hn::Mul(hn::ConvertTo(df, hn::PromoteTo(d32, hn::LowerHalf(dh, acc))), sv), magic);
@@ -64,80 +79,164 @@ HWY_INLINE size_t ExactRow8u16sNarrowSums(const uint8_t* src, int16_t* dst, size
         hn::Mul(hn::ConvertTo(df, hn::PromoteTo(d32, hn::UpperHalf(dh, acc))), sv), magic);
     hn::StoreU(hn::ConcatEven(d16, hn::BitCast(d16, hi), hn::BitCast(d16, lo)), d16, out);
   };
-  // A divisor of +-2^k with room for the rounding bias: round half to even in integers,
-  // (S + 2^(k-1) - 1 + ((S >> k) & 1)) >> k, which is what the f32 steps give exactly.
-  size_t e = 0;
-  if (pow2 >= 0 && K == 5) {
-    const auto t0 = hn::Set(d16, taps[0]), t1 = hn::Set(d16, taps[stride]);
-    const auto t2 = hn::Set(d16, taps[2 * stride]), t3 = hn::Set(d16, taps[3 * stride]);
-    const auto t4 = hn::Set(d16, taps[4 * stride]);
-    const auto one = hn::Set(d16, int16_t(1));
-    const auto bias = hn::Set(d16, int16_t(pow2 > 0 ? (1 << (pow2 - 1)) - 1 : 0));
-    for (; e + N <= n; e += N) {
-      auto acc = hn::Mul(t0, load(src + e));
-      acc = hn::Add(acc, hn::Mul(t1, load(src + e + C)));
-      acc = hn::Add(acc, hn::Mul(t2, load(src + e + 2 * C)));
-      acc = hn::Add(acc, hn::Mul(t3, load(src + e + 3 * C)));
-      acc = hn::Add(acc, hn::Mul(t4, load(src + e + 4 * C)));
-      auto q = acc;
-      if (pow2 > 0) {
-        const auto odd = hn::And(hn::ShiftRightSame(acc, pow2), one);
-        q = hn::ShiftRightSame(hn::Add(hn::Add(acc, bias), odd), pow2);
-      }
-      if (negative) q = hn::Neg(q);
-      hn::StoreU(q, d16, dst + e);
-    }
-  }
   if (K == 5) {
     const auto t0 = hn::Set(d16, taps[0]), t1 = hn::Set(d16, taps[stride]);
     const auto t2 = hn::Set(d16, taps[2 * stride]), t3 = hn::Set(d16, taps[3 * stride]);
     const auto t4 = hn::Set(d16, taps[4 * stride]);
-    for (; e + N <= n; e += N) {
-      auto acc = hn::Mul(t0, load(src + e));
-      acc = hn::Add(acc, hn::Mul(t1, load(src + e + C)));
-      acc = hn::Add(acc, hn::Mul(t2, load(src + e + 2 * C)));
-      acc = hn::Add(acc, hn::Mul(t3, load(src + e + 3 * C)));
-      acc = hn::Add(acc, hn::Mul(t4, load(src + e + 4 * C)));
-      finish(acc, dst + e);
+    // Integer sums in any order: the lanes wrap modulo 2^16 and the sum fits.
+    auto plain = [&](const uint8_t* q) {
+      auto acc = hn::Mul(t0, load(q));
+      acc = hn::Add(acc, hn::Mul(t1, load(q + C)));
+      acc = hn::Add(acc, hn::Mul(t2, load(q + 2 * C)));
+      acc = hn::Add(acc, hn::Mul(t3, load(q + 3 * C)));
+      return hn::Add(acc, hn::Mul(t4, load(q + 4 * C)));
+    };
+    auto paired = [&](const uint8_t* q) {
+      auto acc = hn::Mul(t0, hn::Add(load(q), load(q + 4 * C)));
+      acc = hn::Add(acc, hn::Mul(t1, hn::Add(load(q + C), load(q + 3 * C))));
+      return hn::Add(acc, hn::Mul(t2, load(q + 2 * C)));
+    };
+    if (p.pow2 >= 0) {
+      // s = +-2^-k with room for the bias: round half to even in integers,
+      // (S + 2^(k-1) - 1 + ((S >> k) & 1)) >> k, which is what the f32 steps give exactly.
+      const int k = p.pow2;
+      const auto one = hn::Set(d16, int16_t(k > 0 ? 1 : 0));  // k = 0: no rounding
+      const auto bias = hn::Set(d16, int16_t(k > 0 ? (1 << (k - 1)) - 1 : 0));
+      const auto sign = hn::Set(d16, int16_t(p.negative ? -1 : 0));
+      auto rounded = [&](hn::Vec<decltype(d16)> acc, int16_t* out) {
+        const auto odd = hn::And(hn::ShiftRightSame(acc, k), one);
+        const auto q = hn::ShiftRightSame(hn::Add(hn::Add(acc, bias), odd), k);
+        // Negation as (q ^ sign) - sign, sign all ones or zero.
+        hn::StoreU(hn::Sub(hn::Xor(q, sign), sign), d16, out);
+      };
+      if (p.symmetric)
+        return VectorRun(n, N, [&](size_t e) { rounded(paired(src + e), dst + e); });
+      return VectorRun(n, N, [&](size_t e) { rounded(plain(src + e), dst + e); });
     }
-  } else if (K == 3) {
+    if (p.symmetric)
+      return VectorRun(n, N, [&](size_t e) { finish(paired(src + e), dst + e); });
+    return VectorRun(n, N, [&](size_t e) { finish(plain(src + e), dst + e); });
+  }
+  if (K == 3) {
     const auto t0 = hn::Set(d16, taps[0]), t1 = hn::Set(d16, taps[stride]);
     const auto t2 = hn::Set(d16, taps[2 * stride]);
-    for (; e + N <= n; e += N) {
+    return VectorRun(n, N, [&](size_t e) {
       auto acc = hn::Mul(t0, load(src + e));
       acc = hn::Add(acc, hn::Mul(t1, load(src + e + C)));
       acc = hn::Add(acc, hn::Mul(t2, load(src + e + 2 * C)));
       finish(acc, dst + e);
-    }
-  } else {
-    for (; e + N <= n; e += N) {
-      auto acc = hn::Zero(d16);
-      for (size_t j = 0; j < K; ++j)
-        acc = hn::Add(acc, hn::Mul(hn::Set(d16, taps[j * stride]), load(src + e + C * j)));
-      finish(acc, dst + e);
-    }
+    });
   }
-  return e;
+  return VectorRun(n, N, [&](size_t e) {
+    auto acc = hn::Zero(d16);
+    for (size_t j = 0; j < K; ++j)
+      acc = hn::Add(acc, hn::Mul(hn::Set(d16, taps[j * stride]), load(src + e + C * j)));
+    finish(acc, dst + e);
+  });
+}
+
+// One channel, five taps, int32 sums that need no saturation: pairwise 16-bit
+// multiply-adds (x86 targets add adjacent lane products), even and odd outputs apart.
+// Even output x + 2i pairs (t0, t1), (t2, t3), (t4, 0) with pixels from x, x + 2, x + 4;
+// odd output x + 2i + 1 pairs (0, t0), (t1, t2), (t3, t4) with the same loads, so no
+// pixel past x + N + 3 is read.
+HWY_INLINE size_t ExactRowK5PairsC1(const uint8_t* src, int16_t* dst, size_t n,
+                                    const RowExactPlan& p) {
+  const hn::ScalableTag<int16_t> d16;
+  const hn::Rebind<uint8_t, decltype(d16)> du8;
+  const hn::Repartition<int32_t, decltype(d16)> d32;
+  const hn::Repartition<float, decltype(d16)> df;
+  const size_t N = hn::Lanes(d16);
+  const size_t st = size_t(p.stride);
+  const int16_t t0 = p.taps[0], t1 = p.taps[st], t2 = p.taps[2 * st], t3 = p.taps[3 * st],
+                t4 = p.taps[4 * st];
+  auto pair = [&](int16_t even, int16_t odd) {
+    return hn::OddEven(hn::Set(d16, odd), hn::Set(d16, even));
+  };
+  const auto e01 = pair(t0, t1), e23 = pair(t2, t3), e4z = pair(t4, 0);
+  const auto o0 = pair(0, t0), o12 = pair(t1, t2), o34 = pair(t3, t4);
+  const auto sv = hn::Set(df, p.s);
+  const auto magic = hn::Set(df, kRoundMagic);
+  auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
+  return VectorRun(n, N, [&](size_t e) {
+    const auto l0 = load(src + e), l2 = load(src + e + 2), l4 = load(src + e + 4);
+    auto unused = hn::Zero(d32);
+    auto even = hn::ReorderWidenMulAccumulate(d32, l0, e01, hn::Zero(d32), unused);
+    even = hn::ReorderWidenMulAccumulate(d32, l2, e23, even, unused);
+    even = hn::ReorderWidenMulAccumulate(d32, l4, e4z, even, unused);
+    auto odd = hn::ReorderWidenMulAccumulate(d32, l0, o0, hn::Zero(d32), unused);
+    odd = hn::ReorderWidenMulAccumulate(d32, l2, o12, odd, unused);
+    odd = hn::ReorderWidenMulAccumulate(d32, l4, o34, odd, unused);
+    const auto fe = hn::Add(hn::Mul(hn::ConvertTo(df, even), sv), magic);
+    const auto fo = hn::Add(hn::Mul(hn::ConvertTo(df, odd), sv), magic);
+    const auto lowEven = hn::BitCast(d16, fe);
+    const auto lowOdd = hn::BitCast(d16, hn::ShiftLeft<16>(hn::BitCast(d32, fo)));
+    hn::StoreU(hn::OddEven(lowOdd, lowEven), d16, dst + e);
+  });
+}
+
+// Any channel count, five taps, int32 sums that need no saturation: lanes interleaved with
+// the pixel C further on, so that one multiply-add forms two taps; both halves stay within
+// their 128-bit blocks and the signed pack restores the element order.
+HWY_INLINE size_t ExactRowK5Pairs(const uint8_t* src, int16_t* dst, size_t n,
+                                  const RowExactPlan& p) {
+  const hn::ScalableTag<int16_t> d16;
+  const hn::Rebind<uint8_t, decltype(d16)> du8;
+  const hn::Repartition<int32_t, decltype(d16)> d32;
+  const hn::Repartition<float, decltype(d16)> df;
+  const size_t N = hn::Lanes(d16);
+  const size_t st = size_t(p.stride), C = size_t(p.C);
+  auto pair = [&](int16_t even, int16_t odd) {
+    return hn::OddEven(hn::Set(d16, odd), hn::Set(d16, even));
+  };
+  const auto t01 = pair(p.taps[0], p.taps[st]), t23 = pair(p.taps[2 * st], p.taps[3 * st]);
+  const auto t4z = pair(p.taps[4 * st], 0);
+  const auto sv = hn::Set(df, p.s);
+  const auto magic = hn::Set(df, kRoundMagic);
+  const auto magicBits = hn::BitCast(d32, magic);
+  const auto zero = hn::Zero(d16);
+  auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
+  auto finish = [&](hn::Vec<decltype(d32)> acc) {
+    const auto f = hn::Add(hn::Mul(hn::ConvertTo(df, acc), sv), magic);
+    return hn::Sub(hn::BitCast(d32, f), magicBits);
+  };
+  return VectorRun(n, N, [&](size_t e) {
+    const uint8_t* q = src + e;
+    const auto l0 = load(q), l1 = load(q + C), l2 = load(q + 2 * C), l3 = load(q + 3 * C);
+    const auto l4 = load(q + 4 * C);
+    auto unused = hn::Zero(d32);
+    auto lo = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, l0, l1), t01,
+                                            hn::Zero(d32), unused);
+    lo = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, l2, l3), t23, lo, unused);
+    lo = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, l4, zero), t4z, lo, unused);
+    auto hi = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, l0, l1), t01,
+                                            hn::Zero(d32), unused);
+    hi = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, l2, l3), t23, hi, unused);
+    hi = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, l4, zero), t4z, hi, unused);
+    hn::StoreU(hn::ReorderDemote2To(d16, finish(lo), finish(hi)), d16, dst + e);
+  });
 }
 #endif
 
 // out[e] = round(clamp(f32(sum_j taps[j] * src[e + C*j]) * s)) for e < n; the sums are
-// exact in int32 (the caller has checked the taps).
-HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n, const int16_t* taps16,
-                                size_t stride, size_t K, size_t C, float s, bool narrowSums,
-                                int pow2, bool negative) {
-  auto taps = [&](size_t j) { return int32_t(taps16[j * stride]); };
+// exact in int32 (plan.fits).
+HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n,
+                                const RowExactPlan& p) {
+  const size_t K = size_t(p.K), C = size_t(p.C), stride = size_t(p.stride);
+  auto taps = [&](size_t j) { return int32_t(p.taps[j * stride]); };
   const D32 d;
   const DF df;
   const size_t N = hn::Lanes(d);
-  const auto sv = hn::Set(df, s);
+  const auto sv = hn::Set(df, p.s);
   size_t e = 0;
 #if HWY_TARGET != HWY_SCALAR
-  if (narrowSums) {
-    e = ExactRow8u16sNarrowSums(src, dst, n, taps16, stride, K, C, s, pow2, negative);
-    src += e, dst += e, n -= e;
-    e = 0;
+  size_t done = 0;
+  if (p.narrowSums) {
+    done = ExactRowNarrowSums(src, dst, n, p);
+  } else if (p.noClamp && K == 5) {
+    done = C == 1 ? ExactRowK5PairsC1(src, dst, n, p) : ExactRowK5Pairs(src, dst, n, p);
   }
+  if (done == n) return;
 #endif
   if (K == 3) {
     const auto t0 = hn::Set(d, taps(0)), t1 = hn::Set(d, taps(1)), t2 = hn::Set(d, taps(2));
@@ -169,14 +268,16 @@ HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n, cons
   for (; e < n; ++e) {
     int32_t acc = 0;
     for (size_t j = 0; j < K; ++j) acc += taps(j) * int32_t(src[e + C * j]);
-    dst[e] = ScaleExactSum(acc, s);
+    dst[e] = ScaleExactSum(acc, p.s);
   }
 }
 
 // Five taps, one channel: f32(f32(t0 e0 + .. + t3 e3) + f32(t4 e4)) * s.
 HWY_NOINLINE void SplitK5Row8u16s(const uint8_t* src, int16_t* dst, size_t n,
-                                  const int16_t* taps16, size_t stride, float s) {
-  auto taps = [&](size_t j) { return int32_t(taps16[j * stride]); };
+                                  const RowExactPlan& p) {
+  const size_t stride = size_t(p.stride);
+  auto taps = [&](size_t j) { return int32_t(p.taps[j * stride]); };
+  const float s = p.s;
   const D32 d;
   const DF df;
   const size_t N = hn::Lanes(d);
@@ -194,9 +295,9 @@ HWY_NOINLINE void SplitK5Row8u16s(const uint8_t* src, int16_t* dst, size_t n,
     StoreClampRound(hn::Mul(sum, sv), dst + e);
   }
   for (; e < n; ++e) {
-    const uint8_t* p = src + e;
-    const int32_t four = taps(0) * p[0] + taps(1) * p[1] + taps(2) * p[2] + taps(3) * p[3];
-    const float sum = float(four) + float(taps(4) * int32_t(p[4]));
+    const uint8_t* q = src + e;
+    const int32_t four = taps(0) * q[0] + taps(1) * q[1] + taps(2) * q[2] + taps(3) * q[3];
+    const float sum = float(four) + float(taps(4) * int32_t(q[4]));
     dst[e] = ClampRoundToS16(sum * s);
   }
 }
