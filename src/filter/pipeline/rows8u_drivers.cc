@@ -77,6 +77,10 @@ RymResult RunRowStage(const StageArgs& g, RowForm form) {
                         : K == 5 ? WideSingleK5(g.taps, b + c, C, s)
                                  : WideSingleKN(g.taps, K, b + c, C, s);
         out[c] = ClampRoundToS16(v);
+      } else if (plan.noClamp) {
+        int32_t sum = 0;  // exact: 255 * sum |tap| < 2^31
+        for (int64_t j = 0; j < K; ++j) sum += int32_t(g.taps[j * ts]) * b[j * C + c];
+        out[c] = ScaleExactSumInRange(sum, s);
       } else {
         int64_t sum = 0;  // exact whatever the kernel; saturated below
         for (int64_t j = 0; j < K; ++j) sum += int64_t(g.taps[j * ts]) * b[j * C + c];

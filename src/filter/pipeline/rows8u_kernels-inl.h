@@ -57,6 +57,78 @@ HWY_INLINE size_t VectorRun(size_t n, size_t N, const Body& body) {
 // low mantissa bits; the low 16 bits of the pattern are the int16 result.
 constexpr float kRoundMagic = 12582912.0f;
 
+// Round half to even of S / 2^k in int16 lanes, then the sign of s:
+// (S + 2^(k-1) - 1 + ((S >> k) & 1)) >> k, which is what the f32 steps give exactly when the
+// sum and the bias fit int16.
+template <class D, bool kNegative>
+struct Pow2Rounder {
+  Pow2Rounder(D d, int k)
+      : k(k),
+        one(hn::Set(d, int16_t(k > 0 ? 1 : 0))),  // k = 0: no rounding
+        bias(hn::Set(d, int16_t(k > 0 ? (1 << (k - 1)) - 1 : 0))) {}
+  HWY_INLINE hn::Vec<D> operator()(hn::Vec<D> acc) const {
+    const auto odd = hn::And(hn::ShiftRightSame(acc, k), one);
+    const auto q = hn::ShiftRightSame(hn::Add(hn::Add(acc, bias), odd), k);
+    if constexpr (kNegative) return hn::Neg(q);
+    return q;
+  }
+  int k;
+  hn::Vec<D> one, bias;
+};
+
+// One channel, five taps, int16 sums, power-of-two scale: 2N outputs a step. Two bytes read
+// as one 16-bit lane hold the pixels at an even (low byte) and an odd (high byte) offset,
+// so no widening shuffle is needed; even and odd outputs are formed apart and interleaved.
+// No pixel past the last window's is read.
+template <bool kSymmetric, bool kNegative>
+HWY_INLINE size_t ExactRowK5EvenOddC1(const uint8_t* src, int16_t* dst, size_t n,
+                                      const RowExactPlan& p) {
+  const hn::CappedTag<int16_t, 16> d16;  // 128 or 256 bits: the interleave below
+  const hn::RebindToUnsigned<decltype(d16)> du16;
+  const hn::Repartition<uint8_t, decltype(d16)> du8;
+  constexpr size_t N = hn::MaxLanes(d16);
+  static_assert(N == 8 || N == 16, "two 128-bit block layouts at most");
+  const size_t st = size_t(p.stride);
+  const auto t0 = hn::Set(d16, p.taps[0]), t1 = hn::Set(d16, p.taps[st]);
+  const auto t2 = hn::Set(d16, p.taps[2 * st]), t3 = hn::Set(d16, p.taps[3 * st]);
+  const auto t4 = hn::Set(d16, p.taps[4 * st]);
+  const auto lowByte = hn::Set(du16, uint16_t(0xFF));
+  const Pow2Rounder<decltype(d16), kNegative> round(d16, p.pow2);
+  using V = hn::Vec<decltype(d16)>;
+  auto split = [&](const uint8_t* q, V& even, V& odd) {
+    const auto w = hn::BitCast(du16, hn::LoadU(du8, q));
+    even = hn::BitCast(d16, hn::And(w, lowByte));
+    odd = hn::BitCast(d16, hn::ShiftRight<8>(w));
+  };
+  auto sum = [&](V e0, V e1, V e2, V e3, V e4) {
+    if constexpr (kSymmetric) {
+      auto acc = hn::Mul(t0, hn::Add(e0, e4));
+      acc = hn::Add(acc, hn::Mul(t1, hn::Add(e1, e3)));
+      return hn::Add(acc, hn::Mul(t2, e2));
+    }
+    auto acc = hn::Add(hn::Mul(t0, e0), hn::Mul(t1, e1));
+    acc = hn::Add(acc, hn::Add(hn::Mul(t2, e2), hn::Mul(t3, e3)));
+    return hn::Add(acc, hn::Mul(t4, e4));
+  };
+  auto step = [&](size_t e) {
+    V a0, a1, b0, b1, c0, c1;
+    split(src + e, a0, a1);      // pixels x + 2i, x + 2i + 1
+    split(src + e + 2, b0, b1);  // x + 2i + 2, x + 2i + 3
+    split(src + e + 4, c0, c1);  // x + 2i + 4, x + 2i + 5
+    const V even = round(sum(a0, a1, b0, b1, c0));
+    const V odd = round(sum(a1, b0, b1, c0, c1));
+    const V lo = hn::InterleaveLower(d16, even, odd), hi = hn::InterleaveUpper(d16, even, odd);
+    if constexpr (N == 8) {
+      hn::StoreU(lo, d16, dst + e);
+      hn::StoreU(hi, d16, dst + e + 8);
+    } else {
+      hn::StoreU(hn::ConcatLowerLower(d16, hi, lo), d16, dst + e);
+      hn::StoreU(hn::ConcatUpperUpper(d16, hi, lo), d16, dst + e + 16);
+    }
+  };
+  return VectorRun(n, 2 * N, step);
+}
+
 // Sums within int16 (255 * sum |tap| <= 32767, |s| <= 1): the sums in 16-bit lanes, the
 // scaling in two halves of 32-bit lanes.
 HWY_INLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t n,
@@ -97,17 +169,16 @@ HWY_INLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t n,
       return hn::Add(acc, hn::Mul(t2, load(q + 2 * C)));
     };
     if (p.pow2 >= 0) {
-      // s = +-2^-k with room for the bias: round half to even in integers,
-      // (S + 2^(k-1) - 1 + ((S >> k) & 1)) >> k, which is what the f32 steps give exactly.
-      const int k = p.pow2;
-      const auto one = hn::Set(d16, int16_t(k > 0 ? 1 : 0));  // k = 0: no rounding
-      const auto bias = hn::Set(d16, int16_t(k > 0 ? (1 << (k - 1)) - 1 : 0));
-      const auto sign = hn::Set(d16, int16_t(p.negative ? -1 : 0));
+      if (C == 1 && n >= 32) {
+        if (p.symmetric)
+          return p.negative ? ExactRowK5EvenOddC1<true, true>(src, dst, n, p)
+                            : ExactRowK5EvenOddC1<true, false>(src, dst, n, p);
+        return p.negative ? ExactRowK5EvenOddC1<false, true>(src, dst, n, p)
+                          : ExactRowK5EvenOddC1<false, false>(src, dst, n, p);
+      }
+      const Pow2Rounder<decltype(d16), false> round(d16, p.pow2);
       auto rounded = [&](hn::Vec<decltype(d16)> acc, int16_t* out) {
-        const auto odd = hn::And(hn::ShiftRightSame(acc, k), one);
-        const auto q = hn::ShiftRightSame(hn::Add(hn::Add(acc, bias), odd), k);
-        // Negation as (q ^ sign) - sign, sign all ones or zero.
-        hn::StoreU(hn::Sub(hn::Xor(q, sign), sign), d16, out);
+        hn::StoreU(p.negative ? hn::Neg(round(acc)) : round(acc), d16, out);
       };
       if (p.symmetric)
         return VectorRun(n, N, [&](size_t e) { rounded(paired(src + e), dst + e); });

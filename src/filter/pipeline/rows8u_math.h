@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "common/machine.h"
 
@@ -22,6 +23,15 @@ inline int16_t ClampRoundToS16(float v) {
 
 // An exact tap sum converted to f32, times s.
 inline int16_t ScaleExactSum(int64_t sum, float s) { return ClampRoundToS16(float(sum) * s); }
+
+// The same where |f32(sum) * s| < 32767 is known: adding 1.5 * 2^23 rounds to an integer
+// (nearest, ties to even, as the conversion in the default mode) in the low mantissa bits.
+inline int16_t ScaleExactSumInRange(int32_t sum, float s) {
+  const float v = float(sum) * s + 12582912.0f;
+  uint32_t bits;
+  std::memcpy(&bits, &v, 4);
+  return int16_t(uint16_t(bits & 0xFFFFu));
+}
 
 // Three-channel wide stages, one output at a time (edges and interior singles): the taps
 // unscaled, the reciprocal applied last.

@@ -494,6 +494,49 @@ TEST(Rows8uPass, NarrowAndWideAgreeOnExactSums) {
   }
 }
 
+// Five-tap kernels of the shapes the interior takes its fast forms for (symmetric taps,
+// power-of-two divisors, sums in 16 bits or in 32 bits without saturation), over widths
+// around the 16- and 32-output steps, against the reference on every target.
+TEST(Rows8uPass, FiveTapShapesMatchReference) {
+  struct Case {
+    const char* what;
+    std::vector<int16_t> taps;
+    int divisor;
+  } cases[] = {
+      {"binomial over 16", {1, 4, 6, 4, 1}, 16},
+      {"binomial over -16", {1, 4, 6, 4, 1}, -16},
+      {"binomial over 1", {1, 4, 6, 4, 1}, 1},
+      {"symmetric signed over 8", {-3, 5, 20, 5, -3}, 8},
+      {"gaussian weights over 4096", {221, 998, 1650, 998, 221}, 4096},
+      {"gaussian weights over -4096", {221, 998, 1650, 998, 221}, -4096},
+      {"gaussian weights over 3000", {221, 998, 1650, 998, 221}, 3000},
+      {"symmetric int32 over 1000", {-900, 3000, 120, 3000, -900}, 1000},
+      {"asymmetric int32 over 4096", {300, -2000, 4000, 1000, 50}, 4096},
+  };
+  const int widths[] = {5, 20, 21, 35, 36, 37, 52, 67, 256, 291, 300};
+  Rng rng(12);
+  rymtest::ForEachTarget([&](const std::string& target) {
+    Rng local(13);
+    for (const Case& c : cases) {
+      for (int C : {1, 3}) {
+        for (int w : widths) {
+          const int w3 = C == 3 && w == 300 ? 600 : w;  // the wide three-channel stage
+          Source src(w3, 2, C, 6, local);
+          const uint8_t v[3] = {9, 200, 255};
+          for (int code : {3, 0xF0}) {
+            const PassRun run = RunPass(src, c.taps.data(), 5, 2, code, v, c.divisor);
+            ASSERT_EQ(run.status, rymOk);
+            ASSERT_TRUE(run.guards) << target << " " << c.what;
+            ASSERT_EQ(AsS16(run.pixels),
+                      AsS16(ReferenceImage(src, c.taps.data(), 5, 2, code, v, c.divisor)))
+                << target << " " << c.what << " C" << C << " w " << w3 << " code " << code;
+          }
+        }
+      }
+    }
+  });
+}
+
 // The narrow stages stop at a null row pointer, with the rows before it written.
 TEST(Rows8uStages, NarrowStageStopsAtNullRow) {
   Rng rng(5);
