@@ -19,6 +19,7 @@
 #define RYM_FILTER_PIPELINE_COLUMN_KERNELS_INL_H_
 #endif
 
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 #include <cmath>
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <type_traits>
+#include <utility>
 
 #include "common/machine.h"
 #include "common/simd-inl.h"
@@ -239,6 +241,15 @@ HWY_INLINE TapVectors<kK, D> MakeTapVectors(D d, const float* taps, size_t strid
   return t;
 }
 
+// Rows [y0, y1) in groups of kGroupRows and then one at a time: group(R, y) with R an
+// integral constant.
+template <class Group>
+HWY_INLINE void ForRowGroups(int32_t y0, int32_t y1, Group&& group) {
+  int32_t y = y0;
+  for (; y + kGroupRows <= y1; y += kGroupRows) group(std::integral_constant<int, kGroupRows>(), y);
+  for (; y < y1; ++y) group(std::integral_constant<int, 1>(), y);
+}
+
 // The accumulation orders of the body columns.
 enum class Order {
   kAscending,   // t0 x S0, then fused steps t1 .. t(k-1)
@@ -267,15 +278,14 @@ HWY_INLINE hn::VFromD<D> SumTaps(D d, const TV& tv, const hn::VFromD<D>* s) {
   return t;
 }
 
-// Body columns [0, end) of R output rows of a fixed-size kernel. src: the R + kK - 1 source
+// Body columns [x, end) of R output rows of a fixed-size kernel. src: the R + kK - 1 source
 // rows, out: the R destination rows. Ops supplies the taps, loads and rounding stores of a
 // family (see the families below).
 template <int R, Order kOrder, class Ops>
 HWY_INLINE void BodyRows(const Ops& ops, const typename Ops::TS* const* src,
-                         typename Ops::TOut* const* out, size_t end) {
+                         typename Ops::TOut* const* out, size_t end, size_t x = 0) {
   constexpr int kK = Ops::kK;
   constexpr int kS = R + kK - 1;
-  size_t x = 0;
 #if RYM_COLUMN_PAIRS
   if constexpr (Ops::kPairs) {
     const hn::ScalableTag<float> df;
@@ -300,6 +310,101 @@ HWY_INLINE void BodyRows(const Ops& ops, const typename Ops::TS* const* src,
         for (int j = 0; j < kS; ++j) s[j] = ops.Load(d, src[j] + x);
         for (int o = 0; o < R; ++o) ops.Store(d, SumTaps<kOrder, kK>(d, tv, s + o), out[o] + x);
       });
+}
+
+// Output rows of a block of the sliding form.
+constexpr int kBlockRows = 32;
+
+// Pair steps of the body columns [0, end) of n <= kBlockRows output rows of a fixed-size
+// kernel: for each step of 2 x Lanes columns the block's n + kK - 1 source rows are
+// converted once each and slide through a window of kK rows, top to bottom. Returns the
+// first column not done (the rest of the body goes through BodyRows).
+template <Order kOrder, class Ops>
+HWY_INLINE size_t BodySliding(const Ops& ops, const typename Ops::TS* const* src,
+                              typename Ops::TOut* const* out, int n, size_t end) {
+  size_t x = 0;
+#if RYM_COLUMN_PAIRS
+  constexpr int kK = Ops::kK;
+  const hn::ScalableTag<float> df;
+  const size_t N2 = 2 * hn::Lanes(df);
+  if (N2 > end) return 0;
+  const auto tv = ops.PairTaps(df);
+  using V = hn::VFromD<decltype(df)>;
+  for (; x + N2 <= end; x += N2) {
+    // Window slot (o + i) mod kK holds source row o + i of output o; o advances kK rows per
+    // unrolled round, so the slot of every row is a constant and nothing is moved.
+    V lo[kK], hi[kK];
+    for (int j = 0; j + 1 < kK; ++j) LoadPairAsF32(df, src[j] + x, lo[j], hi[j]);
+    int o = 0;
+    auto one = [&](auto uc) {
+      constexpr int u = decltype(uc)::value;
+      constexpr int kNew = (u + kK - 1) % kK;
+      // The walk down the block defeats the stream prefetchers: ask for the line a few
+      // steps ahead of each row (an address only, formed as an integer; it may lie past
+      // the row, and a prefetch never faults).
+      hwy::Prefetch(reinterpret_cast<const uint8_t*>(
+          reinterpret_cast<uintptr_t>(src[o + kK - 1] + x) + 4 * N2 * sizeof(*src[0])));
+      LoadPairAsF32(df, src[o + kK - 1] + x, lo[kNew], hi[kNew]);
+      V sl[kK], sh[kK];
+      for (int i = 0; i < kK; ++i) {
+        sl[i] = lo[(u + i) % kK];
+        sh[i] = hi[(u + i) % kK];
+      }
+      ops.StorePair(df, SumTaps<kOrder, kK>(df, tv, sl), SumTaps<kOrder, kK>(df, tv, sh), out[o] + x);
+      ++o;
+    };
+    auto round = [&](auto... uc) { (one(uc), ...); };
+    auto unrolled = [&](auto seq) {
+      [&]<int... kU>(std::integer_sequence<int, kU...>) {
+        round(std::integral_constant<int, kU>()...);
+      }(seq);
+    };
+    for (; o + kK <= n;) unrolled(std::make_integer_sequence<int, kK>());
+    // The last n mod kK outputs: the same slots, one at a time.
+    [&]<int... kU>(std::integer_sequence<int, kU...>) {
+      ((o < n ? one(std::integral_constant<int, kU>()) : void()), ...);
+    }(std::make_integer_sequence<int, kK - 1>());
+  }
+#else
+  (void)ops, (void)src, (void)out, (void)n, (void)end;
+#endif
+  return x;
+}
+
+// Rows [y0, y1) of a fixed-size kernel with one body end: the pair steps in blocks of
+// kBlockRows rows by the sliding form where the target has them, the rest of each row's
+// body by BodyRows, then tail(y, out) for the one-at-a-time columns of row y.
+template <Order kOrder, class Ops, class Tail>
+HWY_INLINE void FixedRows(const Ops& ops, const typename Ops::TS* const* ppSrc,
+                          typename Ops::TOut* pDst, int32_t step, int32_t y0, int32_t y1,
+                          size_t end, Tail&& tail) {
+  constexpr int kK = Ops::kK;
+  using TS = typename Ops::TS;
+  using TOut = typename Ops::TOut;
+  if constexpr (Ops::kPairs && RYM_COLUMN_PAIRS) {
+    for (int32_t y = y0; y < y1; y += kBlockRows) {
+      const int n = int(y1 - y < kBlockRows ? y1 - y : kBlockRows);
+      const TS* src[kBlockRows + kK - 1];
+      for (int j = 0; j < n + kK - 1; ++j) src[j] = ppSrc[y + j];
+      TOut* out[kBlockRows];
+      for (int o = 0; o < n; ++o) out[o] = pDst + ptrdiff_t(step) * ptrdiff_t(y + o);
+      const size_t done = BodySliding<kOrder>(ops, src, out, n, end);
+      for (int o = 0; o < n; ++o) {
+        if (done < end) BodyRows<1, kOrder>(ops, src + o, out + o, end, done);
+        tail(y + o, out[o]);
+      }
+    }
+  } else {
+    ForRowGroups(y0, y1, [&](auto rc, int32_t y) {
+      constexpr int R = decltype(rc)::value;
+      const TS* src[R + kK - 1];
+      for (int j = 0; j < R + kK - 1; ++j) src[j] = ppSrc[y + j];
+      TOut* out[R];
+      for (int o = 0; o < R; ++o) out[o] = pDst + ptrdiff_t(step) * ptrdiff_t(y + o);
+      BodyRows<R, kOrder>(ops, src, out, end);
+      for (int o = 0; o < R; ++o) tail(y + o, out[o]);
+    });
+  }
 }
 
 // Body columns of R output rows of the general kernel (ascending order, k taps): source row
@@ -345,15 +450,6 @@ HWY_INLINE void BodyRowsKN(const Ops& ops, const typename Ops::TS* const* src,
         for (int32_t j = 0; j < nSrc; ++j) accumulate(d, acc, j, ops.Load(d, src[j] + x), tapOf);
         for (int o = 0; o < R; ++o) ops.Store(d, acc[o], out[o] + x);
       });
-}
-
-// Rows [y0, y1) in groups of kGroupRows and then one at a time: group(R, y) with R an
-// integral constant.
-template <class Group>
-HWY_INLINE void ForRowGroups(int32_t y0, int32_t y1, Group&& group) {
-  int32_t y = y0;
-  for (; y + kGroupRows <= y1; y += kGroupRows) group(std::integral_constant<int, kGroupRows>(), y);
-  for (; y < y1; ++y) group(std::integral_constant<int, 1>(), y);
 }
 
 inline float Reciprocal(int32_t divisor) { return 1.0f / float(divisor); }
@@ -610,6 +706,19 @@ HWY_INLINE void ScaledRows16s(const int16_t* const* ppSrc, TOut* pDst, int32_t s
     }
     for (int o = 0; o < R; ++o) tail(y + o, out[o]);
   };
+  // The rows from firstGrouped on share one body end (fixed sizes: the sliding form).
+  auto later = [&](auto inRangeC, auto orderC) {
+    if constexpr (kK != 0) {
+      if (firstGrouped >= size.height) return;
+      OpsScaled16s<TOut, kK, decltype(inRangeC)::value> ops;
+      ops.scaled = s;
+      ops.general = general;
+      FixedRows<decltype(orderC)::value>(ops, ppSrc, pDst, step, firstGrouped, size.height,
+                                         bodyEnd(firstGrouped), tail);
+    } else {
+      ForRowGroups(firstGrouped, size.height, [&](auto rc, int32_t y) { run(inRangeC, orderC, rc, y); });
+    }
+  };
   using First = std::integral_constant<Order, kFirst>;
   using Later = std::integral_constant<Order, kLater>;
   using Sym = std::integral_constant<Order, Order::kSymmetric3>;
@@ -619,11 +728,11 @@ HWY_INLINE void ScaledRows16s(const int16_t* const* ppSrc, TOut* pDst, int32_t s
     }
     if constexpr (kK == 3 && kLater == Order::kMiddle3) {
       if (sym) {
-        ForRowGroups(firstGrouped, size.height, [&](auto rc, int32_t y) { run(inRangeC, Sym(), rc, y); });
+        later(inRangeC, Sym());
         return;
       }
     }
-    ForRowGroups(firstGrouped, size.height, [&](auto rc, int32_t y) { run(inRangeC, Later(), rc, y); });
+    later(inRangeC, Later());
   };
   if (inRange) allRows(std::true_type());
   else allRows(std::false_type());
@@ -698,7 +807,33 @@ HWY_INLINE void ColumnFilter16u(const uint16_t* const* ppSrc, uint16_t* pDst, in
   const size_t W = size_t(size.width);
   const float r = Reciprocal(divisor);
   const size_t tailStart = W & ~size_t(7);
+  auto tail = [&](int32_t y, uint16_t* out) {
+    const uint16_t* const* rows = ppSrc + y;
+    for (size_t x = tailStart; x < W; ++x) {
+      float t;
+      if constexpr (kK == 3 || kK == 5) {
+        float S[kK], K[kK];
+        for (int i = 0; i < kK; ++i) {
+          S[i] = float(rows[i][x]);
+          K[i] = pTaps[8 * i];
+        }
+        t = kK == 3 ? TailK3(S, K, r) : TailK5(S, K, r);
+      } else {
+        float c = 0.0f;
+        for (int32_t i = 0; i < k; ++i) c = std::fma(float(rows[i][x]), pTaps[8 * i], c);
+        t = r * c;
+      }
+      StoreRoundedScalar(t, out + x);
+    }
+  };
   auto allRows = [&](auto inRangeC) {
+    if constexpr (kK != 0) {
+      Ops16u<kK, decltype(inRangeC)::value> ops;
+      ops.block = pTaps;
+      ops.r = r;
+      FixedRows<Order::kAscending>(ops, ppSrc, pDst, step, 0, size.height, tailStart, tail);
+      return;
+    }
     ForRowGroups(0, size.height, [&](auto rc, int32_t y) {
       constexpr int R = decltype(rc)::value;
       const uint16_t* const* rows = ppSrc + y;
@@ -707,32 +842,8 @@ HWY_INLINE void ColumnFilter16u(const uint16_t* const* ppSrc, uint16_t* pDst, in
       Ops16u<kK, decltype(inRangeC)::value> ops;
       ops.block = pTaps;
       ops.r = r;
-      if constexpr (kK != 0) {
-        const uint16_t* src[R + kK - 1];
-        for (int j = 0; j < R + kK - 1; ++j) src[j] = rows[j];
-        BodyRows<R, Order::kAscending>(ops, src, out, tailStart);
-      } else {
-        BodyRowsKN<R>(ops, rows, out, tailStart, k);
-      }
-      for (int o = 0; o < R; ++o) {
-        const uint16_t* const* orows = rows + o;
-        for (size_t x = tailStart; x < W; ++x) {
-          float t;
-          if constexpr (kK == 3 || kK == 5) {
-            float S[kK], K[kK];
-            for (int i = 0; i < kK; ++i) {
-              S[i] = float(orows[i][x]);
-              K[i] = pTaps[8 * i];
-            }
-            t = kK == 3 ? TailK3(S, K, r) : TailK5(S, K, r);
-          } else {
-            float c = 0.0f;
-            for (int32_t i = 0; i < k; ++i) c = std::fma(float(orows[i][x]), pTaps[8 * i], c);
-            t = r * c;
-          }
-          StoreRoundedScalar(t, out[o] + x);
-        }
-      }
+      BodyRowsKN<R>(ops, rows, out, tailStart, k);
+      for (int o = 0; o < R; ++o) tail(y + o, out[o]);
     });
   };
   if (ResultsInInt32(pTaps, k, r)) allRows(std::true_type());
