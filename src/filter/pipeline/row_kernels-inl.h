@@ -250,22 +250,26 @@ HWY_INLINE float RowEvalInt64(const int16_t* p, ptrdiff_t st, const RowTaps& t) 
 // cvtps2dq of the lower of hi and v: above hi gives hi; values below -2^31 and NaN give
 // INT32_MIN, which the saturating narrowing then maps to the lower bound, exactly as clamping
 // to both bounds first would. The rounding is the processor's (nearest, ties to even).
-template <class V>
+// kCap = false leaves out the upper bound, for values known to lie below 2^31.
+template <bool kCap = true, class V>
 HWY_INLINE auto RowRoundUnderCap(V v, float hi) {
   using Raw = decltype(v.raw);
   const hn::DFromV<V> df;
   const hn::RebindToSigned<decltype(df)> di;
-  const Raw cap = hn::Set(df, hi).raw;
+  using VI = hn::VFromD<decltype(di)>;
   if constexpr (std::is_same_v<Raw, __m128>) {
-    return hn::VFromD<decltype(di)>{_mm_cvtps_epi32(_mm_min_ps(cap, v.raw))};
+    const __m128 x = kCap ? _mm_min_ps(hn::Set(df, hi).raw, v.raw) : v.raw;
+    return VI{_mm_cvtps_epi32(x)};
 #if HWY_TARGET <= HWY_AVX2
   } else if constexpr (std::is_same_v<Raw, __m256>) {
-    return hn::VFromD<decltype(di)>{_mm256_cvtps_epi32(_mm256_min_ps(cap, v.raw))};
+    const __m256 x = kCap ? _mm256_min_ps(hn::Set(df, hi).raw, v.raw) : v.raw;
+    return VI{_mm256_cvtps_epi32(x)};
 #endif
 #if HWY_TARGET <= HWY_AVX3
   } else {
     static_assert(std::is_same_v<Raw, __m512>, "vector width");
-    return hn::VFromD<decltype(di)>{_mm512_cvtps_epi32(_mm512_min_ps(cap, v.raw))};
+    const __m512 x = kCap ? _mm512_min_ps(hn::Set(df, hi).raw, v.raw) : v.raw;
+    return VI{_mm512_cvtps_epi32(x)};
 #endif
   }
 }
@@ -300,11 +304,39 @@ HWY_INLINE void RowStoreOne(float v, T* out) {
   RowStoreOut(d1, hn::Set(d1, v), out);
 }
 
-// Outputs i .. i + Lanes(d) - 1 of one chain. fv, iv: the taps already broadcast, or null.
-template <int32_t kShape, bool kScaled, bool kTimesR, int kK, class D, typename TW, typename TO>
-HWY_INLINE void RowEvalStore(D d, const TW* src, ptrdiff_t st, TO* out, size_t i,
-                             const RowTaps& t, const hn::VFromD<D>* fv,
-                             const hn::VFromD<hn::Rebind<int32_t, D>>* iv) {
+#if HWY_TARGET != HWY_SCALAR
+// Two int32 vectors narrowed with saturation to one vector of 16-bit lanes, in lane order.
+template <typename T, class VI>
+HWY_INLINE auto RowPackInOrder(VI a, VI b) {
+  using Raw = decltype(a.raw);
+  const hn::DFromV<VI> di;
+  const hn::Repartition<T, decltype(di)> dt;
+  constexpr bool kSigned = std::is_same_v<T, int16_t>;
+  if constexpr (std::is_same_v<Raw, __m128i>) {
+    return hn::VFromD<decltype(dt)>{kSigned ? _mm_packs_epi32(a.raw, b.raw)
+                                            : _mm_packus_epi32(a.raw, b.raw)};
+#if HWY_TARGET <= HWY_AVX2
+  } else if constexpr (std::is_same_v<Raw, __m256i>) {
+    const __m256i p = kSigned ? _mm256_packs_epi32(a.raw, b.raw) : _mm256_packus_epi32(a.raw, b.raw);
+    return hn::VFromD<decltype(dt)>{_mm256_permute4x64_epi64(p, 0xD8)};
+#endif
+#if HWY_TARGET <= HWY_AVX3
+  } else {
+    static_assert(std::is_same_v<Raw, __m512i>, "vector width");
+    const __m512i p = kSigned ? _mm512_packs_epi32(a.raw, b.raw) : _mm512_packus_epi32(a.raw, b.raw);
+    return hn::VFromD<decltype(dt)>{
+        _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), p)};
+#endif
+  }
+}
+#endif
+
+// Outputs i .. i + Lanes(d) - 1 of one chain, before conversion. fv, iv: the taps already
+// broadcast, or null.
+template <int32_t kShape, bool kScaled, bool kTimesR, int kK, class D, typename TW>
+HWY_INLINE hn::VFromD<D> RowEval(D d, const TW* src, ptrdiff_t st, size_t i, const RowTaps& t,
+                                 const hn::VFromD<D>* fv,
+                                 const hn::VFromD<hn::Rebind<int32_t, D>>* iv, float r) {
   constexpr bool kIntShape = kShape == kRowIntSum || kShape == kRowK5IntPlus || kShape == kRowQuads;
   const RowWin<TW> w{src + i, st};
   hn::VFromD<D> v;
@@ -313,8 +345,26 @@ HWY_INLINE void RowEvalStore(D d, const TW* src, ptrdiff_t st, TO* out, size_t i
   } else {
     v = RowEvalFloat<kShape, kScaled, kK>(d, w, t, fv);
   }
-  if constexpr (kTimesR) v = hn::Mul(v, hn::Set(d, t.r));
-  RowStoreOut(d, v, out + i);
+  if constexpr (kTimesR) v = hn::Mul(v, hn::Set(d, r));
+  return v;
+}
+
+// Two vectors of outputs stored at out.
+template <class D, typename TO>
+HWY_INLINE void RowStorePair(D d, hn::VFromD<D> v0, hn::VFromD<D> v1, TO* out) {
+  if constexpr (std::is_same_v<TO, float>) {
+    hn::StoreU(v0, d, out);
+    hn::StoreU(v1, d, out + hn::Lanes(d));
+  } else {
+#if HWY_TARGET != HWY_SCALAR
+    constexpr float kHi = std::is_same_v<TO, int16_t> ? 32767.0f : 65535.0f;
+    const hn::Repartition<TO, hn::Rebind<int32_t, D>> dt;
+    hn::StoreU(RowPackInOrder<TO>(RowRoundUnderCap(v0, kHi), RowRoundUnderCap(v1, kHi)), dt, out);
+#else
+    RowStoreOut(d, v0, out);
+    RowStoreOut(d, v1, out + hn::Lanes(d));
+#endif
+  }
 }
 
 // n consecutive outputs of one chain read from windows of TW and stored as TO; four vectors
@@ -334,24 +384,31 @@ HWY_INLINE void RowRun(const TW* src, ptrdiff_t st, TO* out, size_t n, const Row
       kvi[j] = hn::Set(di, t.k ? int32_t(t.k[j]) : 0);
     }
   }
+  const float r = t.r;
   const size_t N = hn::Lanes(df);
   size_t i = 0;
   const V* fv = kK > 0 ? kv : nullptr;
   const VI* iv = kK > 0 ? kvi : nullptr;
   for (; i + 4 * N <= n; i += 4 * N) {
-    RowEvalStore<kShape, kScaled, kTimesR, kK>(df, src, st, out, i, t, fv, iv);
-    RowEvalStore<kShape, kScaled, kTimesR, kK>(df, src, st, out, i + N, t, fv, iv);
-    RowEvalStore<kShape, kScaled, kTimesR, kK>(df, src, st, out, i + 2 * N, t, fv, iv);
-    RowEvalStore<kShape, kScaled, kTimesR, kK>(df, src, st, out, i + 3 * N, t, fv, iv);
+    const V v0 = RowEval<kShape, kScaled, kTimesR, kK>(df, src, st, i, t, fv, iv, r);
+    const V v1 = RowEval<kShape, kScaled, kTimesR, kK>(df, src, st, i + N, t, fv, iv, r);
+    const V v2 = RowEval<kShape, kScaled, kTimesR, kK>(df, src, st, i + 2 * N, t, fv, iv, r);
+    const V v3 = RowEval<kShape, kScaled, kTimesR, kK>(df, src, st, i + 3 * N, t, fv, iv, r);
+    RowStorePair(df, v0, v1, out + i);
+    RowStorePair(df, v2, v3, out + i + 2 * N);
   }
-  for (; i + N <= n; i += N) RowEvalStore<kShape, kScaled, kTimesR, kK>(df, src, st, out, i, t, fv, iv);
+  for (; i + N <= n; i += N) {
+    RowStoreOut(df, RowEval<kShape, kScaled, kTimesR, kK>(df, src, st, i, t, fv, iv, r), out + i);
+  }
   const hn::CappedTag<float, 1> d1;
   using V1 = hn::VFromD<decltype(d1)>;
   using VI1 = hn::VFromD<hn::Rebind<int32_t, decltype(d1)>>;
   for (; i < n; ++i) {
-    RowEvalStore<kShape, kScaled, kTimesR, kK>(d1, src, st, out, i, t,
-                                               static_cast<const V1*>(nullptr),
-                                               static_cast<const VI1*>(nullptr));
+    RowStoreOut(d1,
+                RowEval<kShape, kScaled, kTimesR, kK>(d1, src, st, i, t,
+                                                      static_cast<const V1*>(nullptr),
+                                                      static_cast<const VI1*>(nullptr), r),
+                out + i);
   }
 }
 
@@ -413,12 +470,20 @@ HWY_INLINE size_t RowIntBlocks(const int16_t* src, int16_t* out, size_t n, const
   using V16 = hn::VFromD<decltype(d16)>;
   using VF = hn::VFromD<decltype(df)>;
   const size_t B = hn::Lanes(d16);
-  if (n < B) return 0;
+  constexpr int kMaxK = 64;
   const int K = kK > 0 ? kK : t.K;
-  auto pair = [&](int16_t lo, int16_t hi) {
-    return hn::BitCast(d16, hn::Set(di, int32_t(uint32_t(uint16_t(lo)) |
-                                                (uint32_t(uint16_t(hi)) << 16))));
-  };
+  if (n < B || K > kMaxK) return 0;
+  // Tap constants as int32 lanes, kept apart from the outputs so they stay in registers or
+  // are broadcast straight from memory: pairs (k_j, k_j+1), and k_j alone in the low or the
+  // high half.
+  uint32_t kPair[kMaxK], kLow[kMaxK], kHigh[kMaxK];
+  for (int j = 0; j < K; ++j) {
+    const uint32_t lo = uint16_t(t.k[j]);
+    kPair[j] = lo | (j + 1 < K ? uint32_t(uint16_t(t.k[j + 1])) << 16 : 0u);
+    kLow[j] = lo;
+    kHigh[j] = lo << 16;
+  }
+  auto cst = [&](uint32_t v) { return hn::BitCast(d16, hn::Set(di, int32_t(v))); };
   auto madd = [&](V16 a, V16 b, VI acc) {
     VI unused;
     return hn::ReorderWidenMulAccumulate(di, a, b, acc, unused);
@@ -437,19 +502,22 @@ HWY_INLINE size_t RowIntBlocks(const int16_t* src, int16_t* out, size_t n, const
     od = hn::Zero(di);
     int j = j0;
     for (; j + 1 < j1; j += 2) {
-      const V16 kp = pair(t.k[j], t.k[j + 1]);
+      const V16 kp = cst(kPair[j]);
       ev = madd(hn::LoadU(d16, p + j), kp, ev);
       od = madd(hn::LoadU(d16, p + j + 1), kp, od);
     }
     if (j < j1) {
       const V16 x = hn::LoadU(d16, p + j);
-      ev = madd(x, pair(t.k[j], 0), ev);
-      od = madd(x, pair(0, t.k[j]), od);
+      ev = madd(x, cst(kLow[j]), ev);
+      od = madd(x, cst(kHigh[j]), od);
     }
   };
+  // With every partial sum inside +-65535 * 32768 (RowTaps::intSafe) and |r| <= 1, the one-sum
+  // chains stay below 2^31 in magnitude and need no upper bound before the conversion.
+  constexpr bool kCap = kShape == kRowQuads;
   auto finish = [&](VF v) {
     if constexpr (kTimesR) v = hn::Mul(v, r);
-    return RowRoundUnderCap(v, 32767.0f);
+    return RowRoundUnderCap<kCap>(v, 32767.0f);
   };
   size_t i = 0;
   for (; i + B <= n; i += B) {
@@ -505,6 +573,14 @@ HWY_NOINLINE void RowApply(const T* src, ptrdiff_t st, T* out, size_t n, const R
         RowStoreOne(v, out + i);
       }
       return;
+    }
+    if constexpr (kShape != kRowIntSum) {
+      // With the absolute taps summing to at most 512 every partial sum of every chain is an
+      // integer of at most 2^24, exact in single precision, so each chain gives the float of
+      // the exact integer sum.
+      int32_t a = 0;
+      for (int j = 0; j < t.K && a <= 512; ++j) a += t.k[j] < 0 ? -int32_t(t.k[j]) : t.k[j];
+      if (a <= 512) return RowApply<kRowIntSum, kScaled, kTimesR, kK, T>(src, st, out, n, t);
     }
 #if HWY_TARGET != HWY_SCALAR
     if (st == 1) {
