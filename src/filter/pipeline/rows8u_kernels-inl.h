@@ -76,12 +76,12 @@ struct Pow2Rounder {
   hn::Vec<D> one, bias;
 };
 
-// One channel, five taps, int16 sums, power-of-two scale: 2N outputs a step. Two bytes read
-// as one 16-bit lane hold the pixels at an even (low byte) and an odd (high byte) offset,
-// so no widening shuffle is needed; even and odd outputs are formed apart and interleaved.
+// Five taps, int16 sums, power-of-two scale: 2N elements a step. Two bytes read as one
+// 16-bit lane hold the elements at an even (low byte) and an odd (high byte) offset, so no
+// widening shuffle is needed; even and odd elements are formed apart and interleaved.
 // No pixel past the last window's is read.
-template <bool kSymmetric, bool kNegative>
-HWY_INLINE size_t ExactRowK5EvenOddC1(const uint8_t* src, int16_t* dst, size_t n,
+template <size_t kC, bool kSymmetric, bool kNegative>
+HWY_INLINE size_t ExactRowK5EvenOdd(const uint8_t* src, int16_t* dst, size_t n,
                                       const RowExactPlan& p) {
   const hn::CappedTag<int16_t, 16> d16;  // 128 or 256 bits: the interleave below
   const hn::RebindToUnsigned<decltype(d16)> du16;
@@ -111,12 +111,21 @@ HWY_INLINE size_t ExactRowK5EvenOddC1(const uint8_t* src, int16_t* dst, size_t n
     return hn::Add(acc, hn::Mul(t4, e4));
   };
   auto step = [&](size_t e) {
-    V a0, a1, b0, b1, c0, c1;
-    split(src + e, a0, a1);      // pixels x + 2i, x + 2i + 1
-    split(src + e + 2, b0, b1);  // x + 2i + 2, x + 2i + 3
-    split(src + e + 4, c0, c1);  // x + 2i + 4, x + 2i + 5
-    const V even = round(sum(a0, a1, b0, b1, c0));
-    const V odd = round(sum(a1, b0, b1, c0, c1));
+    V even, odd;
+    if constexpr (kC == 1) {
+      V a0, a1, b0, b1, c0, c1;
+      split(src + e, a0, a1);      // pixels x + 2i, x + 2i + 1
+      split(src + e + 2, b0, b1);  // x + 2i + 2, x + 2i + 3
+      split(src + e + 4, c0, c1);  // x + 2i + 4, x + 2i + 5
+      even = round(sum(a0, a1, b0, b1, c0));
+      odd = round(sum(a1, b0, b1, c0, c1));
+    } else {
+      // Element x + 2i + c meets the low (c = 0) or high (c = 1) bytes at x + 2i + kC j.
+      V l[5], h[5];
+      for (size_t j = 0; j < 5; ++j) split(src + e + kC * j, l[j], h[j]);
+      even = round(sum(l[0], l[1], l[2], l[3], l[4]));
+      odd = round(sum(h[0], h[1], h[2], h[3], h[4]));
+    }
     const V lo = hn::InterleaveLower(d16, even, odd), hi = hn::InterleaveUpper(d16, even, odd);
     if constexpr (N == 8) {
       hn::StoreU(lo, d16, dst + e);
@@ -171,10 +180,17 @@ HWY_INLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t n,
     if (p.pow2 >= 0) {
       if (C == 1 && n >= 32) {
         if (p.symmetric)
-          return p.negative ? ExactRowK5EvenOddC1<true, true>(src, dst, n, p)
-                            : ExactRowK5EvenOddC1<true, false>(src, dst, n, p);
-        return p.negative ? ExactRowK5EvenOddC1<false, true>(src, dst, n, p)
-                          : ExactRowK5EvenOddC1<false, false>(src, dst, n, p);
+          return p.negative ? ExactRowK5EvenOdd<1, true, true>(src, dst, n, p)
+                            : ExactRowK5EvenOdd<1, true, false>(src, dst, n, p);
+        return p.negative ? ExactRowK5EvenOdd<1, false, true>(src, dst, n, p)
+                          : ExactRowK5EvenOdd<1, false, false>(src, dst, n, p);
+      }
+      if (C == 3 && n >= 32) {
+        if (p.symmetric)
+          return p.negative ? ExactRowK5EvenOdd<3, true, true>(src, dst, n, p)
+                            : ExactRowK5EvenOdd<3, true, false>(src, dst, n, p);
+        return p.negative ? ExactRowK5EvenOdd<3, false, true>(src, dst, n, p)
+                          : ExactRowK5EvenOdd<3, false, false>(src, dst, n, p);
       }
       const Pow2Rounder<decltype(d16), false> round(d16, p.pow2);
       auto rounded = [&](hn::Vec<decltype(d16)> acc, int16_t* out) {
