@@ -294,7 +294,7 @@ HWY_INLINE void BodyRows(const Ops& ops, const typename Ops::TS* const* src,
       const auto tv = ops.PairTaps(df);
       for (; x + N2 <= end; x += N2) {
         hn::VFromD<decltype(df)> lo[kS], hi[kS];
-        for (int j = 0; j < kS; ++j) LoadPairAsF32(df, src[j] + x, lo[j], hi[j]);
+        for (int j = 0; j < kS; ++j) ops.LoadPair(df, src[j] + x, lo[j], hi[j]);
         for (int o = 0; o < R; ++o) {
           ops.StorePair(df, SumTaps<kOrder, kK>(df, tv, lo + o), SumTaps<kOrder, kK>(df, tv, hi + o),
                         out[o] + x);
@@ -334,7 +334,7 @@ HWY_INLINE size_t BodySliding(const Ops& ops, const typename Ops::TS* const* src
     // Window slot (o + i) mod kK holds source row o + i of output o; o advances kK rows per
     // unrolled round, so the slot of every row is a constant and nothing is moved.
     V lo[kK], hi[kK];
-    for (int j = 0; j + 1 < kK; ++j) LoadPairAsF32(df, src[j] + x, lo[j], hi[j]);
+    for (int j = 0; j + 1 < kK; ++j) ops.LoadPair(df, src[j] + x, lo[j], hi[j]);
     int o = 0;
     auto one = [&](auto uc) {
       constexpr int u = decltype(uc)::value;
@@ -344,7 +344,7 @@ HWY_INLINE size_t BodySliding(const Ops& ops, const typename Ops::TS* const* src
       // the row, and a prefetch never faults).
       hwy::Prefetch(reinterpret_cast<const uint8_t*>(
           reinterpret_cast<uintptr_t>(src[o + kK - 1] + x) + 4 * N2 * sizeof(*src[0])));
-      LoadPairAsF32(df, src[o + kK - 1] + x, lo[kNew], hi[kNew]);
+      ops.LoadPair(df, src[o + kK - 1] + x, lo[kNew], hi[kNew]);
       V sl[kK], sh[kK];
       for (int i = 0; i < kK; ++i) {
         sl[i] = lo[(u + i) % kK];
@@ -433,7 +433,7 @@ HWY_INLINE void BodyRowsKN(const Ops& ops, const typename Ops::TS* const* src,
       for (int o = 0; o < R; ++o) lo[o] = hi[o] = hn::Zero(df);
       for (int32_t j = 0; j < nSrc; ++j) {
         hn::VFromD<decltype(df)> sl, sh;
-        LoadPairAsF32(df, src[j] + x, sl, sh);
+        ops.LoadPair(df, src[j] + x, sl, sh);
         accumulate(df, lo, j, sl, tapOf);
         accumulate(df, hi, j, sh, tapOf);
       }
@@ -491,6 +491,8 @@ struct ScaledTaps {
 // ---- Families: taps, loads and rounding stores --------------------------------------------
 // kK: 3 or 5 (fixed-size kernels; 0 for the general kernel, whose taps come through Tap(i)).
 
+// 32f: no pair steps (the walk down a block of rows is slower than groups of rows here,
+// as nothing is converted).
 struct Ops32fBase {
   using TS = float;
   using TOut = float;
@@ -545,6 +547,10 @@ struct OpsScaled16s {
   }
 #if RYM_COLUMN_PAIRS
   template <class D>
+  HWY_INLINE void LoadPair(D d, const int16_t* p, hn::VFromD<D>& lo, hn::VFromD<D>& hi) const {
+    LoadPairAsF32(d, p, lo, hi);
+  }
+  template <class D>
   HWY_INLINE void StorePair(D d, hn::VFromD<D> lo, hn::VFromD<D> hi, TOut* p) const {
     StorePairRounded<TOut, kInRange>(d, lo, hi, p);
   }
@@ -580,6 +586,10 @@ struct Ops16u {
     StoreRounded(d, hn::Mul(hn::Set(d, r), t), p);
   }
 #if RYM_COLUMN_PAIRS
+  template <class D>
+  HWY_INLINE void LoadPair(D d, const uint16_t* p, hn::VFromD<D>& lo, hn::VFromD<D>& hi) const {
+    LoadPairAsF32(d, p, lo, hi);
+  }
   template <class D>
   HWY_INLINE void StorePair(D d, hn::VFromD<D> lo, hn::VFromD<D> hi, uint16_t* p) const {
     const auto rv = hn::Set(d, r);
@@ -629,26 +639,21 @@ HWY_INLINE void ColumnFilter32f(const float* const* ppSrc, float* pDst, int32_t 
                                 RymSize32 size, const float* pTaps, int32_t kernelSize) {
   using namespace column_detail;
   const size_t W = size_t(size.width);
-  const int32_t k = kK ? kK : kernelSize;
-  ForRowGroups(0, size.height, [&](auto rc, int32_t y) {
-    constexpr int R = decltype(rc)::value;
-    const float* src[R + (kK ? kK : 1) - 1];
-    const float* const* rows = ppSrc + y;
-    float* out[R];
-    for (int o = 0; o < R; ++o) out[o] = pDst + RowOffset(step, y + o);
-    if constexpr (kK != 0) {
-      for (int j = 0; j < R + kK - 1; ++j) src[j] = rows[j];
-      Ops32f<kK> ops;
-      ops.block = pTaps;
-      BodyRows<R, kK == 3 ? Order::kMiddle3 : Order::kDescending>(ops, src, out, W);
-    } else {
+  if constexpr (kK != 0) {
+    Ops32f<kK> ops;
+    ops.block = pTaps;
+    FixedRows<kK == 3 ? Order::kMiddle3 : Order::kDescending>(ops, ppSrc, pDst, step, 0, size.height, W,
+                                                              [](int32_t, float*) {});
+  } else {
+    ForRowGroups(0, size.height, [&](auto rc, int32_t y) {
+      constexpr int R = decltype(rc)::value;
+      float* out[R];
+      for (int o = 0; o < R; ++o) out[o] = pDst + RowOffset(step, y + o);
       Ops32fBase ops;
       ops.block = pTaps;
-      (void)src;
-      (void)k;
-      BodyRowsKN<R>(ops, rows, out, W, kernelSize);
-    }
-  });
+      BodyRowsKN<R>(ops, ppSrc + y, out, W, kernelSize);
+    });
+  }
 }
 
 inline int32_t ColumnFilterK3_32f(const float* const* ppSrc, float* pDst, int32_t step,
