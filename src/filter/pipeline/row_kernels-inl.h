@@ -246,35 +246,6 @@ HWY_INLINE float RowEvalInt64(const int16_t* p, ptrdiff_t st, const RowTaps& t) 
   }
 }
 
-#if HWY_TARGET != HWY_SCALAR
-// cvtps2dq of the lower of hi and v: above hi gives hi; values below -2^31 and NaN give
-// INT32_MIN, which the saturating narrowing then maps to the lower bound, exactly as clamping
-// to both bounds first would. The rounding is the processor's (nearest, ties to even).
-// kCap = false leaves out the upper bound, for values known to lie below 2^31.
-template <bool kCap = true, class V>
-HWY_INLINE auto RowRoundUnderCap(V v, float hi) {
-  using Raw = decltype(v.raw);
-  const hn::DFromV<V> df;
-  const hn::RebindToSigned<decltype(df)> di;
-  using VI = hn::VFromD<decltype(di)>;
-  if constexpr (std::is_same_v<Raw, __m128>) {
-    const __m128 x = kCap ? _mm_min_ps(hn::Set(df, hi).raw, v.raw) : v.raw;
-    return VI{_mm_cvtps_epi32(x)};
-#if HWY_TARGET <= HWY_AVX2
-  } else if constexpr (std::is_same_v<Raw, __m256>) {
-    const __m256 x = kCap ? _mm256_min_ps(hn::Set(df, hi).raw, v.raw) : v.raw;
-    return VI{_mm256_cvtps_epi32(x)};
-#endif
-#if HWY_TARGET <= HWY_AVX3
-  } else {
-    static_assert(std::is_same_v<Raw, __m512>, "vector width");
-    const __m512 x = kCap ? _mm512_min_ps(hn::Set(df, hi).raw, v.raw) : v.raw;
-    return VI{_mm512_cvtps_epi32(x)};
-#endif
-  }
-}
-#endif
-
 template <class DF, typename T>
 HWY_INLINE void RowStoreOut(DF df, hn::VFromD<DF> v, T* out) {
   if constexpr (std::is_same_v<T, float>) {
@@ -282,19 +253,14 @@ HWY_INLINE void RowStoreOut(DF df, hn::VFromD<DF> v, T* out) {
   } else {
     constexpr float kLo = std::is_same_v<T, int16_t> ? -32768.0f : 0.0f;
     constexpr float kHi = std::is_same_v<T, int16_t> ? 32767.0f : 65535.0f;
-    const hn::Rebind<T, DF> dt;
-#if HWY_TARGET != HWY_SCALAR
-    (void)kLo;
-    hn::StoreU(hn::DemoteTo(dt, RowRoundUnderCap(v, kHi)), dt, out);
-#else
     v = OrderedMinV(OrderedMaxV(v, hn::Set(df, kLo)), hn::Set(df, kHi));
     // Round to nearest, ties to even: adding 1.5 * 2^23 leaves the rounded integer in the low
     // mantissa bits (exact for |v| < 2^22 under the default rounding mode).
     const hn::Rebind<int32_t, DF> di;
+    const hn::Rebind<T, DF> dt;
     const auto bits = hn::BitCast(di, hn::Add(v, hn::Set(df, 12582912.0f)));
     const auto vi = hn::Sub(bits, hn::Set(di, int32_t(0x4B400000)));
     hn::StoreU(hn::DemoteTo(dt, vi), dt, out);
-#endif
   }
 }
 
@@ -304,297 +270,56 @@ HWY_INLINE void RowStoreOne(float v, T* out) {
   RowStoreOut(d1, hn::Set(d1, v), out);
 }
 
-#if HWY_TARGET != HWY_SCALAR
-// Two int32 vectors narrowed with saturation to one vector of 16-bit lanes, in lane order.
-template <typename T, class VI>
-HWY_INLINE auto RowPackInOrder(VI a, VI b) {
-  using Raw = decltype(a.raw);
-  const hn::DFromV<VI> di;
-  const hn::Repartition<T, decltype(di)> dt;
-  constexpr bool kSigned = std::is_same_v<T, int16_t>;
-  if constexpr (std::is_same_v<Raw, __m128i>) {
-    return hn::VFromD<decltype(dt)>{kSigned ? _mm_packs_epi32(a.raw, b.raw)
-                                            : _mm_packus_epi32(a.raw, b.raw)};
-#if HWY_TARGET <= HWY_AVX2
-  } else if constexpr (std::is_same_v<Raw, __m256i>) {
-    const __m256i p = kSigned ? _mm256_packs_epi32(a.raw, b.raw) : _mm256_packus_epi32(a.raw, b.raw);
-    return hn::VFromD<decltype(dt)>{_mm256_permute4x64_epi64(p, 0xD8)};
-#endif
-#if HWY_TARGET <= HWY_AVX3
-  } else {
-    static_assert(std::is_same_v<Raw, __m512i>, "vector width");
-    const __m512i p = kSigned ? _mm512_packs_epi32(a.raw, b.raw) : _mm512_packus_epi32(a.raw, b.raw);
-    return hn::VFromD<decltype(dt)>{
-        _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), p)};
-#endif
-  }
-}
-#endif
-
-// Outputs i .. i + Lanes(d) - 1 of one chain, before conversion. fv, iv: the taps already
-// broadcast, or null.
-template <int32_t kShape, bool kScaled, bool kTimesR, int kK, class D, typename TW>
-HWY_INLINE hn::VFromD<D> RowEval(D d, const TW* src, ptrdiff_t st, size_t i, const RowTaps& t,
-                                 const hn::VFromD<D>* fv,
-                                 const hn::VFromD<hn::Rebind<int32_t, D>>* iv, float r) {
-  constexpr bool kIntShape = kShape == kRowIntSum || kShape == kRowK5IntPlus || kShape == kRowQuads;
-  const RowWin<TW> w{src + i, st};
-  hn::VFromD<D> v;
-  if constexpr (kIntShape) {
-    v = RowEvalInt<kShape, kK>(d, w, t, fv, iv);
-  } else {
-    v = RowEvalFloat<kShape, kScaled, kK>(d, w, t, fv);
-  }
-  if constexpr (kTimesR) v = hn::Mul(v, hn::Set(d, r));
-  return v;
-}
-
-// Two vectors of outputs stored at out.
-template <class D, typename TO>
-HWY_INLINE void RowStorePair(D d, hn::VFromD<D> v0, hn::VFromD<D> v1, TO* out) {
-  if constexpr (std::is_same_v<TO, float>) {
-    hn::StoreU(v0, d, out);
-    hn::StoreU(v1, d, out + hn::Lanes(d));
-  } else {
-#if HWY_TARGET != HWY_SCALAR
-    constexpr float kHi = std::is_same_v<TO, int16_t> ? 32767.0f : 65535.0f;
-    const hn::Repartition<TO, hn::Rebind<int32_t, D>> dt;
-    hn::StoreU(RowPackInOrder<TO>(RowRoundUnderCap(v0, kHi), RowRoundUnderCap(v1, kHi)), dt, out);
-#else
-    RowStoreOut(d, v0, out);
-    RowStoreOut(d, v1, out + hn::Lanes(d));
-#endif
-  }
-}
-
-// n consecutive outputs of one chain read from windows of TW and stored as TO; four vectors
-// per step so that independent chains overlap.
-template <int32_t kShape, bool kScaled, bool kTimesR, int kK, typename TW, typename TO>
-HWY_INLINE void RowRun(const TW* src, ptrdiff_t st, TO* out, size_t n, const RowTaps& t) {
-  const hn::ScalableTag<float> df;
-  using V = hn::VFromD<decltype(df)>;
-  using VI = hn::VFromD<hn::Rebind<int32_t, decltype(df)>>;
-  constexpr int kHoist = kK > 0 ? kK : 1;
-  V kv[kHoist];
-  VI kvi[kHoist];
-  if constexpr (kK > 0) {
-    const hn::Rebind<int32_t, decltype(df)> di;
-    for (int j = 0; j < kK; ++j) {
-      kv[j] = RowTap<kScaled>(df, t, j);
-      kvi[j] = hn::Set(di, t.k ? int32_t(t.k[j]) : 0);
-    }
-  }
-  const float r = t.r;
-  const size_t N = hn::Lanes(df);
-  size_t i = 0;
-  const V* fv = kK > 0 ? kv : nullptr;
-  const VI* iv = kK > 0 ? kvi : nullptr;
-  for (; i + 4 * N <= n; i += 4 * N) {
-    const V v0 = RowEval<kShape, kScaled, kTimesR, kK>(df, src, st, i, t, fv, iv, r);
-    const V v1 = RowEval<kShape, kScaled, kTimesR, kK>(df, src, st, i + N, t, fv, iv, r);
-    const V v2 = RowEval<kShape, kScaled, kTimesR, kK>(df, src, st, i + 2 * N, t, fv, iv, r);
-    const V v3 = RowEval<kShape, kScaled, kTimesR, kK>(df, src, st, i + 3 * N, t, fv, iv, r);
-    RowStorePair(df, v0, v1, out + i);
-    RowStorePair(df, v2, v3, out + i + 2 * N);
-  }
-  for (; i + N <= n; i += N) {
-    RowStoreOut(df, RowEval<kShape, kScaled, kTimesR, kK>(df, src, st, i, t, fv, iv, r), out + i);
-  }
-  const hn::CappedTag<float, 1> d1;
-  using V1 = hn::VFromD<decltype(d1)>;
-  using VI1 = hn::VFromD<hn::Rebind<int32_t, decltype(d1)>>;
-  for (; i < n; ++i) {
-    RowStoreOut(d1,
-                RowEval<kShape, kScaled, kTimesR, kK>(d1, src, st, i, t,
-                                                      static_cast<const V1*>(nullptr),
-                                                      static_cast<const VI1*>(nullptr), r),
-                out + i);
-  }
-}
-
-// 16-bit elements to float, n of them.
-template <typename T>
-HWY_INLINE void RowWidenToFloat(const T* src, float* dst, size_t n) {
-  const hn::ScalableTag<float> df;
-  const hn::Rebind<T, decltype(df)> dt;
-  const hn::Rebind<int32_t, decltype(df)> di;
-  const size_t N = hn::Lanes(df);
-  size_t i = 0;
-  for (; i + 2 * N <= n; i += 2 * N) {
-    hn::Store(hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(dt, src + i))), df, dst + i);
-    hn::Store(hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(dt, src + i + N))), df, dst + i + N);
-  }
-  for (; i < n; ++i) {
-    T v;
-    std::memcpy(&v, src + i, sizeof(v));
-    dst[i] = float(v);
-  }
-}
-
-// Float chains over 16-bit rows: the windows of a run go through a float copy made once per
-// element, so each element is widened once instead of once per tap. Short runs and very long
-// windows read the row directly.
-constexpr size_t kRowChunk = 512;
-constexpr ptrdiff_t kRowSpan = 192;
-
-template <int32_t kShape, bool kScaled, bool kTimesR, int kK, typename T>
-HWY_INLINE void RowRunWidened(const T* src, ptrdiff_t st, T* out, size_t n, const RowTaps& t) {
-  const int K = kK > 0 ? kK : t.K;
-  const ptrdiff_t ext = ptrdiff_t(K - 1) * st;
-  if (n < 32 || ext > kRowSpan) {
-    RowRun<kShape, kScaled, kTimesR, kK, T, T>(src, st, out, n, t);
-    return;
-  }
-  HWY_ALIGN float buf[kRowChunk + kRowSpan];
-  for (size_t c = 0; c < n; c += kRowChunk) {
-    const size_t m = n - c < kRowChunk ? n - c : kRowChunk;
-    RowWidenToFloat(src + c, buf, m + size_t(ext));
-    RowRun<kShape, kScaled, kTimesR, kK, float, T>(buf, st, out + c, m, t);
-  }
-}
-
-#if HWY_TARGET != HWY_SCALAR
-// The integer chains over one-channel 16s rows, in blocks of 2N outputs (N int32 lanes).
-// Lane l of a load at src + i + j holds the element pair (e[i+j+2l], e[i+j+2l+1]), so one
-// pairwise multiply-add gives the exact two-tap product sum of output i + 2l (taps j, j+1)
-// from the load at j, and of output i + 2l + 1 from the load at j + 1; a tap alone is paired
-// with a zero tap. The sums are exact, so their grouping is free; the float steps are those
-// of the chain. Returns the number of outputs written.
-template <int32_t kShape, bool kTimesR, int kK>
-HWY_INLINE size_t RowIntBlocks(const int16_t* src, int16_t* out, size_t n, const RowTaps& t) {
-  const hn::ScalableTag<int32_t> di;
-  const hn::Repartition<int16_t, decltype(di)> d16;
-  const hn::Rebind<float, decltype(di)> df;
-  const hn::Repartition<uint8_t, decltype(di)> du8;
-  using VI = hn::VFromD<decltype(di)>;
-  using V16 = hn::VFromD<decltype(d16)>;
-  using VF = hn::VFromD<decltype(df)>;
-  const size_t B = hn::Lanes(d16);
-  constexpr int kMaxK = 64;
-  const int K = kK > 0 ? kK : t.K;
-  if (n < B || K > kMaxK) return 0;
-  // Tap constants as int32 lanes, kept apart from the outputs so they stay in registers or
-  // are broadcast straight from memory: pairs (k_j, k_j+1), and k_j alone in the low or the
-  // high half.
-  uint32_t kPair[kMaxK], kLow[kMaxK], kHigh[kMaxK];
-  for (int j = 0; j < K; ++j) {
-    const uint32_t lo = uint16_t(t.k[j]);
-    kPair[j] = lo | (j + 1 < K ? uint32_t(uint16_t(t.k[j + 1])) << 16 : 0u);
-    kLow[j] = lo;
-    kHigh[j] = lo << 16;
-  }
-  auto cst = [&](uint32_t v) { return hn::BitCast(d16, hn::Set(di, int32_t(v))); };
-  auto madd = [&](V16 a, V16 b, VI acc) {
-    VI unused;
-    return hn::ReorderWidenMulAccumulate(di, a, b, acc, unused);
-  };
-  // Pack order of [even sums, odd sums] within each 128-bit block -> output order.
-  alignas(64) static constexpr uint8_t kZip[64] = {
-      0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
-      0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
-      0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
-      0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15};
-  const auto zip = hn::Load(du8, kZip);
-  const VF r = hn::Set(df, t.r);
-  // Exact sum over taps j0 .. j1 - 1 for the even and the odd outputs of the block at p.
-  auto sums = [&](const int16_t* p, int j0, int j1, VI& ev, VI& od) {
-    ev = hn::Zero(di);
-    od = hn::Zero(di);
-    int j = j0;
-    for (; j + 1 < j1; j += 2) {
-      const V16 kp = cst(kPair[j]);
-      ev = madd(hn::LoadU(d16, p + j), kp, ev);
-      od = madd(hn::LoadU(d16, p + j + 1), kp, od);
-    }
-    if (j < j1) {
-      const V16 x = hn::LoadU(d16, p + j);
-      ev = madd(x, cst(kLow[j]), ev);
-      od = madd(x, cst(kHigh[j]), od);
-    }
-  };
-  // With every partial sum inside +-65535 * 32768 (RowTaps::intSafe) and |r| <= 1, the one-sum
-  // chains stay below 2^31 in magnitude and need no upper bound before the conversion.
-  constexpr bool kCap = kShape == kRowQuads;
-  auto finish = [&](VF v) {
-    if constexpr (kTimesR) v = hn::Mul(v, r);
-    return RowRoundUnderCap<kCap>(v, 32767.0f);
-  };
-  size_t i = 0;
-  for (; i + B <= n; i += B) {
-    const int16_t* p = src + i;
-    VF fe, fo;
-    if constexpr (kShape == kRowIntSum) {
-      VI ev, od;
-      sums(p, 0, K, ev, od);
-      fe = hn::ConvertTo(df, ev);
-      fo = hn::ConvertTo(df, od);
-    } else if constexpr (kShape == kRowK5IntPlus) {
-      VI e4, o4, e1, o1;
-      sums(p, 0, 4, e4, o4);
-      sums(p, 4, 5, e1, o1);
-      fe = hn::Add(hn::ConvertTo(df, e4), hn::ConvertTo(df, e1));
-      fo = hn::Add(hn::ConvertTo(df, o4), hn::ConvertTo(df, o1));
-    } else {
-      static_assert(kShape == kRowQuads, "integer chain");
-      fe = hn::Zero(df);
-      fo = hn::Zero(df);
-      const int G = (K - 1) / 4;
-      VI ev, od;
-      for (int q = 0; q < G; ++q) {
-        sums(p, 4 * q, 4 * q + 4, ev, od);
-        fe = hn::Add(fe, hn::ConvertTo(df, ev));
-        fo = hn::Add(fo, hn::ConvertTo(df, od));
-      }
-      for (int j = 4 * G; j < K; ++j) {  // k_j e_j rounded once, as the float product
-        sums(p, j, j + 1, ev, od);
-        fe = hn::Add(fe, hn::ConvertTo(df, ev));
-        fo = hn::Add(fo, hn::ConvertTo(df, od));
-      }
-    }
-    const V16 packed = hn::ReorderDemote2To(d16, finish(fe), finish(fo));
-    hn::StoreU(hn::BitCast(d16, hn::TableLookupBytes(hn::BitCast(du8, packed), zip)), d16,
-               out + i);
-  }
-  return i;
-}
-#endif
-
 // n consecutive outputs of one chain; kK is the kernel size when fixed (0: t.K).
 template <int32_t kShape, bool kScaled, bool kTimesR, int kK, typename T>
 HWY_NOINLINE void RowApply(const T* src, ptrdiff_t st, T* out, size_t n, const RowTaps& t) {
   constexpr bool kIntShape = kShape == kRowIntSum || kShape == kRowK5IntPlus || kShape == kRowQuads;
   if constexpr (kIntShape && !std::is_same_v<T, int16_t>) {
     return;  // integer chains serve 16s rows only
-  } else if constexpr (kIntShape) {
-    if (!t.intSafe) {
-      for (size_t i = 0; i < n; ++i) {
-        float v = RowEvalInt64<kShape>(src + i, st, t);
-        if (kTimesR) v = v * t.r;
-        RowStoreOne(v, out + i);
-      }
-      return;
-    }
-    if constexpr (kShape != kRowIntSum) {
-      // With the absolute taps summing to at most 512 every partial sum of every chain is an
-      // integer of at most 2^24, exact in single precision, so each chain gives the float of
-      // the exact integer sum.
-      int32_t a = 0;
-      for (int j = 0; j < t.K && a <= 512; ++j) a += t.k[j] < 0 ? -int32_t(t.k[j]) : t.k[j];
-      if (a <= 512) return RowApply<kRowIntSum, kScaled, kTimesR, kK, T>(src, st, out, n, t);
-    }
-#if HWY_TARGET != HWY_SCALAR
-    if (st == 1) {
-      const size_t done = RowIntBlocks<kShape, kTimesR, kK>(src, out, n, t);
-      src += done;
-      out += done;
-      n -= done;
-    }
-#endif
-    RowRun<kShape, kScaled, kTimesR, kK, T, T>(src, st, out, n, t);
-  } else if constexpr (std::is_same_v<T, float>) {
-    RowRun<kShape, kScaled, kTimesR, kK, T, T>(src, st, out, n, t);
   } else {
-    RowRunWidened<kShape, kScaled, kTimesR, kK, T>(src, st, out, n, t);
+    if constexpr (kIntShape) {
+      if (!t.intSafe) {
+        for (size_t i = 0; i < n; ++i) {
+          float v = RowEvalInt64<kShape>(src + i, st, t);
+          if (kTimesR) v = v * t.r;
+          RowStoreOne(v, out + i);
+        }
+        return;
+      }
+    }
+    const hn::ScalableTag<float> df;
+    using V = hn::VFromD<decltype(df)>;
+    using VI = hn::VFromD<hn::Rebind<int32_t, decltype(df)>>;
+    constexpr int kHoist = kK > 0 ? kK : 1;
+    V kv[kHoist];
+    VI kvi[kHoist];
+    if constexpr (kK > 0) {
+      const hn::Rebind<int32_t, decltype(df)> di;
+      for (int j = 0; j < kK; ++j) {
+        kv[j] = RowTap<kScaled>(df, t, j);
+        kvi[j] = hn::Set(di, t.k ? int32_t(t.k[j]) : 0);
+      }
+    }
+    auto eval = [&](auto d, size_t i, const auto* fv, const auto* iv) {
+      const RowWin<T> w{src + i, st};
+      hn::VFromD<decltype(d)> v;
+      if constexpr (kIntShape) {
+        v = RowEvalInt<kShape, kK>(d, w, t, fv, iv);
+      } else {
+        v = RowEvalFloat<kShape, kScaled, kK>(d, w, t, fv);
+      }
+      if (kTimesR) v = hn::Mul(v, hn::Set(d, t.r));
+      RowStoreOut(d, v, out + i);
+    };
+    const size_t N = hn::Lanes(df);
+    size_t i = 0;
+    const V* fv = kK > 0 ? kv : nullptr;
+    const VI* iv = kK > 0 ? kvi : nullptr;
+    for (; i + N <= n; i += N) eval(df, i, fv, iv);
+    const hn::CappedTag<float, 1> d1;
+    using V1 = hn::VFromD<decltype(d1)>;
+    using VI1 = hn::VFromD<hn::Rebind<int32_t, decltype(d1)>>;
+    for (; i < n; ++i) eval(d1, i, static_cast<const V1*>(nullptr), static_cast<const VI1*>(nullptr));
   }
 }
 
