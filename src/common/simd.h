@@ -33,6 +33,15 @@ inline void FillTailParts(uint8_t* dst, const uint8_t* pattern128, size_t n) {
   }
 }
 
+// 128 bytes holding an element value repeated, the source of the pattern fills.
+template <typename T>
+struct Pattern {
+  alignas(64) uint8_t bytes[128];
+  explicit Pattern(T v) {
+    for (size_t i = 0; i < sizeof(bytes); i += sizeof(T)) std::memcpy(bytes + i, &v, sizeof(T));
+  }
+};
+
 inline uintptr_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 // Store fence after non-temporal stores.

@@ -15,14 +15,6 @@ constexpr int64_t kStringZeroAbove = 32768;
 constexpr int64_t kBackwardFrom = 32768;
 constexpr int64_t kPieceBytes = (int64_t(1) << 31) - 32;  // below 2^31, a multiple of 32
 
-template <typename T>
-struct Pattern {
-  alignas(64) uint8_t bytes[128];
-  explicit Pattern(T v) {
-    for (size_t i = 0; i < sizeof(bytes); i += sizeof(T)) std::memcpy(bytes + i, &v, sizeof(T));
-  }
-};
-
 // The vector fill kernel for elements of kElem bytes; bytes is a multiple of kElem.
 template <int kElem>
 void VectorFill(uint8_t* dst, int64_t bytes, const uint8_t* pat, bool allowBackward) {
@@ -185,26 +177,27 @@ RymResult Set_8u(uint8_t val, uint8_t* dst, int32_t len) {
   return rymOk;
 }
 
-RymResult Set_16u(uint16_t val, uint16_t* dst, int32_t len) {
+namespace {
+// The 16- and 32-bit entry forms: vector kernel up to 2 MiB, streaming rule above.
+template <typename T, void (*Kernel)(T, T*, int64_t), void (*Streaming)(T, T*, int32_t)>
+RymResult SetEntry(T val, T* dst, int32_t len) {
   RYM_RETURN_IF(!dst, rymErrNullPointer);
   RYM_RETURN_IF(len < 1, rymErrBadSize);
-  if (2 * int64_t(len) <= kTwoMB) {
-    Set_16u_Kernel(val, dst, len);
+  if (int64_t(sizeof(T)) * len <= kTwoMB) {
+    Kernel(val, dst, len);
   } else {
-    SetStreaming_16u(val, dst, len);
+    Streaming(val, dst, len);
   }
   return rymOk;
 }
+}  // namespace
+
+RymResult Set_16u(uint16_t val, uint16_t* dst, int32_t len) {
+  return SetEntry<uint16_t, Set_16u_Kernel, SetStreaming_16u>(val, dst, len);
+}
 
 RymResult Set_32s(int32_t val, int32_t* dst, int32_t len) {
-  RYM_RETURN_IF(!dst, rymErrNullPointer);
-  RYM_RETURN_IF(len < 1, rymErrBadSize);
-  if (4 * int64_t(len) <= kTwoMB) {
-    Set_32s_Kernel(val, dst, len);
-  } else {
-    SetStreaming_32s(val, dst, len);
-  }
-  return rymOk;
+  return SetEntry<int32_t, Set_32s_Kernel, SetStreaming_32s>(val, dst, len);
 }
 
 RymResult Set_32f(float val, float* dst, int32_t len) {

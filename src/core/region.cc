@@ -26,14 +26,6 @@ void NarrowPieces(const uint8_t* s, uint8_t* d, int64_t w) {
   if (whole != w) std::memcpy(d + w - kP, s + w - kP, kP);  // ends exactly at the row end
 }
 
-template <typename T>
-struct Pattern {
-  alignas(64) uint8_t bytes[128];
-  explicit Pattern(T v) {
-    for (size_t i = 0; i < sizeof(bytes); i += sizeof(T)) std::memcpy(bytes + i, &v, sizeof(T));
-  }
-};
-
 // One streamed row: ordinary head up to the next multiple of 64, a body of whole 64-byte
 // blocks with non-temporal stores, an ordinary tail.
 void StreamFillRow(uint8_t* row, int64_t bytes, const uint8_t* pat) {
