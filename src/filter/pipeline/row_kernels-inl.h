@@ -349,10 +349,476 @@ HWY_INLINE void RowApplyFlags(const RowChain& c, const T* src, ptrdiff_t st, T* 
   else RowApplyFlagsK<kShape, 0>(c, src, st, out, n, t);
 }
 
+// ---- Fast paths (x86 targets). They give the bits of the chains above; whatever they leave
+// of a run (the last outputs short of a vector or block) goes through the chains above. ----
+#if HWY_TARGET != HWY_SCALAR
+// cvtps2dq of the lower of hi and v: above hi gives hi; values below -2^31 and NaN give
+// INT32_MIN, which the saturating narrowing then maps to the lower bound, exactly as clamping
+// to both bounds first would. The rounding is the processor's, as in RowStoreOut.
+// kCap = false leaves out the upper bound, for values known to lie below 2^31.
+template <bool kCap = true, class V>
+HWY_INLINE auto RowRoundUnderCap(V v, float hi) {
+  using Raw = decltype(v.raw);
+  const hn::DFromV<V> df;
+  const hn::RebindToSigned<decltype(df)> di;
+  using VI = hn::VFromD<decltype(di)>;
+  if constexpr (std::is_same_v<Raw, __m128>) {
+    const __m128 x = kCap ? _mm_min_ps(hn::Set(df, hi).raw, v.raw) : v.raw;
+    return VI{_mm_cvtps_epi32(x)};
+#if HWY_TARGET <= HWY_AVX2
+  } else if constexpr (std::is_same_v<Raw, __m256>) {
+    const __m256 x = kCap ? _mm256_min_ps(hn::Set(df, hi).raw, v.raw) : v.raw;
+    return VI{_mm256_cvtps_epi32(x)};
+#endif
+#if HWY_TARGET <= HWY_AVX3
+  } else {
+    static_assert(std::is_same_v<Raw, __m512>, "vector width");
+    const __m512 x = kCap ? _mm512_min_ps(hn::Set(df, hi).raw, v.raw) : v.raw;
+    return VI{_mm512_cvtps_epi32(x)};
+#endif
+  }
+}
+
+// Two int32 vectors narrowed with saturation to one vector of 16-bit lanes, block by block:
+// each 128-bit block holds the narrowed block of a, then that of b.
+template <typename T, class VI>
+HWY_INLINE auto RowPackBlocks(VI a, VI b) {
+  using Raw = decltype(a.raw);
+  const hn::DFromV<VI> di;
+  const hn::Repartition<T, decltype(di)> dt;
+  constexpr bool kSigned = std::is_same_v<T, int16_t>;
+  if constexpr (std::is_same_v<Raw, __m128i>) {
+    return hn::VFromD<decltype(dt)>{kSigned ? _mm_packs_epi32(a.raw, b.raw)
+                                            : _mm_packus_epi32(a.raw, b.raw)};
+#if HWY_TARGET <= HWY_AVX2
+  } else if constexpr (std::is_same_v<Raw, __m256i>) {
+    return hn::VFromD<decltype(dt)>{kSigned ? _mm256_packs_epi32(a.raw, b.raw)
+                                            : _mm256_packus_epi32(a.raw, b.raw)};
+#endif
+#if HWY_TARGET <= HWY_AVX3
+  } else {
+    static_assert(std::is_same_v<Raw, __m512i>, "vector width");
+    return hn::VFromD<decltype(dt)>{kSigned ? _mm512_packs_epi32(a.raw, b.raw)
+                                            : _mm512_packus_epi32(a.raw, b.raw)};
+#endif
+  }
+}
+
+// The same in lane order: all of a, then all of b.
+template <typename T, class VI>
+HWY_INLINE auto RowPackInOrder(VI a, VI b) {
+  auto p = RowPackBlocks<T>(a, b);
+  using Raw = decltype(p.raw);
+  if constexpr (std::is_same_v<Raw, __m128i>) {
+    return p;
+#if HWY_TARGET <= HWY_AVX2
+  } else if constexpr (std::is_same_v<Raw, __m256i>) {
+    return decltype(p){_mm256_permute4x64_epi64(p.raw, 0xD8)};
+#endif
+#if HWY_TARGET <= HWY_AVX3
+  } else {
+    return decltype(p){_mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), p.raw)};
+#endif
+  }
+}
+
+template <typename T>
+constexpr float kRowOutHi = std::is_same_v<T, int16_t> ? 32767.0f : 65535.0f;
+
+// One vector of outputs (float stored as is, 16-bit rounded and saturated).
+template <class DF, typename T>
+HWY_INLINE void RowFastStore(DF df, hn::VFromD<DF> v, T* out) {
+  if constexpr (std::is_same_v<T, float>) {
+    hn::StoreU(v, df, out);
+  } else {
+    const hn::Rebind<T, DF> dt;
+    hn::StoreU(hn::DemoteTo(dt, RowRoundUnderCap(v, kRowOutHi<T>)), dt, out);
+  }
+}
+
+// Two vectors of outputs stored at out.
+template <class DF, typename T>
+HWY_INLINE void RowFastStore2(DF df, hn::VFromD<DF> v0, hn::VFromD<DF> v1, T* out) {
+  if constexpr (std::is_same_v<T, float>) {
+    hn::StoreU(v0, df, out);
+    hn::StoreU(v1, df, out + hn::Lanes(df));
+  } else {
+    const hn::Repartition<T, hn::Rebind<int32_t, DF>> dt;
+    hn::StoreU(RowPackInOrder<T>(RowRoundUnderCap(v0, kRowOutHi<T>),
+                                 RowRoundUnderCap(v1, kRowOutHi<T>)),
+               dt, out);
+  }
+}
+
+// Forms of the exact integer sums: one sum of all products; the sum of the first four and
+// the fifth product (kRowK5IntPlus); quads then single products, each rounded once and added
+// in order (kRowQuads).
+enum RowIntForm : int { kRowFormSum, kRowFormK5Plus, kRowFormQuads };
+constexpr int kRowMaxIntK = 64;
+
+// Exact integer chains over one-channel 16-bit rows, in blocks of 2N outputs (N int32 lanes).
+// Lane l of a load at src + i + j holds the element pair (e[i+j+2l], e[i+j+2l+1]), so one
+// pairwise multiply-add gives the exact two-tap product sum of output i + 2l (taps j, j+1)
+// from the load at j, and of output i + 2l + 1 from the load at j + 1; a tap alone is paired
+// with a zero tap. The sums are exact, so their grouping is free; the float steps are those
+// of the chain. 16u elements enter as e - 32768 (a flipped top bit) and 32768 times the tap
+// sum is added back: only the one-sum form is taken for them. Returns the outputs written.
+template <typename T, int kForm, int kK>
+HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* k, int Kr,
+                                 bool timesR, float rr) {
+  constexpr bool kUnsigned = std::is_same_v<T, uint16_t>;
+  static_assert(!kUnsigned || kForm == kRowFormSum, "16u rows take the one-sum form only");
+  const hn::ScalableTag<int32_t> di;
+  const hn::Repartition<int16_t, decltype(di)> d16;
+  const hn::Repartition<T, decltype(di)> dt;
+  const hn::Rebind<float, decltype(di)> df;
+  const hn::Repartition<uint8_t, decltype(di)> du8;
+  using VI = hn::VFromD<decltype(di)>;
+  using V16 = hn::VFromD<decltype(d16)>;
+  using VF = hn::VFromD<decltype(df)>;
+  const size_t B = hn::Lanes(d16);
+  const int K = kK > 0 ? kK : Kr;
+  if (n == 0 || K > kRowMaxIntK) return 0;
+  // Tap constants as int32 lanes: pairs (k_j, k_j+1), and k_j alone in the low or high half.
+  uint32_t kPair[kRowMaxIntK], kLow[kRowMaxIntK], kHigh[kRowMaxIntK];
+  int32_t tapSum = 0;
+  for (int j = 0; j < K; ++j) {
+    const uint32_t lo = uint16_t(k[j]);
+    kPair[j] = lo | (j + 1 < K ? uint32_t(uint16_t(k[j + 1])) << 16 : 0u);
+    kLow[j] = lo;
+    kHigh[j] = lo << 16;
+    tapSum += k[j];
+  }
+  auto cst = [&](uint32_t v) { return hn::BitCast(d16, hn::Set(di, int32_t(v))); };
+  auto madd = [&](V16 a, V16 b, VI acc) {
+    VI unused = hn::Zero(di);
+    return hn::ReorderWidenMulAccumulate(di, a, b, acc, unused);
+  };
+  const V16 flip = hn::Set(d16, int16_t(-32768));
+  auto load = [&](const T* p) {
+    const V16 x = hn::BitCast(d16, hn::LoadU(dt, p));
+    if constexpr (kUnsigned) {
+      return hn::Xor(x, flip);
+    } else {
+      return x;
+    }
+  };
+  const VI start = hn::Set(di, kUnsigned ? tapSum * 32768 : 0);
+  // Pack order of [even sums, odd sums] within each 128-bit block -> output order.
+  alignas(64) static constexpr uint8_t kZip[64] = {
+      0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
+      0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
+      0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
+      0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15};
+  const auto zip = hn::Load(du8, kZip);
+  const VF r = hn::Set(df, rr);
+  // Exact sum over taps j0 .. j1 - 1 for the even and the odd outputs of the block at p.
+  auto sums = [&](const T* p, int j0, int j1, VI& ev, VI& od) {
+    ev = start;
+    od = start;
+    int j = j0;
+    for (; j + 1 < j1; j += 2) {
+      const V16 kp = cst(kPair[j]);
+      ev = madd(load(p + j), kp, ev);
+      od = madd(load(p + j + 1), kp, od);
+    }
+    if (j < j1) {
+      const V16 x = load(p + j);
+      ev = madd(x, cst(kLow[j]), ev);
+      od = madd(x, cst(kHigh[j]), od);
+    }
+  };
+  // Every partial sum lies inside +-65535 * 32768 (RowTaps::intSafe, or the 16u bound) and
+  // |r| <= 1, so the one- and two-sum forms stay below 2^31 in magnitude and need no upper
+  // bound before the conversion.
+  constexpr bool kCap = kForm == kRowFormQuads;
+  auto finish = [&](VF v) {
+    if (timesR) v = hn::Mul(v, r);
+    return RowRoundUnderCap<kCap>(v, kRowOutHi<T>);
+  };
+  auto block = [&](const T* p, T* o) {
+    VF fe, fo;
+    if constexpr (kForm == kRowFormSum) {
+      VI ev, od;
+      sums(p, 0, K, ev, od);
+      fe = hn::ConvertTo(df, ev);
+      fo = hn::ConvertTo(df, od);
+    } else if constexpr (kForm == kRowFormK5Plus) {
+      VI e4, o4, e1, o1;
+      sums(p, 0, 4, e4, o4);
+      sums(p, 4, 5, e1, o1);
+      fe = hn::Add(hn::ConvertTo(df, e4), hn::ConvertTo(df, e1));
+      fo = hn::Add(hn::ConvertTo(df, o4), hn::ConvertTo(df, o1));
+    } else {
+      fe = hn::Zero(df);
+      fo = hn::Zero(df);
+      const int G = (K - 1) / 4;
+      VI ev, od;
+      for (int q = 0; q < G; ++q) {
+        sums(p, 4 * q, 4 * q + 4, ev, od);
+        fe = hn::Add(fe, hn::ConvertTo(df, ev));
+        fo = hn::Add(fo, hn::ConvertTo(df, od));
+      }
+      for (int j = 4 * G; j < K; ++j) {  // k_j e_j rounded once, as the float product
+        sums(p, j, j + 1, ev, od);
+        fe = hn::Add(fe, hn::ConvertTo(df, ev));
+        fo = hn::Add(fo, hn::ConvertTo(df, od));
+      }
+    }
+    const auto packed = RowPackBlocks<T>(finish(fe), finish(fo));
+    hn::StoreU(hn::BitCast(dt, hn::TableLookupBytes(hn::BitCast(du8, packed), zip)), dt, o);
+  };
+  size_t i = 0;
+  for (; i + B <= n; i += B) block(src + i, out + i);
+  if (i < n) {
+    // The last outputs: their windows copied into a zero-padded block, the block's outputs
+    // kept aside and only the wanted ones stored.
+    constexpr size_t kMaxB = HWY_MAX_BYTES / sizeof(int16_t);
+    HWY_ALIGN T win[kMaxB + kRowMaxIntK];
+    HWY_ALIGN T res[kMaxB];
+    const size_t m = n - i;
+    const size_t have = m + size_t(K - 1);
+    std::memcpy(win, src + i, have * sizeof(T));
+    std::memset(win + have, 0, (B + size_t(K) - have) * sizeof(T));
+    block(win, res);
+    std::memcpy(out + i, res, m * sizeof(T));
+  }
+  return n;
+}
+
+// Chains made only of tap-element products, their sums and fused multiply-adds (no scaling
+// inside): with integer taps and every partial sum an integer of magnitude at most 2^24, each
+// gives the float of the exact integer sum of the products.
+inline bool RowExactWhenSmall(int32_t shape) {
+  switch (shape) {
+    case kRowFma: case kRowProdSum: case kRowMidFirst: case kRowUp: case kRowDownFirst:
+    case kRowGrouped3: case kRowLanes16: case kRowLanes32: case kRowG5: case kRowG6:
+    case kRowG3: case kRowK5Pair: case kRowK5NarrowEdge: case kRowK5Float: case kRowK5FloatOne:
+      return true;
+    default:
+      return false;
+  }
+}
+
+template <typename T>
+HWY_INLINE size_t RowIntSum(const T* src, T* out, size_t n, const int16_t* k, int K,
+                            bool timesR, float r) {
+  if (K == 3) return RowIntBlocks<T, kRowFormSum, 3>(src, out, n, k, K, timesR, r);
+  if (K == 5) return RowIntBlocks<T, kRowFormSum, 5>(src, out, n, k, K, timesR, r);
+  return RowIntBlocks<T, kRowFormSum, 0>(src, out, n, k, K, timesR, r);
+}
+
+// The exact integer path where it applies to this chain and these taps (decided from the taps
+// alone); returns the outputs written from the start of the run.
+template <typename T>
+HWY_INLINE size_t RowFastInt(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t n,
+                             const RowTaps& t) {
+  if (st != 1 || t.K > kRowMaxIntK || t.K < 2) return 0;
+  if constexpr (std::is_same_v<T, int16_t>) {
+    const bool intShape = c.shape == kRowIntSum || c.shape == kRowK5IntPlus || c.shape == kRowQuads;
+    if (!t.k) return 0;
+    // With the absolute taps summing to at most 512 every partial sum of every chain is an
+    // integer of at most 2^24, exact in single precision: each chain is the one exact sum.
+    // That holds for the float chains too when their taps are the integer taps.
+    int32_t a = 0;
+    for (int j = 0; j < t.K; ++j) a += t.k[j] < 0 ? -int32_t(t.k[j]) : int32_t(t.k[j]);
+    if (!intShape) {
+      if (a > 512 || c.scaled || !RowExactWhenSmall(c.shape) || !t.f) return 0;
+      for (int j = 0; j < t.K; ++j)
+        if (t.f[ptrdiff_t(j) * t.fs] != float(t.k[j])) return 0;
+      return RowIntSum(src, out, n, t.k, t.K, c.timesR, t.r);
+    }
+    if (!t.intSafe) return 0;
+    if (c.shape == kRowIntSum || a <= 512) return RowIntSum(src, out, n, t.k, t.K, c.timesR, t.r);
+    if (c.shape == kRowK5IntPlus) {
+      if (t.K != 5) return 0;
+      return RowIntBlocks<T, kRowFormK5Plus, 5>(src, out, n, t.k, 5, c.timesR, t.r);
+    }
+    return RowIntBlocks<T, kRowFormQuads, 0>(src, out, n, t.k, t.K, c.timesR, t.r);
+  } else if constexpr (std::is_same_v<T, uint16_t>) {
+    // Integer float taps whose absolute values sum to at most 256: every partial sum over 16u
+    // elements is an integer of at most 256 * 65535 < 2^24.
+    if (c.scaled || !RowExactWhenSmall(c.shape) || !t.f) return 0;
+    int16_t k[kRowMaxIntK];
+    float a = 0.0f;
+    for (int j = 0; j < t.K; ++j) {
+      const float f = t.f[ptrdiff_t(j) * t.fs];
+      if (!(f >= -256.0f && f <= 256.0f) || f != float(int32_t(f))) return 0;
+      a += f < 0.0f ? -f : f;
+      k[j] = int16_t(f);
+    }
+    if (a > 256.0f) return 0;
+    return RowIntSum(src, out, n, k, t.K, c.timesR, t.r);
+  } else {
+    return 0;
+  }
+}
+
+// Float runs: outputs per chunk of the float copy of 16-bit windows, the longest window
+// extent (elements) and kernel size they take.
+constexpr size_t kRowChunk = 512;
+constexpr ptrdiff_t kRowSpan = 192;
+constexpr int kRowMaxFloatK = 64;
+
+// Float chains over windows of float elements, four vectors per step; kv holds the K taps
+// broadcast. Returns n.
+template <int32_t kShape, int kK, typename T>
+HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n,
+                                const RowTaps& t, const hn::VFromD<hn::ScalableTag<float>>* kvIn,
+                                bool timesR) {
+  const hn::ScalableTag<float> df;
+  using V = hn::VFromD<decltype(df)>;
+  const size_t N = hn::Lanes(df);
+  constexpr int kHold = kK > 0 ? kK : 1;
+  V kreg[kHold];
+  const V* kv = kvIn;
+  if constexpr (kK > 0) {
+    for (int j = 0; j < kK; ++j) kreg[j] = kvIn[j];
+    kv = kreg;
+  }
+  const V r = hn::Set(df, t.r);
+  auto eval = [&](size_t i) {
+    V v = RowEvalFloat<kShape, false, kK>(df, RowWin<float>{src + i, st}, t, kv);
+    if (timesR) v = hn::Mul(v, r);
+    return v;
+  };
+  size_t i = 0;
+  for (; i + 4 * N <= n; i += 4 * N) {
+    const V v0 = eval(i), v1 = eval(i + N), v2 = eval(i + 2 * N), v3 = eval(i + 3 * N);
+    RowFastStore2(df, v0, v1, out + i);
+    RowFastStore2(df, v2, v3, out + i + 2 * N);
+  }
+  for (; i + N <= n; i += N) RowFastStore(df, eval(i), out + i);
+  if (i < n) {
+    // The last outputs: their windows copied into a zero-padded vector's worth, the vector's
+    // outputs kept aside and only the wanted ones stored.
+    constexpr size_t kMaxN = HWY_MAX_BYTES / sizeof(float);
+    HWY_ALIGN float win[kMaxN + kRowSpan];
+    HWY_ALIGN T res[kMaxN];
+    const int K = kK > 0 ? kK : t.K;
+    const size_t m = n - i;
+    const size_t have = m + size_t(K - 1) * size_t(st);
+    std::memcpy(win, src + i, have * sizeof(float));
+    std::memset(win + have, 0, (N + size_t(K - 1) * size_t(st) - have) * sizeof(float));
+    V v = RowEvalFloat<kShape, false, kK>(df, RowWin<float>{win, st}, t, kv);
+    if (timesR) v = hn::Mul(v, r);
+    RowFastStore(df, v, res);
+    std::memcpy(out + i, res, m * sizeof(T));
+  }
+  return n;
+}
+
+// 16-bit elements to float, n of them.
+template <typename T>
+HWY_INLINE void RowWidenToFloat(const T* src, float* dst, size_t n) {
+  const hn::ScalableTag<float> df;
+  const hn::Rebind<T, decltype(df)> dt;
+  const hn::Rebind<int32_t, decltype(df)> di;
+  const size_t N = hn::Lanes(df);
+  size_t i = 0;
+  for (; i + 2 * N <= n; i += 2 * N) {
+    hn::Store(hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(dt, src + i))), df, dst + i);
+    hn::Store(hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(dt, src + i + N))), df, dst + i + N);
+  }
+  for (; i < n; ++i) {
+    T v;
+    std::memcpy(&v, src + i, sizeof(v));
+    dst[i] = float(v);
+  }
+}
+
+// The float runs of the interior chains, by shape and kernel size; null where there is none
+// (those chains stay on the plain path).
+template <typename T>
+HWY_INLINE size_t RowFloatSelect(int32_t shape, int K, const float* src, ptrdiff_t st, T* out,
+                                 size_t n, const RowTaps& t,
+                                 const hn::VFromD<hn::ScalableTag<float>>* kv, bool timesR) {
+  switch (shape) {
+    case kRowMidFirst:
+      if (K == 3) return RowFloatRun<kRowMidFirst, 3>(src, st, out, n, t, kv, timesR);
+      if (K == 5) return RowFloatRun<kRowMidFirst, 5>(src, st, out, n, t, kv, timesR);
+      return 0;
+    case kRowUp:
+      if (K == 3) return RowFloatRun<kRowUp, 3>(src, st, out, n, t, kv, timesR);
+      if (K == 5) return RowFloatRun<kRowUp, 5>(src, st, out, n, t, kv, timesR);
+      return 0;
+    case kRowDownFirst:
+      if (K == 5) return RowFloatRun<kRowDownFirst, 5>(src, st, out, n, t, kv, timesR);
+      return 0;
+    case kRowGrouped3:
+      return RowFloatRun<kRowGrouped3, 0>(src, st, out, n, t, kv, timesR);
+    case kRowG5:
+      return RowFloatRun<kRowG5, 0>(src, st, out, n, t, kv, timesR);
+    case kRowG6:
+      return RowFloatRun<kRowG6, 0>(src, st, out, n, t, kv, timesR);
+    default:
+      return 0;
+  }
+}
+
+inline bool RowHasFloatRun(int32_t shape, int K) {
+  switch (shape) {
+    case kRowMidFirst: case kRowUp: return K == 3 || K == 5;
+    case kRowDownFirst: return K == 5;
+    case kRowGrouped3: case kRowG5: case kRowG6: return true;
+    default: return false;
+  }
+}
+
+// Float chains of the interior: 16-bit windows go through a float copy made once per element
+// (chunks of kRowChunk outputs), float windows are read in place.
+
+template <typename T>
+HWY_INLINE size_t RowFastFloat(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t n,
+                               const RowTaps& t) {
+  const int K = t.K;
+  const ptrdiff_t ext = ptrdiff_t(K - 1) * st;
+  if (K < 2 || K > kRowMaxFloatK || !RowHasFloatRun(c.shape, K)) return 0;
+  const hn::ScalableTag<float> df;
+  using V = hn::VFromD<decltype(df)>;
+  if (ext > kRowSpan) return 0;
+  const size_t total = n;
+  V kv[kRowMaxFloatK];
+  for (int j = 0; j < K; ++j)
+    kv[j] = hn::Set(df, c.scaled ? t.s[ptrdiff_t(j) * t.ss] : t.f[ptrdiff_t(j) * t.fs]);
+  if constexpr (std::is_same_v<T, float>) {
+    return RowFloatSelect(c.shape, K, src, st, out, total, t, kv, c.timesR);
+  } else {
+    HWY_ALIGN float buf[kRowChunk + kRowSpan];
+    size_t done = 0;
+    while (done < total) {
+      const size_t m = total - done < kRowChunk ? total - done : kRowChunk;
+      RowWidenToFloat(src + done, buf, m + size_t(ext));
+      const size_t got = RowFloatSelect(c.shape, K, buf, st, out + done, m, t, kv, c.timesR);
+      done += got;
+      if (got < m) break;
+    }
+    return done;
+  }
+}
+
+template <typename T>
+HWY_INLINE size_t RowFast(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t n,
+                          const RowTaps& t) {
+  if constexpr (!std::is_same_v<T, float>) {
+    const size_t done = RowFastInt(c, src, st, out, n, t);
+    if (done > 0) return done;
+  }
+  return RowFastFloat(c, src, st, out, n, t);
+}
+#endif  // HWY_TARGET != HWY_SCALAR
+
 template <typename T>
 void RowApplyChain(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t n,
                    const RowTaps& t) {
   if (n == 0) return;
+#if HWY_TARGET != HWY_SCALAR
+  const size_t done = RowFast<T>(c, src, st, out, n, t);
+  src += done;
+  out += done;
+  n -= done;
+  if (n == 0) return;
+#endif
   switch (c.shape) {
 #define RYM_ROW_SHAPE_CASE(S) \
   case S:                     \
