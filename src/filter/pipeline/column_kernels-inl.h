@@ -630,6 +630,199 @@ inline bool SumsInInt32(const float* s, int32_t k, const ScaledTaps* general) {
   return a * 32768.0 * (1.0 + double(k) * 0x1p-22) < 2147483648.0;
 }
 
+
+// ---- Exact integer sums ---------------------------------------------------------------------
+// Where every partial sum of a fixed-size 16-bit body chain is an integer of at most 2^24
+// (times r = +-2^-m for the scaled 16s taps), the chain is exact in single precision and
+// equals S x r (16s, 8u, 8s) or S (16u, before its multiply by r), S = sum K_i S_i. The pair
+// targets then form S by pairwise int16 multiply-adds and finish with float(S) x r (exact
+// for 16s, the stated multiply for 16u) and the same rounding and narrowing.
+
+// Taps of the exact form, or none (kK = 0: no fixed size).
+struct ExactTaps {
+  bool use = false;
+  int16_t k[5] = {0, 0, 0, 0, 0};
+};
+
+// 16s sources with scaled taps: r a power of two (either sign), sum |K_i| <= 512.
+inline ExactTaps ExactTaps16s(const int16_t* K, int32_t kK, int32_t divisor) {
+  ExactTaps e;
+  if (kK != 3 && kK != 5) return e;
+  const int64_t d = divisor < 0 ? -int64_t(divisor) : int64_t(divisor);
+  if (d == 0 || (d & (d - 1)) != 0) return e;
+  int64_t a = 0;
+  for (int32_t i = 0; i < kK; ++i) a += K[i] < 0 ? -int64_t(K[i]) : int64_t(K[i]);
+  if (a * 32768 > (int64_t(1) << 24)) return e;
+  for (int32_t i = 0; i < kK; ++i) e.k[i] = K[i];
+  e.use = true;
+  return e;
+}
+
+// 16u sources, taps (as the f32 tap block) summing to at most 256: any divisor.
+inline ExactTaps ExactTaps16u(const float* block, int32_t kK) {
+  ExactTaps e;
+  if (kK != 3 && kK != 5) return e;
+  float a = 0.0f;  // integers below 2^24: exact
+  for (int32_t i = 0; i < kK; ++i) a += block[8 * i];
+  if (!(a * 65535.0f <= 16777216.0f)) return e;
+  for (int32_t i = 0; i < kK; ++i) e.k[i] = int16_t(block[8 * i]);
+  e.use = true;
+  return e;
+}
+
+template <typename TOut, typename TS>
+HWY_INLINE void StoreExactScalar(int32_t S, float r, TOut* p) {
+  // 16u: r x t as stated; the others: t = S x r, exact.
+  StoreRoundedScalar(std::is_same_v<TS, uint16_t> ? r * float(S) : float(S) * r, p);
+}
+
+#if RYM_COLUMN_PAIRS
+// pmaddwd: the sums of the products of adjacent int16 pairs.
+template <class D16>
+HWY_INLINE hn::VFromD<hn::RepartitionToWide<D16>> MulAddPairsI16(D16 /*d16*/, hn::VFromD<D16> a,
+                                                                hn::VFromD<D16> b) {
+  using VI = hn::VFromD<hn::RepartitionToWide<D16>>;
+#if HWY_TARGET <= HWY_AVX3
+  if constexpr (sizeof(a.raw) == 64) {
+    return VI{_mm512_madd_epi16(a.raw, b.raw)};
+  } else
+#endif
+#if HWY_TARGET <= HWY_AVX2
+  if constexpr (sizeof(a.raw) == 32) {
+    return VI{_mm256_madd_epi16(a.raw, b.raw)};
+  } else
+#endif
+  {
+    return VI{_mm_madd_epi16(a.raw, b.raw)};
+  }
+}
+
+// Body columns [0, end), end >= Lanes(int16), of n <= kBlockRows output rows: steps of
+// Lanes(int16) columns (the last one overlapping its predecessor where end is not a
+// multiple; it writes the same elements again). Source row j is loaded once per step and
+// interleaved with row j + 1 into the pair P_j; output o is
+//   P_o . (K0, K1) + P_(o+2) . (K2, K3) + P_(o+3) . (0, K4)   (five taps)
+//   P_o . (K0, K1) + P_(o+1) . (0, K2)                         (three taps)
+// with the pairs kept in a window of kK - 1 slots whose indices are constants.
+template <int kK, typename TS, typename TOut>
+HWY_INLINE void ExactSliding(const TS* const* src, TOut* const* out, int n, size_t end,
+                             const ExactTaps& taps, float r) {
+  constexpr int kM = kK - 1;  // window slots
+  constexpr int kPairs = (kK + 1) / 2;
+  const hn::ScalableTag<int16_t> d16;
+  const hn::RepartitionToWide<decltype(d16)> d32;
+  const hn::Repartition<float, decltype(d16)> df;
+  using V16 = hn::VFromD<decltype(d16)>;
+  using V32 = hn::VFromD<decltype(d32)>;
+  const size_t N = hn::Lanes(d16);
+  // Pair p takes window slot offset kOff[p] with taps (lo, hi).
+  int32_t pairTap[kPairs];
+  int kOffs[kPairs];
+  for (int p = 0; p + 1 < kPairs; ++p) {
+    pairTap[p] = int32_t(uint32_t(uint16_t(taps.k[2 * p])) | (uint32_t(uint16_t(taps.k[2 * p + 1])) << 16));
+    kOffs[p] = 2 * p;
+  }
+  pairTap[kPairs - 1] = int32_t(uint32_t(uint16_t(taps.k[kK - 1])) << 16);
+  kOffs[kPairs - 1] = kK - 2;
+  V16 tv[kPairs];
+  for (int p = 0; p < kPairs; ++p) tv[p] = hn::BitCast(d16, hn::Set(d32, pairTap[p]));
+  // Unsigned sources enter as S - 32768 (the top bit flipped); the bias restores S.
+  int32_t biasSum = 0;
+  if constexpr (std::is_same_v<TS, uint16_t>) {
+    for (int i = 0; i < kK; ++i) biasSum += 32768 * int32_t(taps.k[i]);
+  }
+  const V32 bias = hn::Set(d32, biasSum);
+  const auto rv = hn::Set(df, r);
+  auto load = [&](const TS* p) -> V16 {
+    if constexpr (std::is_same_v<TS, uint16_t>) {
+      const hn::RebindToUnsigned<decltype(d16)> du;
+      return hn::Xor(hn::BitCast(d16, hn::LoadU(du, p)), hn::Set(d16, int16_t(-32768)));
+    } else {
+      return hn::LoadU(d16, p);
+    }
+  };
+  auto finish = [&](V32 s) {
+    const auto f = hn::ConvertTo(df, s);
+    return CvtNearestInRange(df, std::is_same_v<TS, uint16_t> ? hn::Mul(rv, f) : hn::Mul(f, rv));
+  };
+  for (size_t x = 0;; x = x + 2 * N <= end ? x + N : end - N) {
+    V16 plo[kM], phi[kM];
+    V16 prev = load(src[0] + x);
+    for (int j = 0; j + 2 < kK; ++j) {
+      const V16 cur = load(src[j + 1] + x);
+      plo[j] = hn::InterleaveLower(d16, prev, cur);
+      phi[j] = hn::InterleaveUpper(d16, prev, cur);
+      prev = cur;
+    }
+    int o = 0;
+    auto one = [&](auto uc) {
+      constexpr int u = decltype(uc)::value;
+      hwy::Prefetch(reinterpret_cast<const uint8_t*>(
+          reinterpret_cast<uintptr_t>(src[o + kK - 1] + x) + 4 * N * sizeof(TS)));
+      const V16 cur = load(src[o + kK - 1] + x);
+      constexpr int kNew = (u + kK - 2) % kM;
+      plo[kNew] = hn::InterleaveLower(d16, prev, cur);
+      phi[kNew] = hn::InterleaveUpper(d16, prev, cur);
+      prev = cur;
+      V32 slo = bias, shi = bias;
+      for (int p = 0; p < kPairs; ++p) {
+        const int slot = (u + kOffs[p]) % kM;
+        slo = hn::Add(slo, MulAddPairsI16(d16, plo[slot], tv[p]));
+        shi = hn::Add(shi, MulAddPairsI16(d16, phi[slot], tv[p]));
+      }
+      TOut* q = out[o] + x;
+      if constexpr (std::is_same_v<TOut, uint16_t>) {
+        const hn::Repartition<uint16_t, decltype(df)> du16;
+        hn::StoreU(PackU16InBlocks(df, finish(slo), finish(shi)), du16, q);
+      } else {
+        StorePairI32(df, finish(slo), finish(shi), q);
+      }
+      ++o;
+    };
+    auto round = [&](auto... uc) { (one(uc), ...); };
+    auto unrolled = [&](auto seq) {
+      [&]<int... kU>(std::integer_sequence<int, kU...>) {
+        round(std::integral_constant<int, kU>()...);
+      }(seq);
+    };
+    for (; o + kM <= n;) unrolled(std::make_integer_sequence<int, kM>());
+    [&]<int... kU>(std::integer_sequence<int, kU...>) {
+      ((o < n ? one(std::integral_constant<int, kU>()) : void()), ...);
+    }(std::make_integer_sequence<int, kM - 1>());
+    if (x + N >= end) break;
+  }
+}
+#endif  // RYM_COLUMN_PAIRS
+
+// Rows [y0, y1) of a fixed-size kernel by the exact form, body columns [0, end), then
+// tail(y, out) for the rest of each row. Only on the pair targets (the callers check).
+template <int kK, typename TS, typename TOut, class Tail>
+HWY_INLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, int32_t y0, int32_t y1,
+                          size_t end, const ExactTaps& taps, float r, Tail&& tail) {
+  for (int32_t y = y0; y < y1; y += kBlockRows) {
+    const int n = int(y1 - y < kBlockRows ? y1 - y : kBlockRows);
+    const TS* src[kBlockRows + kK - 1];
+    for (int j = 0; j < n + kK - 1; ++j) src[j] = ppSrc[y + j];
+    TOut* out[kBlockRows];
+    for (int o = 0; o < n; ++o) out[o] = pDst + ptrdiff_t(step) * ptrdiff_t(y + o);
+#if RYM_COLUMN_PAIRS
+    if (end >= hn::Lanes(hn::ScalableTag<int16_t>())) {
+      ExactSliding<kK>(src, out, n, end, taps, r);
+    } else
+#endif
+    {
+      for (int o = 0; o < n; ++o) {
+        for (size_t x = 0; x < end; ++x) {
+          int32_t S = 0;
+          for (int i = 0; i < kK; ++i) S += int32_t(taps.k[i]) * int32_t(src[o + i][x]);
+          StoreExactScalar<TOut, TS>(S, r, out[o] + x);
+        }
+      }
+    }
+    for (int o = 0; o < n; ++o) tail(y + o, out[o]);
+  }
+}
+
 }  // namespace column_detail
 
 // ---- 32f --------------------------------------------------------------------------------
@@ -681,8 +874,8 @@ template <typename TOut, int kK, column_detail::Order kFirst, column_detail::Ord
           class BodyEnd, class Tail>
 HWY_INLINE void ScaledRows16s(const int16_t* const* ppSrc, TOut* pDst, int32_t step,
                               RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
-                              float r, int32_t firstGrouped, bool sym, BodyEnd&& bodyEnd,
-                              Tail&& tail) {
+                              int32_t divisor, float r, int32_t firstGrouped, bool sym,
+                              BodyEnd&& bodyEnd, Tail&& tail) {
   using namespace column_detail;
   const int32_t k = kK ? kK : kernelSize;
   float s[kK ? kK : 1];
@@ -727,6 +920,22 @@ HWY_INLINE void ScaledRows16s(const int16_t* const* ppSrc, TOut* pDst, int32_t s
   using First = std::integral_constant<Order, kFirst>;
   using Later = std::integral_constant<Order, kLater>;
   using Sym = std::integral_constant<Order, Order::kSymmetric3>;
+#if RYM_COLUMN_PAIRS
+  if constexpr (kK != 0) {
+    const ExactTaps exact = ExactTaps16s(pKernel, kK, divisor);
+    if (exact.use) {
+      // Exact chains: every order gives the same bits, so the first rows take theirs.
+      for (int32_t y = 0; y < firstGrouped && y < size.height; ++y) {
+        run(std::true_type(), First(), std::integral_constant<int, 1>(), y);
+      }
+      if (firstGrouped < size.height) {
+        ExactRows<kK>(ppSrc, pDst, step, firstGrouped, size.height, bodyEnd(firstGrouped), exact, r,
+                      tail);
+      }
+      return;
+    }
+  }
+#endif
   auto allRows = [&](auto inRangeC) {
     for (int32_t y = 0; y < firstGrouped && y < size.height; ++y) {
       run(inRangeC, First(), std::integral_constant<int, 1>(), y);
@@ -765,7 +974,7 @@ HWY_INLINE void ColumnFilter16s(const int16_t* const* ppSrc, int16_t* pDst, int3
   float K[kK ? kK : 1];
   for (int i = 0; i < kK; ++i) K[i] = float(pKernel[i]);
   ScaledRows16s<int16_t, kK, Order::kAscending, Order::kAscending>(
-      ppSrc, pDst, step, size, pKernel, kernelSize, r, 0, false,
+      ppSrc, pDst, step, size, pKernel, kernelSize, divisor, r, 0, false,
       [&](int32_t) { return tailStart; },
       [&](int32_t y, int16_t* out) {
         const int16_t* const* rows = ppSrc + y;
@@ -851,6 +1060,15 @@ HWY_INLINE void ColumnFilter16u(const uint16_t* const* ppSrc, uint16_t* pDst, in
       for (int o = 0; o < R; ++o) tail(y + o, out[o]);
     });
   };
+#if RYM_COLUMN_PAIRS
+  if constexpr (kK != 0) {
+    const ExactTaps exact = ExactTaps16u(pTaps, kK);
+    if (exact.use) {
+      ExactRows<kK>(ppSrc, pDst, step, 0, size.height, tailStart, exact, r, tail);
+      return;
+    }
+  }
+#endif
   if (ResultsInInt32(pTaps, k, r)) allRows(std::true_type());
   else allRows(std::false_type());
 }
@@ -900,7 +1118,7 @@ HWY_INLINE void ColumnFilter16s8(const int16_t* const* ppSrc, TOut* pDst, int32_
   // columns of the row, from the second output row on, when its taps are small.
   if (kWideK3 && smallTaps && W - endLater >= 5) endLater = W;
   ScaledRows16s<TOut, kK, kOrder, kOrder>(
-      ppSrc, pDst, dstStep, size, pKernel, kernelSize, r, 1,
+      ppSrc, pDst, dstStep, size, pKernel, kernelSize, divisor, r, 1,
       kOrder == Order::kMiddle3 && symmetric,
       [&](int32_t y) { return y == 0 ? end0 : endLater; },
       [&](int32_t y, TOut* out) {

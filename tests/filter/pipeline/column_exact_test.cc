@@ -1,0 +1,133 @@
+// Column kernels whose taps and divisor make every partial sum exact (the integer
+// multiply-add form) and their neighbours just past the limits (the float chains): against
+// the scalar statements of the formulas on every dispatch target, with full-scale sources,
+// negative taps and divisors, over widths and heights that cross the vector steps and the
+// blocks of output rows.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "filter/pipeline/column_harness.h"
+#include "filter/pipeline/column_reference.h"
+#include "rymcv.h"
+#include "support/random.h"
+
+namespace {
+
+using coltest::Rows;
+
+const int kWidths[] = {1, 4, 15, 16, 17, 31, 33, 47, 64, 65, 100, 257, 300};
+const int kHeights[] = {1, 2, 33, 70};
+
+struct Case {
+  std::vector<int32_t> taps;
+  int32_t divisor;
+};
+
+// 16s sources: absolute taps summing to 512 are the limit of the exact form.
+const Case kSigned[] = {
+    {{1, 4, 6, 4, 1}, 16},
+    {{-128, 128, -128, 64, 64}, 1},
+    {{-128, 128, -128, 64, 64}, -1024},
+    {{128, -128, 127, 64, 65}, 1 << 30},
+    {{1, 4, 6, 4, 1}, INT_MIN},
+    {{-128, 128, -128, 64, 65}, 256},  // 513: the float chain
+    {{1, 4, 6, 4, 1}, 15},             // not a power of two
+    {{1, 2, 1}, 4},
+    {{200, -256, 56}, -2},
+    {{200, -256, 57}, 4},  // 513
+    {{-3, 7, 5}, 3},
+};
+
+// 16u sources: taps summing to 256 are the limit; any divisor.
+const Case kUnsigned[] = {
+    {{1, 4, 6, 4, 1}, 16},
+    {{255, 1, 0, 0, 0}, 1},
+    {{64, 64, 64, 32, 32}, 3},
+    {{64, 64, 64, 32, 33}, 3},  // 257: the float chain
+    {{100, 56, 100}, -7},
+    {{0, 256, 0}, 1},
+    {{0, 257, 0}, 65536},
+    {{1, 2, 1}, 4},
+};
+
+// Full-scale values, the extremes and zero as often as the rest.
+template <typename T>
+Rows<T> FullScaleRows(rymtest::Rng& rng, int n, size_t len) {
+  return Rows<T>(n, len, [&]() -> T {
+    switch (rng.Int(0, 3)) {
+      case 0: return std::numeric_limits<T>::min();
+      case 1: return std::numeric_limits<T>::max();
+      case 2: return T(0);
+      default: return rng.Value<T>();
+    }
+  });
+}
+
+template <typename TS, typename TD, typename Pass, typename SizeFn, typename Ref>
+void RunCases(const char* form, const Case* cases, size_t nCases, Pass pass, SizeFn sizeFn, Ref ref) {
+  rymtest::Rng rng(0xE7AC7);
+  for (size_t c = 0; c < nCases; ++c) {
+    const int k = int(cases[c].taps.size());
+    std::vector<TS> taps;
+    for (int32_t t : cases[c].taps) taps.push_back(TS(t));
+    const int32_t divisor = cases[c].divisor;
+    for (int width : kWidths) {
+      for (int height : kHeights) {
+        const Rows<TS> rows = FullScaleRows<TS>(rng, height + k - 1, size_t(width));
+        int32_t bufSize = 0;
+        ASSERT_EQ(sizeFn(RymSize32{width, height}, k, &bufSize), rymOk);
+        const std::string what = std::string(form) + " case " + std::to_string(c) + " w" +
+                                 std::to_string(width) + " h" + std::to_string(height);
+        coltest::ExpectMatchesReference<TD>(
+            what, rows, width, height, 1, bufSize,
+            [&](const TS* const* pp, TD* dst, int32_t step, RymSize32 roi, uint8_t* buf) {
+              return pass(pp, dst, step, roi, taps.data(), k, divisor, buf);
+            },
+            [&](int x, int y) {
+              TS col[coltest::kMaxTaps];
+              for (int i = 0; i < k; ++i) col[i] = rows.ptrs[size_t(y + i)][x];
+              return TD(ref(col, taps.data(), k, divisor, width, x, y));
+            });
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
+template <bool kIs8u>
+int32_t Ref8(const int16_t* col, const int16_t* taps, int k, int divisor, int W, int x, int y) {
+  const auto kern = coltest::Kernel8For(kIs8u, k, W);
+  return coltest::Ref8(kern, kIs8u, col, taps, k, divisor, y, coltest::Tail8(kern, taps, W, x, y));
+}
+
+TEST(ColumnExactSums, SixteenBitSigned) {
+  RunCases<int16_t, int16_t>(
+      "16s", kSigned, std::size(kSigned), rymiFilterColumnPipeline_16s_C1R,
+      rymiFilterColumnPipelineGetBufferSize_16s_C1R,
+      [](const int16_t* col, const int16_t* taps, int k, int divisor, int W, int x, int) {
+        const auto s = coltest::SizeOf(k);
+        return coltest::Ref16s(s, col, taps, k, divisor, coltest::Tail16s(s, taps, W, x));
+      });
+}
+
+TEST(ColumnExactSums, SixteenBitUnsigned) {
+  RunCases<uint16_t, uint16_t>(
+      "16u", kUnsigned, std::size(kUnsigned), rymiFilterColumnPipeline_16u_C1R,
+      rymiFilterColumnPipelineGetBufferSize_16u_C1R,
+      [](const uint16_t* col, const uint16_t* taps, int k, int divisor, int W, int x, int) {
+        return coltest::Ref16u(coltest::SizeOf(k), col, taps, k, divisor, x >= W / 8 * 8);
+      });
+}
+
+TEST(ColumnExactSums, SixteenToEightBit) {
+  RunCases<int16_t, uint8_t>("16s8u", kSigned, std::size(kSigned), rymiFilterColumnPipeline_16s8u_C1R,
+                             rymiFilterColumnPipelineGetBufferSize_16s8u_C1R, Ref8<true>);
+  RunCases<int16_t, int8_t>("16s8s", kSigned, std::size(kSigned), rymiFilterColumnPipeline_16s8s_C1R,
+                            rymiFilterColumnPipelineGetBufferSize_16s8s_C1R, Ref8<false>);
+}
+
+}  // namespace
