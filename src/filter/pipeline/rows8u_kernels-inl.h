@@ -57,30 +57,30 @@ HWY_INLINE size_t VectorRun(size_t n, size_t N, const Body& body) {
 // low mantissa bits; the low 16 bits of the pattern are the int16 result.
 constexpr float kRoundMagic = 12582912.0f;
 
-// Round half to even of S / 2^k in int16 lanes, then the sign of s:
-// (S + 2^(k-1) - 1 + ((S >> k) & 1)) >> k, which is what the f32 steps give exactly when the
-// sum and the bias fit int16.
-template <class D, bool kNegative>
+// Round half to even of S / 2^k in int16 lanes (k = 0 .. 14), which is what the f32 steps
+// give exactly when the sum fits int16: the rounding multiply gives (S + 2^(k-1)) >> k,
+// and a tie whose upper neighbour is odd (S = 2^(k-1) modulo 2^(k+1)) steps down by one.
+template <class D>
 struct Pow2Rounder {
   Pow2Rounder(D d, int k)
       : k(k),
-        one(hn::Set(d, int16_t(k > 0 ? 1 : 0))),  // k = 0: no rounding
-        bias(hn::Set(d, int16_t(k > 0 ? (1 << (k - 1)) - 1 : 0))) {}
+        scale(hn::Set(d, int16_t(k > 0 ? 1 << (15 - k) : 0))),
+        low(hn::Set(d, int16_t(k > 0 ? (2 << k) - 1 : 0))),
+        tie(hn::Set(d, int16_t(k > 0 ? 1 << (k - 1) : 1))) {}
   HWY_INLINE hn::Vec<D> operator()(hn::Vec<D> acc) const {
-    const auto odd = hn::And(hn::ShiftRightSame(acc, k), one);
-    const auto q = hn::ShiftRightSame(hn::Add(hn::Add(acc, bias), odd), k);
-    if constexpr (kNegative) return hn::Neg(q);
-    return q;
+    if (k == 0) return acc;
+    const auto up = hn::MulFixedPoint15(acc, scale);
+    return hn::Add(up, hn::VecFromMask(D(), hn::Eq(hn::And(acc, low), tie)));
   }
   int k;
-  hn::Vec<D> one, bias;
+  hn::Vec<D> scale, low, tie;
 };
 
 // Five taps, int16 sums, power-of-two scale: 2N elements a step. Two bytes read as one
 // 16-bit lane hold the elements at an even (low byte) and an odd (high byte) offset, so no
 // widening shuffle is needed; even and odd elements are formed apart and interleaved.
 // No pixel past the last window's is read.
-template <size_t kC, bool kSymmetric, bool kNegative>
+template <size_t kC, bool kSymmetric>
 HWY_INLINE size_t ExactRowK5EvenOdd(const uint8_t* src, int16_t* dst, size_t n,
                                       const RowExactPlan& p) {
   const hn::CappedTag<int16_t, 16> d16;  // 128 or 256 bits: the interleave below
@@ -89,11 +89,15 @@ HWY_INLINE size_t ExactRowK5EvenOdd(const uint8_t* src, int16_t* dst, size_t n,
   constexpr size_t N = hn::MaxLanes(d16);
   static_assert(N == 8 || N == 16, "two 128-bit block layouts at most");
   const size_t st = size_t(p.stride);
-  const auto t0 = hn::Set(d16, p.taps[0]), t1 = hn::Set(d16, p.taps[st]);
-  const auto t2 = hn::Set(d16, p.taps[2 * st]), t3 = hn::Set(d16, p.taps[3 * st]);
-  const auto t4 = hn::Set(d16, p.taps[4 * st]);
+  // A negative scale negates the taps: rounding to nearest even is odd-symmetric, and the
+  // taps are small here (255 * sum |tap| <= 32767).
+  auto tap = [&](size_t j) {
+    const int16_t t = p.taps[j * st];
+    return hn::Set(d16, p.negative ? int16_t(-t) : t);
+  };
+  const auto t0 = tap(0), t1 = tap(1), t2 = tap(2), t3 = tap(3), t4 = tap(4);
   const auto lowByte = hn::Set(du16, uint16_t(0xFF));
-  const Pow2Rounder<decltype(d16), kNegative> round(d16, p.pow2);
+  const Pow2Rounder<decltype(d16)> round(d16, p.pow2);
   using V = hn::Vec<decltype(d16)>;
   auto split = [&](const uint8_t* q, V& even, V& odd) {
     const auto w = hn::BitCast(du16, hn::LoadU(du8, q));
@@ -179,20 +183,14 @@ HWY_INLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t n,
     };
     if (p.pow2 >= 0) {
       if (C == 1 && n >= 32) {
-        if (p.symmetric)
-          return p.negative ? ExactRowK5EvenOdd<1, true, true>(src, dst, n, p)
-                            : ExactRowK5EvenOdd<1, true, false>(src, dst, n, p);
-        return p.negative ? ExactRowK5EvenOdd<1, false, true>(src, dst, n, p)
-                          : ExactRowK5EvenOdd<1, false, false>(src, dst, n, p);
+        return p.symmetric ? ExactRowK5EvenOdd<1, true>(src, dst, n, p)
+                           : ExactRowK5EvenOdd<1, false>(src, dst, n, p);
       }
       if (C == 3 && n >= 32) {
-        if (p.symmetric)
-          return p.negative ? ExactRowK5EvenOdd<3, true, true>(src, dst, n, p)
-                            : ExactRowK5EvenOdd<3, true, false>(src, dst, n, p);
-        return p.negative ? ExactRowK5EvenOdd<3, false, true>(src, dst, n, p)
-                          : ExactRowK5EvenOdd<3, false, false>(src, dst, n, p);
+        return p.symmetric ? ExactRowK5EvenOdd<3, true>(src, dst, n, p)
+                           : ExactRowK5EvenOdd<3, false>(src, dst, n, p);
       }
-      const Pow2Rounder<decltype(d16), false> round(d16, p.pow2);
+      const Pow2Rounder<decltype(d16)> round(d16, p.pow2);
       auto rounded = [&](hn::Vec<decltype(d16)> acc, int16_t* out) {
         hn::StoreU(p.negative ? hn::Neg(round(acc)) : round(acc), d16, out);
       };
