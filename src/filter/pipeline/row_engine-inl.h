@@ -32,6 +32,9 @@ int RowStageRunT(const RowStageDesc& d) {
   int64_t n1 = d.plan.n1 < M ? d.plan.n1 : M;
   int64_t n2 = d.plan.n2 < M - n1 ? d.plan.n2 : M - n1;
   const int64_t n3 = M - n1 - n2;
+  // Middle runs that all reduce to one exact sum go as one run of the first chain.
+  const bool asOne = C == 1 && RowMiddleAsOne<T>(d.plan, d.taps, n1, n2, n3);
+  const RowChain& whole = n1 > 0 ? d.plan.mid1 : (n2 > 0 ? d.plan.mid2 : d.plan.rest);
   for (int32_t y = 0; y < d.h; ++y) {
     T* out = static_cast<T*>(d.dst[y]);
     if (!out && d.nullRowStops) return -8;
@@ -39,10 +42,14 @@ int RowStageRunT(const RowStageDesc& d) {
     const int R = BuildRowEdges<T, C>(row, edge, w, K, a, d.code, border);
     RowApplyChain<T>(d.plan.edge, edge, C, out, size_t(nl * C), d.taps);
     T* o = out + nl * C;
-    RowApplyChain<T>(d.plan.mid1, row, C, o, size_t(n1 * C), d.taps);
-    RowApplyChain<T>(d.plan.mid2, row + n1 * C, C, o + n1 * C, size_t(n2 * C), d.taps);
-    RowApplyChain<T>(d.plan.rest, row + (n1 + n2) * C, C, o + (n1 + n2) * C, size_t(n3 * C),
-                     d.taps);
+    if (asOne) {
+      RowApplyChain<T>(whole, row, C, o, size_t(M * C), d.taps);
+    } else {
+      RowApplyChain<T>(d.plan.mid1, row, C, o, size_t(n1 * C), d.taps);
+      RowApplyChain<T>(d.plan.mid2, row + n1 * C, C, o + n1 * C, size_t(n2 * C), d.taps);
+      RowApplyChain<T>(d.plan.rest, row + (n1 + n2) * C, C, o + (n1 + n2) * C, size_t(n3 * C),
+                       d.taps);
+    }
     RowApplyChain<T>(d.plan.edge, edge + R, C, out + (nl + M) * C, size_t(nr * C), d.taps);
   }
   return 0;

@@ -570,9 +570,11 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
   };
   size_t i = 0;
   for (; i + B <= n; i += B) block(src + i, out + i);
-  if (i < n) {
-    // The last outputs: their windows copied into a zero-padded block, the block's outputs
-    // kept aside and only the wanted ones stored.
+  if (i < n && n >= B) {
+    block(src + n - B, out + n - B);  // the last block again, ending at the run's end
+  } else if (i < n) {
+    // A run shorter than a block: its windows copied into a zero-padded block, the block's
+    // outputs kept aside and only the wanted ones stored.
     constexpr size_t kMaxB = HWY_MAX_BYTES / sizeof(int16_t);
     HWY_ALIGN T win[kMaxB + kRowMaxIntK];
     HWY_ALIGN T res[kMaxB];
@@ -608,52 +610,98 @@ HWY_INLINE size_t RowIntSum(const T* src, T* out, size_t n, const int16_t* k, in
   return RowIntBlocks<T, kRowFormSum, 0>(src, out, n, k, K, timesR, r);
 }
 
-// The exact integer path where it applies to this chain and these taps (decided from the taps
-// alone); returns the outputs written from the start of the run.
+// The exact integer form a chain takes on these taps (decided from the taps alone), or -1.
+// k receives the integer taps.
 template <typename T>
-HWY_INLINE size_t RowFastInt(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t n,
-                             const RowTaps& t) {
-  if (st != 1 || t.K > kRowMaxIntK || t.K < 2) return 0;
+HWY_INLINE int RowIntForm(const RowChain& c, const RowTaps& t, int16_t* k) {
+  if (t.K > kRowMaxIntK || t.K < 2) return -1;
   if constexpr (std::is_same_v<T, int16_t>) {
     const bool intShape = c.shape == kRowIntSum || c.shape == kRowK5IntPlus || c.shape == kRowQuads;
-    if (!t.k) return 0;
+    if (!t.k) return -1;
     // With the absolute taps summing to at most 512 every partial sum of every chain is an
     // integer of at most 2^24, exact in single precision: each chain is the one exact sum.
     // That holds for the float chains too when their taps are the integer taps.
     int32_t a = 0;
-    for (int j = 0; j < t.K; ++j) a += t.k[j] < 0 ? -int32_t(t.k[j]) : int32_t(t.k[j]);
+    for (int j = 0; j < t.K; ++j) {
+      a += t.k[j] < 0 ? -int32_t(t.k[j]) : int32_t(t.k[j]);
+      k[j] = t.k[j];
+    }
     if (!intShape) {
-      if (a > 512 || c.scaled || !RowExactWhenSmall(c.shape) || !t.f) return 0;
+      if (a > 512 || c.scaled || !RowExactWhenSmall(c.shape) || !t.f) return -1;
       for (int j = 0; j < t.K; ++j)
-        if (t.f[ptrdiff_t(j) * t.fs] != float(t.k[j])) return 0;
-      return RowIntSum(src, out, n, t.k, t.K, c.timesR, t.r);
+        if (t.f[ptrdiff_t(j) * t.fs] != float(t.k[j])) return -1;
+      return kRowFormSum;
     }
-    if (!t.intSafe) return 0;
-    if (c.shape == kRowIntSum || a <= 512) return RowIntSum(src, out, n, t.k, t.K, c.timesR, t.r);
-    if (c.shape == kRowK5IntPlus) {
-      if (t.K != 5) return 0;
-      return RowIntBlocks<T, kRowFormK5Plus, 5>(src, out, n, t.k, 5, c.timesR, t.r);
-    }
-    return RowIntBlocks<T, kRowFormQuads, 0>(src, out, n, t.k, t.K, c.timesR, t.r);
+    if (!t.intSafe) return -1;
+    if (c.shape == kRowIntSum || a <= 512) return kRowFormSum;
+    if (c.shape == kRowK5IntPlus) return t.K == 5 ? kRowFormK5Plus : -1;
+    return kRowFormQuads;
   } else if constexpr (std::is_same_v<T, uint16_t>) {
     // Integer float taps whose absolute values sum to at most 256: every partial sum over 16u
     // elements is an integer of at most 256 * 65535 < 2^24.
-    if (c.scaled || !RowExactWhenSmall(c.shape) || !t.f) return 0;
-    int16_t k[kRowMaxIntK];
+    if (c.scaled || !RowExactWhenSmall(c.shape) || !t.f) return -1;
     float a = 0.0f;
     for (int j = 0; j < t.K; ++j) {
       const float f = t.f[ptrdiff_t(j) * t.fs];
-      if (!(f >= -256.0f && f <= 256.0f) || f != float(int32_t(f))) return 0;
+      if (!(f >= -256.0f && f <= 256.0f) || f != float(int32_t(f))) return -1;
       a += f < 0.0f ? -f : f;
       k[j] = int16_t(f);
     }
-    if (a > 256.0f) return 0;
-    return RowIntSum(src, out, n, k, t.K, c.timesR, t.r);
+    return a <= 256.0f ? kRowFormSum : -1;
   } else {
-    return 0;
+    return -1;
   }
 }
 
+// The exact integer path where it applies; returns the outputs written from the run's start.
+template <typename T>
+HWY_INLINE size_t RowFastInt(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t n,
+                             const RowTaps& t) {
+  if (st != 1) return 0;
+  int16_t k[kRowMaxIntK];
+  const int form = RowIntForm<T>(c, t, k);
+  if (form == kRowFormSum) return RowIntSum(src, out, n, k, t.K, c.timesR, t.r);
+  if constexpr (std::is_same_v<T, int16_t>) {
+    if (form == kRowFormK5Plus)
+      return RowIntBlocks<T, kRowFormK5Plus, 5>(src, out, n, k, 5, c.timesR, t.r);
+    if (form == kRowFormQuads)
+      return RowIntBlocks<T, kRowFormQuads, 0>(src, out, n, k, t.K, c.timesR, t.r);
+  }
+  return 0;
+}
+#endif  // HWY_TARGET != HWY_SCALAR
+
+// Whether the middle runs of one-channel rows may go as one run of the first chain: every
+// non-empty run's chain takes the one exact integer sum with the same final scaling, so
+// all give the same bits.
+template <typename T>
+HWY_INLINE bool RowMiddleAsOne(const RowZonePlan& p, const RowTaps& t, int64_t n1, int64_t n2,
+                               int64_t n3) {
+#if HWY_TARGET != HWY_SCALAR
+  if constexpr (std::is_same_v<T, float>) {
+    return false;
+  } else {
+    const RowChain* first = nullptr;
+    const RowChain* runs[3] = {&p.mid1, &p.mid2, &p.rest};
+    const int64_t counts[3] = {n1, n2, n3};
+    int nonEmpty = 0;
+    int16_t k[kRowMaxIntK];
+    for (int z = 0; z < 3; ++z) {
+      if (counts[z] == 0) continue;
+      ++nonEmpty;
+      if (RowIntForm<T>(*runs[z], t, k) != kRowFormSum) return false;
+      if (!first) first = runs[z];
+      if (runs[z]->timesR != first->timesR) return false;
+    }
+    return nonEmpty > 1;
+  }
+#else
+  (void)p, (void)t, (void)n1, (void)n2, (void)n3;
+  return false;
+#endif
+}
+
+#if HWY_TARGET != HWY_SCALAR
 // Float runs: outputs per chunk of the float copy of 16-bit windows, the longest window
 // extent (elements) and kernel size they take.
 constexpr size_t kRowChunk = 512;
@@ -689,9 +737,11 @@ HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n
     RowFastStore2(df, v2, v3, out + i + 2 * N);
   }
   for (; i + N <= n; i += N) RowFastStore(df, eval(i), out + i);
-  if (i < n) {
-    // The last outputs: their windows copied into a zero-padded vector's worth, the vector's
-    // outputs kept aside and only the wanted ones stored.
+  if (i < n && n >= N) {
+    RowFastStore(df, eval(n - N), out + n - N);  // the last vector again, ending at the end
+  } else if (i < n) {
+    // A run shorter than a vector: its windows copied into a zero-padded vector's worth, the
+    // vector's outputs kept aside and only the wanted ones stored.
     constexpr size_t kMaxN = HWY_MAX_BYTES / sizeof(float);
     HWY_ALIGN float win[kMaxN + kRowSpan];
     HWY_ALIGN T res[kMaxN];
