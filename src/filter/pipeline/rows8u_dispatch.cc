@@ -44,8 +44,8 @@ RowExactPlan PlanRowExact(const int16_t* taps, int64_t stride, int64_t K, int64_
   if (p.narrowSums) {
     p.negative = s < 0;
     const float a = p.negative ? -s : s;
-    for (int k = 0; k <= 14; ++k) {
-      if (a == 1.0f / float(1 << k) && bound + (k > 0 ? (1 << (k - 1)) : 0) <= 32767) p.pow2 = k;
+    for (int k = 1; k <= 14; ++k) {
+      if (a == 1.0f / float(1 << k)) p.pow2 = k;
     }
   }
   return p;

@@ -69,8 +69,23 @@ RymResult RunRowStage(const StageArgs& g, RowForm form) {
   // The split five-tap blocks equal the exact sums when the four-tap partial sums do.
   if (form == RowForm::kSplitK5 && plan.splitIsExact) form = RowForm::kExact;
 
+  // The taps of the common sizes gathered once, so the end outputs of a row need no strided
+  // tap reads and no loop.
+  int32_t t5[5] = {0, 0, 0, 0, 0};
+  const bool unrolled = (K == 3 || K == 5) && plan.noClamp && form != RowForm::kWideC3;
+  for (int64_t j = 0; j < K && j < 5; ++j) t5[j] = g.taps[j * ts];
+
   // One output pixel from window b (C elements per pixel), by the form's single rule.
   auto single = [&](const uint8_t* b, int16_t* out) {
+    if (unrolled) {
+      for (int c = 0; c < C; ++c) {
+        const uint8_t* q = b + c;
+        int32_t sum = t5[0] * q[0] + t5[1] * q[C] + t5[2] * q[2 * C];
+        if (K == 5) sum += t5[3] * q[3 * C] + t5[4] * q[4 * C];
+        out[c] = ScaleExactSumInRange(sum, s);
+      }
+      return;
+    }
     for (int c = 0; c < C; ++c) {
       if (form == RowForm::kWideC3) {
         const float v = K == 3   ? WideSingleK3(g.taps, b + c, C, s)

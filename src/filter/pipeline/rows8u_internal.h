@@ -15,7 +15,7 @@ struct RowExactPlan {
   float s = 1.0f;
   bool fits = false;        // 255 * sum |tap| < 2^31: S exact in int32
   bool narrowSums = false;  // 255 * sum |tap| <= 32767 and |s| <= 1: S exact in int16
-  int pow2 = -1;            // s = +-2^-pow2 with room for the rounding bias in int16
+  int pow2 = -1;            // narrowSums and s = +-2^-pow2, 1 <= pow2 <= 14
   bool negative = false;
   bool noClamp = false;     // |S * s| < 32767 for every window: no saturation can happen
   bool symmetric = false;   // K == 5, tap 0 == tap 4 and tap 1 == tap 3

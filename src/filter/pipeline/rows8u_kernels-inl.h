@@ -57,90 +57,21 @@ HWY_INLINE size_t VectorRun(size_t n, size_t N, const Body& body) {
 // low mantissa bits; the low 16 bits of the pattern are the int16 result.
 constexpr float kRoundMagic = 12582912.0f;
 
-// Round half to even of S / 2^k in int16 lanes (k = 0 .. 14), which is what the f32 steps
+// Round half to even of S / 2^k in int16 lanes (k = 1 .. 14), which is what the f32 steps
 // give exactly when the sum fits int16: the rounding multiply gives (S + 2^(k-1)) >> k,
 // and a tie whose upper neighbour is odd (S = 2^(k-1) modulo 2^(k+1)) steps down by one.
 template <class D>
 struct Pow2Rounder {
   Pow2Rounder(D d, int k)
-      : k(k),
-        scale(hn::Set(d, int16_t(k > 0 ? 1 << (15 - k) : 0))),
-        low(hn::Set(d, int16_t(k > 0 ? (2 << k) - 1 : 0))),
-        tie(hn::Set(d, int16_t(k > 0 ? 1 << (k - 1) : 1))) {}
+      : scale(hn::Set(d, int16_t(1 << (15 - k)))),
+        low(hn::Set(d, int16_t((2 << k) - 1))),
+        tie(hn::Set(d, int16_t(1 << (k - 1)))) {}
   HWY_INLINE hn::Vec<D> operator()(hn::Vec<D> acc) const {
-    if (k == 0) return acc;
     const auto up = hn::MulFixedPoint15(acc, scale);
     return hn::Add(up, hn::VecFromMask(D(), hn::Eq(hn::And(acc, low), tie)));
   }
-  int k;
   hn::Vec<D> scale, low, tie;
 };
-
-// Five taps, int16 sums, power-of-two scale: 2N elements a step. Two bytes read as one
-// 16-bit lane hold the elements at an even (low byte) and an odd (high byte) offset, so no
-// widening shuffle is needed; even and odd elements are formed apart and interleaved.
-// No pixel past the last window's is read.
-template <size_t kC, bool kSymmetric>
-HWY_INLINE size_t ExactRowK5EvenOdd(const uint8_t* src, int16_t* dst, size_t n,
-                                      const RowExactPlan& p) {
-  const hn::CappedTag<int16_t, 16> d16;  // 128 or 256 bits: the interleave below
-  const hn::RebindToUnsigned<decltype(d16)> du16;
-  const hn::Repartition<uint8_t, decltype(d16)> du8;
-  constexpr size_t N = hn::MaxLanes(d16);
-  static_assert(N == 8 || N == 16, "two 128-bit block layouts at most");
-  const size_t st = size_t(p.stride);
-  // A negative scale negates the taps: rounding to nearest even is odd-symmetric, and the
-  // taps are small here (255 * sum |tap| <= 32767).
-  auto tap = [&](size_t j) {
-    const int16_t t = p.taps[j * st];
-    return hn::Set(d16, p.negative ? int16_t(-t) : t);
-  };
-  const auto t0 = tap(0), t1 = tap(1), t2 = tap(2), t3 = tap(3), t4 = tap(4);
-  const auto lowByte = hn::Set(du16, uint16_t(0xFF));
-  const Pow2Rounder<decltype(d16)> round(d16, p.pow2);
-  using V = hn::Vec<decltype(d16)>;
-  auto split = [&](const uint8_t* q, V& even, V& odd) {
-    const auto w = hn::BitCast(du16, hn::LoadU(du8, q));
-    even = hn::BitCast(d16, hn::And(w, lowByte));
-    odd = hn::BitCast(d16, hn::ShiftRight<8>(w));
-  };
-  auto sum = [&](V e0, V e1, V e2, V e3, V e4) {
-    if constexpr (kSymmetric) {
-      auto acc = hn::Mul(t0, hn::Add(e0, e4));
-      acc = hn::Add(acc, hn::Mul(t1, hn::Add(e1, e3)));
-      return hn::Add(acc, hn::Mul(t2, e2));
-    }
-    auto acc = hn::Add(hn::Mul(t0, e0), hn::Mul(t1, e1));
-    acc = hn::Add(acc, hn::Add(hn::Mul(t2, e2), hn::Mul(t3, e3)));
-    return hn::Add(acc, hn::Mul(t4, e4));
-  };
-  auto step = [&](size_t e) {
-    V even, odd;
-    if constexpr (kC == 1) {
-      V a0, a1, b0, b1, c0, c1;
-      split(src + e, a0, a1);      // pixels x + 2i, x + 2i + 1
-      split(src + e + 2, b0, b1);  // x + 2i + 2, x + 2i + 3
-      split(src + e + 4, c0, c1);  // x + 2i + 4, x + 2i + 5
-      even = round(sum(a0, a1, b0, b1, c0));
-      odd = round(sum(a1, b0, b1, c0, c1));
-    } else {
-      // Element x + 2i + c meets the low (c = 0) or high (c = 1) bytes at x + 2i + kC j.
-      V l[5], h[5];
-      for (size_t j = 0; j < 5; ++j) split(src + e + kC * j, l[j], h[j]);
-      even = round(sum(l[0], l[1], l[2], l[3], l[4]));
-      odd = round(sum(h[0], h[1], h[2], h[3], h[4]));
-    }
-    const V lo = hn::InterleaveLower(d16, even, odd), hi = hn::InterleaveUpper(d16, even, odd);
-    if constexpr (N == 8) {
-      hn::StoreU(lo, d16, dst + e);
-      hn::StoreU(hi, d16, dst + e + 8);
-    } else {
-      hn::StoreU(hn::ConcatLowerLower(d16, hi, lo), d16, dst + e);
-      hn::StoreU(hn::ConcatUpperUpper(d16, hi, lo), d16, dst + e + 16);
-    }
-  };
-  return VectorRun(n, 2 * N, step);
-}
 
 // Sums within int16 (255 * sum |tap| <= 32767, |s| <= 1): the sums in 16-bit lanes, the
 // scaling in two halves of 32-bit lanes.
@@ -165,15 +96,19 @@ HWY_INLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t n,
     hn::StoreU(hn::ConcatEven(d16, hn::BitCast(d16, hi), hn::BitCast(d16, lo)), d16, out);
   };
   if (K == 5) {
-    const auto t0 = hn::Set(d16, taps[0]), t1 = hn::Set(d16, taps[stride]);
-    const auto t2 = hn::Set(d16, taps[2 * stride]), t3 = hn::Set(d16, taps[3 * stride]);
-    const auto t4 = hn::Set(d16, taps[4 * stride]);
+    // With a power-of-two scale the rounding is integer and a negative scale negates the
+    // taps instead (rounding to nearest even is odd-symmetric; the taps are small here).
+    const bool pow2 = p.pow2 >= 1;
+    const bool flip = pow2 && p.negative;
+    auto tap = [&](size_t j) {
+      const int16_t t = taps[j * stride];
+      return hn::Set(d16, flip ? int16_t(-t) : t);
+    };
+    const auto t0 = tap(0), t1 = tap(1), t2 = tap(2), t3 = tap(3), t4 = tap(4);
     // Integer sums in any order: the lanes wrap modulo 2^16 and the sum fits.
     auto plain = [&](const uint8_t* q) {
-      auto acc = hn::Mul(t0, load(q));
-      acc = hn::Add(acc, hn::Mul(t1, load(q + C)));
-      acc = hn::Add(acc, hn::Mul(t2, load(q + 2 * C)));
-      acc = hn::Add(acc, hn::Mul(t3, load(q + 3 * C)));
+      auto acc = hn::Add(hn::Mul(t0, load(q)), hn::Mul(t1, load(q + C)));
+      acc = hn::Add(acc, hn::Add(hn::Mul(t2, load(q + 2 * C)), hn::Mul(t3, load(q + 3 * C))));
       return hn::Add(acc, hn::Mul(t4, load(q + 4 * C)));
     };
     auto paired = [&](const uint8_t* q) {
@@ -181,22 +116,11 @@ HWY_INLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t n,
       acc = hn::Add(acc, hn::Mul(t1, hn::Add(load(q + C), load(q + 3 * C))));
       return hn::Add(acc, hn::Mul(t2, load(q + 2 * C)));
     };
-    if (p.pow2 >= 0) {
-      if (C == 1 && n >= 32) {
-        return p.symmetric ? ExactRowK5EvenOdd<1, true>(src, dst, n, p)
-                           : ExactRowK5EvenOdd<1, false>(src, dst, n, p);
-      }
-      if (C == 3 && n >= 32) {
-        return p.symmetric ? ExactRowK5EvenOdd<3, true>(src, dst, n, p)
-                           : ExactRowK5EvenOdd<3, false>(src, dst, n, p);
-      }
+    if (pow2) {
       const Pow2Rounder<decltype(d16)> round(d16, p.pow2);
-      auto rounded = [&](hn::Vec<decltype(d16)> acc, int16_t* out) {
-        hn::StoreU(p.negative ? hn::Neg(round(acc)) : round(acc), d16, out);
-      };
       if (p.symmetric)
-        return VectorRun(n, N, [&](size_t e) { rounded(paired(src + e), dst + e); });
-      return VectorRun(n, N, [&](size_t e) { rounded(plain(src + e), dst + e); });
+        return VectorRun(n, N, [&](size_t e) { hn::StoreU(round(paired(src + e)), d16, dst + e); });
+      return VectorRun(n, N, [&](size_t e) { hn::StoreU(round(plain(src + e)), d16, dst + e); });
     }
     if (p.symmetric)
       return VectorRun(n, N, [&](size_t e) { finish(paired(src + e), dst + e); });
