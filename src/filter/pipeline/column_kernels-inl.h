@@ -764,13 +764,20 @@ HWY_INLINE void ExactSliding(const TS* const* src, TOut* const* out, int n, size
       plo[kNew] = hn::InterleaveLower(d16, prev, cur);
       phi[kNew] = hn::InterleaveUpper(d16, prev, cur);
       prev = cur;
-      V32 slo = bias, shi = bias;
-      for (int p = 0; p < kPairs; ++p) {
+      V32 slo = MulAddPairsI16(d16, plo[u % kM], tv[0]);
+      V32 shi = MulAddPairsI16(d16, phi[u % kM], tv[0]);
+      for (int p = 1; p < kPairs; ++p) {
         const int slot = (u + kOffs[p]) % kM;
         slo = hn::Add(slo, MulAddPairsI16(d16, plo[slot], tv[p]));
         shi = hn::Add(shi, MulAddPairsI16(d16, phi[slot], tv[p]));
       }
+      if constexpr (std::is_same_v<TS, uint16_t>) {
+        slo = hn::Add(slo, bias);
+        shi = hn::Add(shi, bias);
+      }
       TOut* q = out[o] + x;
+      // The destination lines as well: each is written in pieces a walk apart.
+      hwy::Prefetch(reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(q) + 4 * N * sizeof(TOut)));
       if constexpr (std::is_same_v<TOut, uint16_t>) {
         const hn::Repartition<uint16_t, decltype(df)> du16;
         hn::StoreU(PackU16InBlocks(df, finish(slo), finish(shi)), du16, q);
