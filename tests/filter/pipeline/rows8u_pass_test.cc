@@ -537,6 +537,43 @@ TEST(Rows8uPass, FiveTapShapesMatchReference) {
   });
 }
 
+// Five-tap int16 sums with power-of-two divisors round in integers: every divisor 2^1 ..
+// 2^14 of either sign, taps at the int16 limit (255 * sum |tap| = 32640) and just past it
+// (int32 sums), negative taps, full-scale and tie-making pixels, one and three channels.
+TEST(Rows8uPass, PowerOfTwoRoundingAtTheInt16SumLimit) {
+  const std::vector<int16_t> tapSets[] = {
+      {-20, 44, 0, 44, -20},  // symmetric, sum |tap| = 128
+      {50, -10, 30, 0, 38},   // asymmetric, 128
+      {0, 0, 128, 0, 0},      // one tap: every value a multiple of 128
+      {-26, -26, -25, -26, -26},
+      {50, -10, 30, 0, 39},   // 129: past the limit
+  };
+  const int widths[] = {40, 67, 300, 600};
+  rymtest::ForEachTarget([&](const std::string& target) {
+    Rng local(21);
+    for (const auto& taps : tapSets) {
+      for (int k = 1; k <= 14; ++k) {
+        for (int sign : {1, -1}) {
+          const int divisor = sign * (1 << k);
+          for (int C : {1, 3}) {
+            const int w = widths[(k + C) % 4];
+            Source src(w, 2, C, 6, local);
+            // Mostly 0 and 255, so sums sit at the extremes and on ties.
+            for (auto& b : src.bytes) b = b < 100 ? 0 : b < 200 ? 255 : b;
+            const uint8_t v[3] = {255, 0, 128};
+            const PassRun run = RunPass(src, taps.data(), 5, 2, 1, v, divisor);
+            ASSERT_EQ(run.status, rymOk);
+            ASSERT_TRUE(run.guards) << target;
+            ASSERT_EQ(AsS16(run.pixels),
+                      AsS16(ReferenceImage(src, taps.data(), 5, 2, 1, v, divisor)))
+                << target << " taps " << taps[0] << " divisor " << divisor << " C" << C;
+          }
+        }
+      }
+    }
+  });
+}
+
 // The narrow stages stop at a null row pointer, with the rows before it written.
 TEST(Rows8uStages, NarrowStageStopsAtNullRow) {
   Rng rng(5);
