@@ -7,6 +7,7 @@
 #include "filter/pipeline/rows8u_kernels-inl.h"
 
 #if HWY_ONCE
+#include <cmath>
 #include <cstring>
 
 #include "filter/pipeline/rows8u.h"
@@ -40,6 +41,11 @@ RowExactPlan PlanRowExact(const int16_t* taps, int64_t stride, int64_t K, int64_
   // |f32(S) * s| stays below 32767 (the two roundings add less than 2^-22 relatively).
   const double as = s < 0 ? -double(s) : double(s);
   p.noClamp = p.fits && double(bound) * as <= 32766.0;
+  int exp = 0;
+  if (p.noClamp && std::fabs(std::frexp(s, &exp)) == 0.5f) {
+    // s = +-2^(exp - 1); exp - 1 >= -31 for an int32 divisor.
+    p.foldedMagic = std::ldexp(s < 0 ? -1.5f : 1.5f, 23 + (1 - exp));
+  }
   p.narrowSums = bound <= 32767 && s <= 1.0f && s >= -1.0f;
   if (p.narrowSums) {
     p.negative = s < 0;

@@ -20,6 +20,7 @@ struct RowExactPlan {
   bool noClamp = false;     // |S * s| < 32767 for every window: no saturation can happen
   bool symmetric = false;   // K == 5, tap 0 == tap 4 and tap 1 == tap 3
   bool splitIsExact = false;  // K == 5: 255 * (|t0| + .. + |t3|) < 2^24
+  float foldedMagic = 0.0f;   // noClamp and s = +-2^-k: +-1.5 * 2^(23 + k), else 0
 };
 
 RowExactPlan PlanRowExact(const int16_t* taps, int64_t stride, int64_t K, int64_t C, float s);

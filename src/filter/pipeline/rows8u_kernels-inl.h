@@ -56,6 +56,9 @@ HWY_INLINE size_t VectorRun(size_t n, size_t N, const Body& body) {
 // Adding 1.5 * 2^23 rounds |v| < 2^22 to an integer (nearest, ties to even) held in the
 // low mantissa bits; the low 16 bits of the pattern are the int16 result.
 constexpr float kRoundMagic = 12582912.0f;
+// Where s = +-2^-k, f32(S) * s is exact, and adding +-1.5 * 2^(23 + k) to f32(S) rounds
+// S * s to an integer in the same way in one step (plan.foldedMagic): the low bits of the
+// pattern hold that integer, the sign of the constant giving the sign of s.
 
 // Round half to even of S / 2^k in int16 lanes (k = 1 .. 14), which is what the f32 steps
 // give exactly when the sum fits int16: the rounding multiply gives (S + 2^(k-1)) >> k,
@@ -166,8 +169,10 @@ HWY_INLINE size_t ExactRowK5PairsC1(const uint8_t* src, int16_t* dst, size_t n,
   const auto o0 = pair(0, t0), o12 = pair(t1, t2), o34 = pair(t3, t4);
   const auto sv = hn::Set(df, p.s);
   const auto magic = hn::Set(df, kRoundMagic);
+  const auto folded = hn::Set(df, p.foldedMagic);
   auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
-  return VectorRun(n, N, [&](size_t e) {
+  auto run = [&](auto scale) {
+    return VectorRun(n, N, [&](size_t e) {
     const auto l0 = load(src + e), l2 = load(src + e + 2), l4 = load(src + e + 4);
     auto unused = hn::Zero(d32);
     auto even = hn::ReorderWidenMulAccumulate(d32, l0, e01, hn::Zero(d32), unused);
@@ -176,11 +181,15 @@ HWY_INLINE size_t ExactRowK5PairsC1(const uint8_t* src, int16_t* dst, size_t n,
     auto odd = hn::ReorderWidenMulAccumulate(d32, l0, o0, hn::Zero(d32), unused);
     odd = hn::ReorderWidenMulAccumulate(d32, l2, o12, odd, unused);
     odd = hn::ReorderWidenMulAccumulate(d32, l4, o34, odd, unused);
-    const auto fe = hn::Add(hn::Mul(hn::ConvertTo(df, even), sv), magic);
-    const auto fo = hn::Add(hn::Mul(hn::ConvertTo(df, odd), sv), magic);
-    const auto lowEven = hn::BitCast(d16, fe);
-    const auto lowOdd = hn::BitCast(d16, hn::ShiftLeft<16>(hn::BitCast(d32, fo)));
+    const auto lowEven = hn::BitCast(d16, scale(even));
+    const auto lowOdd = hn::BitCast(d16, hn::ShiftLeft<16>(hn::BitCast(d32, scale(odd))));
     hn::StoreU(hn::OddEven(lowOdd, lowEven), d16, dst + e);
+    });
+  };
+  if (p.foldedMagic != 0.0f)
+    return run([&](hn::Vec<decltype(d32)> acc) { return hn::Add(hn::ConvertTo(df, acc), folded); });
+  return run([&](hn::Vec<decltype(d32)> acc) {
+    return hn::Add(hn::Mul(hn::ConvertTo(df, acc), sv), magic);
   });
 }
 
@@ -205,11 +214,10 @@ HWY_INLINE size_t ExactRowK5Pairs(const uint8_t* src, int16_t* dst, size_t n,
   const auto magicBits = hn::BitCast(d32, magic);
   const auto zero = hn::Zero(d16);
   auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
-  auto finish = [&](hn::Vec<decltype(d32)> acc) {
-    const auto f = hn::Add(hn::Mul(hn::ConvertTo(df, acc), sv), magic);
-    return hn::Sub(hn::BitCast(d32, f), magicBits);
-  };
-  return VectorRun(n, N, [&](size_t e) {
+  const auto folded = hn::Set(df, p.foldedMagic);
+  const auto foldedBits = hn::BitCast(d32, folded);
+  auto run = [&](auto finish) {
+    return VectorRun(n, N, [&](size_t e) {
     const uint8_t* q = src + e;
     const auto l0 = load(q), l1 = load(q + C), l2 = load(q + 2 * C), l3 = load(q + 3 * C);
     const auto l4 = load(q + 4 * C);
@@ -223,6 +231,16 @@ HWY_INLINE size_t ExactRowK5Pairs(const uint8_t* src, int16_t* dst, size_t n,
     hi = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, l2, l3), t23, hi, unused);
     hi = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, l4, zero), t4z, hi, unused);
     hn::StoreU(hn::ReorderDemote2To(d16, finish(lo), finish(hi)), d16, dst + e);
+    });
+  };
+  if (p.foldedMagic != 0.0f) {
+    return run([&](hn::Vec<decltype(d32)> acc) {
+      return hn::Sub(hn::BitCast(d32, hn::Add(hn::ConvertTo(df, acc), folded)), foldedBits);
+    });
+  }
+  return run([&](hn::Vec<decltype(d32)> acc) {
+    const auto f = hn::Add(hn::Mul(hn::ConvertTo(df, acc), sv), magic);
+    return hn::Sub(hn::BitCast(d32, f), magicBits);
   });
 }
 #endif
