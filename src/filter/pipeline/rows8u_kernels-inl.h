@@ -147,100 +147,108 @@ HWY_INLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t n,
   });
 }
 
-// One channel, five taps, int32 sums that need no saturation: pairwise 16-bit
-// multiply-adds (x86 targets add adjacent lane products), even and odd outputs apart.
-// Even output x + 2i pairs (t0, t1), (t2, t3), (t4, 0) with pixels from x, x + 2, x + 4;
-// odd output x + 2i + 1 pairs (0, t0), (t1, t2), (t3, t4) with the same loads, so no
-// pixel past x + N + 3 is read.
-HWY_INLINE size_t ExactRowK5PairsC1(const uint8_t* src, int16_t* dst, size_t n,
-                                    const RowExactPlan& p) {
-  const hn::ScalableTag<int16_t> d16;
-  const hn::Rebind<uint8_t, decltype(d16)> du8;
-  const hn::Repartition<int32_t, decltype(d16)> d32;
-  const hn::Repartition<float, decltype(d16)> df;
-  const size_t N = hn::Lanes(d16);
-  const size_t st = size_t(p.stride);
-  const int16_t t0 = p.taps[0], t1 = p.taps[st], t2 = p.taps[2 * st], t3 = p.taps[3 * st],
-                t4 = p.taps[4 * st];
-  auto pair = [&](int16_t even, int16_t odd) {
-    return hn::OddEven(hn::Set(d16, odd), hn::Set(d16, even));
-  };
-  const auto e01 = pair(t0, t1), e23 = pair(t2, t3), e4z = pair(t4, 0);
-  const auto o0 = pair(0, t0), o12 = pair(t1, t2), o34 = pair(t3, t4);
+// Pairwise multiply-adds of int32 sums that need no saturation (plan.noClamp) take at most
+// this many taps; longer kernels take the plain loop.
+constexpr size_t kMaxPairTaps = 32;
+
+// The scaling of exact int32 sums without a clamp: times s plus the rounding constant, or,
+// with a power-of-two s, the folded constant alone. Returns the f32 whose low pattern bits
+// hold the int16 result.
+template <class DF32, class Body>
+HWY_INLINE size_t RunScaled(const RowExactPlan& p, DF32 df, const Body& body) {
   const auto sv = hn::Set(df, p.s);
   const auto magic = hn::Set(df, kRoundMagic);
   const auto folded = hn::Set(df, p.foldedMagic);
-  auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
-  auto run = [&](auto scale) {
-    return VectorRun(n, N, [&](size_t e) {
-    const auto l0 = load(src + e), l2 = load(src + e + 2), l4 = load(src + e + 4);
-    auto unused = hn::Zero(d32);
-    auto even = hn::ReorderWidenMulAccumulate(d32, l0, e01, hn::Zero(d32), unused);
-    even = hn::ReorderWidenMulAccumulate(d32, l2, e23, even, unused);
-    even = hn::ReorderWidenMulAccumulate(d32, l4, e4z, even, unused);
-    auto odd = hn::ReorderWidenMulAccumulate(d32, l0, o0, hn::Zero(d32), unused);
-    odd = hn::ReorderWidenMulAccumulate(d32, l2, o12, odd, unused);
-    odd = hn::ReorderWidenMulAccumulate(d32, l4, o34, odd, unused);
-    const auto lowEven = hn::BitCast(d16, scale(even));
-    const auto lowOdd = hn::BitCast(d16, hn::ShiftLeft<16>(hn::BitCast(d32, scale(odd))));
-    hn::StoreU(hn::OddEven(lowOdd, lowEven), d16, dst + e);
-    });
-  };
-  if (p.foldedMagic != 0.0f)
-    return run([&](hn::Vec<decltype(d32)> acc) { return hn::Add(hn::ConvertTo(df, acc), folded); });
-  return run([&](hn::Vec<decltype(d32)> acc) {
-    return hn::Add(hn::Mul(hn::ConvertTo(df, acc), sv), magic);
-  });
+  if (p.foldedMagic != 0.0f) {
+    return body([&](auto acc) { return hn::Add(hn::ConvertTo(df, acc), folded); }, folded);
+  }
+  return body([&](auto acc) { return hn::Add(hn::Mul(hn::ConvertTo(df, acc), sv), magic); },
+              magic);
 }
 
-// Any channel count, five taps, int32 sums that need no saturation: lanes interleaved with
-// the pixel C further on, so that one multiply-add forms two taps; both halves stay within
-// their 128-bit blocks and the signed pack restores the element order.
-HWY_INLINE size_t ExactRowK5Pairs(const uint8_t* src, int16_t* dst, size_t n,
+// One channel, odd kernel sizes: even and odd outputs apart, each 32-bit lane a pairwise
+// 16-bit multiply-add (x86 targets add adjacent lane products). Even output x + 2i pairs
+// (t0, t1), (t2, t3), .., (t(K-1), 0) with the pixels from x, x + 2, .., x + K - 1; odd
+// output x + 2i + 1 pairs (0, t0), (t1, t2), .., (t(K-2), t(K-1)) with the same loads, so
+// no pixel past x + N + K - 2 is read. kM = (K - 1) / 2 when fixed, 0 for any odd K.
+template <size_t kM>
+HWY_INLINE size_t ExactRowPairsC1(const uint8_t* src, int16_t* dst, size_t n,
                                   const RowExactPlan& p) {
   const hn::ScalableTag<int16_t> d16;
   const hn::Rebind<uint8_t, decltype(d16)> du8;
   const hn::Repartition<int32_t, decltype(d16)> d32;
   const hn::Repartition<float, decltype(d16)> df;
+  using V16 = hn::Vec<decltype(d16)>;
   const size_t N = hn::Lanes(d16);
-  const size_t st = size_t(p.stride), C = size_t(p.C);
+  const size_t K = size_t(p.K), st = size_t(p.stride);
+  const size_t M = kM ? kM : (K - 1) / 2;
+  auto tap = [&](size_t j) { return j < K ? p.taps[j * st] : int16_t(0); };
   auto pair = [&](int16_t even, int16_t odd) {
     return hn::OddEven(hn::Set(d16, odd), hn::Set(d16, even));
   };
-  const auto t01 = pair(p.taps[0], p.taps[st]), t23 = pair(p.taps[2 * st], p.taps[3 * st]);
-  const auto t4z = pair(p.taps[4 * st], 0);
-  const auto sv = hn::Set(df, p.s);
-  const auto magic = hn::Set(df, kRoundMagic);
-  const auto magicBits = hn::BitCast(d32, magic);
+  V16 evenTaps[kMaxPairTaps / 2 + 1], oddTaps[kMaxPairTaps / 2 + 1];
+  for (size_t m = 0; m <= M; ++m) {
+    evenTaps[m] = pair(tap(2 * m), tap(2 * m + 1));
+    oddTaps[m] = pair(m ? tap(2 * m - 1) : int16_t(0), tap(2 * m));
+  }
+  auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
+  return RunScaled(p, df, [&](auto scale, auto) {
+    return VectorRun(n, N, [&](size_t e) {
+      auto unused = hn::Zero(d32);
+      auto even = hn::Zero(d32), odd = hn::Zero(d32);
+      for (size_t m = 0; m <= M; ++m) {
+        const auto l = load(src + e + 2 * m);
+        even = hn::ReorderWidenMulAccumulate(d32, l, evenTaps[m], even, unused);
+        odd = hn::ReorderWidenMulAccumulate(d32, l, oddTaps[m], odd, unused);
+      }
+      const auto lowEven = hn::BitCast(d16, scale(even));
+      const auto lowOdd = hn::BitCast(d16, hn::ShiftLeft<16>(hn::BitCast(d32, scale(odd))));
+      hn::StoreU(hn::OddEven(lowOdd, lowEven), d16, dst + e);
+    });
+  });
+}
+
+// Any channel count and kernel size: lanes interleaved with the element C further on, so
+// that one multiply-add forms two taps (the last of an odd count pairs with zero); both
+// halves stay within their 128-bit blocks and the signed pack restores the element order.
+// Reads exactly the elements the windows use. kK = K when fixed, 0 for any K.
+template <size_t kK>
+HWY_INLINE size_t ExactRowPairs(const uint8_t* src, int16_t* dst, size_t n,
+                                const RowExactPlan& p) {
+  const hn::ScalableTag<int16_t> d16;
+  const hn::Rebind<uint8_t, decltype(d16)> du8;
+  const hn::Repartition<int32_t, decltype(d16)> d32;
+  const hn::Repartition<float, decltype(d16)> df;
+  using V16 = hn::Vec<decltype(d16)>;
+  const size_t N = hn::Lanes(d16);
+  const size_t K = kK ? kK : size_t(p.K), st = size_t(p.stride), C = size_t(p.C);
+  const size_t P = (K + 1) / 2;
+  V16 taps[kMaxPairTaps / 2];
+  for (size_t m = 0; m < P; ++m) {
+    const int16_t hi = 2 * m + 1 < K ? p.taps[(2 * m + 1) * st] : int16_t(0);
+    taps[m] = hn::OddEven(hn::Set(d16, hi), hn::Set(d16, p.taps[2 * m * st]));
+  }
   const auto zero = hn::Zero(d16);
   auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
-  const auto folded = hn::Set(df, p.foldedMagic);
-  const auto foldedBits = hn::BitCast(d32, folded);
-  auto run = [&](auto finish) {
+  return RunScaled(p, df, [&](auto scale, auto magic) {
+    const auto magicBits = hn::BitCast(d32, magic);
+    auto finish = [&](hn::Vec<decltype(d32)> acc) {
+      return hn::Sub(hn::BitCast(d32, scale(acc)), magicBits);
+    };
     return VectorRun(n, N, [&](size_t e) {
-    const uint8_t* q = src + e;
-    const auto l0 = load(q), l1 = load(q + C), l2 = load(q + 2 * C), l3 = load(q + 3 * C);
-    const auto l4 = load(q + 4 * C);
-    auto unused = hn::Zero(d32);
-    auto lo = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, l0, l1), t01,
-                                            hn::Zero(d32), unused);
-    lo = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, l2, l3), t23, lo, unused);
-    lo = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, l4, zero), t4z, lo, unused);
-    auto hi = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, l0, l1), t01,
-                                            hn::Zero(d32), unused);
-    hi = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, l2, l3), t23, hi, unused);
-    hi = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, l4, zero), t4z, hi, unused);
-    hn::StoreU(hn::ReorderDemote2To(d16, finish(lo), finish(hi)), d16, dst + e);
+      const uint8_t* q = src + e;
+      auto unused = hn::Zero(d32);
+      auto lo = hn::Zero(d32), hi = hn::Zero(d32);
+      for (size_t m = 0; m < P; ++m) {
+        const auto a = load(q + 2 * m * C);
+        const auto b = 2 * m + 1 < K ? load(q + (2 * m + 1) * C) : zero;
+        lo = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, a, b), taps[m], lo,
+                                           unused);
+        hi = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, a, b), taps[m], hi,
+                                           unused);
+      }
+      hn::StoreU(hn::ReorderDemote2To(d16, finish(lo), finish(hi)), d16, dst + e);
     });
-  };
-  if (p.foldedMagic != 0.0f) {
-    return run([&](hn::Vec<decltype(d32)> acc) {
-      return hn::Sub(hn::BitCast(d32, hn::Add(hn::ConvertTo(df, acc), folded)), foldedBits);
-    });
-  }
-  return run([&](hn::Vec<decltype(d32)> acc) {
-    const auto f = hn::Add(hn::Mul(hn::ConvertTo(df, acc), sv), magic);
-    return hn::Sub(hn::BitCast(d32, f), magicBits);
   });
 }
 #endif
@@ -260,8 +268,18 @@ HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n,
   size_t done = 0;
   if (p.narrowSums) {
     done = ExactRowNarrowSums(src, dst, n, p);
-  } else if (p.noClamp && K == 5) {
-    done = C == 1 ? ExactRowK5PairsC1(src, dst, n, p) : ExactRowK5Pairs(src, dst, n, p);
+  } else if (p.noClamp && K <= kMaxPairTaps) {
+    if (C == 1 && K == 5) {
+      done = ExactRowPairsC1<2>(src, dst, n, p);
+    } else if (C == 1 && K % 2 == 1) {
+      done = ExactRowPairsC1<0>(src, dst, n, p);
+    } else if (K == 5) {
+      done = ExactRowPairs<5>(src, dst, n, p);
+    } else if (K == 3) {
+      done = ExactRowPairs<3>(src, dst, n, p);
+    } else {
+      done = ExactRowPairs<0>(src, dst, n, p);
+    }
   }
   if (done == n) return;
 #endif

@@ -574,6 +574,40 @@ TEST(Rows8uPass, PowerOfTwoRoundingAtTheInt16SumLimit) {
   });
 }
 
+// Int32 sums that need no saturation go through pairwise multiply-adds for every kernel
+// size up to 32 taps (one channel: odd sizes from shared even/odd loads; otherwise pairs of
+// elements C apart): Gaussian-like taps summing to about 4096 with signed and non-power-of-
+// two divisors, kernel sizes around the pairing and the 32-tap limit, on every target.
+TEST(Rows8uPass, PairwiseInt32SumsMatchReference) {
+  const int kernels[] = {1, 2, 3, 4, 7, 13, 31, 32, 33};
+  const int divisors[] = {4096, -4096, 3000, -2048};
+  rymtest::ForEachTarget([&](const std::string& target) {
+    Rng local(31);
+    int iteration = 0;
+    for (int K : kernels) {
+      for (int C : {1, 3}) {
+        for (int w : {K + 20, 300, 600}) {
+          const int divisor = divisors[iteration++ % 4];
+          std::vector<int16_t> taps(K);
+          int64_t left = 4096;
+          for (int j = 0; j < K; ++j) {
+            taps[j] = int16_t(j + 1 < K ? local.Int(-left / 3, left / 2) : left);
+            left -= taps[j];
+          }
+          Source src(w, 2, C, K, local);
+          const uint8_t v[3] = {255, 1, 77};
+          const int a = K / 2;
+          const PassRun run = RunPass(src, taps.data(), K, a, 3, v, divisor);
+          ASSERT_EQ(run.status, rymOk);
+          ASSERT_TRUE(run.guards) << target;
+          ASSERT_EQ(AsS16(run.pixels), AsS16(ReferenceImage(src, taps.data(), K, a, 3, v, divisor)))
+              << target << " K " << K << " C" << C << " w " << w << " divisor " << divisor;
+        }
+      }
+    }
+  });
+}
+
 // The narrow stages stop at a null row pointer, with the rows before it written.
 TEST(Rows8uStages, NarrowStageStopsAtNullRow) {
   Rng rng(5);
