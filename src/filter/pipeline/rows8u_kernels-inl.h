@@ -98,15 +98,15 @@ HWY_INLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t n,
         hn::Mul(hn::ConvertTo(df, hn::PromoteTo(d32, hn::UpperHalf(dh, acc))), sv), magic);
     hn::StoreU(hn::ConcatEven(d16, hn::BitCast(d16, hi), hn::BitCast(d16, lo)), d16, out);
   };
+  // With a power-of-two scale the rounding is integer and a negative scale negates the taps
+  // instead (rounding to nearest even is odd-symmetric; the taps are small here).
+  const bool pow2 = p.pow2 >= 1;
+  const bool flip = pow2 && p.negative;
+  auto tap = [&](size_t j) {
+    const int16_t t = taps[j * stride];
+    return hn::Set(d16, flip ? int16_t(-t) : t);
+  };
   if (K == 5) {
-    // With a power-of-two scale the rounding is integer and a negative scale negates the
-    // taps instead (rounding to nearest even is odd-symmetric; the taps are small here).
-    const bool pow2 = p.pow2 >= 1;
-    const bool flip = pow2 && p.negative;
-    auto tap = [&](size_t j) {
-      const int16_t t = taps[j * stride];
-      return hn::Set(d16, flip ? int16_t(-t) : t);
-    };
     const auto t0 = tap(0), t1 = tap(1), t2 = tap(2), t3 = tap(3), t4 = tap(4);
     // Integer sums in any order: the lanes wrap modulo 2^16 and the sum fits.
     auto plain = [&](const uint8_t* q) {
@@ -130,21 +130,28 @@ HWY_INLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t n,
     return VectorRun(n, N, [&](size_t e) { finish(plain(src + e), dst + e); });
   }
   if (K == 3) {
-    const auto t0 = hn::Set(d16, taps[0]), t1 = hn::Set(d16, taps[stride]);
-    const auto t2 = hn::Set(d16, taps[2 * stride]);
-    return VectorRun(n, N, [&](size_t e) {
-      auto acc = hn::Mul(t0, load(src + e));
-      acc = hn::Add(acc, hn::Mul(t1, load(src + e + C)));
-      acc = hn::Add(acc, hn::Mul(t2, load(src + e + 2 * C)));
-      finish(acc, dst + e);
-    });
+    const auto t0 = tap(0), t1 = tap(1), t2 = tap(2);
+    auto sum = [&](const uint8_t* q) {
+      auto acc = hn::Mul(t0, load(q));
+      acc = hn::Add(acc, hn::Mul(t1, load(q + C)));
+      return hn::Add(acc, hn::Mul(t2, load(q + 2 * C)));
+    };
+    if (pow2) {
+      const Pow2Rounder<decltype(d16)> round(d16, p.pow2);
+      return VectorRun(n, N, [&](size_t e) { hn::StoreU(round(sum(src + e)), d16, dst + e); });
+    }
+    return VectorRun(n, N, [&](size_t e) { finish(sum(src + e), dst + e); });
   }
-  return VectorRun(n, N, [&](size_t e) {
+  auto sum = [&](const uint8_t* q) {
     auto acc = hn::Zero(d16);
-    for (size_t j = 0; j < K; ++j)
-      acc = hn::Add(acc, hn::Mul(hn::Set(d16, taps[j * stride]), load(src + e + C * j)));
-    finish(acc, dst + e);
-  });
+    for (size_t j = 0; j < K; ++j) acc = hn::Add(acc, hn::Mul(tap(j), load(q + C * j)));
+    return acc;
+  };
+  if (pow2) {
+    const Pow2Rounder<decltype(d16)> round(d16, p.pow2);
+    return VectorRun(n, N, [&](size_t e) { hn::StoreU(round(sum(src + e)), d16, dst + e); });
+  }
+  return VectorRun(n, N, [&](size_t e) { finish(sum(src + e), dst + e); });
 }
 
 // Pairwise multiply-adds of int32 sums that need no saturation (plan.noClamp) take at most
