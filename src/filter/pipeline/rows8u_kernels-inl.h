@@ -1,6 +1,6 @@
-// Interior kernels of the 8u16s row stages and of the 16s five-tap row pass; compiled once
-// per target. Each kernel is an element-wise formula over a range; the vector loop and its
-// scalar tail compute the same formula, so the vector width never shows in the results.
+// Exact-sum interior kernels of the 8u16s row stages; compiled once per target. Each kernel
+// is an element-wise formula over a range; the vector loop and its scalar tail compute the
+// same formula, so the vector width never shows in the results.
 #if defined(RYM_FILTER_PIPELINE_ROWS8U_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef RYM_FILTER_PIPELINE_ROWS8U_KERNELS_INL_H_
 #undef RYM_FILTER_PIPELINE_ROWS8U_KERNELS_INL_H_
@@ -10,35 +10,14 @@
 
 #include <hwy/highway.h>
 
-#include "common/simd-inl.h"
 #include "filter/pipeline/rows8u_internal.h"
 #include "filter/pipeline/rows8u_math.h"
+#include "filter/pipeline/rows8u_simd-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
-
-using D32 = hn::ScalableTag<int32_t>;
-using DF = hn::Rebind<float, D32>;
-using DU8 = hn::Rebind<uint8_t, D32>;
-using DS16 = hn::Rebind<int16_t, D32>;
-
-HWY_INLINE hn::Vec<D32> LoadWide8u(const uint8_t* p) {
-  return hn::PromoteTo(D32(), hn::LoadU(DU8(), p));
-}
-
-HWY_INLINE hn::Vec<DF> LoadFloat8u(const uint8_t* p) {
-  return hn::ConvertTo(DF(), LoadWide8u(p));
-}
-
-// Clamp to the int16 range, round to nearest even, narrow and store.
-HWY_INLINE void StoreClampRound(hn::Vec<DF> v, int16_t* dst) {
-  const DF df;
-  v = OrderedMinV(v, hn::Set(df, 32767.0f));
-  v = OrderedMaxV(v, hn::Set(df, -32768.0f));
-  hn::StoreU(hn::DemoteTo(DS16(), hn::NearestInt(v)), DS16(), dst);
-}
 
 #if HWY_TARGET != HWY_SCALAR
 // Runs body(e) over [0, n) in steps of N and finishes with one step that ends at n. The
@@ -322,137 +301,6 @@ HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n,
     for (size_t j = 0; j < K; ++j) acc += taps(j) * int32_t(src[e + C * j]);
     dst[e] = ScaleExactSum(acc, p.s);
   }
-}
-
-// Five taps, one channel: f32(f32(t0 e0 + .. + t3 e3) + f32(t4 e4)) * s.
-HWY_NOINLINE void SplitK5Row8u16s(const uint8_t* src, int16_t* dst, size_t n,
-                                  const RowExactPlan& p) {
-  const size_t stride = size_t(p.stride);
-  auto taps = [&](size_t j) { return int32_t(p.taps[j * stride]); };
-  const float s = p.s;
-  const D32 d;
-  const DF df;
-  const size_t N = hn::Lanes(d);
-  const auto sv = hn::Set(df, s);
-  const auto t0 = hn::Set(d, taps(0)), t1 = hn::Set(d, taps(1)), t2 = hn::Set(d, taps(2));
-  const auto t3 = hn::Set(d, taps(3)), t4 = hn::Set(d, taps(4));
-  size_t e = 0;
-  for (; e + N <= n; e += N) {
-    auto acc = hn::Mul(t0, LoadWide8u(src + e));
-    acc = hn::Add(acc, hn::Mul(t1, LoadWide8u(src + e + 1)));
-    acc = hn::Add(acc, hn::Mul(t2, LoadWide8u(src + e + 2)));
-    acc = hn::Add(acc, hn::Mul(t3, LoadWide8u(src + e + 3)));
-    const auto last = hn::Mul(t4, LoadWide8u(src + e + 4));
-    const auto sum = hn::Add(hn::ConvertTo(df, acc), hn::ConvertTo(df, last));
-    StoreClampRound(hn::Mul(sum, sv), dst + e);
-  }
-  for (; e < n; ++e) {
-    const uint8_t* q = src + e;
-    const int32_t four = taps(0) * q[0] + taps(1) * q[1] + taps(2) * q[2] + taps(3) * q[3];
-    const float sum = float(four) + float(taps(4) * int32_t(q[4]));
-    dst[e] = ClampRoundToS16(sum * s);
-  }
-}
-
-// Wide three-channel block outputs: pre-scaled taps ks with the fused chain of the kernel
-// size (kind 3, 5, or 0 for the grouped general chain).
-HWY_NOINLINE void WideBlockRow8u16s(const uint8_t* src, int16_t* dst, size_t n, const float* ks,
-                                    size_t K, int kind) {
-  const DF df;
-  const size_t N = hn::Lanes(df);
-  const size_t C = 3;
-  size_t e = 0;
-  for (; e + N <= n; e += N) {
-    const uint8_t* p = src + e;
-    auto acc = hn::Mul(hn::Set(df, ks[0]), LoadFloat8u(p));
-    if (kind != 0) {
-      for (size_t j = 1; j < K; ++j)
-        acc = MulAddFused(df, hn::Set(df, ks[j]), LoadFloat8u(p + j * C), acc);
-    } else {
-      const size_t G = (K - 1) / 3;
-      for (size_t g = 0; g < G; ++g) {
-        const size_t j = 3 * g;
-        auto t = hn::Mul(hn::Set(df, ks[j + 3]), LoadFloat8u(p + (j + 3) * C));
-        t = MulAddFused(df, hn::Set(df, ks[j + 2]), LoadFloat8u(p + (j + 2) * C), t);
-        t = MulAddFused(df, hn::Set(df, ks[j + 1]), LoadFloat8u(p + (j + 1) * C), t);
-        acc = hn::Add(acc, t);
-      }
-      for (size_t j = 3 * G + 1; j < K; ++j)
-        acc = MulAddFused(df, hn::Set(df, ks[j]), LoadFloat8u(p + j * C), acc);
-    }
-    StoreClampRound(acc, dst + e);
-  }
-  for (; e < n; ++e) {
-    const uint8_t* p = src + e;
-    const float v = kind == 3   ? WideBlockK3(ks, p, int(C))
-                    : kind == 5 ? WideBlockK5(ks, p, int(C))
-                                : WideBlockKN(ks, int64_t(K), p, int(C));
-    dst[e] = ClampRoundToS16(v);
-  }
-}
-
-// ---- 16s five-tap row kernels ------------------------------------------------------------
-using DS16H = hn::Rebind<int16_t, D32>;
-
-HWY_INLINE hn::Vec<D32> LoadWide16s(const int16_t* p) {
-  return hn::PromoteTo(D32(), hn::LoadU(DS16H(), p));
-}
-HWY_INLINE hn::Vec<DF> LoadFloat16s(const int16_t* p) {
-  return hn::ConvertTo(DF(), LoadWide16s(p));
-}
-
-// Exact int32 sum of five products, times the scale.
-HWY_NOINLINE void K5IntSum16s(const int16_t* src, int16_t* dst, const int16_t* taps, float scale,
-                              size_t n) {
-  const D32 d;
-  const DF df;
-  const size_t N = hn::Lanes(d);
-  const auto sv = hn::Set(df, scale);
-  const auto t0 = hn::Set(d, taps[0]), t1 = hn::Set(d, taps[1]), t2 = hn::Set(d, taps[2]);
-  const auto t3 = hn::Set(d, taps[3]), t4 = hn::Set(d, taps[4]);
-  size_t e = 0;
-  for (; e + N <= n; e += N) {
-    auto acc = hn::Mul(t0, LoadWide16s(src + e));
-    acc = hn::Add(acc, hn::Mul(t1, LoadWide16s(src + e + 1)));
-    acc = hn::Add(acc, hn::Mul(t2, LoadWide16s(src + e + 2)));
-    acc = hn::Add(acc, hn::Mul(t3, LoadWide16s(src + e + 3)));
-    acc = hn::Add(acc, hn::Mul(t4, LoadWide16s(src + e + 4)));
-    StoreClampRound(hn::Mul(hn::ConvertTo(df, acc), sv), dst + e);
-  }
-  for (; e < n; ++e) {
-    int32_t acc = 0;
-    for (int j = 0; j < 5; ++j) acc += int32_t(taps[j]) * int32_t(src[e + j]);
-    dst[e] = ScaleExactSum(acc, scale);
-  }
-}
-
-// Float kernels: outputs [0, nVector) in the four-output form, the rest one at a time.
-HWY_NOINLINE void K5Float16s(const int16_t* src, int16_t* dst, const float* w, size_t nVector,
-                             size_t n, bool symmetric) {
-  const DF df;
-  const size_t N = hn::Lanes(df);
-  const auto w0 = hn::Set(df, w[0]), w1 = hn::Set(df, w[1]), w2 = hn::Set(df, w[2]);
-  const auto w3 = hn::Set(df, w[3]), w4 = hn::Set(df, w[4]);
-  size_t e = 0;
-  for (; e + N <= nVector; e += N) {
-    const auto s0 = LoadFloat16s(src + e), s1 = LoadFloat16s(src + e + 1);
-    const auto s2 = LoadFloat16s(src + e + 2), s3 = LoadFloat16s(src + e + 3);
-    const auto s4 = LoadFloat16s(src + e + 4);
-    hn::Vec<DF> v;
-    if (symmetric) {
-      v = hn::Add(hn::Mul(hn::Add(s0, s4), w4),
-                  hn::Add(hn::Mul(hn::Add(s1, s3), w3), hn::Mul(s2, w2)));
-    } else {
-      v = hn::Add(hn::Add(hn::Add(hn::Mul(w0, s0), hn::Mul(w3, s3)), hn::Mul(w4, s4)),
-                  hn::Add(hn::Mul(w1, s1), hn::Mul(w2, s2)));
-    }
-    StoreClampRound(v, dst + e);
-  }
-  for (; e < nVector; ++e) {
-    const float v = symmetric ? K5FloatSymVectorForm(w, src + e) : K5FloatVectorForm(w, src + e);
-    dst[e] = ClampRoundToS16(v);
-  }
-  for (; e < n; ++e) dst[e] = ClampRoundToS16(K5FloatSingleForm(w, src + e));
 }
 
 }  // namespace HWY_NAMESPACE
