@@ -1,6 +1,7 @@
 // The 8u16s row pass (alone, and followed by the 16s8u column pass) and the low-precision
-// 16s row pass, kernel 1 4 6 4 1 with divisor 16, against a memcpy of the destination
-// image's bytes, at 640x480, 1920x1080 and 3840x2160.
+// 16s row pass, kernel 1 4 6 4 1 with divisor 16 (and the 8u16s row pass with Gaussian
+// weights over 4096), against a memcpy of the destination image's bytes, at 640x480,
+// 1920x1080 and 3840x2160.
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,9 @@ namespace {
 
 const RymSize32 kSizes[] = {{640, 480}, {1920, 1080}, {3840, 2160}};
 const int16_t kTaps[5] = {1, 4, 6, 4, 1};
+// Fixed-point Gaussian weights (sigma 1) summing to 4096, as the bordered Gaussian filter
+// passes them with its divisor 4096.
+const int16_t kGaussTaps[5] = {276, 1050, 1444, 1050, 276};
 
 // A source of height + 4 rows, its row-pass output and the final image.
 template <typename TS, typename TD>
@@ -82,6 +86,15 @@ RYM_ROWS8U_CASE(row8u16s_k5_c3, uint8_t, int16_t, 3,
                 rymiFilterRowBorderPipeline_8u16s_C3R(f.src.data(), 3 * f.roi.width,
                                                       f.rows.data(), f.roi, kTaps, 5, 2, 1,
                                                       (const uint8_t*)"\0\0\0", 16,
+                                                      f.buffer.data()))
+RYM_ROWS8U_CASE(row8u16s_gauss_k5, uint8_t, int16_t, 1,
+                rymiFilterRowBorderPipeline_8u16s_C1R(f.src.data(), f.roi.width, f.rows.data(),
+                                                      f.roi, kGaussTaps, 5, 2, 3, 0, 4096,
+                                                      f.buffer.data()))
+RYM_ROWS8U_CASE(row8u16s_gauss_k5_c3, uint8_t, int16_t, 3,
+                rymiFilterRowBorderPipeline_8u16s_C3R(f.src.data(), 3 * f.roi.width,
+                                                      f.rows.data(), f.roi, kGaussTaps, 5, 2, 3,
+                                                      (const uint8_t*)"\0\0\0", 4096,
                                                       f.buffer.data()))
 RYM_ROWS8U_CASE(row_low16s_k5, int16_t, int16_t, 1,
                 rymiFilterRowBorderPipeline_Low_16s_C1R(f.src.data(), 2 * f.roi.width,
