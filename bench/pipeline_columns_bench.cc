@@ -76,6 +76,20 @@ RYM_COLUMN_CASE(col_16u_k5, uint16_t, uint16_t,
 RYM_COLUMN_CASE(col_32f_k5, float, float,
                 rymiFilterColumnPipeline_32f_C1R(f.rows.data(), f.dst.data(), f.step(), f.roi, kTaps32f, 5,
                                                  f.buffer.data()))
+// Gaussian-sized taps (sums of 4096 and 32768): the sums are not exact in single precision,
+// so these time the float chains.
+const int16_t kGauss8[5] = {221, 1000, 1654, 1000, 221};
+const int16_t kGauss16[5] = {1768, 8000, 13232, 8000, 1768};
+const uint16_t kGauss16u[5] = {1768, 8000, 13232, 8000, 1768};
+RYM_COLUMN_CASE(col_16s8u_k5_gauss, int16_t, uint8_t,
+                rymiFilterColumnPipeline_16s8u_C1R(f.rows.data(), f.dst.data(), f.step(), f.roi, kGauss8, 5,
+                                                   4096, f.buffer.data()))
+RYM_COLUMN_CASE(col_16s_k5_gauss, int16_t, int16_t,
+                rymiFilterColumnPipeline_16s_C1R(f.rows.data(), f.dst.data(), f.step(), f.roi, kGauss16, 5,
+                                                 32768, f.buffer.data()))
+RYM_COLUMN_CASE(col_16u_k5_gauss, uint16_t, uint16_t,
+                rymiFilterColumnPipeline_16u_C1R(f.rows.data(), f.dst.data(), f.step(), f.roi, kGauss16u, 5,
+                                                 32768, f.buffer.data()))
 RYM_COLUMN_CASE(col_low16s_k5, int16_t, int16_t,
                 rymiFilterColumnPipeline_Low_16s_C1R(f.rows.data(), f.dst.data(), f.step(), f.roi, kTaps16, 5,
                                                      16, f.buffer.data()))

@@ -697,17 +697,16 @@ HWY_INLINE hn::VFromD<hn::RepartitionToWide<D16>> MulAddPairsI16(D16 /*d16*/, hn
   }
 }
 
-// Body columns [0, end), end >= Lanes(int16), of n <= kBlockRows output rows: steps of
-// Lanes(int16) columns (the last one overlapping its predecessor where end is not a
-// multiple; it writes the same elements again). Source row j is loaded once per step and
-// interleaved with row j + 1 into the pair P_j; output o is
+// Body columns [0, end), end >= Lanes(int16), of R output rows from their R + kK - 1 source
+// rows, in steps of Lanes(int16) columns (the last one overlapping its predecessor where end
+// is not a multiple; it writes the same elements again). Each source row is loaded once per
+// step and interleaved with the next row into the pair P_j as it arrives; output o is
 //   P_o . (K0, K1) + P_(o+2) . (K2, K3) + P_(o+3) . (0, K4)   (five taps)
 //   P_o . (K0, K1) + P_(o+1) . (0, K2)                         (three taps)
-// with the pairs kept in a window of kK - 1 slots whose indices are constants.
-template <int kK, typename TS, typename TOut>
-HWY_INLINE void ExactSliding(const TS* const* src, TOut* const* out, int n, size_t end,
-                             const ExactTaps& taps, float r) {
-  constexpr int kM = kK - 1;  // window slots
+// (the sliding walk down a block, as the float forms take it, measured no faster here).
+template <int R, int kK, typename TS, typename TOut>
+HWY_INLINE void ExactGroup(const TS* const* src, TOut* const* out, size_t end,
+                           const ExactTaps& taps, float r) {
   constexpr int kPairs = (kK + 1) / 2;
   const hn::ScalableTag<int16_t> d16;
   const hn::RepartitionToWide<decltype(d16)> d32;
@@ -715,23 +714,16 @@ HWY_INLINE void ExactSliding(const TS* const* src, TOut* const* out, int n, size
   using V16 = hn::VFromD<decltype(d16)>;
   using V32 = hn::VFromD<decltype(d32)>;
   const size_t N = hn::Lanes(d16);
-  // Pair p takes window slot offset kOff[p] with taps (lo, hi).
-  int32_t pairTap[kPairs];
-  int kOffs[kPairs];
-  for (int p = 0; p + 1 < kPairs; ++p) {
-    pairTap[p] = int32_t(uint32_t(uint16_t(taps.k[2 * p])) | (uint32_t(uint16_t(taps.k[2 * p + 1])) << 16));
-    kOffs[p] = 2 * p;
-  }
-  pairTap[kPairs - 1] = int32_t(uint32_t(uint16_t(taps.k[kK - 1])) << 16);
-  kOffs[kPairs - 1] = kK - 2;
   V16 tv[kPairs];
-  for (int p = 0; p < kPairs; ++p) tv[p] = hn::BitCast(d16, hn::Set(d32, pairTap[p]));
-  // Unsigned sources enter as S - 32768 (the top bit flipped); the bias restores S.
+  for (int p = 0; p + 1 < kPairs; ++p) {
+    tv[p] = hn::BitCast(d16, hn::Set(d32, int32_t(uint32_t(uint16_t(taps.k[2 * p])) |
+                                                  (uint32_t(uint16_t(taps.k[2 * p + 1])) << 16))));
+  }
+  tv[kPairs - 1] = hn::BitCast(d16, hn::Set(d32, int32_t(uint32_t(uint16_t(taps.k[kK - 1])) << 16)));
   int32_t biasSum = 0;
   if constexpr (std::is_same_v<TS, uint16_t>) {
     for (int i = 0; i < kK; ++i) biasSum += 32768 * int32_t(taps.k[i]);
   }
-  const V32 bias = hn::Set(d32, biasSum);
   const auto rv = hn::Set(df, r);
   auto load = [&](const TS* p) -> V16 {
     if constexpr (std::is_same_v<TS, uint16_t>) {
@@ -745,57 +737,33 @@ HWY_INLINE void ExactSliding(const TS* const* src, TOut* const* out, int n, size
     const auto f = hn::ConvertTo(df, s);
     return CvtNearestInRange(df, std::is_same_v<TS, uint16_t> ? hn::Mul(rv, f) : hn::Mul(f, rv));
   };
+  // Pair p of output o is P_(o + off(p)).
+  constexpr auto off = [](int p) { return p + 1 < kPairs ? 2 * p : kK - 2; };
   for (size_t x = 0;; x = x + 2 * N <= end ? x + N : end - N) {
-    V16 plo[kM], phi[kM];
+    V32 alo[R], ahi[R];
+    for (int o = 0; o < R; ++o) alo[o] = ahi[o] = hn::Set(d32, biasSum);
     V16 prev = load(src[0] + x);
-    for (int j = 0; j + 2 < kK; ++j) {
+    for (int j = 0; j + 1 < R + kK - 1; ++j) {
       const V16 cur = load(src[j + 1] + x);
-      plo[j] = hn::InterleaveLower(d16, prev, cur);
-      phi[j] = hn::InterleaveUpper(d16, prev, cur);
+      const V16 plo = hn::InterleaveLower(d16, prev, cur);
+      const V16 phi = hn::InterleaveUpper(d16, prev, cur);
       prev = cur;
+      for (int p = 0; p < kPairs; ++p) {
+        const int o = j - off(p);
+        if (o < 0 || o >= R) continue;
+        alo[o] = hn::Add(alo[o], MulAddPairsI16(d16, plo, tv[p]));
+        ahi[o] = hn::Add(ahi[o], MulAddPairsI16(d16, phi, tv[p]));
+      }
     }
-    int o = 0;
-    auto one = [&](auto uc) {
-      constexpr int u = decltype(uc)::value;
-      hwy::Prefetch(reinterpret_cast<const uint8_t*>(
-          reinterpret_cast<uintptr_t>(src[o + kK - 1] + x) + 4 * N * sizeof(TS)));
-      const V16 cur = load(src[o + kK - 1] + x);
-      constexpr int kNew = (u + kK - 2) % kM;
-      plo[kNew] = hn::InterleaveLower(d16, prev, cur);
-      phi[kNew] = hn::InterleaveUpper(d16, prev, cur);
-      prev = cur;
-      V32 slo = MulAddPairsI16(d16, plo[u % kM], tv[0]);
-      V32 shi = MulAddPairsI16(d16, phi[u % kM], tv[0]);
-      for (int p = 1; p < kPairs; ++p) {
-        const int slot = (u + kOffs[p]) % kM;
-        slo = hn::Add(slo, MulAddPairsI16(d16, plo[slot], tv[p]));
-        shi = hn::Add(shi, MulAddPairsI16(d16, phi[slot], tv[p]));
-      }
-      if constexpr (std::is_same_v<TS, uint16_t>) {
-        slo = hn::Add(slo, bias);
-        shi = hn::Add(shi, bias);
-      }
+    for (int o = 0; o < R; ++o) {
       TOut* q = out[o] + x;
-      // The destination lines as well: each is written in pieces a walk apart.
-      hwy::Prefetch(reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(q) + 4 * N * sizeof(TOut)));
       if constexpr (std::is_same_v<TOut, uint16_t>) {
         const hn::Repartition<uint16_t, decltype(df)> du16;
-        hn::StoreU(PackU16InBlocks(df, finish(slo), finish(shi)), du16, q);
+        hn::StoreU(PackU16InBlocks(df, finish(alo[o]), finish(ahi[o])), du16, q);
       } else {
-        StorePairI32(df, finish(slo), finish(shi), q);
+        StorePairI32(df, finish(alo[o]), finish(ahi[o]), q);
       }
-      ++o;
-    };
-    auto round = [&](auto... uc) { (one(uc), ...); };
-    auto unrolled = [&](auto seq) {
-      [&]<int... kU>(std::integer_sequence<int, kU...>) {
-        round(std::integral_constant<int, kU>()...);
-      }(seq);
-    };
-    for (; o + kM <= n;) unrolled(std::make_integer_sequence<int, kM>());
-    [&]<int... kU>(std::integer_sequence<int, kU...>) {
-      ((o < n ? one(std::integral_constant<int, kU>()) : void()), ...);
-    }(std::make_integer_sequence<int, kM - 1>());
+    }
     if (x + N >= end) break;
   }
 }
@@ -814,7 +782,9 @@ HWY_INLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, int3
     for (int o = 0; o < n; ++o) out[o] = pDst + ptrdiff_t(step) * ptrdiff_t(y + o);
 #if RYM_COLUMN_PAIRS
     if (end >= hn::Lanes(hn::ScalableTag<int16_t>())) {
-      ExactSliding<kK>(src, out, n, end, taps, r);
+      int o = 0;
+      for (; o + kGroupRows <= n; o += kGroupRows) ExactGroup<kGroupRows, kK>(src + o, out + o, end, taps, r);
+      for (; o < n; ++o) ExactGroup<1, kK>(src + o, out + o, end, taps, r);
     } else
 #endif
     {
