@@ -270,18 +270,28 @@ HWY_INLINE void RowStoreOne(float v, T* out) {
   RowStoreOut(d1, hn::Set(d1, v), out);
 }
 
-// n consecutive outputs of one chain; kK is the kernel size when fixed (0: t.K).
-template <int32_t kShape, bool kScaled, bool kTimesR, int kK, typename T>
-HWY_NOINLINE void RowApply(const T* src, ptrdiff_t st, T* out, size_t n, const RowTaps& t) {
+// n consecutive outputs of one chain: the plain form, one instantiation per chain with the
+// kernel size, the tap set and the final scaling read at run time (the hot interior runs
+// take the fast paths below).
+constexpr int kRowHeldTaps = 8;
+
+template <int32_t kShape, typename T>
+HWY_NOINLINE void RowApply(const T* src, ptrdiff_t st, T* out, size_t n, const RowTaps& t0,
+                           bool scaled, bool timesR) {
   constexpr bool kIntShape = kShape == kRowIntSum || kShape == kRowK5IntPlus || kShape == kRowQuads;
   if constexpr (kIntShape && !std::is_same_v<T, int16_t>) {
     return;  // integer chains serve 16s rows only
   } else {
+    RowTaps t = t0;
+    if (scaled && !kIntShape) {
+      t.f = t0.s;
+      t.fs = t0.ss;
+    }
     if constexpr (kIntShape) {
       if (!t.intSafe) {
         for (size_t i = 0; i < n; ++i) {
           float v = RowEvalInt64<kShape>(src + i, st, t);
-          if (kTimesR) v = v * t.r;
+          if (timesR) v = v * t.r;
           RowStoreOne(v, out + i);
         }
         return;
@@ -290,13 +300,16 @@ HWY_NOINLINE void RowApply(const T* src, ptrdiff_t st, T* out, size_t n, const R
     const hn::ScalableTag<float> df;
     using V = hn::VFromD<decltype(df)>;
     using VI = hn::VFromD<hn::Rebind<int32_t, decltype(df)>>;
-    constexpr int kHoist = kK > 0 ? kK : 1;
-    V kv[kHoist];
-    VI kvi[kHoist];
-    if constexpr (kK > 0) {
+    // Up to kRowHeldTaps taps broadcast once for the run.
+    V kv[kRowHeldTaps];
+    VI kvi[kRowHeldTaps];
+    // (Not for the lane-tree chains, which serve long kernels.)
+    constexpr bool kMayHold = kShape != kRowLanes16 && kShape != kRowLanes32;
+    const bool held = kMayHold && t.K <= kRowHeldTaps;
+    if (held) {
       const hn::Rebind<int32_t, decltype(df)> di;
-      for (int j = 0; j < kK; ++j) {
-        kv[j] = RowTap<kScaled>(df, t, j);
+      for (int j = 0; j < t.K; ++j) {
+        kv[j] = RowTap<false>(df, t, j);
         kvi[j] = hn::Set(di, t.k ? int32_t(t.k[j]) : 0);
       }
     }
@@ -304,49 +317,23 @@ HWY_NOINLINE void RowApply(const T* src, ptrdiff_t st, T* out, size_t n, const R
       const RowWin<T> w{src + i, st};
       hn::VFromD<decltype(d)> v;
       if constexpr (kIntShape) {
-        v = RowEvalInt<kShape, kK>(d, w, t, fv, iv);
+        v = RowEvalInt<kShape, 0>(d, w, t, fv, iv);
       } else {
-        v = RowEvalFloat<kShape, kScaled, kK>(d, w, t, fv);
+        v = RowEvalFloat<kShape, false, 0>(d, w, t, fv);
       }
-      if (kTimesR) v = hn::Mul(v, hn::Set(d, t.r));
+      if (timesR) v = hn::Mul(v, hn::Set(d, t.r));
       RowStoreOut(d, v, out + i);
     };
     const size_t N = hn::Lanes(df);
     size_t i = 0;
-    const V* fv = kK > 0 ? kv : nullptr;
-    const VI* iv = kK > 0 ? kvi : nullptr;
+    const V* fv = kMayHold && held ? kv : nullptr;
+    const VI* iv = kMayHold && held ? kvi : nullptr;
     for (; i + N <= n; i += N) eval(df, i, fv, iv);
     const hn::CappedTag<float, 1> d1;
     using V1 = hn::VFromD<decltype(d1)>;
     using VI1 = hn::VFromD<hn::Rebind<int32_t, decltype(d1)>>;
     for (; i < n; ++i) eval(d1, i, static_cast<const V1*>(nullptr), static_cast<const VI1*>(nullptr));
   }
-}
-
-template <int32_t kShape, int kK, typename T>
-HWY_INLINE void RowApplyFlagsK(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t n,
-                               const RowTaps& t) {
-  if (c.scaled) {
-    if (c.timesR) RowApply<kShape, true, true, kK>(src, st, out, n, t);
-    else RowApply<kShape, true, false, kK>(src, st, out, n, t);
-  } else {
-    if (c.timesR) RowApply<kShape, false, true, kK>(src, st, out, n, t);
-    else RowApply<kShape, false, false, kK>(src, st, out, n, t);
-  }
-}
-
-// Kernel sizes 3 and 5 get their taps held in registers for the whole run.
-template <int32_t kShape, typename T>
-HWY_INLINE void RowApplyFlags(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t n,
-                              const RowTaps& t) {
-  constexpr bool kFiveTapShape = kShape == kRowK5IntPlus || kShape == kRowK5Pair ||
-                                 kShape == kRowK5NarrowEdge || kShape == kRowK5Float ||
-                                 kShape == kRowK5FloatSym || kShape == kRowK5FloatOne;
-  if constexpr (!kFiveTapShape) {
-    if (t.K == 3) return RowApplyFlagsK<kShape, 3>(c, src, st, out, n, t);
-  }
-  if (t.K == 5) RowApplyFlagsK<kShape, 5>(c, src, st, out, n, t);
-  else RowApplyFlagsK<kShape, 0>(c, src, st, out, n, t);
 }
 
 // ---- Fast paths (x86 targets). They give the bits of the chains above; whatever they leave
@@ -568,22 +555,30 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
     const auto packed = RowPackBlocks<T>(finish(fe), finish(fo));
     hn::StoreU(hn::BitCast(dt, hn::TableLookupBytes(hn::BitCast(du8, packed), zip)), dt, o);
   };
+  // Whole blocks; the last outputs by the last block again (ending at the run's end), or for
+  // a run shorter than a block through a zero-padded copy of its windows.
+  constexpr size_t kMaxB = HWY_MAX_BYTES / sizeof(int16_t);
+  HWY_ALIGN T win[kMaxB + kRowMaxIntK];
+  HWY_ALIGN T res[kMaxB];
   size_t i = 0;
   for (; i + B <= n; i += B) block(src + i, out + i);
-  if (i < n && n >= B) {
-    block(src + n - B, out + n - B);  // the last block again, ending at the run's end
-  } else if (i < n) {
-    // A run shorter than a block: its windows copied into a zero-padded block, the block's
-    // outputs kept aside and only the wanted ones stored.
-    constexpr size_t kMaxB = HWY_MAX_BYTES / sizeof(int16_t);
-    HWY_ALIGN T win[kMaxB + kRowMaxIntK];
-    HWY_ALIGN T res[kMaxB];
-    const size_t m = n - i;
-    const size_t have = m + size_t(K - 1);
-    std::memcpy(win, src + i, have * sizeof(T));
-    std::memset(win + have, 0, (B + size_t(K) - have) * sizeof(T));
-    block(win, res);
-    std::memcpy(out + i, res, m * sizeof(T));
+  while (i < n) {
+    const T* p = src + i;
+    T* o = out + i;
+    const bool last = i + B > n;
+    if (last && n >= B) {
+      p = src + n - B;
+      o = out + n - B;
+    } else if (last) {
+      const size_t have = n + size_t(K - 1);
+      std::memcpy(win, src, have * sizeof(T));
+      std::memset(win + have, 0, (B + size_t(K) - have) * sizeof(T));
+      p = win;
+      o = res;
+    }
+    block(p, o);
+    if (o == res) std::memcpy(out, res, n * sizeof(T));
+    i = last ? n : i + B;
   }
   return n;
 }
@@ -736,24 +731,31 @@ HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n
     RowFastStore2(df, v0, v1, out + i);
     RowFastStore2(df, v2, v3, out + i + 2 * N);
   }
-  for (; i + N <= n; i += N) RowFastStore(df, eval(i), out + i);
-  if (i < n && n >= N) {
-    RowFastStore(df, eval(n - N), out + n - N);  // the last vector again, ending at the end
-  } else if (i < n) {
-    // A run shorter than a vector: its windows copied into a zero-padded vector's worth, the
-    // vector's outputs kept aside and only the wanted ones stored.
-    constexpr size_t kMaxN = HWY_MAX_BYTES / sizeof(float);
-    HWY_ALIGN float win[kMaxN + kRowSpan];
-    HWY_ALIGN T res[kMaxN];
-    const int K = kK > 0 ? kK : t.K;
-    const size_t m = n - i;
-    const size_t have = m + size_t(K - 1) * size_t(st);
-    std::memcpy(win, src + i, have * sizeof(float));
-    std::memset(win + have, 0, (N + size_t(K - 1) * size_t(st) - have) * sizeof(float));
-    V v = RowEvalFloat<kShape, false, kK>(df, RowWin<float>{win, st}, t, kv);
+  // Whole vectors; the last outputs by the last vector again (ending at the run's end), or
+  // for a run shorter than a vector through a zero-padded copy of its windows.
+  constexpr size_t kMaxN = HWY_MAX_BYTES / sizeof(float);
+  HWY_ALIGN float win[kMaxN + kRowSpan];
+  HWY_ALIGN T res[kMaxN];
+  const size_t ext = size_t(kK > 0 ? kK : t.K) - 1;
+  while (i < n) {
+    const float* b = src + i;
+    T* o = out + i;
+    const bool last = i + N > n;
+    if (last && n >= N) {
+      b = src + n - N;
+      o = out + n - N;
+    } else if (last) {
+      const size_t have = n + ext * size_t(st);
+      std::memcpy(win, src, have * sizeof(float));
+      std::memset(win + have, 0, (N + ext * size_t(st) - have) * sizeof(float));
+      b = win;
+      o = res;
+    }
+    V v = RowEvalFloat<kShape, false, kK>(df, RowWin<float>{b, st}, t, kv);
     if (timesR) v = hn::Mul(v, r);
-    RowFastStore(df, v, res);
-    std::memcpy(out + i, res, m * sizeof(T));
+    RowFastStore(df, v, o);
+    if (o == res) std::memcpy(out, res, n * sizeof(T));
+    i = last ? n : i + N;
   }
   return n;
 }
@@ -872,7 +874,7 @@ void RowApplyChain(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t
   switch (c.shape) {
 #define RYM_ROW_SHAPE_CASE(S) \
   case S:                     \
-    RowApplyFlags<S>(c, src, st, out, n, t); \
+    RowApply<S>(src, st, out, n, t, c.scaled, c.timesR); \
     break;
     RYM_ROW_SHAPE_CASE(kRowK3Split)
     RYM_ROW_SHAPE_CASE(kRowIntSum)
