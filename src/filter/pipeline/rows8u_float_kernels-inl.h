@@ -51,31 +51,80 @@ HWY_NOINLINE void SplitK5Row8u16s(const uint8_t* src, int16_t* dst, size_t n,
 
 // Wide three-channel block outputs: pre-scaled taps ks with the fused chain of the kernel
 // size (kind 3, 5, or 0 for the grouped general chain).
+// The pre-scaled chain of the kernel size on kU vectors of N elements at once (independent
+// chains side by side, so the fused steps overlap), the pixels of vector u at element offset
+// o read by load(u, o).
+template <size_t kU, class Load>
+HWY_INLINE void WideBlockChains(const float* ks, size_t K, int kind, const Load& load,
+                                hn::Vec<DF>* acc) {
+  const DF df;
+  const size_t C = 3;
+  const auto k0 = hn::Set(df, ks[0]);
+  for (size_t u = 0; u < kU; ++u) acc[u] = hn::Mul(k0, load(u, 0));
+  size_t first = 1;
+  if (kind == 0) {
+    const size_t G = (K - 1) / 3;
+    for (size_t g = 0; g < G; ++g) {
+      const size_t j = 3 * g;
+      const auto k3 = hn::Set(df, ks[j + 3]), k2 = hn::Set(df, ks[j + 2]);
+      const auto k1 = hn::Set(df, ks[j + 1]);
+      for (size_t u = 0; u < kU; ++u) {
+        auto t = hn::Mul(k3, load(u, (j + 3) * C));
+        t = MulAddFused(df, k2, load(u, (j + 2) * C), t);
+        t = MulAddFused(df, k1, load(u, (j + 1) * C), t);
+        acc[u] = hn::Add(acc[u], t);
+      }
+    }
+    first = 3 * G + 1;
+  }
+  for (size_t j = first; j < K; ++j) {
+    const auto kj = hn::Set(df, ks[j]);
+    for (size_t u = 0; u < kU; ++u) acc[u] = MulAddFused(df, kj, load(u, j * C), acc[u]);
+  }
+}
+
 HWY_NOINLINE void WideBlockRow8u16s(const uint8_t* src, int16_t* dst, size_t n, const float* ks,
                                     size_t K, int kind) {
   const DF df;
   const size_t N = hn::Lanes(df);
   const size_t C = 3;
+  const size_t span = (K - 1) * C;  // elements a window reaches past its first
+  constexpr size_t kChunk = 1024, kBuffer = 4096;
   size_t e = 0;
-  for (; e + N <= n; e += N) {
-    const uint8_t* p = src + e;
-    auto acc = hn::Mul(hn::Set(df, ks[0]), LoadFloat8u(p));
-    if (kind != 0) {
-      for (size_t j = 1; j < K; ++j)
-        acc = MulAddFused(df, hn::Set(df, ks[j]), LoadFloat8u(p + j * C), acc);
-    } else {
-      const size_t G = (K - 1) / 3;
-      for (size_t g = 0; g < G; ++g) {
-        const size_t j = 3 * g;
-        auto t = hn::Mul(hn::Set(df, ks[j + 3]), LoadFloat8u(p + (j + 3) * C));
-        t = MulAddFused(df, hn::Set(df, ks[j + 2]), LoadFloat8u(p + (j + 2) * C), t);
-        t = MulAddFused(df, hn::Set(df, ks[j + 1]), LoadFloat8u(p + (j + 1) * C), t);
-        acc = hn::Add(acc, t);
+  if (span + kChunk <= kBuffer) {
+    // Each source element converted to f32 once, a chunk of outputs at a time.
+    HWY_ALIGN float buffer[kBuffer];
+    while (e + N <= n) {
+      const size_t m = n - e < kChunk ? n - e : kChunk;
+      const size_t need = m + span;
+      size_t i = 0;
+      for (; i + N <= need; i += N) hn::Store(LoadFloat8u(src + e + i), df, buffer + i);
+      for (; i < need; ++i) buffer[i] = float(src[e + i]);
+      size_t done = 0;
+      hn::Vec<DF> acc[4];
+      for (; done + 4 * N <= m; done += 4 * N) {
+        const float* b = buffer + done;
+        auto load = [&](size_t u, size_t offset) { return hn::LoadU(df, b + u * N + offset); };
+        WideBlockChains<4>(ks, K, kind, load, acc);
+        for (size_t u = 0; u < 4; ++u) StoreClampRound(acc[u], dst + e + done + u * N);
       }
-      for (size_t j = 3 * G + 1; j < K; ++j)
-        acc = MulAddFused(df, hn::Set(df, ks[j]), LoadFloat8u(p + j * C), acc);
+      for (; done + N <= m; done += N) {
+        const float* b = buffer + done;
+        auto load = [&](size_t, size_t offset) { return hn::LoadU(df, b + offset); };
+        WideBlockChains<1>(ks, K, kind, load, acc);
+        StoreClampRound(acc[0], dst + e + done);
+      }
+      e += done;
+      if (done < m) break;
     }
-    StoreClampRound(acc, dst + e);
+  } else {
+    hn::Vec<DF> acc[1];
+    for (; e + N <= n; e += N) {
+      const uint8_t* p = src + e;
+      auto load = [&](size_t, size_t offset) { return LoadFloat8u(p + offset); };
+      WideBlockChains<1>(ks, K, kind, load, acc);
+      StoreClampRound(acc[0], dst + e);
+    }
   }
   for (; e < n; ++e) {
     const uint8_t* p = src + e;
