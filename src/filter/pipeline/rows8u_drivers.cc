@@ -1,6 +1,7 @@
 // Engines of the 8u16s row pass: the per-type and per-size drivers and the row stages.
 // Each stage builds the row's edge buffer, forms the outputs whose windows reach past an
 // end from it, and filters the interior straight from the source row.
+#include <cmath>
 #include <cstring>
 
 #include "common/status.h"
@@ -75,6 +76,15 @@ RymResult RunRowStage(const StageArgs& g, RowForm form) {
   const bool unrolled = (K == 3 || K == 5) && plan.noClamp && form != RowForm::kWideC3;
   for (int64_t j = 0; j < K && j < 5; ++j) t5[j] = g.taps[j * ts];
 
+  // The pre-scaled chains cannot reach the int16 limits when 255 * sum |ks| <= 32766 (their
+  // roundings add far less than one).
+  bool wideInRange = false;
+  if (form == RowForm::kWideC3) {
+    double bound = 0;
+    for (int64_t j = 0; j < K; ++j) bound += std::fabs(double(g.scaledTaps[j]));
+    wideInRange = 255.0 * bound <= 32766.0;
+  }
+
   // One output pixel from window b (C elements per pixel), by the form's single rule.
   auto single = [&](const uint8_t* b, int16_t* out) {
     if (unrolled) {
@@ -140,7 +150,7 @@ RymResult RunRowStage(const StageArgs& g, RowForm form) {
         int64_t nb = n >= 9 ? 8 * ((n - 1) / 8) : 0;
         if (K == 3 && n - nb >= 5) nb += 4;
         const int kind = K == 3 ? 3 : K == 5 ? 5 : 0;
-        RowWideBlock8u16s(row, out, nb * C, g.scaledTaps, K, kind);
+        RowWideBlock8u16s(row, out, nb * C, g.scaledTaps, K, kind, wideInRange);
         for (int64_t i = nb; i < n; ++i) single(row + i * C, out + i * C);
       }
       done = a + n;

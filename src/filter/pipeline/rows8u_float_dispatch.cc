@@ -31,9 +31,9 @@ void RowSplitK5_8u16s(const uint8_t* src, int16_t* dst, int64_t n, const RowExac
 }
 
 void RowWideBlock8u16s(const uint8_t* src, int16_t* dst, int64_t n, const float* ks, int64_t K,
-                       int kind) {
+                       int kind, bool inRange) {
   if (n <= 0) return;
-  HWY_DYNAMIC_DISPATCH(WideBlockRow8u16s)(src, dst, size_t(n), ks, size_t(K), kind);
+  HWY_DYNAMIC_DISPATCH(WideBlockRow8u16s)(src, dst, size_t(n), ks, size_t(K), kind, inRange);
 }
 
 // ---- 16s five-tap kernels ----------------------------------------------------------------

@@ -84,8 +84,21 @@ HWY_INLINE void WideBlockChains(const float* ks, size_t K, int kind, const Load&
 }
 
 HWY_NOINLINE void WideBlockRow8u16s(const uint8_t* src, int16_t* dst, size_t n, const float* ks,
-                                    size_t K, int kind) {
+                                    size_t K, int kind, bool inRange) {
   const DF df;
+  // In range, adding 1.5 * 2^23 rounds to nearest even in the low mantissa bits, which is
+  // what the clamp and the conversion give there.
+  const D32 d32;
+  const auto magic = hn::Set(df, 12582912.0f);
+  const auto magicBits = hn::BitCast(d32, magic);
+  auto store = [&](hn::Vec<DF> v, int16_t* out) {
+    if (inRange) {
+      const auto q = hn::Sub(hn::BitCast(d32, hn::Add(v, magic)), magicBits);
+      hn::StoreU(hn::DemoteTo(DS16(), q), DS16(), out);
+    } else {
+      StoreClampRound(v, out);
+    }
+  };
   const size_t N = hn::Lanes(df);
   const size_t C = 3;
   const size_t span = (K - 1) * C;  // elements a window reaches past its first
@@ -106,13 +119,13 @@ HWY_NOINLINE void WideBlockRow8u16s(const uint8_t* src, int16_t* dst, size_t n, 
         const float* b = buffer + done;
         auto load = [&](size_t u, size_t offset) { return hn::LoadU(df, b + u * N + offset); };
         WideBlockChains<4>(ks, K, kind, load, acc);
-        for (size_t u = 0; u < 4; ++u) StoreClampRound(acc[u], dst + e + done + u * N);
+        for (size_t u = 0; u < 4; ++u) store(acc[u], dst + e + done + u * N);
       }
       for (; done + N <= m; done += N) {
         const float* b = buffer + done;
         auto load = [&](size_t, size_t offset) { return hn::LoadU(df, b + offset); };
         WideBlockChains<1>(ks, K, kind, load, acc);
-        StoreClampRound(acc[0], dst + e + done);
+        store(acc[0], dst + e + done);
       }
       e += done;
       if (done < m) break;
@@ -123,7 +136,7 @@ HWY_NOINLINE void WideBlockRow8u16s(const uint8_t* src, int16_t* dst, size_t n, 
       const uint8_t* p = src + e;
       auto load = [&](size_t, size_t offset) { return LoadFloat8u(p + offset); };
       WideBlockChains<1>(ks, K, kind, load, acc);
-      StoreClampRound(acc[0], dst + e);
+      store(acc[0], dst + e);
     }
   }
   for (; e < n; ++e) {

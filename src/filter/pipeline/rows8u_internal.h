@@ -34,8 +34,9 @@ void RowExact8u16s(const uint8_t* src, int16_t* dst, int64_t n, const int16_t* t
 // One channel, five taps: f32(f32(t0 e0 + .. + t3 e3) + f32(t4 e4)) * s for n outputs.
 void RowSplitK5_8u16s(const uint8_t* src, int16_t* dst, int64_t n, const RowExactPlan& plan);
 // Three channels, pre-scaled taps ks with the fused chain of kind 3, 5 or 0 (grouped
-// general chain), for n elements.
+// general chain), for n elements. inRange: 255 * sum |ks| <= 32766, so no output can
+// reach the clamp.
 void RowWideBlock8u16s(const uint8_t* src, int16_t* dst, int64_t n, const float* ks, int64_t K,
-                       int kind);
+                       int kind, bool inRange);
 
 }  // namespace rym
