@@ -800,8 +800,10 @@ HWY_INLINE size_t RowFloatSelect(int32_t shape, int K, const float* src, ptrdiff
     case kRowGrouped3:
       return RowFloatRun<kRowGrouped3, 0>(src, st, out, n, t, kv, timesR);
     case kRowG5:
+      if (K == 7) return RowFloatRun<kRowG5, 7>(src, st, out, n, t, kv, timesR);
       return RowFloatRun<kRowG5, 0>(src, st, out, n, t, kv, timesR);
     case kRowG6:
+      if (K == 7) return RowFloatRun<kRowG6, 7>(src, st, out, n, t, kv, timesR);
       return RowFloatRun<kRowG6, 0>(src, st, out, n, t, kv, timesR);
     default:
       return 0;

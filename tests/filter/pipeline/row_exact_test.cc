@@ -216,7 +216,7 @@ TEST(RowExactForms, PastTheLimits) {
 // Long rows through the float forms of the 16s three-channel and 32f passes.
 TEST(RowExactForms, LongFloatRows) {
   uint64_t seed = 500;
-  for (int K : {3, 5, 9, 21}) {
+  for (int K : {3, 5, 7, 9, 21}) {
     rymtest::Rng rng(seed);
     std::vector<int16_t> t16(K);
     std::vector<float> t32(K);
