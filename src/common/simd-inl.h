@@ -9,6 +9,7 @@
 #include <hwy/highway.h>
 
 #include <cmath>
+#include <type_traits>
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
@@ -43,6 +44,34 @@ template <class V>
 HWY_INLINE V OrderedMinV(V a, V b) {
   return hn::IfThenElse(hn::Lt(a, b), a, b);
 }
+
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR
+// packssdw / packusdw: two int32 vectors narrowed with saturation to one vector of 16-bit
+// lanes (T = int16_t or uint16_t), block by block: each 128-bit block holds the narrowed
+// block of a, then that of b.
+template <typename T, class VI>
+HWY_INLINE auto PackI32BlocksTo16(VI a, VI b) {
+  using Raw = decltype(a.raw);
+  const hn::DFromV<VI> di;
+  const hn::Repartition<T, decltype(di)> dt;
+  constexpr bool kSigned = std::is_same_v<T, int16_t>;
+  if constexpr (std::is_same_v<Raw, __m128i>) {
+    return hn::VFromD<decltype(dt)>{kSigned ? _mm_packs_epi32(a.raw, b.raw)
+                                            : _mm_packus_epi32(a.raw, b.raw)};
+#if HWY_TARGET <= HWY_AVX2
+  } else if constexpr (std::is_same_v<Raw, __m256i>) {
+    return hn::VFromD<decltype(dt)>{kSigned ? _mm256_packs_epi32(a.raw, b.raw)
+                                            : _mm256_packus_epi32(a.raw, b.raw)};
+#endif
+#if HWY_TARGET <= HWY_AVX3
+  } else {
+    static_assert(std::is_same_v<Raw, __m512i>, "vector width");
+    return hn::VFromD<decltype(dt)>{kSigned ? _mm512_packs_epi32(a.raw, b.raw)
+                                            : _mm512_packus_epi32(a.raw, b.raw)};
+#endif
+  }
+}
+#endif
 
 }  // namespace HWY_NAMESPACE
 }  // namespace rym

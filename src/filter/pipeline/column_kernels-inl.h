@@ -168,26 +168,6 @@ HWY_INLINE void StorePairI32(DF /*df*/, VI lo, VI hi, TOut* p) {
   }
 }
 
-// packusdw: the per-block unsigned saturating pack of two int32 vectors, the unsigned
-// counterpart of ReorderDemote2To (which this Highway has for int16 only).
-template <class DF, class VI>
-HWY_INLINE hn::VFromD<hn::Repartition<uint16_t, DF>> PackU16InBlocks(DF /*df*/, VI a, VI b) {
-  using VU = hn::VFromD<hn::Repartition<uint16_t, DF>>;
-#if HWY_TARGET <= HWY_AVX3
-  if constexpr (sizeof(a.raw) == 64) {
-    return VU{_mm512_packus_epi32(a.raw, b.raw)};
-  } else
-#endif
-#if HWY_TARGET <= HWY_AVX2
-  if constexpr (sizeof(a.raw) == 32) {
-    return VU{_mm256_packus_epi32(a.raw, b.raw)};
-  } else
-#endif
-  {
-    return VU{_mm_packus_epi32(a.raw, b.raw)};
-  }
-}
-
 // Rounds two vectors of sums and stores them as 2 x Lanes(df) elements. kInRange: the
 // caller has bounded |t| below 2^31, so the plain conversion suffices; otherwise the
 // fixed-up conversion saturates and the packs clamp, as in StoreRounded.
@@ -598,7 +578,7 @@ struct Ops16u {
       const hn::Repartition<uint16_t, D> du16;
       const auto ilo = CvtNearestInRange(d, hn::Mul(rv, lo));
       const auto ihi = CvtNearestInRange(d, hn::Mul(rv, hi));
-      hn::StoreU(PackU16InBlocks(d, ilo, ihi), du16, p);
+      hn::StoreU(PackI32BlocksTo16<uint16_t>(ilo, ihi), du16, p);
     } else {
       const hn::RebindToSigned<D> di;
       const auto zero = hn::Zero(d), top = hn::Set(d, 65535.0f);
@@ -677,26 +657,6 @@ HWY_INLINE void StoreExactScalar(int32_t S, float r, TOut* p) {
 }
 
 #if RYM_COLUMN_PAIRS
-// pmaddwd: the sums of the products of adjacent int16 pairs.
-template <class D16>
-HWY_INLINE hn::VFromD<hn::RepartitionToWide<D16>> MulAddPairsI16(D16 /*d16*/, hn::VFromD<D16> a,
-                                                                hn::VFromD<D16> b) {
-  using VI = hn::VFromD<hn::RepartitionToWide<D16>>;
-#if HWY_TARGET <= HWY_AVX3
-  if constexpr (sizeof(a.raw) == 64) {
-    return VI{_mm512_madd_epi16(a.raw, b.raw)};
-  } else
-#endif
-#if HWY_TARGET <= HWY_AVX2
-  if constexpr (sizeof(a.raw) == 32) {
-    return VI{_mm256_madd_epi16(a.raw, b.raw)};
-  } else
-#endif
-  {
-    return VI{_mm_madd_epi16(a.raw, b.raw)};
-  }
-}
-
 // Body columns [0, end), end >= Lanes(int16), of R output rows from their R + kK - 1 source
 // rows, in steps of Lanes(int16) columns (the last one overlapping its predecessor where end
 // is not a multiple; it writes the same elements again). Each source row is loaded once per
@@ -740,7 +700,7 @@ HWY_INLINE void ExactGroup(const TS* const* src, TOut* const* out, size_t end,
   // Pair p of output o is P_(o + off(p)).
   constexpr auto off = [](int p) { return p + 1 < kPairs ? 2 * p : kK - 2; };
   for (size_t x = 0;; x = x + 2 * N <= end ? x + N : end - N) {
-    V32 alo[R], ahi[R];
+    V32 alo[R], ahi[R], unused = hn::Zero(d32);
     for (int o = 0; o < R; ++o) alo[o] = ahi[o] = hn::Set(d32, biasSum);
     V16 prev = load(src[0] + x);
     for (int j = 0; j + 1 < R + kK - 1; ++j) {
@@ -751,15 +711,16 @@ HWY_INLINE void ExactGroup(const TS* const* src, TOut* const* out, size_t end,
       for (int p = 0; p < kPairs; ++p) {
         const int o = j - off(p);
         if (o < 0 || o >= R) continue;
-        alo[o] = hn::Add(alo[o], MulAddPairsI16(d16, plo, tv[p]));
-        ahi[o] = hn::Add(ahi[o], MulAddPairsI16(d16, phi, tv[p]));
+        // pmaddwd: the sums of the products of adjacent int16 pairs, added on.
+        alo[o] = hn::ReorderWidenMulAccumulate(d32, plo, tv[p], alo[o], unused);
+        ahi[o] = hn::ReorderWidenMulAccumulate(d32, phi, tv[p], ahi[o], unused);
       }
     }
     for (int o = 0; o < R; ++o) {
       TOut* q = out[o] + x;
       if constexpr (std::is_same_v<TOut, uint16_t>) {
         const hn::Repartition<uint16_t, decltype(df)> du16;
-        hn::StoreU(PackU16InBlocks(df, finish(alo[o]), finish(ahi[o])), du16, q);
+        hn::StoreU(PackI32BlocksTo16<uint16_t>(finish(alo[o]), finish(ahi[o])), du16, q);
       } else {
         StorePairI32(df, finish(alo[o]), finish(ahi[o]), q);
       }

@@ -366,35 +366,10 @@ HWY_INLINE auto RowRoundUnderCap(V v, float hi) {
   }
 }
 
-// Two int32 vectors narrowed with saturation to one vector of 16-bit lanes, block by block:
-// each 128-bit block holds the narrowed block of a, then that of b.
-template <typename T, class VI>
-HWY_INLINE auto RowPackBlocks(VI a, VI b) {
-  using Raw = decltype(a.raw);
-  const hn::DFromV<VI> di;
-  const hn::Repartition<T, decltype(di)> dt;
-  constexpr bool kSigned = std::is_same_v<T, int16_t>;
-  if constexpr (std::is_same_v<Raw, __m128i>) {
-    return hn::VFromD<decltype(dt)>{kSigned ? _mm_packs_epi32(a.raw, b.raw)
-                                            : _mm_packus_epi32(a.raw, b.raw)};
-#if HWY_TARGET <= HWY_AVX2
-  } else if constexpr (std::is_same_v<Raw, __m256i>) {
-    return hn::VFromD<decltype(dt)>{kSigned ? _mm256_packs_epi32(a.raw, b.raw)
-                                            : _mm256_packus_epi32(a.raw, b.raw)};
-#endif
-#if HWY_TARGET <= HWY_AVX3
-  } else {
-    static_assert(std::is_same_v<Raw, __m512i>, "vector width");
-    return hn::VFromD<decltype(dt)>{kSigned ? _mm512_packs_epi32(a.raw, b.raw)
-                                            : _mm512_packus_epi32(a.raw, b.raw)};
-#endif
-  }
-}
-
 // The same in lane order: all of a, then all of b.
 template <typename T, class VI>
 HWY_INLINE auto RowPackInOrder(VI a, VI b) {
-  auto p = RowPackBlocks<T>(a, b);
+  auto p = PackI32BlocksTo16<T>(a, b);
   using Raw = decltype(p.raw);
   if constexpr (std::is_same_v<Raw, __m128i>) {
     return p;
@@ -552,7 +527,7 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
         fo = hn::Add(fo, hn::ConvertTo(df, od));
       }
     }
-    const auto packed = RowPackBlocks<T>(finish(fe), finish(fo));
+    const auto packed = PackI32BlocksTo16<T>(finish(fe), finish(fo));
     hn::StoreU(hn::BitCast(dt, hn::TableLookupBytes(hn::BitCast(du8, packed), zip)), dt, o);
   };
   // Whole blocks; the last outputs by the last block again (ending at the run's end), or for
