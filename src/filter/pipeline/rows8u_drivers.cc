@@ -123,15 +123,22 @@ RymResult RunRowStage(const StageArgs& g, RowForm form) {
     }
   };
 
+  // The edge pieces' sources, resolved once for every row of the call.
+  const EdgeGather gather = PlanEdgeGather(w, K, a, g.borderType);
   for (int64_t y = 0; y < g.height; ++y) {
     int16_t* dst = g.dst[y];
     if (g.checkRows && !dst) return rymErrNullPointer;
     const uint8_t* row = g.src + y * g.srcStep;
-    const int64_t R =
-        (g.sharedK5Builder
-             ? BorderRowFilter_8u16s_C1R(row, g.edge, int(w), 5, int(a), g.borderType, g.values[0])
-             : BuildEdgePieces<uint8_t>(row, g.edge, w, C, K, a, g.borderType, g.values)) /
-        C;
+    int64_t R = gather.right;
+    if (gather.count > 0) {
+      GatherEdges<C>(gather, row, g.edge, g.values);
+    } else {
+      R = (g.sharedK5Builder ? BorderRowFilter_8u16s_C1R(row, g.edge, int(w), 5, int(a),
+                                                         g.borderType, g.values[0])
+                             : BuildEdgePieces<uint8_t>(row, g.edge, w, C, K, a, g.borderType,
+                                                        g.values)) /
+          C;
+    }
     const int64_t left = a < w ? a : w;
     for (int64_t x = 0; x < left; ++x) single(g.edge + x * C, dst + x * C);
     int64_t done = left;
