@@ -194,6 +194,45 @@ HWY_INLINE size_t ExactRowPairsC1(const uint8_t* src, int16_t* dst, size_t n,
   });
 }
 
+// Five symmetric taps, any channel count: with a = e0 + e4 and b = e1 + e3 (exact in int16)
+// the sum is t0 a + t1 b + t2 e2, two pairwise multiply-adds per output. Even outputs pair
+// (a, b) lane 2i with (t0, t1) and e2 with (t2, 0); odd outputs the same from lane 2i + 1
+// with (0, t2), so no element is moved across lanes and no pixel past the windows is read.
+HWY_INLINE size_t ExactRowSymK5EvenOdd(const uint8_t* src, int16_t* dst, size_t n,
+                                       const RowExactPlan& p) {
+  const hn::ScalableTag<int16_t> d16;
+  const hn::Rebind<uint8_t, decltype(d16)> du8;
+  const hn::Repartition<int32_t, decltype(d16)> d32;
+  const hn::Repartition<uint32_t, decltype(d16)> du32;
+  const hn::Repartition<float, decltype(d16)> df;
+  const size_t N = hn::Lanes(d16);
+  const size_t C = size_t(p.C), st = size_t(p.stride);
+  const int16_t t0 = p.taps[0], t1 = p.taps[st], t2 = p.taps[2 * st];
+  const auto zero = hn::Zero(d16);
+  const auto pairTaps = hn::OddEven(hn::Set(d16, t1), hn::Set(d16, t0));
+  const auto evenCentre = hn::OddEven(zero, hn::Set(d16, t2));
+  const auto oddCentre = hn::OddEven(hn::Set(d16, t2), zero);
+  auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
+  return RunScaled(p, df, [&](auto scale, auto) {
+    return VectorRun(n, N, [&](size_t e) {
+      const uint8_t* q = src + e;
+      const auto a = hn::Add(load(q), load(q + 4 * C));
+      const auto b = hn::Add(load(q + C), load(q + 3 * C));
+      const auto c = load(q + 2 * C);
+      const auto bUp = hn::BitCast(d16, hn::ShiftLeft<16>(hn::BitCast(d32, b)));
+      const auto aDown = hn::BitCast(d16, hn::ShiftRight<16>(hn::BitCast(du32, a)));
+      auto unused = hn::Zero(d32);
+      auto even = hn::ReorderWidenMulAccumulate(d32, c, evenCentre, hn::Zero(d32), unused);
+      even = hn::ReorderWidenMulAccumulate(d32, hn::OddEven(bUp, a), pairTaps, even, unused);
+      auto odd = hn::ReorderWidenMulAccumulate(d32, c, oddCentre, hn::Zero(d32), unused);
+      odd = hn::ReorderWidenMulAccumulate(d32, hn::OddEven(b, aDown), pairTaps, odd, unused);
+      const auto lowEven = hn::BitCast(d16, scale(even));
+      const auto lowOdd = hn::BitCast(d16, hn::ShiftLeft<16>(hn::BitCast(d32, scale(odd))));
+      hn::StoreU(hn::OddEven(lowOdd, lowEven), d16, dst + e);
+    });
+  });
+}
+
 // Any channel count and kernel size: lanes interleaved with the element C further on, so
 // that one multiply-add forms two taps (the last of an odd count pairs with zero); both
 // halves stay within their 128-bit blocks and the signed pack restores the element order.
@@ -259,6 +298,8 @@ HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n,
       done = ExactRowPairsC1<2>(src, dst, n, p);
     } else if (C == 1 && K % 2 == 1) {
       done = ExactRowPairsC1<0>(src, dst, n, p);
+    } else if (K == 5 && p.symmetric) {
+      done = ExactRowSymK5EvenOdd(src, dst, n, p);
     } else if (K == 5) {
       done = ExactRowPairs<5>(src, dst, n, p);
     } else if (K == 3) {
