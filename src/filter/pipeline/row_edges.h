@@ -9,6 +9,7 @@
 // The builders move element bit patterns and never interpret them (16s and 16u alike).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -76,6 +77,33 @@ inline int BuildRowEdges(const T* src, T* work, int w, int K, int a, int code, c
     for (int64_t p = w - K + 1; p < w; ++p) put(p);
   for (int64_t p = w; p < int64_t(w) + r; ++p) put(p);
   return w >= K ? C * (a + K - 1) : C * a;
+}
+
+// The source pixels of BuildRowEdges' layout, in layout order (RowBorderRule::Source, or
+// RowBorderRule::kConstant): they depend on the row's width and the code only, so a row loop
+// finds them once and per row only gathers. Returns the count, or -1 when above cap.
+inline int RowEdgeSources(int w, int K, int a, int code, int64_t* idx, int cap) {
+  const RowBorderRule br(w, code);
+  const int r = K - 1 - a;
+  const int head = w < K - 1 ? w : K - 1;
+  const int64_t count = int64_t(a) + head + (w >= K ? K - 1 : 0) + r;
+  if (count > cap) return -1;
+  int n = 0;
+  for (int64_t p = -a; p < 0; ++p) idx[n++] = br.Source(p);
+  for (int64_t p = 0; p < head; ++p) idx[n++] = br.Source(p);
+  if (w >= K)
+    for (int64_t p = w - K + 1; p < w; ++p) idx[n++] = br.Source(p);
+  for (int64_t p = w; p < int64_t(w) + r; ++p) idx[n++] = br.Source(p);
+  return n;
+}
+
+// n pixels of C elements from the source pixels idx (from RowEdgeSources) to work.
+template <typename T, int C>
+inline void GatherRowEdges(const T* src, T* work, const int64_t* idx, int n, const T* value) {
+  for (int i = 0; i < n; ++i) {
+    const T* from = idx[i] == RowBorderRule::kConstant ? value : src + idx[i] * C;
+    std::memcpy(work + ptrdiff_t(i) * C, from, sizeof(T) * C);
+  }
 }
 
 // Named builders. Each fixed-size builder ignores its kernel-size argument.

@@ -9,6 +9,9 @@
 
 #include <hwy/highway.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "filter/pipeline/row_edges.h"
 #include "filter/pipeline/row_kernels-inl.h"
 #include "filter/pipeline/row_stage.h"
@@ -16,6 +19,13 @@
 HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
+
+// Pixels of the bordered windows at each end of a row on the merged path: at least
+// kRowEndOutputs outputs (whole vectors and blocks of every target), and at least the anchor
+// and the right extent, so the middle runs read only the row.
+constexpr int kRowEndOutputs = 64;
+constexpr int kRowEndMaxK = 64;
+constexpr int kRowEdgeTable = 256;
 
 template <typename T, int C>
 int RowStageRunT(const RowStageDesc& d) {
@@ -25,6 +35,7 @@ int RowStageRunT(const RowStageDesc& d) {
   T* edge = reinterpret_cast<T*>((e0 + alignof(T) - 1) & ~uintptr_t(alignof(T) - 1));
   const T* border = static_cast<const T*>(d.border);
   const int w = d.w, K = d.K, a = d.a;
+  const int r = K - 1 - a;
   const int64_t nl = a < w ? a : w;
   const int64_t M = w - K + 1 > 0 ? w - K + 1 : 0;
   const int64_t rr = (K - 1 - a) < (w - a) ? (K - 1 - a) : (w - a);
@@ -32,25 +43,80 @@ int RowStageRunT(const RowStageDesc& d) {
   int64_t n1 = d.plan.n1 < M ? d.plan.n1 : M;
   int64_t n2 = d.plan.n2 < M - n1 ? d.plan.n2 : M - n1;
   const int64_t n3 = M - n1 - n2;
-  // Middle runs that all reduce to one exact sum go as one run of the first chain.
-  const bool asOne = C == 1 && RowMiddleAsOne<T>(d.plan, d.taps, n1, n2, n3);
-  const RowChain& whole = n1 > 0 ? d.plan.mid1 : (n2 > 0 ? d.plan.mid2 : d.plan.rest);
+  // Everything that does not depend on the row, once: the chains' forms, which of them the
+  // row takes, and where the border elements come from.
+  RowPrep edgeP, mid1P, mid2P, restP;
+  RowPrepare<T>(d.plan.edge, d.taps, edgeP);
+  RowPrepare<T>(d.plan.mid1, d.taps, mid1P);
+  RowPrepare<T>(d.plan.mid2, d.taps, mid2P);
+  RowPrepare<T>(d.plan.rest, d.taps, restP);
+  const RowPrep* runs[3] = {&mid1P, &mid2P, &restP};
+  const int64_t counts[3] = {n1, n2, n3};
+  // Middle runs that all give the bits of the first: one run. With the edge chain too, the
+  // whole row is one run over a bordered window at each end and the row in between.
+  const RowPrep* first = nullptr;
+  bool asOne = true;
+  int nonEmpty = 0;
+  for (int z = 0; z < 3; ++z) {
+    if (counts[z] == 0) continue;
+    ++nonEmpty;
+    if (!first) first = runs[z];
+    asOne = asOne && RowSameBits(*first, *runs[z], C);
+  }
+  if (!first) first = &edgeP;
+  asOne = asOne && nonEmpty > 1;
+  const bool uniform = (nonEmpty < 2 || asOne) && RowSameBits(edgeP, *first, C);
+  int L = (kRowEndOutputs + C - 1) / C;
+  if (L < a) L = a;
+  if (L < r) L = r;
+  const bool merged = uniform && K <= kRowEndMaxK && int64_t(w) >= 3 * int64_t(L) + K;
+  if (merged) {
+    // Left window e(-a) .. e(L + K - 2 - a), right window e(w - L - a) .. e(w + r - 1).
+    const int span = L + K - 1;
+    int64_t lsrc[kRowEndMaxK], rsrc[kRowEndMaxK];
+    const RowBorderRule br(w, d.code);
+    for (int p = 0; p < a; ++p) lsrc[p] = br.Source(p - a);
+    for (int p = 0; p < r; ++p) rsrc[p] = br.Source(int64_t(w) + p);
+    T lwin[(2 * kRowEndMaxK + kRowEndOutputs) * C];
+    T rwin[(2 * kRowEndMaxK + kRowEndOutputs) * C];
+    const int64_t midN = int64_t(w) - 2 * L;
+    for (int32_t y = 0; y < d.h; ++y) {
+      T* out = static_cast<T*>(d.dst[y]);
+      if (!out && d.nullRowStops) return -8;
+      const T* row = src + ptrdiff_t(y) * d.srcStep;
+      GatherRowEdges<T, C>(row, lwin, lsrc, a, border);
+      std::memcpy(lwin + a * C, row, sizeof(T) * size_t(span - a) * C);
+      std::memcpy(rwin, row + (int64_t(w) - L - a) * C, sizeof(T) * size_t(L + a) * C);
+      GatherRowEdges<T, C>(row, rwin + (L + a) * C, rsrc, r, border);
+      RowApplyPrepared<T>(edgeP, lwin, C, out, size_t(L) * C, d.taps);
+      RowApplyPrepared<T>(*first, row + (L - a) * C, C, out + L * C, size_t(midN) * C, d.taps);
+      RowApplyPrepared<T>(edgeP, rwin, C, out + (int64_t(w) - L) * C, size_t(L) * C, d.taps);
+    }
+    return 0;
+  }
+  int64_t table[kRowEdgeTable];
+  const int tn = RowEdgeSources(w, K, a, d.code, table, kRowEdgeTable);
+  const int R = w >= K ? C * (a + K - 1) : C * a;
   for (int32_t y = 0; y < d.h; ++y) {
     T* out = static_cast<T*>(d.dst[y]);
     if (!out && d.nullRowStops) return -8;
     const T* row = src + ptrdiff_t(y) * d.srcStep;
-    const int R = BuildRowEdges<T, C>(row, edge, w, K, a, d.code, border);
-    RowApplyChain<T>(d.plan.edge, edge, C, out, size_t(nl * C), d.taps);
+    if (tn >= 0) {
+      GatherRowEdges<T, C>(row, edge, table, tn, border);
+    } else {
+      BuildRowEdges<T, C>(row, edge, w, K, a, d.code, border);
+    }
+    RowApplyPrepared<T>(edgeP, edge, C, out, size_t(nl * C), d.taps);
     T* o = out + nl * C;
     if (asOne) {
-      RowApplyChain<T>(whole, row, C, o, size_t(M * C), d.taps);
+      RowApplyPrepared<T>(*first, row, C, o, size_t(M * C), d.taps);
     } else {
-      RowApplyChain<T>(d.plan.mid1, row, C, o, size_t(n1 * C), d.taps);
-      RowApplyChain<T>(d.plan.mid2, row + n1 * C, C, o + n1 * C, size_t(n2 * C), d.taps);
-      RowApplyChain<T>(d.plan.rest, row + (n1 + n2) * C, C, o + (n1 + n2) * C, size_t(n3 * C),
-                       d.taps);
+      RowApplyPrepared<T>(mid1P, row, C, o, size_t(n1 * C), d.taps);
+      RowApplyPrepared<T>(mid2P, row + n1 * C, C, o + n1 * C, size_t(n2 * C), d.taps);
+      RowApplyPrepared<T>(restP, row + (n1 + n2) * C, C, o + (n1 + n2) * C, size_t(n3 * C),
+                          d.taps);
     }
-    RowApplyChain<T>(d.plan.edge, edge + R, C, out + (nl + M) * C, size_t(nr * C), d.taps);
+    RowApplyPrepared<T>(edgeP, edge + R, C, out + (nl + M) * C, size_t(nr * C), d.taps);
   }
   return 0;
 }

@@ -623,19 +623,17 @@ HWY_INLINE int RowIntForm(const RowChain& c, const RowTaps& t, int16_t* k) {
   }
 }
 
-// The exact integer path where it applies; returns the outputs written from the run's start.
+// The exact integer path of a prepared form (RowIntForm) over a one-channel run; returns
+// the outputs written from the run's start.
 template <typename T>
-HWY_INLINE size_t RowFastInt(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t n,
-                             const RowTaps& t) {
-  if (st != 1) return 0;
-  int16_t k[kRowMaxIntK];
-  const int form = RowIntForm<T>(c, t, k);
-  if (form == kRowFormSum) return RowIntSum(src, out, n, k, t.K, c.timesR, t.r);
+HWY_INLINE size_t RowFastInt(int form, const int16_t* k, const T* src, T* out, size_t n,
+                             const RowTaps& t, bool timesR) {
+  if (form == kRowFormSum) return RowIntSum(src, out, n, k, t.K, timesR, t.r);
   if constexpr (std::is_same_v<T, int16_t>) {
     if (form == kRowFormK5Plus)
-      return RowIntBlocks<T, kRowFormK5Plus, 5>(src, out, n, k, 5, c.timesR, t.r);
+      return RowIntBlocks<T, kRowFormK5Plus, 5>(src, out, n, k, 5, timesR, t.r);
     if (form == kRowFormQuads)
-      return RowIntBlocks<T, kRowFormQuads, 0>(src, out, n, k, t.K, c.timesR, t.r);
+      return RowIntBlocks<T, kRowFormQuads, 0>(src, out, n, k, t.K, timesR, t.r);
   }
   return 0;
 }
@@ -826,23 +824,50 @@ HWY_INLINE size_t RowFastFloat(const RowChain& c, const T* src, ptrdiff_t st, T*
   }
 }
 
-template <typename T>
-HWY_INLINE size_t RowFast(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t n,
-                          const RowTaps& t) {
-  if constexpr (!std::is_same_v<T, float>) {
-    const size_t done = RowFastInt(c, src, st, out, n, t);
-    if (done > 0) return done;
-  }
-  return RowFastFloat(c, src, st, out, n, t);
-}
 #endif  // HWY_TARGET != HWY_SCALAR
 
+// A chain with what its runs need decided once per call from the taps: the exact integer
+// form it takes on them (or -1) and that form's integer taps.
+struct RowPrep {
+  RowChain c;
+  int form = -1;
+  int16_t k[64];
+};
+
 template <typename T>
-void RowApplyChain(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t n,
-                   const RowTaps& t) {
-  if (n == 0) return;
+HWY_INLINE void RowPrepare(const RowChain& c, const RowTaps& t, RowPrep& p) {
+  p.c = c;
+  p.form = -1;
 #if HWY_TARGET != HWY_SCALAR
-  const size_t done = RowFast<T>(c, src, st, out, n, t);
+  p.form = RowIntForm<T>(c, t, p.k);
+#else
+  (void)t;
+#endif
+}
+
+// Whether two prepared chains give the same bits on the same windows: the same chain, or on
+// one-channel runs the one exact integer sum with the same final scaling.
+inline bool RowSameBits(const RowPrep& x, const RowPrep& y, int C) {
+  if (x.c.shape == y.c.shape && x.c.scaled == y.c.scaled && x.c.timesR == y.c.timesR) return true;
+#if HWY_TARGET != HWY_SCALAR
+  return C == 1 && x.form == kRowFormSum && y.form == kRowFormSum && x.c.timesR == y.c.timesR;
+#else
+  (void)C;
+  return false;
+#endif
+}
+
+template <typename T>
+void RowApplyPrepared(const RowPrep& p, const T* src, ptrdiff_t st, T* out, size_t n,
+                      const RowTaps& t) {
+  if (n == 0) return;
+  const RowChain& c = p.c;
+#if HWY_TARGET != HWY_SCALAR
+  size_t done = 0;
+  if constexpr (!std::is_same_v<T, float>) {
+    if (st == 1 && p.form >= 0) done = RowFastInt<T>(p.form, p.k, src, out, n, t, c.timesR);
+  }
+  if (done == 0) done = RowFastFloat(c, src, st, out, n, t);
   src += done;
   out += done;
   n -= done;
@@ -877,6 +902,15 @@ void RowApplyChain(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t
     default:
       break;
   }
+}
+
+template <typename T>
+void RowApplyChain(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t n,
+                   const RowTaps& t) {
+  if (n == 0) return;
+  RowPrep p;
+  RowPrepare<T>(c, t, p);
+  RowApplyPrepared<T>(p, src, st, out, n, t);
 }
 
 }  // namespace HWY_NAMESPACE
