@@ -22,7 +22,7 @@ namespace HWY_NAMESPACE {
 
 // Pixels of the bordered windows at each end of a row on the merged path: at least
 // kRowEndOutputs outputs (whole vectors and blocks of every target), and at least the anchor
-// and the right extent, so the middle runs read only the row.
+// and the right extent, so the middle runs read only the row; at most 2 kRowEndMaxK.
 constexpr int kRowEndOutputs = 64;
 constexpr int kRowEndMaxK = 64;
 constexpr int kRowEdgeTable = 256;
@@ -66,9 +66,12 @@ int RowStageRunT(const RowStageDesc& d) {
   if (!first) first = &edgeP;
   asOne = asOne && nonEmpty > 1;
   const bool uniform = (nonEmpty < 2 || asOne) && RowSameBits(edgeP, *first, C);
+  // The middle run starts at a multiple of 32 elements from the row's start, as it would
+  // with the edge outputs apart, so its loads and stores keep the alignment they had.
   int L = (kRowEndOutputs + C - 1) / C;
   if (L < a) L = a;
   if (L < r) L = r;
+  L = a + (L - a + 31) / 32 * 32;
   const bool merged = uniform && K <= kRowEndMaxK && int64_t(w) >= 3 * int64_t(L) + K;
   if (merged) {
     // Left window e(-a) .. e(L + K - 2 - a), right window e(w - L - a) .. e(w + r - 1).
@@ -77,8 +80,8 @@ int RowStageRunT(const RowStageDesc& d) {
     const RowBorderRule br(w, d.code);
     for (int p = 0; p < a; ++p) lsrc[p] = br.Source(p - a);
     for (int p = 0; p < r; ++p) rsrc[p] = br.Source(int64_t(w) + p);
-    T lwin[(2 * kRowEndMaxK + kRowEndOutputs) * C];
-    T rwin[(2 * kRowEndMaxK + kRowEndOutputs) * C];
+    T lwin[3 * kRowEndMaxK * C];
+    T rwin[3 * kRowEndMaxK * C];
     const int64_t midN = int64_t(w) - 2 * L;
     for (int32_t y = 0; y < d.h; ++y) {
       T* out = static_cast<T*>(d.dst[y]);

@@ -67,8 +67,8 @@ HWY_INLINE V RowLaneTree(const V* L) {
 // The float chains (every shape but the integer ones).
 // kK: the kernel size when known at compile time (0: t.K). kv: the taps already broadcast
 // (kK of them), or null.
-template <int32_t kShape, bool kScaled, int kK, class DF, typename T>
-HWY_INLINE hn::VFromD<DF> RowEvalFloat(DF df, const RowWin<T>& w, const RowTaps& t,
+template <int32_t kShape, bool kScaled, int kK, class DF, class W>
+HWY_INLINE hn::VFromD<DF> RowEvalFloat(DF df, const W& w, const RowTaps& t,
                                        const hn::VFromD<DF>* kv) {
   using V = hn::VFromD<DF>;
   const int K = kK > 0 ? kK : t.K;
@@ -676,6 +676,38 @@ constexpr size_t kRowChunk = 512;
 constexpr ptrdiff_t kRowSpan = 192;
 constexpr int kRowMaxFloatK = 64;
 
+// One-channel windows of kK <= 5 float elements built in registers from consecutive vectors
+// (128- and 256-bit targets): e_j holds the values a load at j would, with one load per
+// vector of outputs instead of kK, most of them not splitting a cache line.
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+#define RYM_ROW_SHIFTED_WINDOWS 1
+template <class DF>
+struct RowShiftWin {
+  hn::VFromD<DF> e[5];
+  template <class D>
+  HWY_INLINE hn::VFromD<DF> F(D, int j) const {
+    return e[j];
+  }
+};
+
+// lo, hi: elements 0 .. N-1 and N .. 2N-1 from a window's start.
+template <int kK, class DF, class V>
+HWY_INLINE RowShiftWin<DF> RowShifted(DF df, V lo, V hi) {
+  RowShiftWin<DF> w;
+  w.e[0] = lo;
+  // Within 128-bit blocks: (next, lo) shifted by j lanes; next is the vector four lanes on.
+  V next = hi;
+  if constexpr (hn::MaxLanes(df) == 8) next = hn::ConcatLowerUpper(df, hi, lo);
+  if constexpr (kK > 1) w.e[1] = hn::CombineShiftRightBytes<4>(df, next, lo);
+  if constexpr (kK > 2) w.e[2] = hn::CombineShiftRightBytes<8>(df, next, lo);
+  if constexpr (kK > 3) w.e[3] = hn::CombineShiftRightBytes<12>(df, next, lo);
+  if constexpr (kK > 4) w.e[4] = next;
+  return w;
+}
+#else
+#define RYM_ROW_SHIFTED_WINDOWS 0
+#endif
+
 // Float chains over windows of float elements, four vectors per step; kv holds the K taps
 // broadcast. Returns n.
 template <int32_t kShape, int kK, typename T>
@@ -699,6 +731,26 @@ HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n
     return v;
   };
   size_t i = 0;
+#if RYM_ROW_SHIFTED_WINDOWS
+  if constexpr (kK > 1 && kK <= 5) {
+    if (st == 1 && hn::MaxLanes(df) <= 8) {
+      // The windows of the run end at src[n + kK - 2]: the fifth load stays inside.
+      auto evalW = [&](V lo, V hi) HWY_ATTR __attribute__((always_inline)) {
+        V v = RowEvalFloat<kShape, false, kK>(df, RowShifted<kK>(df, lo, hi), t, kv);
+        if (timesR) v = hn::Mul(v, r);
+        return v;
+      };
+      for (; i + 5 * N <= n + size_t(kK) - 1; i += 4 * N) {
+        const float* p = src + i;
+        const V a0 = hn::LoadU(df, p), a1 = hn::LoadU(df, p + N), a2 = hn::LoadU(df, p + 2 * N),
+                a3 = hn::LoadU(df, p + 3 * N), a4 = hn::LoadU(df, p + 4 * N);
+        const V v0 = evalW(a0, a1), v1 = evalW(a1, a2), v2 = evalW(a2, a3), v3 = evalW(a3, a4);
+        RowFastStore2(df, v0, v1, out + i);
+        RowFastStore2(df, v2, v3, out + i + 2 * N);
+      }
+    }
+  }
+#endif
   for (; i + 4 * N <= n; i += 4 * N) {
     const V v0 = eval(i), v1 = eval(i + N), v2 = eval(i + 2 * N), v3 = eval(i + 3 * N);
     RowFastStore2(df, v0, v1, out + i);
