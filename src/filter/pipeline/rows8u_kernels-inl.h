@@ -194,6 +194,43 @@ HWY_INLINE size_t ExactRowPairsC1(const uint8_t* src, int16_t* dst, size_t n,
   });
 }
 
+// One channel, five taps with t0 == t4: the even/odd pairs above with the first and last
+// loads added first, four multiply-adds instead of six. Even output 2i: (e0 + e4, e1) by
+// (t0, t1), (e2, e3) by (t2, t3); odd output 2i + 1: (e4, e1 + e5) by (t3, t4), (e2, e3) by
+// (t1, t2), where ej is pixel 2i + j (the sums of two pixels are exact in int16).
+HWY_INLINE size_t ExactRowEndsK5C1(const uint8_t* src, int16_t* dst, size_t n,
+                                   const RowExactPlan& p) {
+  const hn::ScalableTag<int16_t> d16;
+  const hn::Rebind<uint8_t, decltype(d16)> du8;
+  const hn::Repartition<int32_t, decltype(d16)> d32;
+  const hn::Repartition<float, decltype(d16)> df;
+  const size_t N = hn::Lanes(d16);
+  const size_t st = size_t(p.stride);
+  auto tap = [&](size_t j) { return p.taps[j * st]; };
+  auto pair = [&](int16_t even, int16_t odd) {
+    return hn::OddEven(hn::Set(d16, odd), hn::Set(d16, even));
+  };
+  const auto evenOuter = pair(tap(0), tap(1)), evenInner = pair(tap(2), tap(3));
+  const auto oddOuter = pair(tap(3), tap(4)), oddInner = pair(tap(1), tap(2));
+  const auto zero = hn::Zero(d16);
+  auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
+  return RunScaled(p, df, [&](auto scale, auto) {
+    return VectorRun(n, N, [&](size_t e) {
+      const auto l0 = load(src + e), l2 = load(src + e + 2), l4 = load(src + e + 4);
+      auto unused = hn::Zero(d32);
+      auto even = hn::ReorderWidenMulAccumulate(d32, l2, evenInner, hn::Zero(d32), unused);
+      even = hn::ReorderWidenMulAccumulate(d32, hn::Add(l0, hn::OddEven(zero, l4)), evenOuter,
+                                           even, unused);
+      auto odd = hn::ReorderWidenMulAccumulate(d32, l2, oddInner, hn::Zero(d32), unused);
+      odd = hn::ReorderWidenMulAccumulate(d32, hn::Add(l4, hn::OddEven(l0, zero)), oddOuter,
+                                          odd, unused);
+      const auto lowEven = hn::BitCast(d16, scale(even));
+      const auto lowOdd = hn::BitCast(d16, hn::ShiftLeft<16>(hn::BitCast(d32, scale(odd))));
+      hn::StoreU(hn::OddEven(lowOdd, lowEven), d16, dst + e);
+    });
+  });
+}
+
 // Five symmetric taps, any channel count: with a = e0 + e4 and b = e1 + e3 (exact in int16)
 // the sum is t0 a + t1 b + t2 e2, two pairwise multiply-adds per output. Even outputs pair
 // (a, b) lane 2i with (t0, t1) and e2 with (t2, 0); odd outputs the same from lane 2i + 1
@@ -294,7 +331,9 @@ HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n,
   if (p.narrowSums) {
     done = ExactRowNarrowSums(src, dst, n, p);
   } else if (p.noClamp && K <= kMaxPairTaps) {
-    if (C == 1 && K == 5) {
+    if (C == 1 && K == 5 && p.taps[0] == p.taps[4 * stride]) {
+      done = ExactRowEndsK5C1(src, dst, n, p);
+    } else if (C == 1 && K == 5) {
       done = ExactRowPairsC1<2>(src, dst, n, p);
     } else if (C == 1 && K % 2 == 1) {
       done = ExactRowPairsC1<0>(src, dst, n, p);

@@ -512,6 +512,8 @@ TEST(Rows8uPass, FiveTapShapesMatchReference) {
       {"gaussian weights over 3000", {221, 998, 1650, 998, 221}, 3000},
       {"symmetric int32 over 1000", {-900, 3000, 120, 3000, -900}, 1000},
       {"asymmetric int32 over 4096", {300, -2000, 4000, 1000, 50}, 4096},
+      {"equal outer taps int32 over 4096", {300, -700, 2500, 1900, 300}, 4096},
+      {"equal outer taps int32 over -1000", {-45, 2100, 30, -600, -45}, -1000},
   };
   const int widths[] = {5, 20, 21, 35, 36, 37, 52, 67, 256, 291, 300};
   Rng rng(12);
