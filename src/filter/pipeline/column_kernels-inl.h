@@ -168,6 +168,35 @@ HWY_INLINE void StorePairI32(DF /*df*/, VI lo, VI hi, TOut* p) {
   }
 }
 
+// Narrows the 16-bit lanes (memory order) of two output rows to 8 bits, saturating, with
+// one pack for both rows: the per-block pack interleaves the rows in 8-byte pieces, which
+// one 64-bit permute puts back (on 128-bit vectors the pieces are already the two halves).
+template <typename TOut, class V16>
+HWY_INLINE void StoreTwoRows8(V16 a, V16 b, TOut* pa, TOut* pb) {
+  static_assert(sizeof(TOut) == 1, "8-bit outputs");
+  constexpr bool kSigned = std::is_signed_v<TOut>;
+  const hn::DFromV<V16> d16;
+  const hn::Repartition<TOut, decltype(d16)> d8;
+  const hn::Half<decltype(d8)> dh;
+  using Raw = decltype(a.raw);
+  hn::VFromD<decltype(d8)> v;
+  if constexpr (std::is_same_v<Raw, __m128i>) {
+    v = hn::VFromD<decltype(d8)>{kSigned ? _mm_packs_epi16(a.raw, b.raw) : _mm_packus_epi16(a.raw, b.raw)};
+#if HWY_TARGET <= HWY_AVX2
+  } else if constexpr (std::is_same_v<Raw, __m256i>) {
+    const __m256i p = kSigned ? _mm256_packs_epi16(a.raw, b.raw) : _mm256_packus_epi16(a.raw, b.raw);
+    v = hn::VFromD<decltype(d8)>{_mm256_permute4x64_epi64(p, 0xD8)};
+#endif
+#if HWY_TARGET <= HWY_AVX3
+  } else {
+    const __m512i p = kSigned ? _mm512_packs_epi16(a.raw, b.raw) : _mm512_packus_epi16(a.raw, b.raw);
+    v = hn::VFromD<decltype(d8)>{_mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), p)};
+#endif
+  }
+  hn::StoreU(hn::LowerHalf(dh, v), dh, pa);
+  hn::StoreU(hn::UpperHalf(dh, v), dh, pb);
+}
+
 // Rounds two vectors of sums and stores them as 2 x Lanes(df) elements. kInRange: the
 // caller has bounded |t| below 2^31, so the plain conversion suffices; otherwise the
 // fixed-up conversion saturates and the packs clamp, as in StoreRounded.
@@ -716,13 +745,21 @@ HWY_INLINE void ExactGroup(const TS* const* src, TOut* const* out, size_t end,
         ahi[o] = hn::ReorderWidenMulAccumulate(d32, phi, tv[p], ahi[o], unused);
       }
     }
-    for (int o = 0; o < R; ++o) {
-      TOut* q = out[o] + x;
-      if constexpr (std::is_same_v<TOut, uint16_t>) {
-        const hn::Repartition<uint16_t, decltype(df)> du16;
-        hn::StoreU(PackI32BlocksTo16<uint16_t>(finish(alo[o]), finish(ahi[o])), du16, q);
-      } else {
-        StorePairI32(df, finish(alo[o]), finish(ahi[o]), q);
+    if constexpr (sizeof(TOut) == 1 && R % 2 == 0) {
+      for (int o = 0; o < R; o += 2) {
+        StoreTwoRows8(hn::ReorderDemote2To(d16, finish(alo[o]), finish(ahi[o])),
+                      hn::ReorderDemote2To(d16, finish(alo[o + 1]), finish(ahi[o + 1])), out[o] + x,
+                      out[o + 1] + x);
+      }
+    } else {
+      for (int o = 0; o < R; ++o) {
+        TOut* q = out[o] + x;
+        if constexpr (std::is_same_v<TOut, uint16_t>) {
+          const hn::Repartition<uint16_t, decltype(df)> du16;
+          hn::StoreU(PackI32BlocksTo16<uint16_t>(finish(alo[o]), finish(ahi[o])), du16, q);
+        } else {
+          StorePairI32(df, finish(alo[o]), finish(ahi[o]), q);
+        }
       }
     }
     if (x + N >= end) break;
