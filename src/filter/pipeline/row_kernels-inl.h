@@ -844,6 +844,65 @@ inline bool RowHasFloatRun(int32_t shape, int K) {
   }
 }
 
+#if RYM_ROW_SHIFTED_WINDOWS
+// The float runs of one-channel 16-bit rows with kK <= 5 taps, each vector of elements
+// converted once in registers and the windows built from them (the values of the float copy
+// below), four vectors a step. Returns the outputs written, the rest is left to the float copy.
+template <int32_t kShape, int kK, typename T>
+HWY_NOINLINE size_t RowFloatDirect(const T* src, T* out, size_t n, const RowTaps& t,
+                                   const hn::VFromD<hn::ScalableTag<float>>* kvIn, bool timesR) {
+  const hn::ScalableTag<float> df;
+  const hn::Rebind<T, decltype(df)> dt;
+  const hn::Rebind<int32_t, decltype(df)> di;
+  using V = hn::VFromD<decltype(df)>;
+  const size_t N = hn::Lanes(df);
+  V kv[kK];
+  for (int j = 0; j < kK; ++j) kv[j] = kvIn[j];
+  const V r = hn::Set(df, t.r);
+  auto ld = [&](const T* p) HWY_ATTR __attribute__((always_inline)) {
+    return hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(dt, p)));
+  };
+  auto evalW = [&](V lo, V hi) HWY_ATTR __attribute__((always_inline)) {
+    V v = RowEvalFloat<kShape, false, kK>(df, RowShifted<kK>(df, lo, hi), t, kv);
+    if (timesR) v = hn::Mul(v, r);
+    return v;
+  };
+  size_t i = 0;
+  // At least a vector is left to the float copy, which ends the run by its last vector.
+  for (; i + 5 * N <= n; i += 4 * N) {
+    const T* p = src + i;
+    const V a0 = ld(p), a1 = ld(p + N), a2 = ld(p + 2 * N), a3 = ld(p + 3 * N),
+            a4 = ld(p + 4 * N);
+    const V v0 = evalW(a0, a1), v1 = evalW(a1, a2), v2 = evalW(a2, a3), v3 = evalW(a3, a4);
+    RowFastStore2(df, v0, v1, out + i);
+    RowFastStore2(df, v2, v3, out + i + 2 * N);
+  }
+  return i;
+}
+
+template <typename T>
+HWY_INLINE size_t RowFloatDirectSelect(int32_t shape, int K, const T* src, T* out, size_t n,
+                                       const RowTaps& t,
+                                       const hn::VFromD<hn::ScalableTag<float>>* kv, bool timesR) {
+  if (hn::MaxLanes(hn::ScalableTag<float>()) > 8) return 0;
+  switch (shape) {
+    case kRowMidFirst:
+      if (K == 3) return RowFloatDirect<kRowMidFirst, 3>(src, out, n, t, kv, timesR);
+      if (K == 5) return RowFloatDirect<kRowMidFirst, 5>(src, out, n, t, kv, timesR);
+      return 0;
+    case kRowUp:
+      if (K == 3) return RowFloatDirect<kRowUp, 3>(src, out, n, t, kv, timesR);
+      if (K == 5) return RowFloatDirect<kRowUp, 5>(src, out, n, t, kv, timesR);
+      return 0;
+    case kRowDownFirst:
+      if (K == 5) return RowFloatDirect<kRowDownFirst, 5>(src, out, n, t, kv, timesR);
+      return 0;
+    default:
+      return 0;
+  }
+}
+#endif
+
 // Float chains of the interior: 16-bit windows go through a float copy made once per element
 // (chunks of kRowChunk outputs), float windows are read in place.
 
@@ -865,6 +924,10 @@ HWY_INLINE size_t RowFastFloat(const RowChain& c, const T* src, ptrdiff_t st, T*
   } else {
     HWY_ALIGN float buf[kRowChunk + kRowSpan];
     size_t done = 0;
+#if RYM_ROW_SHIFTED_WINDOWS
+    // One-channel windows of up to five taps straight from the 16-bit row.
+    if (st == 1) done = RowFloatDirectSelect(c.shape, K, src, out, total, t, kv, c.timesR);
+#endif
     while (done < total) {
       const size_t m = total - done < kRowChunk ? total - done : kRowChunk;
       RowWidenToFloat(src + done, buf, m + size_t(ext));
