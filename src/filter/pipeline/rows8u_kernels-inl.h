@@ -20,6 +20,9 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
+// Each exact form below is a function of its own (called once per row): inlined together
+// into one large function, their vector steps would no longer be inlined into their loops.
+
 // Runs body(e) over [0, n) in steps of N and finishes with one step that ends at n. The
 // kernels below give every element the one formula, so an element formed twice gets the
 // same value. Returns the elements done (0 when n < N).
@@ -57,7 +60,7 @@ struct Pow2Rounder {
 
 // Sums within int16 (255 * sum |tap| <= 32767, |s| <= 1): the sums in 16-bit lanes, the
 // scaling in two halves of 32-bit lanes.
-HWY_INLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t n,
+HWY_NOINLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t n,
                                      const RowExactPlan& p) {
   const hn::ScalableTag<int16_t> d16;
   const hn::Rebind<uint8_t, decltype(d16)> du8;
@@ -158,7 +161,7 @@ HWY_INLINE size_t RunScaled(const RowExactPlan& p, DF32 df, const Body& body) {
 // output x + 2i + 1 pairs (0, t0), (t1, t2), .., (t(K-2), t(K-1)) with the same loads, so
 // no pixel past x + N + K - 2 is read. kM = (K - 1) / 2 when fixed, 0 for any odd K.
 template <size_t kM>
-HWY_INLINE size_t ExactRowPairsC1(const uint8_t* src, int16_t* dst, size_t n,
+HWY_NOINLINE size_t ExactRowPairsC1(const uint8_t* src, int16_t* dst, size_t n,
                                   const RowExactPlan& p) {
   const hn::ScalableTag<int16_t> d16;
   const hn::Rebind<uint8_t, decltype(d16)> du8;
@@ -198,7 +201,7 @@ HWY_INLINE size_t ExactRowPairsC1(const uint8_t* src, int16_t* dst, size_t n,
 // loads added first, four multiply-adds instead of six. Even output 2i: (e0 + e4, e1) by
 // (t0, t1), (e2, e3) by (t2, t3); odd output 2i + 1: (e4, e1 + e5) by (t3, t4), (e2, e3) by
 // (t1, t2), where ej is pixel 2i + j (the sums of two pixels are exact in int16).
-HWY_INLINE size_t ExactRowEndsK5C1(const uint8_t* src, int16_t* dst, size_t n,
+HWY_NOINLINE size_t ExactRowEndsK5C1(const uint8_t* src, int16_t* dst, size_t n,
                                    const RowExactPlan& p) {
   const hn::ScalableTag<int16_t> d16;
   const hn::Rebind<uint8_t, decltype(d16)> du8;
@@ -235,7 +238,7 @@ HWY_INLINE size_t ExactRowEndsK5C1(const uint8_t* src, int16_t* dst, size_t n,
 // the sum is t0 a + t1 b + t2 e2, two pairwise multiply-adds per output. Even outputs pair
 // (a, b) lane 2i with (t0, t1) and e2 with (t2, 0); odd outputs the same from lane 2i + 1
 // with (0, t2), so no element is moved across lanes and no pixel past the windows is read.
-HWY_INLINE size_t ExactRowSymK5EvenOdd(const uint8_t* src, int16_t* dst, size_t n,
+HWY_NOINLINE size_t ExactRowSymK5EvenOdd(const uint8_t* src, int16_t* dst, size_t n,
                                        const RowExactPlan& p) {
   const hn::ScalableTag<int16_t> d16;
   const hn::Rebind<uint8_t, decltype(d16)> du8;
@@ -275,7 +278,7 @@ HWY_INLINE size_t ExactRowSymK5EvenOdd(const uint8_t* src, int16_t* dst, size_t 
 // halves stay within their 128-bit blocks and the signed pack restores the element order.
 // Reads exactly the elements the windows use. kK = K when fixed, 0 for any K.
 template <size_t kK>
-HWY_INLINE size_t ExactRowPairs(const uint8_t* src, int16_t* dst, size_t n,
+HWY_NOINLINE size_t ExactRowPairs(const uint8_t* src, int16_t* dst, size_t n,
                                 const RowExactPlan& p) {
   const hn::ScalableTag<int16_t> d16;
   const hn::Rebind<uint8_t, decltype(d16)> du8;
