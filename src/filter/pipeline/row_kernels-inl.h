@@ -943,6 +943,8 @@ HWY_INLINE size_t RowFastFloat(const RowChain& c, const T* src, ptrdiff_t st, T*
 
 // A chain with what its runs need decided once per call from the taps: the exact integer
 // form it takes on them (or -1) and that form's integer taps.
+constexpr size_t kRowShortRun = 8;
+
 struct RowPrep {
   RowChain c;
   int form = -1;
@@ -979,6 +981,9 @@ void RowApplyPrepared(const RowPrep& p, const T* src, ptrdiff_t st, T* out, size
   const RowChain& c = p.c;
 #if HWY_TARGET != HWY_SCALAR
   size_t done = 0;
+  // Runs of a few outputs (the edges of a row) go one output at a time: cheaper than a
+  // zero-padded vector block.
+  if (n < kRowShortRun) goto plain;
   if constexpr (!std::is_same_v<T, float>) {
     if (st == 1 && p.form >= 0) done = RowFastInt<T>(p.form, p.k, src, out, n, t, c.timesR);
   }
@@ -987,6 +992,7 @@ void RowApplyPrepared(const RowPrep& p, const T* src, ptrdiff_t st, T* out, size
   out += done;
   n -= done;
   if (n == 0) return;
+plain:
 #endif
   switch (c.shape) {
 #define RYM_ROW_SHAPE_CASE(S) \
