@@ -1,5 +1,5 @@
-// Per-target instantiation of the 16s-to-8s column kernels and their dispatch (one translation
-// unit per element family keeps each one's build small).
+// Per-target instantiation of the 16s-to-8s size-3 column kernel and its dispatch (one
+// translation unit per element family and kernel-size class keeps each one's build small).
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "filter/pipeline/column_dispatch_16s8s.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -19,9 +19,6 @@ namespace rym {
 
 #define RYM_P8 const int16_t* const* a, int8_t* b, int32_t c, RymSize32 d, const int16_t* e
 RYM_COLUMN_DISPATCH(ColumnFilterK3_16s8s, (RYM_P8, int32_t f, uint8_t* g), (a, b, c, d, e, f, g))
-RYM_COLUMN_DISPATCH(ColumnFilterK5_16s8s, (RYM_P8, int32_t f, uint8_t* g), (a, b, c, d, e, f, g))
-RYM_COLUMN_DISPATCH(ColumnFilterKN_16s8s, (RYM_P8, int32_t k, int32_t f, uint8_t* g),
-                    (a, b, c, d, e, k, f, g))
 #undef RYM_P8
 
 #undef RYM_COLUMN_DISPATCH

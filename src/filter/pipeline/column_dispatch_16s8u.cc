@@ -1,5 +1,5 @@
-// Per-target instantiation of the 16s-to-8u size-3 column kernels and their dispatch (one
-// translation unit per element family keeps each one's build small).
+// Per-target instantiation of the 16s-to-8u size-3 column kernel and its dispatch (one
+// translation unit per kernel keeps each one's build small).
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "filter/pipeline/column_dispatch_16s8u.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -19,7 +19,6 @@ namespace rym {
 
 #define RYM_P8 const int16_t* const* a, uint8_t* b, int32_t c, RymSize32 d, const int16_t* e
 RYM_COLUMN_DISPATCH(ColumnFilterK3_16s8u, (RYM_P8, int32_t f, uint8_t* g), (a, b, c, d, e, f, g))
-RYM_COLUMN_DISPATCH(ColumnFilterK3_16s8u_Wide, (RYM_P8, int32_t f, uint8_t* g), (a, b, c, d, e, f, g))
 #undef RYM_P8
 
 #undef RYM_COLUMN_DISPATCH
