@@ -732,7 +732,8 @@ HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n
   };
   size_t i = 0;
 #if RYM_ROW_SHIFTED_WINDOWS
-  if constexpr (kK > 1 && kK <= 5) {
+  // (16-bit rows take these windows in RowFloatDirect; their float copy serves what is left.)
+  if constexpr (kK > 1 && kK <= 5 && std::is_same_v<T, float>) {
     if (st == 1 && hn::MaxLanes(df) <= 8) {
       // The windows of the run end at src[n + kK - 2]: the fifth load stays inside.
       auto evalW = [&](V lo, V hi) HWY_ATTR __attribute__((always_inline)) {
@@ -889,10 +890,6 @@ HWY_INLINE size_t RowFloatDirectSelect(int32_t shape, int K, const T* src, T* ou
     case kRowMidFirst:
       if (K == 3) return RowFloatDirect<kRowMidFirst, 3>(src, out, n, t, kv, timesR);
       if (K == 5) return RowFloatDirect<kRowMidFirst, 5>(src, out, n, t, kv, timesR);
-      return 0;
-    case kRowUp:
-      if (K == 3) return RowFloatDirect<kRowUp, 3>(src, out, n, t, kv, timesR);
-      if (K == 5) return RowFloatDirect<kRowUp, 5>(src, out, n, t, kv, timesR);
       return 0;
     case kRowDownFirst:
       if (K == 5) return RowFloatDirect<kRowDownFirst, 5>(src, out, n, t, kv, timesR);
