@@ -767,6 +767,13 @@ HWY_INLINE void ExactGroup(const TS* const* src, TOut* const* out, size_t end,
 }
 #endif  // RYM_COLUMN_PAIRS
 
+// Output rows per exact group. Two, not four: where the rows lie a multiple of 4 KiB apart
+// (2048 16-bit elements, say), every row's line at one column falls in the same L1 set, and
+// the 8 + 4 lines of a four-row group at each step overflow its eight ways, so each load
+// missed (about 1.7x slower at 2048 x 540); the 6 + 2 lines of a two-row group fit, and
+// elsewhere both group sizes measure the same.
+constexpr int kExactGroupRows = 2;
+
 // Rows [y0, y1) of a fixed-size kernel by the exact form, body columns [0, end), then
 // tail(y, out) for the rest of each row. Only on the pair targets (the callers check).
 template <int kK, typename TS, typename TOut, class Tail>
@@ -781,7 +788,9 @@ HWY_INLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, int3
 #if RYM_COLUMN_PAIRS
     if (end >= hn::Lanes(hn::ScalableTag<int16_t>())) {
       int o = 0;
-      for (; o + kGroupRows <= n; o += kGroupRows) ExactGroup<kGroupRows, kK>(src + o, out + o, end, taps, r);
+      for (; o + kExactGroupRows <= n; o += kExactGroupRows) {
+        ExactGroup<kExactGroupRows, kK>(src + o, out + o, end, taps, r);
+      }
       for (; o < n; ++o) ExactGroup<1, kK>(src + o, out + o, end, taps, r);
     } else
 #endif
