@@ -9,7 +9,9 @@
 
 namespace {
 
-const RymSize32 kSizes[] = {{640, 480}, {1920, 1080}, {3840, 2160}};
+// Index 3: rows 4 KiB apart for 16-bit elements (every row's line at one column in one L1
+// set), timed for the exact 16-bit sums only.
+const RymSize32 kSizes[] = {{640, 480}, {1920, 1080}, {3840, 2160}, {2048, 1080}};
 
 template <typename TS, typename TD>
 struct Frame {
@@ -76,6 +78,10 @@ RYM_COLUMN_CASE(col_16u_k5, uint16_t, uint16_t,
 RYM_COLUMN_CASE(col_32f_k5, float, float,
                 rymiFilterColumnPipeline_32f_C1R(f.rows.data(), f.dst.data(), f.step(), f.roi, kTaps32f, 5,
                                                  f.buffer.data()))
+BENCHMARK(BM_col_16s_k5_ours)->Name("col_16s_k5/ours")->ArgName("size")->Arg(3);
+BENCHMARK(BM_col_16s_k5_base)->Name("col_16s_k5/base")->ArgName("size")->Arg(3);
+BENCHMARK(BM_col_16u_k5_ours)->Name("col_16u_k5/ours")->ArgName("size")->Arg(3);
+BENCHMARK(BM_col_16u_k5_base)->Name("col_16u_k5/base")->ArgName("size")->Arg(3);
 // Gaussian-sized taps (sums of 4096 and 32768): the sums are not exact in single precision,
 // so these time the float chains.
 const int16_t kGauss8[5] = {221, 1000, 1654, 1000, 221};
