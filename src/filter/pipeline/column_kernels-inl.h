@@ -383,6 +383,19 @@ HWY_INLINE size_t BodySliding(const Ops& ops, const typename Ops::TS* const* src
 // Rows [y0, y1) of a fixed-size kernel with one body end: the pair steps in blocks of
 // kBlockRows rows by the sliding form where the target has them, the rest of each row's
 // body by BodyRows, then tail(y, out) for the one-at-a-time columns of row y.
+// Whether the rows from `rows` on crowd one L1 set: with starts a multiple of 4 KiB apart
+// the lines of every row at one column share a set, and a pass that keeps more rows than
+// the set has ways reloads each line at every step. Looks at the first rows only.
+template <typename T>
+HWY_INLINE bool RowsCrowdL1Sets(const T* const* rows, int32_t count) {
+  constexpr int kLook = 16, kCrowded = 12;
+  if (count < kLook) return false;
+  const uintptr_t set0 = (reinterpret_cast<uintptr_t>(rows[0]) >> 6) & 63;
+  int same = 0;
+  for (int j = 0; j < kLook; ++j) same += ((reinterpret_cast<uintptr_t>(rows[j]) >> 6) & 63) == set0;
+  return same >= kCrowded;
+}
+
 template <Order kOrder, class Ops, class Tail>
 HWY_INLINE void FixedRows(const Ops& ops, const typename Ops::TS* const* ppSrc,
                           typename Ops::TOut* pDst, int32_t step, int32_t y0, int32_t y1,
@@ -390,6 +403,23 @@ HWY_INLINE void FixedRows(const Ops& ops, const typename Ops::TS* const* ppSrc,
   constexpr int kK = Ops::kK;
   using TS = typename Ops::TS;
   using TOut = typename Ops::TOut;
+  // Crowded rows go two output rows at a time (kK + 1 source lines and two destination
+  // lines per step); the bits are those of every other grouping.
+  if (RowsCrowdL1Sets(ppSrc + y0, y1 - y0 + kK - 1)) {
+    int32_t y = y0;
+    for (; y + 2 <= y1; y += 2) {
+      TOut* out[2] = {pDst + ptrdiff_t(step) * ptrdiff_t(y), pDst + ptrdiff_t(step) * ptrdiff_t(y + 1)};
+      BodyRows<2, kOrder>(ops, ppSrc + y, out, end);
+      tail(y, out[0]);
+      tail(y + 1, out[1]);
+    }
+    for (; y < y1; ++y) {
+      TOut* out = pDst + ptrdiff_t(step) * ptrdiff_t(y);
+      BodyRows<1, kOrder>(ops, ppSrc + y, &out, end);
+      tail(y, out);
+    }
+    return;
+  }
   if constexpr (Ops::kPairs && RYM_COLUMN_PAIRS) {
     for (int32_t y = y0; y < y1; y += kBlockRows) {
       const int n = int(y1 - y < kBlockRows ? y1 - y : kBlockRows);
