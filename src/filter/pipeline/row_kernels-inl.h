@@ -639,36 +639,6 @@ HWY_INLINE size_t RowFastInt(int form, const int16_t* k, const T* src, T* out, s
 }
 #endif  // HWY_TARGET != HWY_SCALAR
 
-// Whether the middle runs of one-channel rows may go as one run of the first chain: every
-// non-empty run's chain takes the one exact integer sum with the same final scaling, so
-// all give the same bits.
-template <typename T>
-HWY_INLINE bool RowMiddleAsOne(const RowZonePlan& p, const RowTaps& t, int64_t n1, int64_t n2,
-                               int64_t n3) {
-#if HWY_TARGET != HWY_SCALAR
-  if constexpr (std::is_same_v<T, float>) {
-    return false;
-  } else {
-    const RowChain* first = nullptr;
-    const RowChain* runs[3] = {&p.mid1, &p.mid2, &p.rest};
-    const int64_t counts[3] = {n1, n2, n3};
-    int nonEmpty = 0;
-    int16_t k[kRowMaxIntK];
-    for (int z = 0; z < 3; ++z) {
-      if (counts[z] == 0) continue;
-      ++nonEmpty;
-      if (RowIntForm<T>(*runs[z], t, k) != kRowFormSum) return false;
-      if (!first) first = runs[z];
-      if (runs[z]->timesR != first->timesR) return false;
-    }
-    return nonEmpty > 1;
-  }
-#else
-  (void)p, (void)t, (void)n1, (void)n2, (void)n3;
-  return false;
-#endif
-}
-
 #if HWY_TARGET != HWY_SCALAR
 // Float runs: outputs per chunk of the float copy of 16-bit windows, the longest window
 // extent (elements) and kernel size they take.
