@@ -250,12 +250,12 @@ HWY_INLINE TapVectors<kK, D> MakeTapVectors(D d, const float* taps, size_t strid
   return t;
 }
 
-// Rows [y0, y1) in groups of kGroupRows and then one at a time: group(R, y) with R an
-// integral constant.
-template <class Group>
+// Rows [y0, y1) in groups of kRows and then one at a time: group(R, y) with R an integral
+// constant.
+template <int kRows = kGroupRows, class Group>
 HWY_INLINE void ForRowGroups(int32_t y0, int32_t y1, Group&& group) {
   int32_t y = y0;
-  for (; y + kGroupRows <= y1; y += kGroupRows) group(std::integral_constant<int, kGroupRows>(), y);
+  for (; y + kRows <= y1; y += kRows) group(std::integral_constant<int, kRows>(), y);
   for (; y < y1; ++y) group(std::integral_constant<int, 1>(), y);
 }
 
@@ -380,9 +380,6 @@ HWY_INLINE size_t BodySliding(const Ops& ops, const typename Ops::TS* const* src
   return x;
 }
 
-// Rows [y0, y1) of a fixed-size kernel with one body end: the pair steps in blocks of
-// kBlockRows rows by the sliding form where the target has them, the rest of each row's
-// body by BodyRows, then tail(y, out) for the one-at-a-time columns of row y.
 // Whether the rows from `rows` on crowd one L1 set: with starts a multiple of 4 KiB apart
 // the lines of every row at one column share a set, and a pass that keeps more rows than
 // the set has ways reloads each line at every step. Looks at the first rows only.
@@ -396,6 +393,9 @@ HWY_INLINE bool RowsCrowdL1Sets(const T* const* rows, int32_t count) {
   return same >= kCrowded;
 }
 
+// Rows [y0, y1) of a fixed-size kernel with one body end: the pair steps in blocks of
+// kBlockRows rows by the sliding form where the target has them, the rest of each row's
+// body by BodyRows, then tail(y, out) for the one-at-a-time columns of row y.
 template <Order kOrder, class Ops, class Tail>
 HWY_INLINE void FixedRows(const Ops& ops, const typename Ops::TS* const* ppSrc,
                           typename Ops::TOut* pDst, int32_t step, int32_t y0, int32_t y1,
@@ -403,21 +403,19 @@ HWY_INLINE void FixedRows(const Ops& ops, const typename Ops::TS* const* ppSrc,
   constexpr int kK = Ops::kK;
   using TS = typename Ops::TS;
   using TOut = typename Ops::TOut;
+  auto groups = [&](auto rc, int32_t y) {
+    constexpr int R = decltype(rc)::value;
+    const TS* src[R + kK - 1];
+    for (int j = 0; j < R + kK - 1; ++j) src[j] = ppSrc[y + j];
+    TOut* out[R];
+    for (int o = 0; o < R; ++o) out[o] = pDst + ptrdiff_t(step) * ptrdiff_t(y + o);
+    BodyRows<R, kOrder>(ops, src, out, end);
+    for (int o = 0; o < R; ++o) tail(y + o, out[o]);
+  };
   // Crowded rows go two output rows at a time (kK + 1 source lines and two destination
   // lines per step); the bits are those of every other grouping.
   if (RowsCrowdL1Sets(ppSrc + y0, y1 - y0 + kK - 1)) {
-    int32_t y = y0;
-    for (; y + 2 <= y1; y += 2) {
-      TOut* out[2] = {pDst + ptrdiff_t(step) * ptrdiff_t(y), pDst + ptrdiff_t(step) * ptrdiff_t(y + 1)};
-      BodyRows<2, kOrder>(ops, ppSrc + y, out, end);
-      tail(y, out[0]);
-      tail(y + 1, out[1]);
-    }
-    for (; y < y1; ++y) {
-      TOut* out = pDst + ptrdiff_t(step) * ptrdiff_t(y);
-      BodyRows<1, kOrder>(ops, ppSrc + y, &out, end);
-      tail(y, out);
-    }
+    ForRowGroups<2>(y0, y1, groups);
     return;
   }
   if constexpr (Ops::kPairs && RYM_COLUMN_PAIRS) {
@@ -434,15 +432,7 @@ HWY_INLINE void FixedRows(const Ops& ops, const typename Ops::TS* const* ppSrc,
       }
     }
   } else {
-    ForRowGroups(y0, y1, [&](auto rc, int32_t y) {
-      constexpr int R = decltype(rc)::value;
-      const TS* src[R + kK - 1];
-      for (int j = 0; j < R + kK - 1; ++j) src[j] = ppSrc[y + j];
-      TOut* out[R];
-      for (int o = 0; o < R; ++o) out[o] = pDst + ptrdiff_t(step) * ptrdiff_t(y + o);
-      BodyRows<R, kOrder>(ops, src, out, end);
-      for (int o = 0; o < R; ++o) tail(y + o, out[o]);
-    });
+    ForRowGroups(y0, y1, groups);
   }
 }
 
@@ -817,11 +807,9 @@ HWY_INLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, int3
     for (int o = 0; o < n; ++o) out[o] = pDst + ptrdiff_t(step) * ptrdiff_t(y + o);
 #if RYM_COLUMN_PAIRS
     if (end >= hn::Lanes(hn::ScalableTag<int16_t>())) {
-      int o = 0;
-      for (; o + kExactGroupRows <= n; o += kExactGroupRows) {
-        ExactGroup<kExactGroupRows, kK>(src + o, out + o, end, taps, r);
-      }
-      for (; o < n; ++o) ExactGroup<1, kK>(src + o, out + o, end, taps, r);
+      ForRowGroups<kExactGroupRows>(0, n, [&](auto rc, int32_t o) {
+        ExactGroup<decltype(rc)::value, kK>(src + o, out + o, end, taps, r);
+      });
     } else
 #endif
     {
