@@ -5,51 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "filter/pipeline/row_pass_calls.h"
 #include "filter/pipeline/row_reference.h"
 #include "rymcv.h"
-#include "support/guarded.h"
 #include "support/random.h"
-#include "support/targets.h"
 
 namespace {
-
-using rymtest::GuardedBuffer;
-using rymtest::GuardedImage;
-
-RymResult Size(int16_t*, int C, RymSize32 roi, int K, int* s) {
-  return C == 1 ? rymiFilterRowBorderPipelineGetBufferSize_16s_C1R(roi, K, s)
-                : rymiFilterRowBorderPipelineGetBufferSize_16s_C3R(roi, K, s);
-}
-RymResult Size(uint16_t*, int C, RymSize32 roi, int K, int* s) {
-  return C == 1 ? rymiFilterRowBorderPipelineGetBufferSize_16u_C1R(roi, K, s)
-                : rymiFilterRowBorderPipelineGetBufferSize_16u_C3R(roi, K, s);
-}
-RymResult Size(float*, int C, RymSize32 roi, int K, int* s) {
-  return C == 1 ? rymiFilterRowBorderPipelineGetBufferSize_32f_C1R(roi, K, s)
-                : rymiFilterRowBorderPipelineGetBufferSize_32f_C3R(roi, K, s);
-}
-RymResult Pass(const int16_t* s, int st, int16_t** d, RymSize32 roi, const int16_t* t, int K,
-               int a, int code, const int16_t* b, int div, uint8_t* buf, int C) {
-  return C == 1 ? rymiFilterRowBorderPipeline_16s_C1R(s, st, d, roi, t, K, a, code, b[0], div, buf)
-                : rymiFilterRowBorderPipeline_16s_C3R(s, st, d, roi, t, K, a, code, b, div, buf);
-}
-RymResult Pass(const uint16_t* s, int st, uint16_t** d, RymSize32 roi, const uint16_t* t, int K,
-               int a, int code, const uint16_t* b, int div, uint8_t* buf, int C) {
-  return C == 1 ? rymiFilterRowBorderPipeline_16u_C1R(s, st, d, roi, t, K, a, code, b[0], div, buf)
-                : rymiFilterRowBorderPipeline_16u_C3R(s, st, d, roi, t, K, a, code, b, div, buf);
-}
-RymResult Pass(const float* s, int st, float** d, RymSize32 roi, const float* t, int K, int a,
-               int code, const float* b, int, uint8_t* buf, int C) {
-  return C == 1 ? rymiFilterRowBorderPipeline_32f_C1R(s, st, d, roi, t, K, a, code, b[0], buf)
-                : rymiFilterRowBorderPipeline_32f_C3R(s, st, d, roi, t, K, a, code, b, buf);
-}
 
 enum class Pixels { kRandom, kExtremes, kMax, kMin };
 
@@ -74,34 +41,12 @@ T Pixel(rymtest::Rng& rng, Pixels kind) {
 template <typename T>
 void CheckRows(int C, int w, const std::vector<T>& taps, int a, int code, int divisor,
                const std::vector<T>& src, const T* border) {
-  const int K = int(taps.size());
   const int h = int(src.size() / (size_t(w) * C));
-  int bufSize = 0;
-  ASSERT_EQ(Size(static_cast<T*>(nullptr), C, {w, h}, K, &bufSize), rymOk);
-  rymtest::ForEachTarget([&](const std::string& target) {
-    GuardedImage<T> dst(w, h, C);
-    std::vector<T*> rows;
-    for (int y = 0; y < h; ++y) rows.push_back(dst.row(y));
-    GuardedBuffer buf(size_t(bufSize), 5);
-    ASSERT_EQ(Pass(src.data(), int(sizeof(T)) * w * C, rows.data(), {w, h}, taps.data(), K, a,
-                   code, border, divisor, buf.data(), C),
-              rymOk);
-    for (int y = 0; y < h; ++y) {
-      const std::vector<T> want =
-          rowref::Row<T>(src.data() + size_t(y) * w * C, w, C, taps.data(), K, a, code, border,
-                         divisor);
-      for (size_t i = 0; i < want.size(); ++i) {
-        if (std::memcmp(&want[i], &dst.row(y)[i], sizeof(T)) != 0) {
-          ADD_FAILURE() << target << " C=" << C << " w=" << w << " K=" << K << " a=" << a
-                        << " div=" << divisor << " row " << y << " value " << i << ": want "
-                        << double(want[i]) << " got " << double(dst.row(y)[i]);
-          return;
-        }
-      }
-    }
-    EXPECT_TRUE(dst.GuardsIntact()) << target;
-    EXPECT_TRUE(buf.GuardsIntact()) << target;
-  });
+  const std::string what = "C=" + std::to_string(C) + " w=" + std::to_string(w) + " K=" +
+                           std::to_string(taps.size()) + " a=" + std::to_string(a) +
+                           " div=" + std::to_string(divisor);
+  rowtest::ExpectRowsMatchReference(what, C, w, h, taps, a, code, divisor, src.data(),
+                                    size_t(w) * C, border);
 }
 
 template <typename T>

@@ -5,48 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "filter/pipeline/row_reference.h"
+#include "filter/pipeline/row_pass_calls.h"
 #include "rymcv.h"
-#include "support/guarded.h"
 #include "support/random.h"
-#include "support/targets.h"
 
 namespace {
-
-using rymtest::GuardedBuffer;
-using rymtest::GuardedImage;
-
-RymResult Size(int16_t*, int C, RymSize32 roi, int K, int* s) {
-  return C == 1 ? rymiFilterRowBorderPipelineGetBufferSize_16s_C1R(roi, K, s)
-                : rymiFilterRowBorderPipelineGetBufferSize_16s_C3R(roi, K, s);
-}
-RymResult Size(uint16_t*, int C, RymSize32 roi, int K, int* s) {
-  return C == 1 ? rymiFilterRowBorderPipelineGetBufferSize_16u_C1R(roi, K, s)
-                : rymiFilterRowBorderPipelineGetBufferSize_16u_C3R(roi, K, s);
-}
-RymResult Size(float*, int C, RymSize32 roi, int K, int* s) {
-  return C == 1 ? rymiFilterRowBorderPipelineGetBufferSize_32f_C1R(roi, K, s)
-                : rymiFilterRowBorderPipelineGetBufferSize_32f_C3R(roi, K, s);
-}
-RymResult Pass(const int16_t* s, int st, int16_t** d, RymSize32 roi, const int16_t* t, int K,
-               int a, int code, const int16_t* b, int div, uint8_t* buf, int C) {
-  return C == 1 ? rymiFilterRowBorderPipeline_16s_C1R(s, st, d, roi, t, K, a, code, b[0], div, buf)
-                : rymiFilterRowBorderPipeline_16s_C3R(s, st, d, roi, t, K, a, code, b, div, buf);
-}
-RymResult Pass(const uint16_t* s, int st, uint16_t** d, RymSize32 roi, const uint16_t* t, int K,
-               int a, int code, const uint16_t* b, int div, uint8_t* buf, int C) {
-  return C == 1 ? rymiFilterRowBorderPipeline_16u_C1R(s, st, d, roi, t, K, a, code, b[0], div, buf)
-                : rymiFilterRowBorderPipeline_16u_C3R(s, st, d, roi, t, K, a, code, b, div, buf);
-}
-RymResult Pass(const float* s, int st, float** d, RymSize32 roi, const float* t, int K, int a,
-               int code, const float* b, int, uint8_t* buf, int C) {
-  return C == 1 ? rymiFilterRowBorderPipeline_32f_C1R(s, st, d, roi, t, K, a, code, b[0], buf)
-                : rymiFilterRowBorderPipeline_32f_C3R(s, st, d, roi, t, K, a, code, b, buf);
-}
 
 // The narrowest row that runs as one: end windows of at least 64 elements and at least the
 // anchor and the right extent, grown so the middle keeps a 32-element alignment; the middle
@@ -76,40 +42,15 @@ void CheckMerged(int C, const std::vector<T>& taps, int divisor, uint64_t seed) 
       std::vector<T> mem(size_t(stride) * h);
       for (auto& v : mem) v = rng.Value<T>();
       const T* src = mem.data() + size_t(pad) * C;
-      int bufSize = 0;
-      ASSERT_EQ(Size(static_cast<T*>(nullptr), C, {w, h}, K, &bufSize), rymOk);
       for (int rule : kCodes) {
         for (int side : kSides) {
           const int code = side == rymBorderAllInMemory ? side : rule | side;
           if (side == rymBorderAllInMemory && rule != kCodes[0]) continue;
-          std::vector<std::vector<T>> want;
-          for (int y = 0; y < h; ++y)
-            want.push_back(rowref::Row<T>(src + size_t(y) * stride, w, C, taps.data(), K, a,
-                                          code, border, divisor));
-          rymtest::ForEachTarget([&](const std::string& target) {
-            GuardedImage<T> dst(w, h, C);
-            std::vector<T*> rows;
-            for (int y = 0; y < h; ++y) rows.push_back(dst.row(y));
-            GuardedBuffer buf(size_t(bufSize), 5);
-            ASSERT_EQ(Pass(src, int(sizeof(T)) * stride, rows.data(), {w, h}, taps.data(), K, a,
-                           code, border, divisor, buf.data(), C),
-                      rymOk);
-            for (int y = 0; y < h; ++y) {
-              if (std::memcmp(want[y].data(), dst.row(y), want[y].size() * sizeof(T)) == 0)
-                continue;
-              for (size_t i = 0; i < want[y].size(); ++i) {
-                if (std::memcmp(&want[y][i], &dst.row(y)[i], sizeof(T)) != 0) {
-                  ADD_FAILURE() << target << " C=" << C << " K=" << K << " a=" << a
-                                << " w=" << w << " code=" << code << " row " << y << " value "
-                                << i << ": want " << double(want[y][i]) << " got "
-                                << double(dst.row(y)[i]);
-                  return;
-                }
-              }
-            }
-            EXPECT_TRUE(dst.GuardsIntact()) << target;
-            EXPECT_TRUE(buf.GuardsIntact()) << target;
-          });
+          const std::string what = "C=" + std::to_string(C) + " K=" + std::to_string(K) +
+                                   " a=" + std::to_string(a) + " w=" + std::to_string(w) +
+                                   " code=" + std::to_string(code);
+          rowtest::ExpectRowsMatchReference(what, C, w, h, taps, a, code, divisor, src,
+                                            size_t(stride), border);
         }
       }
     }
