@@ -155,6 +155,22 @@ HWY_INLINE size_t RunScaled(const RowExactPlan& p, DF32 df, const Body& body) {
               magic);
 }
 
+// Lanes of two taps: `even` in the even 16-bit lanes, `odd` in the odd ones.
+template <class D16>
+HWY_INLINE hn::VFromD<D16> PairLanes(D16 d16, int16_t even, int16_t odd) {
+  return hn::OddEven(hn::Set(d16, odd), hn::Set(d16, even));
+}
+
+// The scaled sums of the even and of the odd outputs (f32 lanes whose low pattern bits hold
+// the int16 results, see RunScaled) back in output order, stored at dst.
+template <class D16, class VF>
+HWY_INLINE void StoreEvenOdd(D16 d16, VF even, VF odd, int16_t* dst) {
+  const hn::Repartition<int32_t, D16> d32;
+  const auto lowEven = hn::BitCast(d16, even);
+  const auto lowOdd = hn::BitCast(d16, hn::ShiftLeft<16>(hn::BitCast(d32, odd)));
+  hn::StoreU(hn::OddEven(lowOdd, lowEven), d16, dst);
+}
+
 // One channel, odd kernel sizes: even and odd outputs apart, each 32-bit lane a pairwise
 // 16-bit multiply-add (x86 targets add adjacent lane products). Even output x + 2i pairs
 // (t0, t1), (t2, t3), .., (t(K-1), 0) with the pixels from x, x + 2, .., x + K - 1; odd
@@ -172,13 +188,10 @@ HWY_NOINLINE size_t ExactRowPairsC1(const uint8_t* src, int16_t* dst, size_t n,
   const size_t K = size_t(p.K), st = size_t(p.stride);
   const size_t M = kM ? kM : (K - 1) / 2;
   auto tap = [&](size_t j) { return j < K ? p.taps[j * st] : int16_t(0); };
-  auto pair = [&](int16_t even, int16_t odd) {
-    return hn::OddEven(hn::Set(d16, odd), hn::Set(d16, even));
-  };
   V16 evenTaps[kMaxPairTaps / 2 + 1], oddTaps[kMaxPairTaps / 2 + 1];
   for (size_t m = 0; m <= M; ++m) {
-    evenTaps[m] = pair(tap(2 * m), tap(2 * m + 1));
-    oddTaps[m] = pair(m ? tap(2 * m - 1) : int16_t(0), tap(2 * m));
+    evenTaps[m] = PairLanes(d16, tap(2 * m), tap(2 * m + 1));
+    oddTaps[m] = PairLanes(d16, m ? tap(2 * m - 1) : int16_t(0), tap(2 * m));
   }
   auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
   return RunScaled(p, df, [&](auto scale, auto) {
@@ -190,9 +203,7 @@ HWY_NOINLINE size_t ExactRowPairsC1(const uint8_t* src, int16_t* dst, size_t n,
         even = hn::ReorderWidenMulAccumulate(d32, l, evenTaps[m], even, unused);
         odd = hn::ReorderWidenMulAccumulate(d32, l, oddTaps[m], odd, unused);
       }
-      const auto lowEven = hn::BitCast(d16, scale(even));
-      const auto lowOdd = hn::BitCast(d16, hn::ShiftLeft<16>(hn::BitCast(d32, scale(odd))));
-      hn::StoreU(hn::OddEven(lowOdd, lowEven), d16, dst + e);
+      StoreEvenOdd(d16, scale(even), scale(odd), dst + e);
     });
   });
 }
@@ -210,11 +221,10 @@ HWY_NOINLINE size_t ExactRowEndsK5C1(const uint8_t* src, int16_t* dst, size_t n,
   const size_t N = hn::Lanes(d16);
   const size_t st = size_t(p.stride);
   auto tap = [&](size_t j) { return p.taps[j * st]; };
-  auto pair = [&](int16_t even, int16_t odd) {
-    return hn::OddEven(hn::Set(d16, odd), hn::Set(d16, even));
-  };
-  const auto evenOuter = pair(tap(0), tap(1)), evenInner = pair(tap(2), tap(3));
-  const auto oddOuter = pair(tap(3), tap(4)), oddInner = pair(tap(1), tap(2));
+  const auto evenOuter = PairLanes(d16, tap(0), tap(1));
+  const auto evenInner = PairLanes(d16, tap(2), tap(3));
+  const auto oddOuter = PairLanes(d16, tap(3), tap(4));
+  const auto oddInner = PairLanes(d16, tap(1), tap(2));
   const auto zero = hn::Zero(d16);
   auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
   return RunScaled(p, df, [&](auto scale, auto) {
@@ -227,9 +237,7 @@ HWY_NOINLINE size_t ExactRowEndsK5C1(const uint8_t* src, int16_t* dst, size_t n,
       auto odd = hn::ReorderWidenMulAccumulate(d32, l2, oddInner, hn::Zero(d32), unused);
       odd = hn::ReorderWidenMulAccumulate(d32, hn::Add(l4, hn::OddEven(l0, zero)), oddOuter,
                                           odd, unused);
-      const auto lowEven = hn::BitCast(d16, scale(even));
-      const auto lowOdd = hn::BitCast(d16, hn::ShiftLeft<16>(hn::BitCast(d32, scale(odd))));
-      hn::StoreU(hn::OddEven(lowOdd, lowEven), d16, dst + e);
+      StoreEvenOdd(d16, scale(even), scale(odd), dst + e);
     });
   });
 }
@@ -249,7 +257,7 @@ HWY_NOINLINE size_t ExactRowSymK5EvenOdd(const uint8_t* src, int16_t* dst, size_
   const size_t C = size_t(p.C), st = size_t(p.stride);
   const int16_t t0 = p.taps[0], t1 = p.taps[st], t2 = p.taps[2 * st];
   const auto zero = hn::Zero(d16);
-  const auto pairTaps = hn::OddEven(hn::Set(d16, t1), hn::Set(d16, t0));
+  const auto pairTaps = PairLanes(d16, t0, t1);
   const auto evenCentre = hn::OddEven(zero, hn::Set(d16, t2));
   const auto oddCentre = hn::OddEven(hn::Set(d16, t2), zero);
   auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
@@ -266,9 +274,7 @@ HWY_NOINLINE size_t ExactRowSymK5EvenOdd(const uint8_t* src, int16_t* dst, size_
       even = hn::ReorderWidenMulAccumulate(d32, hn::OddEven(bUp, a), pairTaps, even, unused);
       auto odd = hn::ReorderWidenMulAccumulate(d32, c, oddCentre, hn::Zero(d32), unused);
       odd = hn::ReorderWidenMulAccumulate(d32, hn::OddEven(b, aDown), pairTaps, odd, unused);
-      const auto lowEven = hn::BitCast(d16, scale(even));
-      const auto lowOdd = hn::BitCast(d16, hn::ShiftLeft<16>(hn::BitCast(d32, scale(odd))));
-      hn::StoreU(hn::OddEven(lowOdd, lowEven), d16, dst + e);
+      StoreEvenOdd(d16, scale(even), scale(odd), dst + e);
     });
   });
 }
@@ -291,7 +297,7 @@ HWY_NOINLINE size_t ExactRowPairs(const uint8_t* src, int16_t* dst, size_t n,
   V16 taps[kMaxPairTaps / 2];
   for (size_t m = 0; m < P; ++m) {
     const int16_t hi = 2 * m + 1 < K ? p.taps[(2 * m + 1) * st] : int16_t(0);
-    taps[m] = hn::OddEven(hn::Set(d16, hi), hn::Set(d16, p.taps[2 * m * st]));
+    taps[m] = PairLanes(d16, p.taps[2 * m * st], hi);
   }
   const auto zero = hn::Zero(d16);
   auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
