@@ -387,9 +387,9 @@ template <typename T>
 HWY_INLINE bool RowsCrowdL1Sets(const T* const* rows, int32_t count) {
   constexpr int kLook = 16, kCrowded = 12;
   if (count < kLook) return false;
-  const uintptr_t set0 = (reinterpret_cast<uintptr_t>(rows[0]) >> 6) & 63;
+  auto set = [&](int j) { return (reinterpret_cast<uintptr_t>(rows[j]) >> 6) & 63; };
   int same = 0;
-  for (int j = 0; j < kLook; ++j) same += ((reinterpret_cast<uintptr_t>(rows[j]) >> 6) & 63) == set0;
+  for (int j = 0; j < kLook; ++j) same += set(j) == set(0);
   return same >= kCrowded;
 }
 
