@@ -131,7 +131,7 @@ RymResult RunRowStage(const StageArgs& g, RowForm form) {
     const uint8_t* row = g.src + y * g.srcStep;
     int64_t R = gather.right;
     if (gather.count > 0) {
-      GatherEdges<C>(gather, row, g.edge, g.values);
+      GatherRowEdges<uint8_t, C>(row, g.edge, gather.from, gather.count, g.values);
     } else {
       R = (g.sharedK5Builder ? BorderRowFilter_8u16s_C1R(row, g.edge, int(w), 5, int(a),
                                                          g.borderType, g.values[0])
