@@ -87,12 +87,14 @@ int RowStageRunT(const RowStageDesc& d) {
       T* out = static_cast<T*>(d.dst[y]);
       if (!out && d.nullRowStops) return -8;
       const T* row = src + ptrdiff_t(y) * d.srcStep;
+      // The row in address order: reading or writing its end first breaks the streams the
+      // hardware prefetches (about 1.2x slower on images beyond L2).
       GatherRowEdges<T, C>(row, lwin, lsrc, a, border);
       std::memcpy(lwin + a * C, row, sizeof(T) * size_t(span - a) * C);
-      std::memcpy(rwin, row + (int64_t(w) - L - a) * C, sizeof(T) * size_t(L + a) * C);
-      GatherRowEdges<T, C>(row, rwin + (L + a) * C, rsrc, r, border);
       RowApplyPrepared<T>(edgeP, lwin, C, out, size_t(L) * C, d.taps);
       RowApplyPrepared<T>(*first, row + (L - a) * C, C, out + L * C, size_t(midN) * C, d.taps);
+      std::memcpy(rwin, row + (int64_t(w) - L - a) * C, sizeof(T) * size_t(L + a) * C);
+      GatherRowEdges<T, C>(row, rwin + (L + a) * C, rsrc, r, border);
       RowApplyPrepared<T>(edgeP, rwin, C, out + (int64_t(w) - L) * C, size_t(L) * C, d.taps);
     }
     return 0;
@@ -100,12 +102,15 @@ int RowStageRunT(const RowStageDesc& d) {
   int64_t table[kRowEdgeTable];
   const int tn = RowEdgeSources(w, K, a, d.code, table, kRowEdgeTable);
   const int R = w >= K ? C * (a + K - 1) : C * a;
+  // With a table the right end's pixels are gathered after the middle runs (address order,
+  // as above); tl: the table entries of the left end.
+  const int tl = tn >= 0 && w >= K ? a + K - 1 : tn;
   for (int32_t y = 0; y < d.h; ++y) {
     T* out = static_cast<T*>(d.dst[y]);
     if (!out && d.nullRowStops) return -8;
     const T* row = src + ptrdiff_t(y) * d.srcStep;
     if (tn >= 0) {
-      GatherRowEdges<T, C>(row, edge, table, tn, border);
+      GatherRowEdges<T, C>(row, edge, table, tl, border);
     } else {
       BuildRowEdges<T, C>(row, edge, w, K, a, d.code, border);
     }
@@ -119,6 +124,7 @@ int RowStageRunT(const RowStageDesc& d) {
       RowApplyPrepared<T>(restP, row + (n1 + n2) * C, C, o + (n1 + n2) * C, size_t(n3 * C),
                           d.taps);
     }
+    if (tl < tn) GatherRowEdges<T, C>(row, edge + tl * C, table + tl, tn - tl, border);
     RowApplyPrepared<T>(edgeP, edge + R, C, out + (nl + M) * C, size_t(nr * C), d.taps);
   }
   return 0;
