@@ -879,6 +879,12 @@ HWY_INLINE void ScaledRows16s(const int16_t* const* ppSrc, TOut* pDst, int32_t s
                               int32_t divisor, float r, int32_t firstGrouped, bool sym,
                               BodyEnd&& bodyEnd, Tail&& tail) {
   using namespace column_detail;
+  // First rows with the later rows' order and body end give the bits of the grouped rows,
+  // so they join the groups (short calls, such as the Gaussian's bands, gain most).
+  const bool laterSym = kK == 3 && kLater == Order::kMiddle3 && sym;
+  if (kFirst == kLater && !laterSym && firstGrouped > 0 && firstGrouped < size.height &&
+      bodyEnd(0) == bodyEnd(firstGrouped))
+    firstGrouped = 0;
   const int32_t k = kK ? kK : kernelSize;
   float s[kK ? kK : 1];
   for (int i = 0; i < kK; ++i) s[i] = float(pKernel[i]) * r;

@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "common/simd-inl.h"
+#include "core/fp_env.h"
 #include "filter/pipeline/row_edges.h"
 #include "filter/pipeline/row_stage.h"
 
@@ -425,9 +426,9 @@ constexpr int kRowMaxIntK = 64;
 // with a zero tap. The sums are exact, so their grouping is free; the float steps are those
 // of the chain. 16u elements enter as e - 32768 (a flipped top bit) and 32768 times the tap
 // sum is added back: only the one-sum form is taken for them. Returns the outputs written.
-template <typename T, int kForm, int kK>
+template <typename T, int kForm, int kK, bool kMagic = false>
 HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* k, int Kr,
-                                 bool timesR, float rr) {
+                                 bool timesR, float rr, float magic = 0.0f) {
   constexpr bool kUnsigned = std::is_same_v<T, uint16_t>;
   static_assert(!kUnsigned || kForm == kRowFormSum, "16u rows take the one-sum form only");
   const hn::ScalableTag<int32_t> di;
@@ -465,7 +466,7 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
       return x;
     }
   };
-  const VI start = hn::Set(di, kUnsigned ? tapSum * 32768 : 0);
+  const VI start = hn::Set(di, kUnsigned && !kMagic ? tapSum * 32768 : 0);
   // Pack order of [even sums, odd sums] within each 128-bit block -> output order.
   alignas(64) static constexpr uint8_t kZip[64] = {
       0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
@@ -498,9 +499,21 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
     if (timesR) v = hn::Mul(v, r);
     return RowRoundUnderCap<kCap>(v, kRowOutHi<T>);
   };
+  const VF mv = hn::Set(df, magic);
+  const hn::RebindToUnsigned<decltype(di)> du32;
   auto block = [&](const T* p, T* o) {
     VF fe, fo;
-    if constexpr (kForm == kRowFormSum) {
+    if constexpr (kMagic) {
+      // S x r is exact and lies well inside +-2^22, so one rounding of S x r + magic leaves
+      // the nearest integer (ties to even) in the low mantissa bits; the outputs need no
+      // saturation, so their low 16 bits are the results, even outputs in the low halves.
+      VI ev, od;
+      sums(p, 0, K, ev, od);
+      const auto e = hn::BitCast(du32, hn::MulAdd(hn::ConvertTo(df, ev), r, mv));
+      const auto q = hn::ShiftLeft<16>(hn::BitCast(du32, hn::MulAdd(hn::ConvertTo(df, od), r, mv)));
+      hn::StoreU(hn::BitCast(dt, hn::OddEven(hn::BitCast(d16, q), hn::BitCast(d16, e))), dt, o);
+      return;
+    } else if constexpr (kForm == kRowFormSum) {
       VI ev, od;
       sums(p, 0, K, ev, od);
       fe = hn::ConvertTo(df, ev);
@@ -572,9 +585,53 @@ inline bool RowExactWhenSmall(int32_t shape) {
   }
 }
 
+// The one-sum form finished without float-to-int conversion, packing or saturation (kMagic
+// above): where the scaling is a power of two, every output of every possible row lies inside
+// the output range, and rounding is to nearest (the mode the conversion would round in).
+struct RowMagic {
+  bool use = false;
+  float r = 1.0f, add = 0.0f;
+};
+
+template <typename T>
+inline RowMagic RowMagicFor(const int16_t* k, int K, bool timesR, float r) {
+  RowMagic m;
+  if (!std::is_same_v<T, int16_t> && !std::is_same_v<T, uint16_t>) return m;
+  if (K != 3 && K != 5) return m;
+  if ((ReadMxcsr() & 0x6000u) != 0) return m;  // not round to nearest
+  const double rs = timesR ? double(r) : 1.0;
+  int ex = 0;
+  const double frac = std::frexp(rs < 0 ? -rs : rs, &ex);
+  if (frac != 0.5 || ex > 1) return m;  // |r| a power of two, at most 1
+  constexpr bool kUnsigned = std::is_same_v<T, uint16_t>;
+  const int64_t lo = kUnsigned ? 0 : -32768, hi = kUnsigned ? 65535 : 32767;
+  int64_t smin = 0, smax = 0, tapSum = 0;
+  for (int j = 0; j < K; ++j) {
+    const int64_t a = int64_t(k[j]) * lo, b = int64_t(k[j]) * hi;
+    smin += a < b ? a : b;
+    smax += a < b ? b : a;
+    tapSum += k[j];
+  }
+  const double q0 = double(smin) * rs, q1 = double(smax) * rs;
+  if ((q0 < q1 ? q0 : q1) < double(lo) || (q0 < q1 ? q1 : q0) > double(hi)) return m;
+  // 16u sums are taken over e - 32768: the 32768 x tap sum they leave out comes back in the
+  // added constant, which must then be an integer.
+  const double bias = kUnsigned ? double(tapSum) * 32768.0 * rs : 0.0;
+  if (bias != std::floor(bias)) return m;
+  m.use = true;
+  m.r = float(rs);
+  m.add = float(12582912.0 + bias);  // 1.5 x 2^23: integers in the low mantissa bits
+  return m;
+}
+
 template <typename T>
 HWY_INLINE size_t RowIntSum(const T* src, T* out, size_t n, const int16_t* k, int K,
-                            bool timesR, float r) {
+                            bool timesR, float r, const RowMagic& m) {
+  if (m.use) {
+    // r is applied on every path of this form (1 where the chain has no scaling).
+    if (K == 3) return RowIntBlocks<T, kRowFormSum, 3, true>(src, out, n, k, K, true, m.r, m.add);
+    if (K == 5) return RowIntBlocks<T, kRowFormSum, 5, true>(src, out, n, k, K, true, m.r, m.add);
+  }
   if (K == 3) return RowIntBlocks<T, kRowFormSum, 3>(src, out, n, k, K, timesR, r);
   if (K == 5) return RowIntBlocks<T, kRowFormSum, 5>(src, out, n, k, K, timesR, r);
   return RowIntBlocks<T, kRowFormSum, 0>(src, out, n, k, K, timesR, r);
@@ -627,8 +684,8 @@ HWY_INLINE int RowIntForm(const RowChain& c, const RowTaps& t, int16_t* k) {
 // the outputs written from the run's start.
 template <typename T>
 HWY_INLINE size_t RowFastInt(int form, const int16_t* k, const T* src, T* out, size_t n,
-                             const RowTaps& t, bool timesR) {
-  if (form == kRowFormSum) return RowIntSum(src, out, n, k, t.K, timesR, t.r);
+                             const RowTaps& t, bool timesR, const RowMagic& m) {
+  if (form == kRowFormSum) return RowIntSum(src, out, n, k, t.K, timesR, t.r, m);
   if constexpr (std::is_same_v<T, int16_t>) {
     if (form == kRowFormK5Plus)
       return RowIntBlocks<T, kRowFormK5Plus, 5>(src, out, n, k, 5, timesR, t.r);
@@ -916,6 +973,9 @@ struct RowPrep {
   RowChain c;
   int form = -1;
   int16_t k[64];
+#if HWY_TARGET != HWY_SCALAR
+  RowMagic magic;
+#endif
 };
 
 template <typename T>
@@ -924,6 +984,7 @@ HWY_INLINE void RowPrepare(const RowChain& c, const RowTaps& t, RowPrep& p) {
   p.form = -1;
 #if HWY_TARGET != HWY_SCALAR
   p.form = RowIntForm<T>(c, t, p.k);
+  if (p.form == kRowFormSum) p.magic = RowMagicFor<T>(p.k, t.K, c.timesR, t.r);
 #else
   (void)t;
 #endif
@@ -952,7 +1013,7 @@ void RowApplyPrepared(const RowPrep& p, const T* src, ptrdiff_t st, T* out, size
   // zero-padded vector block.
   if (n < kRowShortRun) goto plain;
   if constexpr (!std::is_same_v<T, float>) {
-    if (st == 1 && p.form >= 0) done = RowFastInt<T>(p.form, p.k, src, out, n, t, c.timesR);
+    if (st == 1 && p.form >= 0) done = RowFastInt<T>(p.form, p.k, src, out, n, t, c.timesR, p.magic);
   }
   if (done == 0) done = RowFastFloat(c, src, st, out, n, t);
   src += done;

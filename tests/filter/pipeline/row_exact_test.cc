@@ -158,6 +158,31 @@ TEST(RowExactForms, PastTheLimits) {
   CheckDivergent<uint16_t>({200, 250, 99}, 549, 4);
 }
 
+// Power-of-two divisors whose results cannot leave the output range take a shorter rounding
+// path: ties, full-scale pixels and both border rules against the reference.
+TEST(RowExactForms, Pow2DivisorsInRange) {
+  struct Case {
+    std::vector<int16_t> taps;
+    int divisor;
+  };
+  const std::vector<Case> cases = {{{1, 4, 6, 4, 1}, 16}, {{1, 2, 1}, 4},  {{3, 5, 3}, 16},
+                                   {{-1, 6, -1}, 8},      {{2, 6, 8, 6, 2}, 32}, {{1, 2, 1}, 2}};
+  uint64_t seed = 900;
+  for (const auto& c : cases) {
+    for (int w : {17, 40, 300}) {
+      for (Pixels kind : kKinds) {
+        const int a = int(seed % c.taps.size());
+        Check<int16_t>(1, w, c.taps, a, seed % 2 ? 1 : 6, c.divisor, kind, seed);
+        if (c.taps[0] >= 0) {
+          const std::vector<uint16_t> tu(c.taps.begin(), c.taps.end());
+          Check<uint16_t>(1, w, tu, a, seed % 2 ? 6 : 1, c.divisor, kind, seed);
+        }
+        ++seed;
+      }
+    }
+  }
+}
+
 // Long rows through the float forms of the 16s three-channel and 32f passes.
 TEST(RowExactForms, LongFloatRows) {
   uint64_t seed = 500;
