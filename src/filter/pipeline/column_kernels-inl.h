@@ -287,6 +287,22 @@ HWY_INLINE hn::VFromD<D> SumTaps(D d, const TV& tv, const hn::VFromD<D>* s) {
   return t;
 }
 
+// Whether a family's body steps prefetch their rows ahead (Ops::kPrefetch).
+template <class Ops>
+constexpr bool PrefetchesRows() {
+  if constexpr (requires { Ops::kPrefetch; }) {
+    return Ops::kPrefetch;
+  } else {
+    return false;
+  }
+}
+
+// A prefetch 4 KiB past p (prefetches never fault; the address is formed as an integer).
+template <typename T>
+HWY_INLINE void PrefetchAhead(const T* p) {
+  hwy::Prefetch(reinterpret_cast<const T*>(reinterpret_cast<uintptr_t>(p) + 4096));
+}
+
 // Body columns [x, end) of R output rows of a fixed-size kernel. src: the R + kK - 1 source
 // rows, out: the R destination rows. Ops supplies the taps, loads and rounding stores of a
 // family (see the families below).
@@ -315,6 +331,13 @@ HWY_INLINE void BodyRows(const Ops& ops, const typename Ops::TS* const* src,
   ForColumns<float>(
       x, end, [&](auto d) { return ops.Taps(d); },
       [&](auto d, const auto& tv, size_t x) {
+        if constexpr (PrefetchesRows<Ops>()) {
+          // The rows this group is first to read, 4 KiB ahead: a row spans several pages,
+          // and the hardware streams restart at each one. One line per row per 64 bytes.
+          if (hn::Lanes(d) > 1 && (x & 15) == 0) {
+            PrefetchAhead(src[kS - 1] + x);
+          }
+        }
         hn::VFromD<decltype(d)> s[kS];
         for (int j = 0; j < kS; ++j) s[j] = ops.Load(d, src[j] + x);
         for (int o = 0; o < R; ++o) ops.Store(d, SumTaps<kOrder, kK>(d, tv, s + o), out[o] + x);
@@ -526,6 +549,7 @@ struct Ops32fBase {
   using TS = float;
   using TOut = float;
   static constexpr bool kPairs = false;
+  static constexpr bool kPrefetch = true;
   const float* block;  // tap block, eight copies of each tap
   template <class D>
   HWY_INLINE hn::VFromD<D> Load(D d, const float* p) const {

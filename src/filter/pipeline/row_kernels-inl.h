@@ -8,6 +8,7 @@
 #define RYM_FILTER_PIPELINE_ROW_KERNELS_INL_H_
 #endif
 
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 #include <cmath>
@@ -702,6 +703,9 @@ HWY_INLINE size_t RowFastInt(int form, const int16_t* k, const T* src, T* out, s
 constexpr size_t kRowChunk = 512;
 constexpr ptrdiff_t kRowSpan = 192;
 constexpr int kRowMaxFloatK = 64;
+// Software prefetch distance of the float row loops (memory-bound at full size, unlike the
+// 16-bit ones): the hardware streams restart at every 4 KiB page, and a row spans several.
+constexpr uintptr_t kRowPrefetchAhead = 4096;  // bytes
 
 // One-channel windows of kK <= 5 float elements built in registers from consecutive vectors
 // (128- and 256-bit targets): e_j holds the values a load at j would, with one load per
@@ -770,6 +774,9 @@ HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n
       };
       for (; i + 5 * N <= n + size_t(kK) - 1; i += 4 * N) {
         const float* p = src + i;
+        const uintptr_t ahead = reinterpret_cast<uintptr_t>(p) + kRowPrefetchAhead;
+        hwy::Prefetch(reinterpret_cast<const float*>(ahead));
+        hwy::Prefetch(reinterpret_cast<const float*>(ahead + 64));
         const V a0 = hn::LoadU(df, p), a1 = hn::LoadU(df, p + N), a2 = hn::LoadU(df, p + 2 * N),
                 a3 = hn::LoadU(df, p + 3 * N), a4 = hn::LoadU(df, p + 4 * N);
         const V v0 = evalW(a0, a1), v1 = evalW(a1, a2), v2 = evalW(a2, a3), v3 = evalW(a3, a4);
