@@ -307,7 +307,9 @@ HWY_NOINLINE void RowApply(const T* src, ptrdiff_t st, T* out, size_t n, const R
     VI kvi[kRowHeldTaps];
     // (Not for the lane-tree chains, which serve long kernels.)
     constexpr bool kMayHold = kShape != kRowLanes16 && kShape != kRowLanes32;
-    const bool held = kMayHold && t.K <= kRowHeldTaps;
+    const size_t N = hn::Lanes(df);
+    // (Only where whole vectors run: the one-lane steps read their taps in place.)
+    const bool held = kMayHold && t.K <= kRowHeldTaps && n >= N;
     if (held) {
       const hn::Rebind<int32_t, decltype(df)> di;
       for (int j = 0; j < t.K; ++j) {
@@ -326,7 +328,6 @@ HWY_NOINLINE void RowApply(const T* src, ptrdiff_t st, T* out, size_t n, const R
       if (timesR) v = hn::Mul(v, hn::Set(d, t.r));
       RowStoreOut(d, v, out + i);
     };
-    const size_t N = hn::Lanes(df);
     size_t i = 0;
     const V* fv = kMayHold && held ? kv : nullptr;
     const VI* iv = kMayHold && held ? kvi : nullptr;
