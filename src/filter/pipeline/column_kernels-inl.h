@@ -466,13 +466,18 @@ HWY_INLINE void BodyRowsKN(const Ops& ops, const typename Ops::TS* const* src,
                            typename Ops::TOut* const* out, size_t end, int32_t k) {
   const int32_t nSrc = R + k - 1;
   size_t x = 0;
+  // Source row j meets output o with tap j - o: the R taps of row j are those of row j - 1
+  // moved up one output, plus tap j broadcast once (not once per output).
+  auto slide = [&](auto d, hn::VFromD<decltype(d)>* win, int32_t j, auto tapOf) {
+    for (int o = R - 1; o > 0; --o) win[o] = win[o - 1];
+    win[0] = j < k ? hn::Set(d, tapOf(j)) : hn::Zero(d);
+  };
   auto accumulate = [&](auto d, hn::VFromD<decltype(d)>* acc, int32_t j, hn::VFromD<decltype(d)> s,
-                        auto tapOf) {
+                        const hn::VFromD<decltype(d)>* win) {
     for (int o = 0; o < R; ++o) {
       const int32_t i = j - o;
       if (i < 0 || i >= k) continue;
-      const auto tap = hn::Set(d, tapOf(i));
-      acc[o] = i == 0 ? hn::Mul(tap, s) : MulAddFused(d, tap, s, acc[o]);
+      acc[o] = i == 0 ? hn::Mul(win[o], s) : MulAddFused(d, win[o], s, acc[o]);
     }
   };
 #if RYM_COLUMN_PAIRS
@@ -481,13 +486,14 @@ HWY_INLINE void BodyRowsKN(const Ops& ops, const typename Ops::TS* const* src,
     const size_t N2 = 2 * hn::Lanes(df);
     auto tapOf = [&](int32_t i) { return ops.PairTap(i); };
     for (; x + N2 <= end; x += N2) {
-      hn::VFromD<decltype(df)> lo[R], hi[R];
-      for (int o = 0; o < R; ++o) lo[o] = hi[o] = hn::Zero(df);
+      hn::VFromD<decltype(df)> lo[R], hi[R], win[R];
+      for (int o = 0; o < R; ++o) lo[o] = hi[o] = win[o] = hn::Zero(df);
       for (int32_t j = 0; j < nSrc; ++j) {
         hn::VFromD<decltype(df)> sl, sh;
         ops.LoadPair(df, src[j] + x, sl, sh);
-        accumulate(df, lo, j, sl, tapOf);
-        accumulate(df, hi, j, sh, tapOf);
+        slide(df, win, j, tapOf);
+        accumulate(df, lo, j, sl, win);
+        accumulate(df, hi, j, sh, win);
       }
       for (int o = 0; o < R; ++o) ops.StorePair(df, lo[o], hi[o], out[o] + x);
     }
@@ -497,9 +503,12 @@ HWY_INLINE void BodyRowsKN(const Ops& ops, const typename Ops::TS* const* src,
   ForColumns<float>(
       x, end, [&](auto d) { return hn::Zero(d); },
       [&](auto d, const auto&, size_t x) {
-        hn::VFromD<decltype(d)> acc[R];
-        for (int o = 0; o < R; ++o) acc[o] = hn::Zero(d);
-        for (int32_t j = 0; j < nSrc; ++j) accumulate(d, acc, j, ops.Load(d, src[j] + x), tapOf);
+        hn::VFromD<decltype(d)> acc[R], win[R];
+        for (int o = 0; o < R; ++o) acc[o] = win[o] = hn::Zero(d);
+        for (int32_t j = 0; j < nSrc; ++j) {
+          slide(d, win, j, tapOf);
+          accumulate(d, acc, j, ops.Load(d, src[j] + x), win);
+        }
         for (int o = 0; o < R; ++o) ops.Store(d, acc[o], out[o] + x);
       });
 }
@@ -534,10 +543,17 @@ struct ScaledTaps {
   const int16_t* taps;
   float r;
   float cached[kCachedTaps];
+  float cachedPair[kCachedTaps];  // the same over 65536, for elements read as S x 65536
   ScaledTaps(const int16_t* t, int32_t k, float rr) : taps(t), r(rr) {
-    for (int32_t i = 0; i < k && i < kCachedTaps; ++i) cached[i] = float(t[i]) * r;
+    for (int32_t i = 0; i < k && i < kCachedTaps; ++i) {
+      cached[i] = float(t[i]) * r;
+      cachedPair[i] = cached[i] * (1.0f / 65536.0f);
+    }
   }
   float operator()(int32_t i) const { return i < kCachedTaps ? cached[i] : float(taps[i]) * r; }
+  float Pair(int32_t i) const {
+    return i < kCachedTaps ? cachedPair[i] : (float(taps[i]) * r) * (1.0f / 65536.0f);
+  }
 };
 
 // ---- Families: taps, loads and rounding stores --------------------------------------------
@@ -589,7 +605,7 @@ struct OpsScaled16s {
     return MakeTapVectors<kK>(d, scaled, 1, 1.0f / 65536.0f);
   }
   float Tap(int32_t i) const { return (*general)(i); }
-  float PairTap(int32_t i) const { return (*general)(i) * (1.0f / 65536.0f); }
+  float PairTap(int32_t i) const { return general->Pair(i); }
   template <class D>
   HWY_INLINE hn::VFromD<D> Load(D d, const int16_t* p) const {
     return LoadAsF32(d, p);
