@@ -461,41 +461,84 @@ HWY_INLINE void FixedRows(const Ops& ops, const typename Ops::TS* const* ppSrc,
 
 // Body columns of R output rows of the general kernel (ascending order, k taps): source row
 // j meets output o with tap j - o.
-template <int R, class Ops>
-HWY_INLINE void BodyRowsKN(const Ops& ops, const typename Ops::TS* const* src,
-                           typename Ops::TOut* const* out, size_t end, int32_t k) {
-  const int32_t nSrc = R + k - 1;
-  size_t x = 0;
-  // Source row j meets output o with tap j - o: the R taps of row j are those of row j - 1
-  // moved up one output, plus tap j broadcast once (not once per output).
-  auto slide = [&](auto d, hn::VFromD<decltype(d)>* win, int32_t j, auto tapOf) {
+// One column step of R output rows of the general kernel: load(j, s) gives the NV vectors of
+// source row j, tapOf(i) tap i. Source row j meets output o with tap j - o, so each output
+// takes its products in ascending tap order, the first a plain product; the R taps of row j
+// are those of row j - 1 moved up one output, plus tap j broadcast once. With k >= R the rows
+// go in three runs without per-output tests: the first R (output j starts), those that meet
+// every output, and the last R - 1 (output o ends at row o + k - 1).
+template <int R, int NV, class D, class Load, class TapOf>
+HWY_INLINE void AccumulateKN(D d, int32_t k, hn::VFromD<D> (&acc)[NV][R], const Load& load,
+                             const TapOf& tapOf) {
+  using V = hn::VFromD<D>;
+  V win[R], s[NV];
+  for (int o = 0; o < R; ++o) {
+    win[o] = hn::Zero(d);
+    for (int v = 0; v < NV; ++v) acc[v][o] = hn::Zero(d);
+  }
+  auto slide = [&](int32_t j) {
     for (int o = R - 1; o > 0; --o) win[o] = win[o - 1];
     win[0] = j < k ? hn::Set(d, tapOf(j)) : hn::Zero(d);
   };
-  auto accumulate = [&](auto d, hn::VFromD<decltype(d)>* acc, int32_t j, hn::VFromD<decltype(d)> s,
-                        const hn::VFromD<decltype(d)>* win) {
-    for (int o = 0; o < R; ++o) {
-      const int32_t i = j - o;
-      if (i < 0 || i >= k) continue;
-      acc[o] = i == 0 ? hn::Mul(win[o], s) : MulAddFused(d, win[o], s, acc[o]);
+  if (k >= R) {
+    [&]<int... J>(std::integer_sequence<int, J...>) {
+      (
+          [&] {
+            slide(J);
+            load(J, s);
+            for (int v = 0; v < NV; ++v) {
+              for (int o = 0; o < J; ++o) acc[v][o] = MulAddFused(d, win[o], s[v], acc[v][o]);
+              acc[v][J] = hn::Mul(win[J], s[v]);
+            }
+          }(),
+          ...);
+    }(std::make_integer_sequence<int, R>());
+    for (int32_t j = R; j < k; ++j) {
+      slide(j);
+      load(j, s);
+      for (int v = 0; v < NV; ++v)
+        for (int o = 0; o < R; ++o) acc[v][o] = MulAddFused(d, win[o], s[v], acc[v][o]);
     }
-  };
+    [&]<int... T>(std::integer_sequence<int, T...>) {
+      (
+          [&] {
+            slide(k + T);
+            load(k + T, s);
+            for (int v = 0; v < NV; ++v)
+              for (int o = T + 1; o < R; ++o) acc[v][o] = MulAddFused(d, win[o], s[v], acc[v][o]);
+          }(),
+          ...);
+    }(std::make_integer_sequence<int, R - 1>());
+    return;
+  }
+  for (int32_t j = 0; j < R + k - 1; ++j) {
+    slide(j);
+    load(j, s);
+    for (int v = 0; v < NV; ++v) {
+      for (int o = 0; o < R; ++o) {
+        const int32_t i = j - o;
+        if (i < 0 || i >= k) continue;
+        acc[v][o] = i == 0 ? hn::Mul(win[o], s[v]) : MulAddFused(d, win[o], s[v], acc[v][o]);
+      }
+    }
+  }
+}
+
+template <int R, class Ops>
+HWY_INLINE void BodyRowsKN(const Ops& ops, const typename Ops::TS* const* src,
+                           typename Ops::TOut* const* out, size_t end, int32_t k) {
+  size_t x = 0;
 #if RYM_COLUMN_PAIRS
   if constexpr (Ops::kPairs) {
     const hn::ScalableTag<float> df;
+    using VF = hn::VFromD<decltype(df)>;
     const size_t N2 = 2 * hn::Lanes(df);
     auto tapOf = [&](int32_t i) { return ops.PairTap(i); };
     for (; x + N2 <= end; x += N2) {
-      hn::VFromD<decltype(df)> lo[R], hi[R], win[R];
-      for (int o = 0; o < R; ++o) lo[o] = hi[o] = win[o] = hn::Zero(df);
-      for (int32_t j = 0; j < nSrc; ++j) {
-        hn::VFromD<decltype(df)> sl, sh;
-        ops.LoadPair(df, src[j] + x, sl, sh);
-        slide(df, win, j, tapOf);
-        accumulate(df, lo, j, sl, win);
-        accumulate(df, hi, j, sh, win);
-      }
-      for (int o = 0; o < R; ++o) ops.StorePair(df, lo[o], hi[o], out[o] + x);
+      VF acc[2][R];
+      auto load = [&](int32_t j, VF* s) { ops.LoadPair(df, src[j] + x, s[0], s[1]); };
+      AccumulateKN<R, 2>(df, k, acc, load, tapOf);
+      for (int o = 0; o < R; ++o) ops.StorePair(df, acc[0][o], acc[1][o], out[o] + x);
     }
   }
 #endif
@@ -503,13 +546,11 @@ HWY_INLINE void BodyRowsKN(const Ops& ops, const typename Ops::TS* const* src,
   ForColumns<float>(
       x, end, [&](auto d) { return hn::Zero(d); },
       [&](auto d, const auto&, size_t x) {
-        hn::VFromD<decltype(d)> acc[R], win[R];
-        for (int o = 0; o < R; ++o) acc[o] = win[o] = hn::Zero(d);
-        for (int32_t j = 0; j < nSrc; ++j) {
-          slide(d, win, j, tapOf);
-          accumulate(d, acc, j, ops.Load(d, src[j] + x), win);
-        }
-        for (int o = 0; o < R; ++o) ops.Store(d, acc[o], out[o] + x);
+        using V = hn::VFromD<decltype(d)>;
+        V acc[1][R];
+        auto load = [&](int32_t j, V* s) { s[0] = ops.Load(d, src[j] + x); };
+        AccumulateKN<R, 1>(d, k, acc, load, tapOf);
+        for (int o = 0; o < R; ++o) ops.Store(d, acc[0][o], out[o] + x);
       });
 }
 
