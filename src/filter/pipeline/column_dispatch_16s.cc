@@ -1,5 +1,5 @@
-// Per-target instantiation of the 16s column kernels and their dispatch (one translation
-// unit per element family keeps each one's build small).
+// Per-target instantiation of the 16s fixed-size column kernels and their dispatch (one
+// translation unit per element family keeps each one's build small).
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "filter/pipeline/column_dispatch_16s.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -20,7 +20,6 @@ namespace rym {
 #define RYM_P16S const int16_t* const* a, int16_t* b, int32_t c, RymSize32 d, const int16_t* e
 RYM_COLUMN_DISPATCH(ColumnFilterK3_16s, (RYM_P16S, int32_t f), (a, b, c, d, e, f))
 RYM_COLUMN_DISPATCH(ColumnFilterK5_16s, (RYM_P16S, int32_t f), (a, b, c, d, e, f))
-RYM_COLUMN_DISPATCH(ColumnFilterKN_16s, (RYM_P16S, int32_t k, int32_t f), (a, b, c, d, e, k, f))
 #undef RYM_P16S
 
 #undef RYM_COLUMN_DISPATCH

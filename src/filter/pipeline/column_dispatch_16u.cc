@@ -1,5 +1,5 @@
-// Per-target instantiation of the 16u column kernels and their dispatch (one translation
-// unit per element family keeps each one's build small).
+// Per-target instantiation of the 16u fixed-size column kernels and their dispatch (one
+// translation unit per element family keeps each one's build small).
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "filter/pipeline/column_dispatch_16u.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -20,7 +20,6 @@ namespace rym {
 #define RYM_P16U const uint16_t* const* a, uint16_t* b, int32_t c, RymSize32 d, const float* e
 RYM_COLUMN_DISPATCH(ColumnFilterK3_16u, (RYM_P16U, int32_t f, uint8_t* g), (a, b, c, d, e, f, g))
 RYM_COLUMN_DISPATCH(ColumnFilterK5_16u, (RYM_P16U, int32_t f), (a, b, c, d, e, f))
-RYM_COLUMN_DISPATCH(ColumnFilterKN_16u, (RYM_P16U, int32_t k, int32_t f), (a, b, c, d, e, k, f))
 #undef RYM_P16U
 
 #undef RYM_COLUMN_DISPATCH
