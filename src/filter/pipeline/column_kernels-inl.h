@@ -459,8 +459,6 @@ HWY_INLINE void FixedRows(const Ops& ops, const typename Ops::TS* const* ppSrc,
   }
 }
 
-// Body columns of R output rows of the general kernel (ascending order, k taps): source row
-// j meets output o with tap j - o.
 // One column step of R output rows of the general kernel: load(j, s) gives the NV vectors of
 // source row j, tapOf(i) tap i. Source row j meets output o with tap j - o, so each output
 // takes its products in ascending tap order, the first a plain product; the R taps of row j
@@ -524,6 +522,7 @@ HWY_INLINE void AccumulateKN(D d, int32_t k, hn::VFromD<D> (&acc)[NV][R], const 
   }
 }
 
+// Body columns of R output rows of the general kernel (ascending order, k taps).
 template <int R, class Ops>
 HWY_INLINE void BodyRowsKN(const Ops& ops, const typename Ops::TS* const* src,
                            typename Ops::TOut* const* out, size_t end, int32_t k) {

@@ -506,7 +506,7 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
   auto block = [&](const T* p, T* o) {
     VF fe, fo;
     if constexpr (kMagic) {
-      // S x r is exact and lies well inside +-2^22, so one rounding of S x r + magic leaves
+      // f32(S) x r is exact and lies well inside +-2^22, so one rounding of it plus magic leaves
       // the nearest integer (ties to even) in the low mantissa bits; the outputs need no
       // saturation, so their low 16 bits are the results, even outputs in the low halves.
       VI ev, od;
