@@ -68,12 +68,8 @@ RymResult RunLowpStage(const int16_t* pSrc, int64_t srcStep, int16_t** ppDst, ui
   };
   const int64_t rr = K - 1 - a;
   // Every builder writes the same pieces, so their sources are found once for the call
-  // (while they fit the table) and each row only gathers: the left piece before the
-  // interior, the right one after it, so that each row is read in address order.
-  constexpr int kTable = 256;
-  int64_t from[kTable];
-  const int tn = RowEdgeSources(roi.width, int(K), int(a), borderType, from, kTable);
-  const int tl = tn >= 0 && w >= K ? int(a + K - 1) : tn;
+  // (while they fit the plan) and each row only gathers them.
+  const RowEdgePlan edges(roi.width, int(K), int(a), borderType);
   for (int64_t y = 0; y < roi.height; ++y) {
     int16_t* dst = ppDst[y];
     if (!dst) return rymErrNullPointer;
@@ -83,9 +79,9 @@ RymResult RunLowpStage(const int16_t* pSrc, int64_t srcStep, int16_t** ppDst, ui
     const uint16_t* v16 = reinterpret_cast<const uint16_t*>(values);
     const int iw = roi.width, iK = int(K), ia = int(a);
     int64_t R = 0;
-    if (tn >= 0) {
-      GatherRowEdges<int16_t, C>(row, pieces, from, tl, values);
-      R = C * (w >= K ? a + K - 1 : a);
+    if (edges.usable()) {
+      edges.GatherLeft<int16_t, C>(row, pieces, values);
+      R = C * int64_t(edges.right);
     } else switch (builder) {
       case LowpBuilder::kOwnK5:
         R = BuildEdgePieces<int16_t>(row, pieces, w, 1, 5, a, borderType, values);
@@ -131,7 +127,7 @@ RymResult RunLowpStage(const int16_t* pSrc, int64_t srcStep, int16_t** ppDst, ui
       }
       done = a + n;
     }
-    if (tl < tn) GatherRowEdges<int16_t, C>(row, pieces + int64_t(tl) * C, from + tl, tn - tl, values);
+    if (edges.usable()) edges.GatherRest<int16_t, C>(row, pieces, values);
     const int64_t rest = rr < w - a ? rr : w - a;
     for (int64_t t = 0; t < rest; ++t) edge(pieces + (R + t) * C, dst + (done + t) * C);
   }

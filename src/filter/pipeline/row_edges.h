@@ -106,6 +106,34 @@ inline void GatherRowEdges(const T* src, T* work, const int64_t* idx, int n, con
   }
 }
 
+// The sources of one call's edge layout (RowEdgeSources), found once so that each row only
+// gathers them. The left piece (what the left outputs read) is gathered before the row's
+// interior and the rest after it, so that each row is read in address order: reading its
+// end first breaks the streams the hardware prefetches.
+struct RowEdgePlan {
+  static constexpr int kMaxPixels = 256;
+  int count = -1;  // pixels of the layout; -1 above kMaxPixels (the builders serve then)
+  int left = 0;    // pixels of the left piece
+  int right = 0;   // pixel offset of the right piece (BuildRowEdges' result over C)
+  int64_t from[kMaxPixels];
+
+  RowEdgePlan(int w, int K, int a, int code) {
+    count = RowEdgeSources(w, K, a, code, from, kMaxPixels);
+    right = w >= K ? a + K - 1 : a;
+    left = count < 0 ? 0 : (w >= K ? right : count);
+  }
+  bool usable() const { return count >= 0; }
+  template <typename T, int C>
+  void GatherLeft(const T* row, T* work, const T* value) const {
+    GatherRowEdges<T, C>(row, work, from, left, value);
+  }
+  template <typename T, int C>
+  void GatherRest(const T* row, T* work, const T* value) const {
+    if (count > left)
+      GatherRowEdges<T, C>(row, work + ptrdiff_t(left) * C, from + left, count - left, value);
+  }
+};
+
 // Named builders. Each fixed-size builder ignores its kernel-size argument.
 int BorderRowEdgesK3_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
                             int anchor, int borderType, uint16_t borderValue);

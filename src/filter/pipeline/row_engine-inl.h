@@ -25,7 +25,6 @@ namespace HWY_NAMESPACE {
 // and the right extent, so the middle runs read only the row; at most 2 kRowEndMaxK.
 constexpr int kRowEndOutputs = 64;
 constexpr int kRowEndMaxK = 64;
-constexpr int kRowEdgeTable = 256;
 
 template <typename T, int C>
 int RowStageRunT(const RowStageDesc& d) {
@@ -99,18 +98,14 @@ int RowStageRunT(const RowStageDesc& d) {
     }
     return 0;
   }
-  int64_t table[kRowEdgeTable];
-  const int tn = RowEdgeSources(w, K, a, d.code, table, kRowEdgeTable);
-  const int R = w >= K ? C * (a + K - 1) : C * a;
-  // With a table the right end's pixels are gathered after the middle runs (address order,
-  // as above); tl: the table entries of the left end.
-  const int tl = tn >= 0 && w >= K ? a + K - 1 : tn;
+  const RowEdgePlan edges(w, K, a, d.code);
+  const int R = C * edges.right;
   for (int32_t y = 0; y < d.h; ++y) {
     T* out = static_cast<T*>(d.dst[y]);
     if (!out && d.nullRowStops) return -8;
     const T* row = src + ptrdiff_t(y) * d.srcStep;
-    if (tn >= 0) {
-      GatherRowEdges<T, C>(row, edge, table, tl, border);
+    if (edges.usable()) {
+      edges.GatherLeft<T, C>(row, edge, border);
     } else {
       BuildRowEdges<T, C>(row, edge, w, K, a, d.code, border);
     }
@@ -124,7 +119,7 @@ int RowStageRunT(const RowStageDesc& d) {
       RowApplyPrepared<T>(restP, row + (n1 + n2) * C, C, o + (n1 + n2) * C, size_t(n3 * C),
                           d.taps);
     }
-    if (tl < tn) GatherRowEdges<T, C>(row, edge + tl * C, table + tl, tn - tl, border);
+    if (edges.usable()) edges.GatherRest<T, C>(row, edge, border);
     RowApplyPrepared<T>(edgeP, edge + R, C, out + (nl + M) * C, size_t(nr * C), d.taps);
   }
   return 0;

@@ -123,18 +123,14 @@ RymResult RunRowStage(const StageArgs& g, RowForm form) {
     }
   };
 
-  // The edge pieces' sources, resolved once for every row of the call.
-  const EdgeGather gather = PlanEdgeGather(w, K, a, g.borderType);
-  // The right piece is gathered after the interior, so that each row is read and written
-  // in address order (the hardware's prefetch streams).
-  const int gl = w >= K ? gather.right : gather.count;
+  const RowEdgePlan edges(int(w), int(K), int(a), g.borderType);
   for (int64_t y = 0; y < g.height; ++y) {
     int16_t* dst = g.dst[y];
     if (g.checkRows && !dst) return rymErrNullPointer;
     const uint8_t* row = g.src + y * g.srcStep;
-    int64_t R = gather.right;
-    if (gather.count > 0) {
-      GatherRowEdges<uint8_t, C>(row, g.edge, gather.from, gl, g.values);
+    int64_t R = edges.right;
+    if (edges.usable()) {
+      edges.GatherLeft<uint8_t, C>(row, g.edge, g.values);
     } else {
       R = (g.sharedK5Builder ? BorderRowFilter_8u16s_C1R(row, g.edge, int(w), 5, int(a),
                                                          g.borderType, g.values[0])
@@ -165,9 +161,7 @@ RymResult RunRowStage(const StageArgs& g, RowForm form) {
       }
       done = a + n;
     }
-    if (gather.count > gl)
-      GatherRowEdges<uint8_t, C>(row, g.edge + int64_t(gl) * C, gather.from + gl, gather.count - gl,
-                                 g.values);
+    if (edges.usable()) edges.GatherRest<uint8_t, C>(row, g.edge, g.values);
     const int64_t rest = r < w - a ? r : w - a;
     for (int64_t t = 0; t < rest; ++t) single(g.edge + (R + t) * C, dst + (done + t) * C);
   }

@@ -17,24 +17,4 @@ inline int32_t BuildEdgePieces(const T* row, T* work, int64_t w, int C, int64_t 
                 : BuildRowEdges<T, 1>(row, work, int(w), int(k), int(a), borderType, values);
 }
 
-// The edge pieces' source pixels, resolved once per call (RowEdgeSources) so that every
-// row's pieces are gathered from the table (GatherRowEdges): the same bytes as
-// BuildEdgePieces.
-struct EdgeGather {
-  static constexpr int kMaxPixels = 64;
-  int count = 0;              // pixels in the pieces; 0 when the table does not apply
-  int32_t right = 0;          // offset of the right piece, in pixels
-  int64_t from[kMaxPixels];   // source pixel relative to the row, or RowBorderRule::kConstant
-};
-
-inline EdgeGather PlanEdgeGather(int64_t w, int64_t K, int64_t a, int borderType) {
-  EdgeGather g;
-  if (w > INT32_MAX) return g;
-  const int n = RowEdgeSources(int(w), int(K), int(a), borderType, g.from, EdgeGather::kMaxPixels);
-  if (n <= 0) return g;
-  g.count = n;
-  g.right = int32_t(w >= K ? a + K - 1 : a);
-  return g;
-}
-
 }  // namespace rym
