@@ -256,10 +256,9 @@ HWY_NOINLINE size_t ExactRowSymK5EvenOdd(const uint8_t* src, int16_t* dst, size_
   const size_t N = hn::Lanes(d16);
   const size_t C = size_t(p.C), st = size_t(p.stride);
   const int16_t t0 = p.taps[0], t1 = p.taps[st], t2 = p.taps[2 * st];
-  const auto zero = hn::Zero(d16);
   const auto pairTaps = PairLanes(d16, t0, t1);
-  const auto evenCentre = hn::OddEven(zero, hn::Set(d16, t2));
-  const auto oddCentre = hn::OddEven(hn::Set(d16, t2), zero);
+  const auto evenCentre = PairLanes(d16, t2, 0);
+  const auto oddCentre = PairLanes(d16, 0, t2);
   auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
   return RunScaled(p, df, [&](auto scale, auto) {
     return VectorRun(n, N, [&](size_t e) {
