@@ -6,9 +6,11 @@
 #define RYM_COMMON_SIMD_INL_H_
 #endif
 
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 HWY_BEFORE_NAMESPACE();
@@ -43,6 +45,14 @@ HWY_INLINE V OrderedMaxV(V a, V b) {
 template <class V>
 HWY_INLINE V OrderedMinV(V a, V b) {
   return hn::IfThenElse(hn::Lt(a, b), a, b);
+}
+
+// Software prefetch of the line `extra` bytes past 4 KiB beyond p, for loops that stream
+// rows beyond L2: the hardware streams restart at every 4 KiB page and a row spans several.
+// Prefetches never fault; the address is formed as an integer.
+template <typename T>
+HWY_INLINE void PrefetchAhead(const T* p, uintptr_t extra = 0) {
+  hwy::Prefetch(reinterpret_cast<const T*>(reinterpret_cast<uintptr_t>(p) + 4096 + extra));
 }
 
 #if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR

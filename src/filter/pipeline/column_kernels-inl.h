@@ -19,7 +19,6 @@
 #define RYM_FILTER_PIPELINE_COLUMN_KERNELS_INL_H_
 #endif
 
-#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 #include <cmath>
@@ -295,12 +294,6 @@ constexpr bool PrefetchesRows() {
   } else {
     return false;
   }
-}
-
-// A prefetch 4 KiB past p (prefetches never fault; the address is formed as an integer).
-template <typename T>
-HWY_INLINE void PrefetchAhead(const T* p) {
-  hwy::Prefetch(reinterpret_cast<const T*>(reinterpret_cast<uintptr_t>(p) + 4096));
 }
 
 // Body columns [x, end) of R output rows of a fixed-size kernel. src: the R + kK - 1 source

@@ -8,7 +8,6 @@
 #define RYM_FILTER_PIPELINE_ROW_KERNELS_INL_H_
 #endif
 
-#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 #include <cmath>
@@ -704,9 +703,6 @@ HWY_INLINE size_t RowFastInt(int form, const int16_t* k, const T* src, T* out, s
 constexpr size_t kRowChunk = 512;
 constexpr ptrdiff_t kRowSpan = 192;
 constexpr int kRowMaxFloatK = 64;
-// Software prefetch distance of the float row loops (memory-bound at full size, unlike the
-// 16-bit ones): the hardware streams restart at every 4 KiB page, and a row spans several.
-constexpr uintptr_t kRowPrefetchAhead = 4096;  // bytes
 
 // One-channel windows of kK <= 5 float elements built in registers from consecutive vectors
 // (128- and 256-bit targets): e_j holds the values a load at j would, with one load per
@@ -735,6 +731,31 @@ HWY_INLINE RowShiftWin<DF> RowShifted(DF df, V lo, V hi) {
   if constexpr (kK > 3) w.e[3] = hn::CombineShiftRightBytes<12>(df, next, lo);
   if constexpr (kK > 4) w.e[4] = next;
   return w;
+}
+
+// Steps of four vectors of outputs from five consecutive vectors of elements (load(p): the
+// float vector of the elements at p) while i + 5 N <= end; evalW(lo, hi) forms the outputs
+// whose windows start at lo. kPrefetch: rows of floats read from memory, which stream beyond
+// L2 at full size (the 16-bit rows are bound by instruction issue instead). Returns the
+// first output not done.
+template <bool kPrefetch, class DF, typename TS, typename T, class Load, class Eval>
+HWY_INLINE size_t RowShiftedSteps(DF df, const TS* src, T* out, size_t end, const Load& load,
+                                  const Eval& evalW) {
+  const size_t N = hn::Lanes(df);
+  size_t i = 0;
+  for (; i + 5 * N <= end; i += 4 * N) {
+    const TS* p = src + i;
+    if constexpr (kPrefetch) {
+      PrefetchAhead(p);
+      PrefetchAhead(p, 64);
+    }
+    const auto a0 = load(p), a1 = load(p + N), a2 = load(p + 2 * N), a3 = load(p + 3 * N),
+               a4 = load(p + 4 * N);
+    const auto v0 = evalW(a0, a1), v1 = evalW(a1, a2), v2 = evalW(a2, a3), v3 = evalW(a3, a4);
+    RowFastStore2(df, v0, v1, out + i);
+    RowFastStore2(df, v2, v3, out + i + 2 * N);
+  }
+  return i;
 }
 #else
 #define RYM_ROW_SHIFTED_WINDOWS 0
@@ -773,17 +794,10 @@ HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n
         if (timesR) v = hn::Mul(v, r);
         return v;
       };
-      for (; i + 5 * N <= n + size_t(kK) - 1; i += 4 * N) {
-        const float* p = src + i;
-        const uintptr_t ahead = reinterpret_cast<uintptr_t>(p) + kRowPrefetchAhead;
-        hwy::Prefetch(reinterpret_cast<const float*>(ahead));
-        hwy::Prefetch(reinterpret_cast<const float*>(ahead + 64));
-        const V a0 = hn::LoadU(df, p), a1 = hn::LoadU(df, p + N), a2 = hn::LoadU(df, p + 2 * N),
-                a3 = hn::LoadU(df, p + 3 * N), a4 = hn::LoadU(df, p + 4 * N);
-        const V v0 = evalW(a0, a1), v1 = evalW(a1, a2), v2 = evalW(a2, a3), v3 = evalW(a3, a4);
-        RowFastStore2(df, v0, v1, out + i);
-        RowFastStore2(df, v2, v3, out + i + 2 * N);
-      }
+      auto load = [&](const float* p) HWY_ATTR __attribute__((always_inline)) {
+        return hn::LoadU(df, p);
+      };
+      i = RowShiftedSteps<true>(df, src, out, n + size_t(kK) - 1, load, evalW);
     }
   }
 #endif
@@ -891,7 +905,6 @@ HWY_NOINLINE size_t RowFloatDirect(const T* src, T* out, size_t n, const RowTaps
   const hn::Rebind<T, decltype(df)> dt;
   const hn::Rebind<int32_t, decltype(df)> di;
   using V = hn::VFromD<decltype(df)>;
-  const size_t N = hn::Lanes(df);
   V kv[kK];
   for (int j = 0; j < kK; ++j) kv[j] = kvIn[j];
   const V r = hn::Set(df, t.r);
@@ -903,17 +916,8 @@ HWY_NOINLINE size_t RowFloatDirect(const T* src, T* out, size_t n, const RowTaps
     if (timesR) v = hn::Mul(v, r);
     return v;
   };
-  size_t i = 0;
   // At least a vector is left to the float copy, which ends the run by its last vector.
-  for (; i + 5 * N <= n; i += 4 * N) {
-    const T* p = src + i;
-    const V a0 = ld(p), a1 = ld(p + N), a2 = ld(p + 2 * N), a3 = ld(p + 3 * N),
-            a4 = ld(p + 4 * N);
-    const V v0 = evalW(a0, a1), v1 = evalW(a1, a2), v2 = evalW(a2, a3), v3 = evalW(a3, a4);
-    RowFastStore2(df, v0, v1, out + i);
-    RowFastStore2(df, v2, v3, out + i + 2 * N);
-  }
-  return i;
+  return RowShiftedSteps<false>(df, src, out, n, ld, evalW);
 }
 
 template <typename T>
