@@ -8,21 +8,12 @@
 #include "filter/pipeline/column_kernels-inl.h"
 
 #if HWY_ONCE
-#include "filter/pipeline/column_kernels.h"
+#include "filter/pipeline/column_dispatch.h"
 
 namespace rym {
 
-// Each name is the dispatched kernel of the same name; one dispatch per call.
-#define RYM_COLUMN_DISPATCH(NAME, PARAMS, ARGS) \
-  HWY_EXPORT(NAME);                             \
-  int32_t NAME PARAMS { return HWY_DYNAMIC_DISPATCH(NAME) ARGS; }
-
-#define RYM_P16S const int16_t* const* a, int16_t* b, int32_t c, RymSize32 d, const int16_t* e
-RYM_COLUMN_DISPATCH(ColumnFilterK3_16s, (RYM_P16S, int32_t f), (a, b, c, d, e, f))
-RYM_COLUMN_DISPATCH(ColumnFilterK5_16s, (RYM_P16S, int32_t f), (a, b, c, d, e, f))
-#undef RYM_P16S
-
-#undef RYM_COLUMN_DISPATCH
+RYM_COLUMN_DISPATCH(ColumnFilterK3_16s, (RYM_COLUMN_P16S, int32_t f), (a, b, c, d, e, f))
+RYM_COLUMN_DISPATCH(ColumnFilterK5_16s, (RYM_COLUMN_P16S, int32_t f), (a, b, c, d, e, f))
 
 }  // namespace rym
 #endif

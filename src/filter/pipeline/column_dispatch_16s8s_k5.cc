@@ -9,22 +9,13 @@
 #include "filter/pipeline/column_kernels-inl.h"
 
 #if HWY_ONCE
-#include "filter/pipeline/column_kernels.h"
+#include "filter/pipeline/column_dispatch.h"
 
 namespace rym {
 
-// Each name is the dispatched kernel of the same name; one dispatch per call.
-#define RYM_COLUMN_DISPATCH(NAME, PARAMS, ARGS) \
-  HWY_EXPORT(NAME);                             \
-  int32_t NAME PARAMS { return HWY_DYNAMIC_DISPATCH(NAME) ARGS; }
-
-#define RYM_P8 const int16_t* const* a, int8_t* b, int32_t c, RymSize32 d, const int16_t* e
-RYM_COLUMN_DISPATCH(ColumnFilterK5_16s8s, (RYM_P8, int32_t f, uint8_t* g), (a, b, c, d, e, f, g))
-RYM_COLUMN_DISPATCH(ColumnFilterKN_16s8s, (RYM_P8, int32_t k, int32_t f, uint8_t* g),
+RYM_COLUMN_DISPATCH(ColumnFilterK5_16s8s, (RYM_COLUMN_P8S, int32_t f, uint8_t* g), (a, b, c, d, e, f, g))
+RYM_COLUMN_DISPATCH(ColumnFilterKN_16s8s, (RYM_COLUMN_P8S, int32_t k, int32_t f, uint8_t* g),
                     (a, b, c, d, e, k, f, g))
-#undef RYM_P8
-
-#undef RYM_COLUMN_DISPATCH
 
 }  // namespace rym
 #endif

@@ -8,20 +8,11 @@
 #include "filter/pipeline/column_kernels-inl.h"
 
 #if HWY_ONCE
-#include "filter/pipeline/column_kernels.h"
+#include "filter/pipeline/column_dispatch.h"
 
 namespace rym {
 
-// Each name is the dispatched kernel of the same name; one dispatch per call.
-#define RYM_COLUMN_DISPATCH(NAME, PARAMS, ARGS) \
-  HWY_EXPORT(NAME);                             \
-  int32_t NAME PARAMS { return HWY_DYNAMIC_DISPATCH(NAME) ARGS; }
-
-#define RYM_P8 const int16_t* const* a, uint8_t* b, int32_t c, RymSize32 d, const int16_t* e
-RYM_COLUMN_DISPATCH(ColumnFilterK3_16s8u_Wide, (RYM_P8, int32_t f, uint8_t* g), (a, b, c, d, e, f, g))
-#undef RYM_P8
-
-#undef RYM_COLUMN_DISPATCH
+RYM_COLUMN_DISPATCH(ColumnFilterK3_16s8u_Wide, (RYM_COLUMN_P8U, int32_t f, uint8_t* g), (a, b, c, d, e, f, g))
 
 }  // namespace rym
 #endif
