@@ -2,6 +2,7 @@
 // pipeline passes of their type, and the fills and copies of their intermediate rows.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/memory.h"
@@ -86,8 +87,22 @@ struct GaussianMember<uint8_t, C> {
   }
   static void Column(const Mid* const* rows, Pixel* dst, int dstStep, RymSize32 size,
                      const Tap* taps, int k, int divisor, uint8_t* work) {
+    if (k == 5) {
+      ColumnPipeK5Bounded_16s8u_C1R(rows, dst, dstStep, size, taps, divisor,
+                                    MidBound(taps, k, divisor));
+      return;
+    }
     RYM_GAUSS_COLUMN(ColumnPipeK3_16s8u_C1R, ColumnPipeK5_16s8u_C1R, ColumnPipeKN_16s8u_C1R,
                      rows, dst, dstStep, size, taps, k, divisor, work);
+  }
+  // Every intermediate element is a border value (0 .. 255) or a row-pass output of 8u
+  // pixels with these taps and divisor, so at most 255 x sum |tap| / |divisor| in magnitude;
+  // 2 more covers the roundings. The row output saturates at 32768.
+  static int32_t MidBound(const Tap* taps, int k, int divisor) {
+    int64_t a = 0;
+    for (int j = 0; j < k; ++j) a += taps[j] < 0 ? -int64_t(taps[j]) : int64_t(taps[j]);
+    const int64_t d = divisor < 0 ? -int64_t(divisor) : int64_t(divisor);
+    return int32_t(std::min<int64_t>(32768, std::max<int64_t>(255, 255 * a / d + 2)));
   }
   static void Fill(Mid* row, const Pixel* bv, int64_t pixels) { FillMidRow16<C>(row, bv, pixels); }
   static void Copy(const Mid* from, Mid* to, int64_t count) { CopyMidRow(from, to, count); }

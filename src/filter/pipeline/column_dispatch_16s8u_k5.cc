@@ -1,4 +1,4 @@
-// Per-target instantiation of the 16s-to-8u size-5 and general column kernels and their
+// Per-target instantiation of the 16s-to-8u size-5 (plain and bounded) and general column kernels and their
 // dispatch (one translation unit per element family keeps each one's build small).
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "filter/pipeline/column_dispatch_16s8u_k5.cc"
@@ -13,6 +13,8 @@
 namespace rym {
 
 RYM_COLUMN_DISPATCH(ColumnFilterK5_16s8u, (RYM_COLUMN_P8U, int32_t f, uint8_t* g), (a, b, c, d, e, f, g))
+RYM_COLUMN_DISPATCH(ColumnFilterK5Bounded_16s8u, (RYM_COLUMN_P8U, int32_t f, int32_t g),
+                    (a, b, c, d, e, f, g))
 RYM_COLUMN_DISPATCH(ColumnFilterKN_16s8u, (RYM_COLUMN_P8U, int32_t k, int32_t f, uint8_t* g),
                     (a, b, c, d, e, k, f, g))
 

@@ -53,6 +53,11 @@ int32_t ColumnPipeK5_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst, int32
                                uint8_t* pBuffer) {
   return ColumnFilterK5_16s8u(ppSrc, pDst, dstStep, size, pKernel, divisor, pBuffer);
 }
+int32_t ColumnPipeK5Bounded_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst,
+                                      int32_t dstStep, RymSize32 size, const int16_t* pKernel,
+                                      int32_t divisor, int32_t inputBound) {
+  return ColumnFilterK5Bounded_16s8u(ppSrc, pDst, dstStep, size, pKernel, divisor, inputBound);
+}
 int32_t ColumnPipeKN_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst, int32_t dstStep,
                                RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
                                int32_t divisor, uint8_t* pBuffer) {

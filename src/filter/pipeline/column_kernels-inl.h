@@ -821,12 +821,17 @@ HWY_INLINE void ExactGroup(const TS* const* src, TOut* const* out, size_t end,
   };
   // Pair p of output o is P_(o + off(p)).
   constexpr auto off = [](int p) { return p + 1 < kPairs ? 2 * p : kK - 2; };
+  // The row pointers in locals (8-bit stores may alias the arrays they come from).
+  const TS* rows[R + kK - 1];
+  TOut* dst[R];
+  for (int j = 0; j < R + kK - 1; ++j) rows[j] = src[j];
+  for (int o = 0; o < R; ++o) dst[o] = out[o];
   for (size_t x = 0;; x = x + 2 * N <= end ? x + N : end - N) {
     V32 alo[R], ahi[R], unused = hn::Zero(d32);
     for (int o = 0; o < R; ++o) alo[o] = ahi[o] = hn::Set(d32, biasSum);
-    V16 prev = load(src[0] + x);
+    V16 prev = load(rows[0] + x);
     for (int j = 0; j + 1 < R + kK - 1; ++j) {
-      const V16 cur = load(src[j + 1] + x);
+      const V16 cur = load(rows[j + 1] + x);
       const V16 plo = hn::InterleaveLower(d16, prev, cur);
       const V16 phi = hn::InterleaveUpper(d16, prev, cur);
       prev = cur;
@@ -841,12 +846,12 @@ HWY_INLINE void ExactGroup(const TS* const* src, TOut* const* out, size_t end,
     if constexpr (sizeof(TOut) == 1 && R % 2 == 0) {
       for (int o = 0; o < R; o += 2) {
         StoreTwoRows8(hn::ReorderDemote2To(d16, finish(alo[o]), finish(ahi[o])),
-                      hn::ReorderDemote2To(d16, finish(alo[o + 1]), finish(ahi[o + 1])), out[o] + x,
-                      out[o + 1] + x);
+                      hn::ReorderDemote2To(d16, finish(alo[o + 1]), finish(ahi[o + 1])), dst[o] + x,
+                      dst[o + 1] + x);
       }
     } else {
       for (int o = 0; o < R; ++o) {
-        TOut* q = out[o] + x;
+        TOut* q = dst[o] + x;
         if constexpr (std::is_same_v<TOut, uint16_t>) {
           const hn::Repartition<uint16_t, decltype(df)> du16;
           hn::StoreU(PackI32BlocksTo16<uint16_t>(finish(alo[o]), finish(ahi[o])), du16, q);
@@ -854,6 +859,82 @@ HWY_INLINE void ExactGroup(const TS* const* src, TOut* const* out, size_t end,
           StorePairI32(df, finish(alo[o]), finish(ahi[o]), q);
         }
       }
+    }
+    if (x + N >= end) break;
+  }
+}
+#endif  // RYM_COLUMN_PAIRS
+
+// Symmetric five taps (K0 = K4, K1 = K3) over sources the caller has bounded, |S_i| <= bound,
+// with r = +-2^-m: where bound x sum |K_i| stays within 2^24 and within 32767 |divisor|, the
+// chain is exact as above, a = S0 + S4 and b = S1 + S3 fit int16, and the result fits int16.
+// S = K0 a + K1 b + K2 S2 then takes three multiply-adds for the even outputs and three for
+// the odd ones (taps in the even or odd lanes), and adding 1.5 x 2^23 |divisor| (negated for
+// a negative divisor) to f32(S) rounds S x r to nearest even in the low pattern bits.
+struct BoundedSym5 {
+  bool use = false;
+  int16_t k[3] = {0, 0, 0};
+  float folded = 0.0f;
+};
+
+inline BoundedSym5 PlanBoundedSym5(const int16_t* K, int32_t divisor, int32_t bound) {
+  BoundedSym5 p;
+  if (K[0] != K[4] || K[1] != K[3] || bound < 0 || bound > 16383) return p;
+  const int64_t d = divisor < 0 ? -int64_t(divisor) : int64_t(divisor);
+  if (d == 0 || (d & (d - 1)) != 0) return p;
+  const int64_t a = 2 * std::abs(int64_t(K[0])) + 2 * std::abs(int64_t(K[1])) +
+                    std::abs(int64_t(K[2]));
+  if (a * bound > (int64_t(1) << 24) || a * bound > 32767 * d) return p;
+  for (int i = 0; i < 3; ++i) p.k[i] = K[i];
+  p.folded = (divisor < 0 ? -12582912.0f : 12582912.0f) * float(d);
+  p.use = true;
+  return p;
+}
+
+#if RYM_COLUMN_PAIRS
+// Body columns [0, end), end >= Lanes(int16), of R 8-bit output rows by the bounded
+// symmetric form, in steps as ExactGroup.
+template <int R, typename TOut>
+HWY_INLINE void BoundedSym5Group(const int16_t* const* src, TOut* const* out, size_t end,
+                                 const BoundedSym5& plan) {
+  static_assert(sizeof(TOut) == 1, "8-bit outputs");
+  const hn::ScalableTag<int16_t> d16;
+  const hn::RepartitionToWide<decltype(d16)> d32;
+  const hn::Repartition<float, decltype(d16)> df;
+  const size_t N = hn::Lanes(d16);
+  auto lanes = [&](int16_t even, int16_t odd) {
+    return hn::OddEven(hn::Set(d16, odd), hn::Set(d16, even));
+  };
+  const auto e0 = lanes(plan.k[0], 0), e1 = lanes(plan.k[1], 0), e2 = lanes(plan.k[2], 0);
+  const auto o0 = lanes(0, plan.k[0]), o1 = lanes(0, plan.k[1]), o2 = lanes(0, plan.k[2]);
+  const auto folded = hn::Set(df, plan.folded);
+  // The row pointers in locals (8-bit stores may alias the arrays they come from, which
+  // would reload them after every store).
+  const int16_t* rows[R + 4];
+  TOut* dst[R];
+  for (int j = 0; j < R + 4; ++j) rows[j] = src[j];
+  for (int o = 0; o < R; ++o) dst[o] = out[o];
+  auto one = [&](int o, size_t x) {
+    const auto a = hn::Add(hn::LoadU(d16, rows[o] + x), hn::LoadU(d16, rows[o + 4] + x));
+    const auto b = hn::Add(hn::LoadU(d16, rows[o + 1] + x), hn::LoadU(d16, rows[o + 3] + x));
+    const auto c = hn::LoadU(d16, rows[o + 2] + x);
+    auto unused = hn::Zero(d32);
+    auto even = hn::ReorderWidenMulAccumulate(d32, a, e0, hn::Zero(d32), unused);
+    even = hn::ReorderWidenMulAccumulate(d32, b, e1, even, unused);
+    even = hn::ReorderWidenMulAccumulate(d32, c, e2, even, unused);
+    auto odd = hn::ReorderWidenMulAccumulate(d32, a, o0, hn::Zero(d32), unused);
+    odd = hn::ReorderWidenMulAccumulate(d32, b, o1, odd, unused);
+    odd = hn::ReorderWidenMulAccumulate(d32, c, o2, odd, unused);
+    const auto fe = hn::BitCast(d32, hn::Add(hn::ConvertTo(df, even), folded));
+    const auto fo = hn::BitCast(d32, hn::Add(hn::ConvertTo(df, odd), folded));
+    return hn::OddEven(hn::BitCast(d16, hn::ShiftLeft<16>(fo)), hn::BitCast(d16, fe));
+  };
+  for (size_t x = 0;; x = x + 2 * N <= end ? x + N : end - N) {
+    if constexpr (R % 2 == 0) {
+      for (int o = 0; o < R; o += 2) StoreTwoRows8(one(o, x), one(o + 1, x), dst[o] + x, dst[o + 1] + x);
+    } else {
+      const hn::Rebind<TOut, decltype(d16)> d8;
+      for (int o = 0; o < R; ++o) hn::StoreU(hn::DemoteTo(d8, one(o, x)), d8, dst[o] + x);
     }
     if (x + N >= end) break;
   }
@@ -869,9 +950,11 @@ constexpr int kExactGroupRows = 2;
 
 // Rows [y0, y1) of a fixed-size kernel by the exact form, body columns [0, end), then
 // tail(y, out) for the rest of each row. Only on the pair targets (the callers check).
+// sym: the bounded symmetric plan, where it applies (8-bit outputs of five taps), else null.
 template <int kK, typename TS, typename TOut, class Tail>
 HWY_INLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, int32_t y0, int32_t y1,
-                          size_t end, const ExactTaps& taps, float r, Tail&& tail) {
+                          size_t end, const ExactTaps& taps, float r, Tail&& tail,
+                          const BoundedSym5* sym = nullptr) {
   for (int32_t y = y0; y < y1; y += kBlockRows) {
     const int n = int(y1 - y < kBlockRows ? y1 - y : kBlockRows);
     const TS* src[kBlockRows + kK - 1];
@@ -881,6 +964,12 @@ HWY_INLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, int3
 #if RYM_COLUMN_PAIRS
     if (end >= hn::Lanes(hn::ScalableTag<int16_t>())) {
       ForRowGroups<kExactGroupRows>(0, n, [&](auto rc, int32_t o) {
+        if constexpr (kK == 5 && sizeof(TOut) == 1 && std::is_same_v<TS, int16_t>) {
+          if (sym) {
+            BoundedSym5Group<decltype(rc)::value>(src + o, out + o, end, *sym);
+            return;
+          }
+        }
         ExactGroup<decltype(rc)::value, kK>(src + o, out + o, end, taps, r);
       });
     } else
@@ -950,7 +1039,7 @@ template <typename TOut, int kK, column_detail::Order kFirst, column_detail::Ord
 HWY_INLINE void ScaledRows16s(const int16_t* const* ppSrc, TOut* pDst, int32_t step,
                               RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
                               int32_t divisor, float r, int32_t firstGrouped, bool sym,
-                              BodyEnd&& bodyEnd, Tail&& tail) {
+                              int32_t inputBound, BodyEnd&& bodyEnd, Tail&& tail) {
   using namespace column_detail;
   // First rows with the later rows' order and body end give the bits of the grouped rows,
   // so they join the groups (short calls, such as the Gaussian's bands, gain most).
@@ -1003,7 +1092,16 @@ HWY_INLINE void ScaledRows16s(const int16_t* const* ppSrc, TOut* pDst, int32_t s
   using Sym = std::integral_constant<Order, Order::kSymmetric3>;
 #if RYM_COLUMN_PAIRS
   if constexpr (kK != 0) {
-    const ExactTaps exact = ExactTaps16s(pKernel, kK, divisor);
+    ExactTaps exact = ExactTaps16s(pKernel, kK, divisor);
+    BoundedSym5 bounded;
+    if constexpr (kK == 5 && sizeof(TOut) == 1) {
+      // Sources bounded by the caller: the same exact sums, with the symmetric body.
+      bounded = PlanBoundedSym5(pKernel, divisor, inputBound);
+      if (bounded.use) {
+        exact.use = true;
+        for (int i = 0; i < kK; ++i) exact.k[i] = pKernel[i];
+      }
+    }
     if (exact.use) {
       // Exact chains: every order gives the same bits, so the first rows take theirs.
       for (int32_t y = 0; y < firstGrouped && y < size.height; ++y) {
@@ -1011,7 +1109,7 @@ HWY_INLINE void ScaledRows16s(const int16_t* const* ppSrc, TOut* pDst, int32_t s
       }
       if (firstGrouped < size.height) {
         ExactRows<kK>(ppSrc, pDst, step, firstGrouped, size.height, bodyEnd(firstGrouped), exact, r,
-                      tail);
+                      tail, bounded.use ? &bounded : nullptr);
       }
       return;
     }
@@ -1055,7 +1153,7 @@ HWY_INLINE void ColumnFilter16s(const int16_t* const* ppSrc, int16_t* pDst, int3
   float K[kK ? kK : 1];
   for (int i = 0; i < kK; ++i) K[i] = float(pKernel[i]);
   ScaledRows16s<int16_t, kK, Order::kAscending, Order::kAscending>(
-      ppSrc, pDst, step, size, pKernel, kernelSize, divisor, r, 0, false,
+      ppSrc, pDst, step, size, pKernel, kernelSize, divisor, r, 0, false, 32768,
       [&](int32_t) { return tailStart; },
       [&](int32_t y, int16_t* out) {
         const int16_t* const* rows = ppSrc + y;
@@ -1181,7 +1279,7 @@ template <typename TOut, int kK, column_detail::Order kOrder, int kBodyRow0, int
           bool kWideK3>
 HWY_INLINE void ColumnFilter16s8(const int16_t* const* ppSrc, TOut* pDst, int32_t dstStep,
                                  RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
-                                 int32_t divisor) {
+                                 int32_t divisor, int32_t inputBound = 32768) {
   using namespace column_detail;
   const int32_t k = kK ? kK : kernelSize;
   const size_t W = size_t(size.width);
@@ -1200,7 +1298,7 @@ HWY_INLINE void ColumnFilter16s8(const int16_t* const* ppSrc, TOut* pDst, int32_
   if (kWideK3 && smallTaps && W - endLater >= 5) endLater = W;
   ScaledRows16s<TOut, kK, kOrder, kOrder>(
       ppSrc, pDst, dstStep, size, pKernel, kernelSize, divisor, r, 1,
-      kOrder == Order::kMiddle3 && symmetric,
+      kOrder == Order::kMiddle3 && symmetric, inputBound,
       [&](int32_t y) { return y == 0 ? end0 : endLater; },
       [&](int32_t y, TOut* out) {
         const int16_t* const* rows = ppSrc + y;
@@ -1245,6 +1343,16 @@ RYM_COLUMN_8BIT_KN(ColumnFilterKN_16s8s, int8_t)
 RYM_COLUMN_8BIT_KN(ColumnFilterKN_16s8u, uint8_t)
 #undef RYM_COLUMN_8BIT_K
 #undef RYM_COLUMN_8BIT_KN
+
+// Size 5 over sources with |S_i| <= inputBound (the caller ran the row pass that made them).
+inline int32_t ColumnFilterK5Bounded_16s8u(const int16_t* const* ppSrc, uint8_t* pDst,
+                                           int32_t dstStep, RymSize32 size,
+                                           const int16_t* pKernel, int32_t divisor,
+                                           int32_t inputBound) {
+  ColumnFilter16s8<uint8_t, 5, column_detail::Order::kAscending, 16, 16, false>(
+      ppSrc, pDst, dstStep, size, pKernel, 5, divisor, inputBound);
+  return 0;
+}
 
 }  // namespace HWY_NAMESPACE
 }  // namespace rym

@@ -44,6 +44,10 @@ RYM_COLUMN_8BIT_KERNEL_DECL(ColumnFilterK3_16s8u_Wide, uint8_t)
 RYM_COLUMN_8BIT_KERNEL_DECL(ColumnFilterK5_16s8s, int8_t)
 RYM_COLUMN_8BIT_KERNEL_DECL(ColumnFilterK5_16s8u, uint8_t)
 #undef RYM_COLUMN_8BIT_KERNEL_DECL
+// Size 5, sources with |S_i| <= inputBound.
+int32_t ColumnFilterK5Bounded_16s8u(const int16_t* const* ppSrc, uint8_t* pDst, int32_t dstStep,
+                                    RymSize32 size, const int16_t* pKernel, int32_t divisor,
+                                    int32_t inputBound);
 int32_t ColumnFilterKN_16s8s(const int16_t* const* ppSrc, int8_t* pDst, int32_t dstStep,
                              RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
                              int32_t divisor, uint8_t* pBuffer);

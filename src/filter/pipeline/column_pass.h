@@ -34,6 +34,11 @@ int32_t ColumnPipeK3_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst, int32
 int32_t ColumnPipeK5_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst, int32_t dstStep,
                                RymSize32 size, const int16_t* pKernel, int32_t divisor,
                                uint8_t* pBuffer);
+// The same over sources the caller knows to lie within -inputBound .. inputBound (such as
+// outputs of a row pass it ran itself): same results, faster for some kernels.
+int32_t ColumnPipeK5Bounded_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst,
+                                      int32_t dstStep, RymSize32 size, const int16_t* pKernel,
+                                      int32_t divisor, int32_t inputBound);
 int32_t ColumnPipeKN_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst, int32_t dstStep,
                                RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
                                int32_t divisor, uint8_t* pBuffer);

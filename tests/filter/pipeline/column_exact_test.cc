@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "filter/pipeline/column_harness.h"
+#include "filter/pipeline/column_pass.h"
 #include "filter/pipeline/column_reference.h"
 #include "rymcv.h"
 #include "support/random.h"
@@ -128,6 +129,57 @@ TEST(ColumnExactSums, SixteenToEightBit) {
                              rymiFilterColumnPipelineGetBufferSize_16s8u_C1R, Ref8<true>);
   RunCases<int16_t, int8_t>("16s8s", kSigned, std::size(kSigned), rymiFilterColumnPipeline_16s8s_C1R,
                             rymiFilterColumnPipelineGetBufferSize_16s8s_C1R, Ref8<false>);
+}
+
+// Sources known to lie within +-bound (the Gaussian's row outputs): the bounded driver gives
+// the bits of the plain one, on both sides of each limit of its symmetric form (bound x sum
+// |K| against 2^24 and against 32767 |divisor|, bound against 16383, asymmetric taps).
+TEST(ColumnExactSums, BoundedSymmetricFiveTaps) {
+  struct Bounded {
+    std::vector<int16_t> taps;
+    int32_t divisor, bound;
+  };
+  const Bounded cases[] = {
+      {{276, 1050, 1444, 1050, 276}, 4096, 257},
+      {{256, 256, 0, 256, 256}, 512, 16383},   // both limits met exactly
+      {{256, 256, 0, 256, 256}, -512, 16383},
+      {{256, 256, 0, 256, 256}, 256, 16383},   // past 32767 |divisor|
+      {{256, 256, 1, 256, 256}, 1024, 16383},  // past 2^24
+      {{1, 4, 6, 4, 1}, 16, 16384},            // pair sums could leave int16
+      {{-300, 1000, -50, 1000, -300}, 1024, 255},
+      {{1, 4, 6, 4, 2}, 16, 255},              // not symmetric
+      {{1, 4, 6, 4, 1}, 15, 255},              // not a power of two
+  };
+  rymtest::Rng rng(0xB0DD);
+  for (const Bounded& c : cases) {
+    for (int width : {1, 15, 16, 17, 33, 100, 300}) {
+      for (int height : {1, 2, 5, 33}) {
+        const Rows<int16_t> rows(height + 4, size_t(width), [&]() -> int16_t {
+          switch (rng.Int(0, 3)) {
+            case 0: return int16_t(-c.bound);
+            case 1: return int16_t(c.bound);
+            case 2: return 0;
+            default: return int16_t(rng.Int(-c.bound, c.bound));
+          }
+        });
+        const std::string what = "taps " + std::to_string(c.taps[0]) + " divisor " +
+                                 std::to_string(c.divisor) + " bound " + std::to_string(c.bound) +
+                                 " w" + std::to_string(width) + " h" + std::to_string(height);
+        coltest::ExpectMatchesReference<uint8_t>(
+            what, rows, width, height, 1, 0,
+            [&](const int16_t* const* pp, uint8_t* dst, int32_t step, RymSize32 roi, uint8_t*) {
+              return RymResult(rym::ColumnPipeK5Bounded_16s8u_C1R(pp, dst, step, roi, c.taps.data(),
+                                                                   c.divisor, c.bound));
+            },
+            [&](int x, int y) {
+              int16_t col[5];
+              for (int i = 0; i < 5; ++i) col[i] = rows.ptrs[size_t(y + i)][x];
+              return uint8_t(Ref8<true>(col, c.taps.data(), 5, c.divisor, width, x, y));
+            });
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
 }
 
 }  // namespace
