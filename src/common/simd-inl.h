@@ -55,6 +55,22 @@ HWY_INLINE void PrefetchAhead(const T* p, uintptr_t extra = 0) {
   hwy::Prefetch(reinterpret_cast<const T*>(reinterpret_cast<uintptr_t>(p) + 4096 + extra));
 }
 
+// Lanes of two 16-bit values: `even` in the even lanes, `odd` in the odd ones (the taps of
+// pairwise multiply-adds).
+template <class D16>
+HWY_INLINE hn::VFromD<D16> PairLanes(D16 d16, int16_t even, int16_t odd) {
+  return hn::OddEven(hn::Set(d16, odd), hn::Set(d16, even));
+}
+
+// The low 16 bits of each 32-bit lane of `even` and of `odd` (results of the even and of the
+// odd outputs), interleaved back into output order.
+template <class D16, class V32>
+HWY_INLINE hn::VFromD<D16> LowHalvesInOrder(D16 d16, V32 even, V32 odd) {
+  const hn::Repartition<int32_t, D16> d32;
+  const auto lowOdd = hn::ShiftLeft<16>(hn::BitCast(d32, odd));
+  return hn::OddEven(hn::BitCast(d16, lowOdd), hn::BitCast(d16, even));
+}
+
 #if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR
 // packssdw / packusdw: two int32 vectors narrowed with saturation to one vector of 16-bit
 // lanes (T = int16_t or uint16_t), block by block: each 128-bit block holds the narrowed

@@ -797,11 +797,8 @@ HWY_INLINE void ExactGroup(const TS* const* src, TOut* const* out, size_t end,
   using V32 = hn::VFromD<decltype(d32)>;
   const size_t N = hn::Lanes(d16);
   V16 tv[kPairs];
-  for (int p = 0; p + 1 < kPairs; ++p) {
-    tv[p] = hn::BitCast(d16, hn::Set(d32, int32_t(uint32_t(uint16_t(taps.k[2 * p])) |
-                                                  (uint32_t(uint16_t(taps.k[2 * p + 1])) << 16))));
-  }
-  tv[kPairs - 1] = hn::BitCast(d16, hn::Set(d32, int32_t(uint32_t(uint16_t(taps.k[kK - 1])) << 16)));
+  for (int p = 0; p + 1 < kPairs; ++p) tv[p] = PairLanes(d16, taps.k[2 * p], taps.k[2 * p + 1]);
+  tv[kPairs - 1] = PairLanes(d16, 0, taps.k[kK - 1]);
   int32_t biasSum = 0;
   if constexpr (std::is_same_v<TS, uint16_t>) {
     for (int i = 0; i < kK; ++i) biasSum += 32768 * int32_t(taps.k[i]);
@@ -902,11 +899,10 @@ HWY_INLINE void BoundedSym5Group(const int16_t* const* src, TOut* const* out, si
   const hn::RepartitionToWide<decltype(d16)> d32;
   const hn::Repartition<float, decltype(d16)> df;
   const size_t N = hn::Lanes(d16);
-  auto lanes = [&](int16_t even, int16_t odd) {
-    return hn::OddEven(hn::Set(d16, odd), hn::Set(d16, even));
-  };
-  const auto e0 = lanes(plan.k[0], 0), e1 = lanes(plan.k[1], 0), e2 = lanes(plan.k[2], 0);
-  const auto o0 = lanes(0, plan.k[0]), o1 = lanes(0, plan.k[1]), o2 = lanes(0, plan.k[2]);
+  const auto e0 = PairLanes(d16, plan.k[0], 0), e1 = PairLanes(d16, plan.k[1], 0),
+             e2 = PairLanes(d16, plan.k[2], 0);
+  const auto o0 = PairLanes(d16, 0, plan.k[0]), o1 = PairLanes(d16, 0, plan.k[1]),
+             o2 = PairLanes(d16, 0, plan.k[2]);
   const auto folded = hn::Set(df, plan.folded);
   // The row pointers in locals (8-bit stores may alias the arrays they come from, which
   // would reload them after every store).
@@ -925,9 +921,8 @@ HWY_INLINE void BoundedSym5Group(const int16_t* const* src, TOut* const* out, si
     auto odd = hn::ReorderWidenMulAccumulate(d32, a, o0, hn::Zero(d32), unused);
     odd = hn::ReorderWidenMulAccumulate(d32, b, o1, odd, unused);
     odd = hn::ReorderWidenMulAccumulate(d32, c, o2, odd, unused);
-    const auto fe = hn::BitCast(d32, hn::Add(hn::ConvertTo(df, even), folded));
-    const auto fo = hn::BitCast(d32, hn::Add(hn::ConvertTo(df, odd), folded));
-    return hn::OddEven(hn::BitCast(d16, hn::ShiftLeft<16>(fo)), hn::BitCast(d16, fe));
+    return LowHalvesInOrder(d16, hn::Add(hn::ConvertTo(df, even), folded),
+                            hn::Add(hn::ConvertTo(df, odd), folded));
   };
   for (size_t x = 0;; x = x + 2 * N <= end ? x + N : end - N) {
     if constexpr (R % 2 == 0) {

@@ -155,20 +155,11 @@ HWY_INLINE size_t RunScaled(const RowExactPlan& p, DF32 df, const Body& body) {
               magic);
 }
 
-// Lanes of two taps: `even` in the even 16-bit lanes, `odd` in the odd ones.
-template <class D16>
-HWY_INLINE hn::VFromD<D16> PairLanes(D16 d16, int16_t even, int16_t odd) {
-  return hn::OddEven(hn::Set(d16, odd), hn::Set(d16, even));
-}
-
 // The scaled sums of the even and of the odd outputs (f32 lanes whose low pattern bits hold
 // the int16 results, see RunScaled) back in output order, stored at dst.
 template <class D16, class VF>
 HWY_INLINE void StoreEvenOdd(D16 d16, VF even, VF odd, int16_t* dst) {
-  const hn::Repartition<int32_t, D16> d32;
-  const auto lowEven = hn::BitCast(d16, even);
-  const auto lowOdd = hn::BitCast(d16, hn::ShiftLeft<16>(hn::BitCast(d32, odd)));
-  hn::StoreU(hn::OddEven(lowOdd, lowEven), d16, dst);
+  hn::StoreU(LowHalvesInOrder(d16, even, odd), d16, dst);
 }
 
 // One channel, odd kernel sizes: even and odd outputs apart, each 32-bit lane a pairwise
