@@ -87,13 +87,15 @@ struct GaussianMember<uint8_t, C> {
   }
   static void Column(const Mid* const* rows, Pixel* dst, int dstStep, RymSize32 size,
                      const Tap* taps, int k, int divisor, uint8_t* work) {
-    if (k == 5) {
+    // Size 5 takes the column form for sources within the bound of this filter's rows.
+    if (k == 3) {
+      ColumnPipeK3_16s8u_C1R(rows, dst, dstStep, size, taps, divisor, work);
+    } else if (k == 5) {
       ColumnPipeK5Bounded_16s8u_C1R(rows, dst, dstStep, size, taps, divisor,
                                     MidBound(taps, k, divisor));
-      return;
+    } else {
+      ColumnPipeKN_16s8u_C1R(rows, dst, dstStep, size, taps, k, divisor, work);
     }
-    RYM_GAUSS_COLUMN(ColumnPipeK3_16s8u_C1R, ColumnPipeK5_16s8u_C1R, ColumnPipeKN_16s8u_C1R,
-                     rows, dst, dstStep, size, taps, k, divisor, work);
   }
   // Every intermediate element is a border value (0 .. 255) or a row-pass output of 8u
   // pixels with these taps and divisor, so at most 255 x sum |tap| / |divisor| in magnitude;

@@ -1,5 +1,6 @@
-// Per-target instantiation of the 16s-to-8u size-5 (plain and bounded) and general column kernels and their
-// dispatch (one translation unit per element family keeps each one's build small).
+// Per-target instantiation of the 16s-to-8u size-5 (plain and bounded) and general column
+// kernels and their dispatch (one translation unit per element family keeps each one's build
+// small).
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "filter/pipeline/column_dispatch_16s8u_k5.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
