@@ -71,6 +71,60 @@ HWY_INLINE hn::VFromD<D16> LowHalvesInOrder(D16 d16, V32 even, V32 odd) {
   return hn::OddEven(hn::BitCast(d16, lowOdd), hn::BitCast(d16, even));
 }
 
+// Round half to even of S / 2^k in int16 lanes (k = 1 .. 14), exact for every int16 S: the
+// rounding multiply gives (S + 2^(k-1)) >> k, and a tie whose upper neighbour is odd
+// (S = 2^(k-1) modulo 2^(k+1)) steps down by one.
+template <class D>
+struct Pow2Rounder {
+  Pow2Rounder(D d, int k)
+      : scale(hn::Set(d, int16_t(1 << (15 - k)))),
+        low(hn::Set(d, int16_t((2 << k) - 1))),
+        tie(hn::Set(d, int16_t(1 << (k - 1)))) {}
+  HWY_INLINE hn::Vec<D> operator()(hn::Vec<D> acc) const {
+    const auto up = hn::MulFixedPoint15(acc, scale);
+    return hn::Add(up, hn::VecFromMask(D(), hn::Eq(hn::And(acc, low), tie)));
+  }
+  hn::Vec<D> scale, low, tie;
+};
+
+// Lanes of two 8-bit taps: `even` in the even bytes, `odd` in the odd ones (the signed
+// operand of MulAddBytePairs).
+template <class D8>
+HWY_INLINE hn::VFromD<D8> BytePairLanes(D8 d8, int8_t even, int8_t odd) {
+  const hn::Repartition<uint16_t, D8> d16;
+  return hn::BitCast(d8, hn::Set(d16, uint16_t(uint8_t(even) | (uint16_t(uint8_t(odd)) << 8))));
+}
+
+// pmaddubsw: 16-bit lane i is u[2i] * s[2i] + u[2i + 1] * s[2i + 1], the bytes of u unsigned
+// and those of s signed, the sum saturated to int16.
+template <class D16, class VU8, class VI8>
+HWY_INLINE hn::VFromD<D16> MulAddBytePairs(D16 d16, VU8 u, VI8 s) {
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3
+  using Raw = decltype(u.raw);
+  if constexpr (std::is_same_v<Raw, __m128i>) {
+    return hn::VFromD<D16>{_mm_maddubs_epi16(u.raw, s.raw)};
+#if HWY_TARGET <= HWY_AVX2
+  } else if constexpr (std::is_same_v<Raw, __m256i>) {
+    return hn::VFromD<D16>{_mm256_maddubs_epi16(u.raw, s.raw)};
+#endif
+#if HWY_TARGET <= HWY_AVX3
+  } else {
+    static_assert(std::is_same_v<Raw, __m512i>, "vector width");
+    return hn::VFromD<D16>{_mm512_maddubs_epi16(u.raw, s.raw)};
+#endif
+  }
+#else
+  const hn::RebindToUnsigned<D16> du16;
+  const auto uw = hn::BitCast(du16, u);
+  const auto sw = hn::BitCast(d16, s);
+  const auto uEven = hn::BitCast(d16, hn::And(uw, hn::Set(du16, uint16_t(0xFF))));
+  const auto uOdd = hn::BitCast(d16, hn::ShiftRight<8>(uw));
+  // 255 x 128 fits int16: only the sum can saturate.
+  return hn::SaturatedAdd(hn::Mul(uEven, hn::ShiftRight<8>(hn::ShiftLeft<8>(sw))),
+                          hn::Mul(uOdd, hn::ShiftRight<8>(sw)));
+#endif
+}
+
 #if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR
 // packssdw / packusdw: two int32 vectors narrowed with saturation to one vector of 16-bit
 // lanes (T = int16_t or uint16_t), block by block: each 128-bit block holds the narrowed

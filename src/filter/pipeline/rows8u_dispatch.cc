@@ -43,6 +43,11 @@ RowExactPlan PlanRowExact(const int16_t* taps, int64_t stride, int64_t K, int64_
   }
   p.narrowSums = bound <= 32767 && s <= 1.0f && s >= -1.0f;
   if (p.narrowSums) {
+    p.byteTaps = true;
+    for (int64_t j = 0; j < K; ++j) {
+      const int t = taps[j * stride];
+      if (t < -127 || t > 127) p.byteTaps = false;
+    }
     p.negative = s < 0;
     const float a = p.negative ? -s : s;
     for (int k = 1; k <= 14; ++k) {

@@ -15,6 +15,7 @@ struct RowExactPlan {
   float s = 1.0f;
   bool fits = false;        // 255 * sum |tap| < 2^31: S exact in int32
   bool narrowSums = false;  // 255 * sum |tap| <= 32767 and |s| <= 1: S exact in int16
+  bool byteTaps = false;     // narrowSums and every |tap| <= 127
   int pow2 = -1;            // narrowSums and s = +-2^-pow2, 1 <= pow2 <= 14
   bool negative = false;
   bool noClamp = false;     // |S * s| < 32767 for every window: no saturation can happen

@@ -42,22 +42,6 @@ constexpr float kRoundMagic = 12582912.0f;
 // S * s to an integer in the same way in one step (plan.foldedMagic): the low bits of the
 // pattern hold that integer, the sign of the constant giving the sign of s.
 
-// Round half to even of S / 2^k in int16 lanes (k = 1 .. 14), which is what the f32 steps
-// give exactly when the sum fits int16: the rounding multiply gives (S + 2^(k-1)) >> k,
-// and a tie whose upper neighbour is odd (S = 2^(k-1) modulo 2^(k+1)) steps down by one.
-template <class D>
-struct Pow2Rounder {
-  Pow2Rounder(D d, int k)
-      : scale(hn::Set(d, int16_t(1 << (15 - k)))),
-        low(hn::Set(d, int16_t((2 << k) - 1))),
-        tie(hn::Set(d, int16_t(1 << (k - 1)))) {}
-  HWY_INLINE hn::Vec<D> operator()(hn::Vec<D> acc) const {
-    const auto up = hn::MulFixedPoint15(acc, scale);
-    return hn::Add(up, hn::VecFromMask(D(), hn::Eq(hn::And(acc, low), tie)));
-  }
-  hn::Vec<D> scale, low, tie;
-};
-
 // Sums within int16 (255 * sum |tap| <= 32767, |s| <= 1): the sums in 16-bit lanes, the
 // scaling in two halves of 32-bit lanes.
 HWY_NOINLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t n,
@@ -134,6 +118,90 @@ HWY_NOINLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t 
     return VectorRun(n, N, [&](size_t e) { hn::StoreU(round(sum(src + e)), d16, dst + e); });
   }
   return VectorRun(n, N, [&](size_t e) { finish(sum(src + e), dst + e); });
+}
+
+// The largest (K - 1) / 2 of the byte-pair form below.
+constexpr size_t kMaxBytePairM = 16;
+
+// One channel, odd kernel sizes, sums within int16 and taps within [-127, 127] (plan.byteTaps):
+// one multiply-add forms two taps of sixteen outputs from the pixel bytes themselves (the pair
+// sums cannot saturate, each being at most 255 * sum |tap|). Even output x + 2i takes (t0, t1),
+// (t2, t3), .., (t(K-1), 0) from the byte pairs at x, x + 2, .., x + K - 1; odd output
+// x + 2i + 1 takes (0, t0), (t1, t2), .., (t(K-2), t(K-1)) from the same loads, so no pixel
+// past the windows is read. 2N outputs per step (N 16-bit lanes); shorter rows take the
+// 16-bit form. kM = (K - 1) / 2 when fixed, 0 for any odd K.
+template <size_t kM>
+HWY_NOINLINE size_t ExactRowBytePairsC1(const uint8_t* src, int16_t* dst, size_t n,
+                                        const RowExactPlan& p) {
+  const hn::ScalableTag<int16_t> d16;
+  const hn::Repartition<uint8_t, decltype(d16)> du8;
+  const hn::Repartition<int8_t, decltype(d16)> di8;
+  const hn::Half<decltype(d16)> dh;
+  const hn::Rebind<int32_t, decltype(dh)> d32;
+  const hn::Rebind<float, decltype(dh)> df;
+  using V16 = hn::Vec<decltype(d16)>;
+  using V8 = hn::Vec<decltype(di8)>;
+  const size_t N = hn::Lanes(d16);
+  if (n < 2 * N) return ExactRowNarrowSums(src, dst, n, p);
+  const size_t K = size_t(p.K), st = size_t(p.stride);
+  const size_t M = kM ? kM : (K - 1) / 2;
+  // A power-of-two scale rounds in integers, a negative one negating the taps instead.
+  const bool pow2 = p.pow2 >= 1;
+  const bool flip = pow2 && p.negative;
+  auto tap = [&](size_t j) {
+    const int t = j < K ? int(p.taps[j * st]) : 0;
+    return int8_t(flip ? -t : t);
+  };
+  V8 evenTaps[kMaxBytePairM + 1], oddTaps[kMaxBytePairM + 1];
+  for (size_t m = 0; m <= M; ++m) {
+    evenTaps[m] = BytePairLanes(di8, tap(2 * m), tap(2 * m + 1));
+    oddTaps[m] = BytePairLanes(di8, m ? tap(2 * m - 1) : int8_t(0), tap(2 * m));
+  }
+  const auto sv = hn::Set(df, p.s);
+  const auto magic = hn::Set(df, kRoundMagic);
+  auto scaled = [&](V16 acc) {
+    const auto lo = hn::Add(
+        hn::Mul(hn::ConvertTo(df, hn::PromoteTo(d32, hn::LowerHalf(dh, acc))), sv), magic);
+    const auto hi = hn::Add(
+        hn::Mul(hn::ConvertTo(df, hn::PromoteTo(d32, hn::UpperHalf(dh, acc))), sv), magic);
+    return hn::ConcatEven(d16, hn::BitCast(d16, hi), hn::BitCast(d16, lo));
+  };
+  // Even and odd results back in output order: the in-block interleaves give the blocks of
+  // outputs in the order lo0 hi0 lo1 hi1 ..
+  auto store = [&](V16 even, V16 odd, int16_t* out) {
+    const V16 lo = hn::InterleaveLower(d16, even, odd), hi = hn::InterleaveUpper(d16, even, odd);
+    constexpr size_t kLanes = hn::MaxLanes(d16);
+    if constexpr (kLanes <= 8) {
+      hn::StoreU(lo, d16, out);
+      hn::StoreU(hi, d16, out + N);
+    } else if constexpr (kLanes == 16) {
+      hn::StoreU(hn::ConcatLowerLower(d16, hi, lo), d16, out);
+      hn::StoreU(hn::ConcatUpperUpper(d16, hi, lo), d16, out + N);
+    } else {
+      static_assert(kLanes == 32, "vector width");
+      const hn::Repartition<uint64_t, decltype(d16)> d64;
+      alignas(64) static constexpr uint64_t kBlocks[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+      const auto idx = hn::SetTableIndices(d64, kBlocks);
+      auto inOrder = [&](V16 v) {
+        return hn::BitCast(d16, hn::TableLookupLanes(hn::BitCast(d64, v), idx));
+      };
+      hn::StoreU(inOrder(hn::ConcatLowerLower(d16, hi, lo)), d16, out);
+      hn::StoreU(inOrder(hn::ConcatUpperUpper(d16, hi, lo)), d16, out + N);
+    }
+  };
+  auto run = [&](const auto& scale) {
+    return VectorRun(n, 2 * N, [&](size_t e) {
+      V16 even = hn::Zero(d16), odd = hn::Zero(d16);
+      for (size_t m = 0; m <= M; ++m) {
+        const auto l = hn::LoadU(du8, src + e + 2 * m);
+        even = hn::Add(even, MulAddBytePairs(d16, l, evenTaps[m]));
+        odd = hn::Add(odd, MulAddBytePairs(d16, l, oddTaps[m]));
+      }
+      store(scale(even), scale(odd), dst + e);
+    });
+  };
+  if (pow2) return run(Pow2Rounder<decltype(d16)>(d16, p.pow2));
+  return run(scaled);
 }
 
 // Pairwise multiply-adds of int32 sums that need no saturation (plan.noClamp) take at most
@@ -327,7 +395,11 @@ HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n,
   size_t e = 0;
 #if HWY_TARGET != HWY_SCALAR
   size_t done = 0;
-  if (p.narrowSums) {
+  if (p.byteTaps && C == 1 && K == 5) {
+    done = ExactRowBytePairsC1<2>(src, dst, n, p);
+  } else if (p.byteTaps && C == 1 && K % 2 == 1 && (K - 1) / 2 <= kMaxBytePairM) {
+    done = ExactRowBytePairsC1<0>(src, dst, n, p);
+  } else if (p.narrowSums) {
     done = ExactRowNarrowSums(src, dst, n, p);
   } else if (p.noClamp && K <= kMaxPairTaps) {
     if (C == 1 && K == 5 && p.taps[0] == p.taps[4 * stride]) {

@@ -549,6 +549,8 @@ TEST(Rows8uPass, PowerOfTwoRoundingAtTheInt16SumLimit) {
       {0, 0, 128, 0, 0},      // one tap: every value a multiple of 128
       {-26, -26, -25, -26, -26},
       {50, -10, 30, 0, 39},   // 129: past the limit
+      {127, 1, 0, 0, 0},      // byte-sized taps at their limit
+      {-128, 0, 0, 0, 0},     // -128: negated for a negative divisor, no longer a byte
   };
   const int widths[] = {40, 67, 300, 600};
   rymtest::ForEachTarget([&](const std::string& target) {
