@@ -936,6 +936,96 @@ HWY_INLINE void BoundedSym5Group(const int16_t* const* src, TOut* const* out, si
 }
 #endif  // RYM_COLUMN_PAIRS
 
+// 16s sources to 8 bits with r = +-2^-m (m <= 14) and sum |K_i| <= 128: while every source
+// |S_i| stays within bound = min(16383, 32767 / sum |K_i|), each partial sum of S fits int16,
+// so S is formed by 16-bit multiplies and rounded to nearest even in integers (a negative
+// divisor negating the taps, as that rounding is odd-symmetric), which is S x r rounded, the
+// exact chain's result. The bound is a guess about the data (row outputs of 8-bit pixels
+// keep it): a group checks the sources it reads, and where one is out of range the caller
+// forms the group again by the exact form.
+struct NarrowColumn {
+  bool use = false;
+  bool symmetric = false;  // five taps, K0 = K4 and K1 = K3
+  int shift = 0;
+  int16_t k[5] = {0, 0, 0, 0, 0};
+  uint16_t bound = 0;
+};
+
+inline NarrowColumn PlanNarrowColumn(const int16_t* K, int32_t kK, int32_t divisor) {
+  NarrowColumn p;
+  if (kK != 3 && kK != 5) return p;
+  const int64_t d = divisor < 0 ? -int64_t(divisor) : int64_t(divisor);
+  if (d == 0 || (d & (d - 1)) != 0 || d > (int64_t(1) << 14)) return p;
+  int64_t a = 0;
+  for (int32_t i = 0; i < kK; ++i) a += std::abs(int64_t(K[i]));
+  if (a > 128) return p;
+  while ((int64_t(1) << p.shift) < d) ++p.shift;
+  for (int32_t i = 0; i < kK; ++i) p.k[i] = int16_t(divisor < 0 ? -K[i] : K[i]);
+  p.symmetric = kK == 5 && K[0] == K[4] && K[1] == K[3];
+  p.bound = uint16_t(a == 0 ? 16383 : std::min<int64_t>(16383, 32767 / a));
+  p.use = true;
+  return p;
+}
+
+#if RYM_COLUMN_PAIRS
+// Body columns [0, end), end >= Lanes(int16), of R 8-bit output rows by the narrow form, in
+// steps as ExactGroup. Checks the sources from row kFirst of the group on (the caller has
+// checked the rows before it) and returns whether all of them kept the plan's bound; where
+// not, the outputs written are not to be used.
+template <int R, int kK, int kFirst, bool kSym, typename TOut>
+HWY_INLINE bool NarrowGroup(const int16_t* const* src, TOut* const* out, size_t end,
+                            const NarrowColumn& plan) {
+  static_assert(sizeof(TOut) == 1, "8-bit outputs");
+  constexpr int kRows = R + kK - 1;
+  const hn::ScalableTag<int16_t> d16;
+  const hn::RebindToUnsigned<decltype(d16)> du16;
+  using V16 = hn::VFromD<decltype(d16)>;
+  const size_t N = hn::Lanes(d16);
+  V16 kv[kK];
+  for (int i = 0; i < kK; ++i) kv[i] = hn::Set(d16, plan.k[i]);
+  // The row pointers in locals (8-bit stores may alias the arrays they come from).
+  const int16_t* rows[kRows];
+  TOut* dst[R];
+  for (int j = 0; j < kRows; ++j) rows[j] = src[j];
+  for (int o = 0; o < R; ++o) dst[o] = out[o];
+  auto high = hn::Zero(du16);
+  auto body = [&](const auto& round) {
+    for (size_t x = 0;; x = x + 2 * N <= end ? x + N : end - N) {
+      V16 v[kRows];
+      for (int j = 0; j < kRows; ++j) {
+        v[j] = hn::LoadU(d16, rows[j] + x);
+        // |S| as unsigned: -32768 gives 32768, above every bound.
+        if (j >= kFirst) high = hn::Max(high, hn::BitCast(du16, hn::Abs(v[j])));
+      }
+      auto sum = [&](int o) {
+        if constexpr (kSym) {
+          auto acc = hn::Mul(kv[0], hn::Add(v[o], v[o + 4]));
+          acc = hn::Add(acc, hn::Mul(kv[1], hn::Add(v[o + 1], v[o + 3])));
+          return round(hn::Add(acc, hn::Mul(kv[2], v[o + 2])));
+        } else {
+          auto acc = hn::Mul(kv[0], v[o]);
+          for (int i = 1; i < kK; ++i) acc = hn::Add(acc, hn::Mul(kv[i], v[o + i]));
+          return round(acc);
+        }
+      };
+      if constexpr (R % 2 == 0) {
+        for (int o = 0; o < R; o += 2) StoreTwoRows8(sum(o), sum(o + 1), dst[o] + x, dst[o + 1] + x);
+      } else {
+        const hn::Rebind<TOut, decltype(d16)> d8;
+        for (int o = 0; o < R; ++o) hn::StoreU(hn::DemoteTo(d8, sum(o)), d8, dst[o] + x);
+      }
+      if (x + N >= end) break;
+    }
+  };
+  if (plan.shift == 0) {
+    body([](V16 acc) { return acc; });
+  } else {
+    body(Pow2Rounder<decltype(d16)>(d16, plan.shift));
+  }
+  return hn::AllFalse(du16, hn::Gt(high, hn::Set(du16, plan.bound)));
+}
+#endif  // RYM_COLUMN_PAIRS
+
 // Output rows per exact group. Two, not four: where the rows lie a multiple of 4 KiB apart
 // (2048 16-bit elements, say), every row's line at one column falls in the same L1 set, and
 // the 8 + 4 lines of a four-row group at each step overflow its eight ways, so each load
@@ -946,10 +1036,11 @@ constexpr int kExactGroupRows = 2;
 // Rows [y0, y1) of a fixed-size kernel by the exact form, body columns [0, end), then
 // tail(y, out) for the rest of each row. Only on the pair targets (the callers check).
 // sym: the bounded symmetric plan, where it applies (8-bit outputs of five taps), else null.
+// narrow: the narrow plan, tried first where it applies (8-bit outputs), else null.
 template <int kK, typename TS, typename TOut, class Tail>
 HWY_INLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, int32_t y0, int32_t y1,
                           size_t end, const ExactTaps& taps, float r, Tail&& tail,
-                          const BoundedSym5* sym = nullptr) {
+                          const BoundedSym5* sym = nullptr, const NarrowColumn* narrow = nullptr) {
   for (int32_t y = y0; y < y1; y += kBlockRows) {
     const int n = int(y1 - y < kBlockRows ? y1 - y : kBlockRows);
     const TS* src[kBlockRows + kK - 1];
@@ -958,14 +1049,33 @@ HWY_INLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, int3
     for (int o = 0; o < n; ++o) out[o] = pDst + ptrdiff_t(step) * ptrdiff_t(y + o);
 #if RYM_COLUMN_PAIRS
     if (end >= hn::Lanes(hn::ScalableTag<int16_t>())) {
+      // The last source row of this block that may be out of the narrow bound.
+      int lastOut = -1;
       ForRowGroups<kExactGroupRows>(0, n, [&](auto rc, int32_t o) {
+        constexpr int R = decltype(rc)::value;
+        if constexpr (sizeof(TOut) == 1 && std::is_same_v<TS, int16_t>) {
+          if (narrow) {
+            // The rows before kK - 1 were checked with the groups above, except in the first.
+            bool ok;
+            if (o == 0) {
+              ok = narrow->symmetric ? NarrowGroup<R, kK, 0, true>(src + o, out + o, end, *narrow)
+                                     : NarrowGroup<R, kK, 0, false>(src + o, out + o, end, *narrow);
+            } else {
+              ok = narrow->symmetric
+                       ? NarrowGroup<R, kK, kK - 1, true>(src + o, out + o, end, *narrow)
+                       : NarrowGroup<R, kK, kK - 1, false>(src + o, out + o, end, *narrow);
+            }
+            if (!ok) lastOut = o + R + kK - 2;
+            if (lastOut < o) return;
+          }
+        }
         if constexpr (kK == 5 && sizeof(TOut) == 1 && std::is_same_v<TS, int16_t>) {
           if (sym) {
-            BoundedSym5Group<decltype(rc)::value>(src + o, out + o, end, *sym);
+            BoundedSym5Group<R>(src + o, out + o, end, *sym);
             return;
           }
         }
-        ExactGroup<decltype(rc)::value, kK>(src + o, out + o, end, taps, r);
+        ExactGroup<R, kK>(src + o, out + o, end, taps, r);
       });
     } else
 #endif
@@ -1097,6 +1207,8 @@ HWY_INLINE void ScaledRows16s(const int16_t* const* ppSrc, TOut* pDst, int32_t s
         for (int i = 0; i < kK; ++i) exact.k[i] = pKernel[i];
       }
     }
+    NarrowColumn narrow;
+    if constexpr (sizeof(TOut) == 1) narrow = PlanNarrowColumn(pKernel, kK, divisor);
     if (exact.use) {
       // Exact chains: every order gives the same bits, so the first rows take theirs.
       for (int32_t y = 0; y < firstGrouped && y < size.height; ++y) {
@@ -1104,7 +1216,7 @@ HWY_INLINE void ScaledRows16s(const int16_t* const* ppSrc, TOut* pDst, int32_t s
       }
       if (firstGrouped < size.height) {
         ExactRows<kK>(ppSrc, pDst, step, firstGrouped, size.height, bodyEnd(firstGrouped), exact, r,
-                      tail, bounded.use ? &bounded : nullptr);
+                      tail, bounded.use ? &bounded : nullptr, narrow.use ? &narrow : nullptr);
       }
       return;
     }

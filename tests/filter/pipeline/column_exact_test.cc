@@ -5,6 +5,7 @@
 // blocks of output rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -129,6 +130,72 @@ TEST(ColumnExactSums, SixteenToEightBit) {
                              rymiFilterColumnPipelineGetBufferSize_16s8u_C1R, Ref8<true>);
   RunCases<int16_t, int8_t>("16s8s", kSigned, std::size(kSigned), rymiFilterColumnPipeline_16s8s_C1R,
                             rymiFilterColumnPipelineGetBufferSize_16s8s_C1R, Ref8<false>);
+}
+
+// Small taps with a power-of-two divisor form their sums in 16 bits while every source stays
+// within 32767 / sum |K| (at most 16383), and form them again exactly where one does not:
+// sources at +-that bound, with one full-scale value in each source row in turn (rows shared
+// by groups of outputs, the first and last rows, past a block of 32 rows), and with none.
+TEST(ColumnExactSums, NarrowSumsWithOneSourceOutOfRange) {
+  const Case cases[] = {
+      {{1, 4, 6, 4, 1}, 16},           // bound 2047
+      {{1, 4, 6, 4, 1}, -16},
+      {{1, 4, 6, 4, 1}, 1 << 14},
+      {{-8, 24, -64, 24, -8}, 32},     // sum 128: bound 255
+      {{3, -20, 50, -40, 15}, 1},      // asymmetric
+      {{1, 2, 1}, 4},                  // bound 8191
+      {{-64, 0, 64}, -2},
+      {{0, 0, 0}, 1},                  // bound 16383
+  };
+  rymtest::Rng rng(0x0A7B);
+  for (const Case& c : cases) {
+    const int k = int(c.taps.size());
+    std::vector<int16_t> taps;
+    int sum = 0;
+    for (int32_t t : c.taps) {
+      taps.push_back(int16_t(t));
+      sum += t < 0 ? -t : t;
+    }
+    const int bound = sum == 0 ? 16383 : std::min(16383, 32767 / sum);
+    for (int width : {40, 300}) {
+      for (int height : {1, 3, 37}) {
+        for (int outlier = -1; outlier < height + k - 1; ++outlier) {
+          Rows<int16_t> rows(height + k - 1, size_t(width), [&]() -> int16_t {
+            const int v = rng.Int(0, 2) ? bound : rng.Int(-bound, bound);
+            return int16_t(rng.Int(0, 1) ? v : -v);
+          });
+          if (outlier >= 0) {
+            rows.data[size_t(outlier)][size_t(rng.Int(0, width - 1))] =
+                rng.Int(0, 1) ? int16_t(32767) : int16_t(-32768);
+          }
+          const std::string what = "taps " + std::to_string(c.taps[0]) + " divisor " +
+                                   std::to_string(c.divisor) + " w" + std::to_string(width) +
+                                   " h" + std::to_string(height) + " outlier row " +
+                                   std::to_string(outlier);
+          auto check = [&](auto out, auto pass, auto sizeFn, auto ref) {
+            using TD = decltype(out);
+            int32_t bufSize = 0;
+            ASSERT_EQ(sizeFn(RymSize32{width, height}, k, &bufSize), rymOk);
+            coltest::ExpectMatchesReference<TD>(
+                what, rows, width, height, 1, bufSize,
+                [&](const int16_t* const* pp, TD* dst, int32_t step, RymSize32 roi, uint8_t* buf) {
+                  return pass(pp, dst, step, roi, taps.data(), k, c.divisor, buf);
+                },
+                [&](int x, int y) {
+                  int16_t col[coltest::kMaxTaps];
+                  for (int i = 0; i < k; ++i) col[i] = rows.ptrs[size_t(y + i)][x];
+                  return TD(ref(col, taps.data(), k, c.divisor, width, x, y));
+                });
+          };
+          check(uint8_t(), rymiFilterColumnPipeline_16s8u_C1R,
+                rymiFilterColumnPipelineGetBufferSize_16s8u_C1R, Ref8<true>);
+          check(int8_t(), rymiFilterColumnPipeline_16s8s_C1R,
+                rymiFilterColumnPipelineGetBufferSize_16s8s_C1R, Ref8<false>);
+          if (::testing::Test::HasFailure()) return;
+        }
+      }
+    }
+  }
 }
 
 // Sources known to lie within +-bound (the Gaussian's row outputs): the bounded driver gives
