@@ -936,13 +936,14 @@ HWY_INLINE void BoundedSym5Group(const int16_t* const* src, TOut* const* out, si
 }
 #endif  // RYM_COLUMN_PAIRS
 
-// 16s sources to 8 bits with r = +-2^-m (m <= 14) and sum |K_i| <= 128: while every source
-// |S_i| stays within bound = min(16383, 32767 / sum |K_i|), each partial sum of S fits int16,
-// so S is formed by 16-bit multiplies and rounded to nearest even in integers (a negative
-// divisor negating the taps, as that rounding is odd-symmetric), which is S x r rounded, the
-// exact chain's result. The bound is a guess about the data (row outputs of 8-bit pixels
-// keep it): a group checks the sources it reads, and where one is out of range the caller
-// forms the group again by the exact form.
+// 16-bit sources with r = +-2^-m (m <= 14) and sum |K_i| <= 128: while every source |S_i|
+// stays within bound = min(16383, 32767 / sum |K_i|), each partial sum of S fits int16, so S
+// is formed by 16-bit multiplies and rounded to nearest even in integers (a negative divisor
+// negating the taps, as that rounding is odd-symmetric), which is S x r rounded, the exact
+// form's result. The bound is a guess about the data (row outputs of 8-bit pixels, images
+// of up to 11 bits keep it): a group checks the sources it reads, and where one is out of
+// range the caller forms the group again by the exact form. For 16u the taps are unsigned
+// and the divisor positive, so no result is negative.
 struct NarrowColumn {
   bool use = false;
   bool symmetric = false;  // five taps, K0 = K4 and K1 = K3
@@ -968,14 +969,13 @@ inline NarrowColumn PlanNarrowColumn(const int16_t* K, int32_t kK, int32_t divis
 }
 
 #if RYM_COLUMN_PAIRS
-// Body columns [0, end), end >= Lanes(int16), of R 8-bit output rows by the narrow form, in
-// steps as ExactGroup. Checks the sources from row kFirst of the group on (the caller has
-// checked the rows before it) and returns whether all of them kept the plan's bound; where
-// not, the outputs written are not to be used.
-template <int R, int kK, int kFirst, bool kSym, typename TOut>
-HWY_INLINE bool NarrowGroup(const int16_t* const* src, TOut* const* out, size_t end,
+// Body columns [0, end), end >= Lanes(int16), of R output rows by the narrow form, in steps
+// as ExactGroup. Checks the sources from row kFirst of the group on (the caller has checked
+// the rows before it) and returns whether all of them kept the plan's bound; where not, the
+// outputs written are not to be used.
+template <int R, int kK, int kFirst, bool kSym, typename TS, typename TOut>
+HWY_INLINE bool NarrowGroup(const TS* const* src, TOut* const* out, size_t end,
                             const NarrowColumn& plan) {
-  static_assert(sizeof(TOut) == 1, "8-bit outputs");
   constexpr int kRows = R + kK - 1;
   const hn::ScalableTag<int16_t> d16;
   const hn::RebindToUnsigned<decltype(d16)> du16;
@@ -984,7 +984,7 @@ HWY_INLINE bool NarrowGroup(const int16_t* const* src, TOut* const* out, size_t 
   V16 kv[kK];
   for (int i = 0; i < kK; ++i) kv[i] = hn::Set(d16, plan.k[i]);
   // The row pointers in locals (8-bit stores may alias the arrays they come from).
-  const int16_t* rows[kRows];
+  const TS* rows[kRows];
   TOut* dst[R];
   for (int j = 0; j < kRows; ++j) rows[j] = src[j];
   for (int o = 0; o < R; ++o) dst[o] = out[o];
@@ -993,9 +993,15 @@ HWY_INLINE bool NarrowGroup(const int16_t* const* src, TOut* const* out, size_t 
     for (size_t x = 0;; x = x + 2 * N <= end ? x + N : end - N) {
       V16 v[kRows];
       for (int j = 0; j < kRows; ++j) {
-        v[j] = hn::LoadU(d16, rows[j] + x);
-        // |S| as unsigned: -32768 gives 32768, above every bound.
-        if (j >= kFirst) high = hn::Max(high, hn::BitCast(du16, hn::Abs(v[j])));
+        if constexpr (std::is_same_v<TS, uint16_t>) {
+          const auto u = hn::LoadU(du16, rows[j] + x);
+          if (j >= kFirst) high = hn::Max(high, u);
+          v[j] = hn::BitCast(d16, u);
+        } else {
+          v[j] = hn::LoadU(d16, rows[j] + x);
+          // |S| as unsigned: -32768 gives 32768, above every bound.
+          if (j >= kFirst) high = hn::Max(high, hn::BitCast(du16, hn::Abs(v[j])));
+        }
       }
       auto sum = [&](int o) {
         if constexpr (kSym) {
@@ -1008,7 +1014,10 @@ HWY_INLINE bool NarrowGroup(const int16_t* const* src, TOut* const* out, size_t 
           return round(acc);
         }
       };
-      if constexpr (R % 2 == 0) {
+      if constexpr (sizeof(TOut) == 2) {
+        const hn::Repartition<TOut, decltype(d16)> dt;
+        for (int o = 0; o < R; ++o) hn::StoreU(hn::BitCast(dt, sum(o)), dt, dst[o] + x);
+      } else if constexpr (R % 2 == 0) {
         for (int o = 0; o < R; o += 2) StoreTwoRows8(sum(o), sum(o + 1), dst[o] + x, dst[o + 1] + x);
       } else {
         const hn::Rebind<TOut, decltype(d16)> d8;
@@ -1036,7 +1045,7 @@ constexpr int kExactGroupRows = 2;
 // Rows [y0, y1) of a fixed-size kernel by the exact form, body columns [0, end), then
 // tail(y, out) for the rest of each row. Only on the pair targets (the callers check).
 // sym: the bounded symmetric plan, where it applies (8-bit outputs of five taps), else null.
-// narrow: the narrow plan, tried first where it applies (8-bit outputs), else null.
+// narrow: the narrow plan, tried first where it applies, else null.
 template <int kK, typename TS, typename TOut, class Tail>
 HWY_INLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, int32_t y0, int32_t y1,
                           size_t end, const ExactTaps& taps, float r, Tail&& tail,
@@ -1053,7 +1062,7 @@ HWY_INLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, int3
       int lastOut = -1;
       ForRowGroups<kExactGroupRows>(0, n, [&](auto rc, int32_t o) {
         constexpr int R = decltype(rc)::value;
-        if constexpr (sizeof(TOut) == 1 && std::is_same_v<TS, int16_t>) {
+        if constexpr (sizeof(TS) == 2) {
           if (narrow) {
             // The rows before kK - 1 were checked with the groups above, except in the first.
             bool ok;
@@ -1207,8 +1216,7 @@ HWY_INLINE void ScaledRows16s(const int16_t* const* ppSrc, TOut* pDst, int32_t s
         for (int i = 0; i < kK; ++i) exact.k[i] = pKernel[i];
       }
     }
-    NarrowColumn narrow;
-    if constexpr (sizeof(TOut) == 1) narrow = PlanNarrowColumn(pKernel, kK, divisor);
+    const NarrowColumn narrow = PlanNarrowColumn(pKernel, kK, divisor);
     if (exact.use) {
       // Exact chains: every order gives the same bits, so the first rows take theirs.
       for (int32_t y = 0; y < firstGrouped && y < size.height; ++y) {
@@ -1350,7 +1358,9 @@ HWY_INLINE void ColumnFilter16u(const uint16_t* const* ppSrc, uint16_t* pDst, in
   if constexpr (kK != 0) {
     const ExactTaps exact = ExactTaps16u(pTaps, kK);
     if (exact.use) {
-      ExactRows<kK>(ppSrc, pDst, step, 0, size.height, tailStart, exact, r, tail);
+      const NarrowColumn narrow = divisor > 0 ? PlanNarrowColumn(exact.k, kK, divisor) : NarrowColumn();
+      ExactRows<kK>(ppSrc, pDst, step, 0, size.height, tailStart, exact, r, tail, nullptr,
+                    narrow.use ? &narrow : nullptr);
       return;
     }
   }

@@ -135,7 +135,8 @@ TEST(ColumnExactSums, SixteenToEightBit) {
 // Small taps with a power-of-two divisor form their sums in 16 bits while every source stays
 // within 32767 / sum |K| (at most 16383), and form them again exactly where one does not:
 // sources at +-that bound, with one full-scale value in each source row in turn (rows shared
-// by groups of outputs, the first and last rows, past a block of 32 rows), and with none.
+// by groups of outputs, the first and last rows, past a block of 32 rows), and with none;
+// 16s sources to 8u, 8s and 16s, and their absolute values to 16u where the taps allow.
 TEST(ColumnExactSums, NarrowSumsWithOneSourceOutOfRange) {
   const Case cases[] = {
       {{1, 4, 6, 4, 1}, 16},           // bound 2047
@@ -191,6 +192,41 @@ TEST(ColumnExactSums, NarrowSumsWithOneSourceOutOfRange) {
                 rymiFilterColumnPipelineGetBufferSize_16s8u_C1R, Ref8<true>);
           check(int8_t(), rymiFilterColumnPipeline_16s8s_C1R,
                 rymiFilterColumnPipelineGetBufferSize_16s8s_C1R, Ref8<false>);
+          check(int16_t(), rymiFilterColumnPipeline_16s_C1R,
+                rymiFilterColumnPipelineGetBufferSize_16s_C1R,
+                [](const int16_t* col, const int16_t* t, int kk, int divisor, int W, int x, int) {
+                  const auto sz = coltest::SizeOf(kk);
+                  return coltest::Ref16s(sz, col, t, kk, divisor, coltest::Tail16s(sz, t, W, x));
+                });
+          bool unsignedTaps = c.divisor > 0;
+          for (int16_t t : taps) unsignedTaps = unsignedTaps && t >= 0;
+          if (unsignedTaps) {
+            // Row by row, as the rows are filled: 32768 for -32768 stays out of range.
+            size_t at = 0;
+            const Rows<uint16_t> urows(height + k - 1, size_t(width), [&] {
+              const int v = rows.data[at / size_t(width)][at % size_t(width)];
+              ++at;
+              return uint16_t(v < 0 ? -v : v);
+            });
+            std::vector<uint16_t> utaps(taps.begin(), taps.end());
+            int32_t bufSize = 0;
+            ASSERT_EQ(rymiFilterColumnPipelineGetBufferSize_16u_C1R(RymSize32{width, height}, k,
+                                                                   &bufSize),
+                      rymOk);
+            coltest::ExpectMatchesReference<uint16_t>(
+                what + " 16u", urows, width, height, 1, bufSize,
+                [&](const uint16_t* const* pp, uint16_t* dst, int32_t step, RymSize32 roi,
+                    uint8_t* buf) {
+                  return rymiFilterColumnPipeline_16u_C1R(pp, dst, step, roi, utaps.data(), k,
+                                                          c.divisor, buf);
+                },
+                [&](int x, int y) {
+                  uint16_t col[coltest::kMaxTaps];
+                  for (int i = 0; i < k; ++i) col[i] = urows.ptrs[size_t(y + i)][x];
+                  return coltest::Ref16u(coltest::SizeOf(k), col, utaps.data(), k, c.divisor,
+                                         x >= width / 8 * 8);
+                });
+          }
           if (::testing::Test::HasFailure()) return;
         }
       }
