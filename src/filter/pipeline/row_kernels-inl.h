@@ -10,6 +10,7 @@
 
 #include <hwy/highway.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -625,10 +626,89 @@ inline RowMagic RowMagicFor(const int16_t* k, int K, bool timesR, float r) {
   return m;
 }
 
+// Three or five taps with sum |k| <= 128 and r = +-2^-s (s <= 14), where the magic finish
+// applies (every output in range): while every element of the windows stays within
+// min(16383, 32767 / sum |k|), each partial sum fits int16, so the outputs come from 16-bit
+// products rounded to nearest even in integers (a negative r negating the taps), which is
+// the exact sum times r rounded. The bound is a guess about the data (8- to 11-bit images
+// keep it): returns false where an element is beyond it, the outputs then to be written
+// again. Runs of fewer than one vector return false.
+template <typename T, int kK>
+HWY_NOINLINE bool RowNarrowSum(const T* src, T* out, size_t n, const int16_t* k, float r) {
+  const hn::ScalableTag<int16_t> d16;
+  const hn::RebindToUnsigned<decltype(d16)> du16;
+  using V16 = hn::VFromD<decltype(d16)>;
+  const size_t N = hn::Lanes(d16);
+  if (n < N) return false;
+  int a = 0;
+  for (int j = 0; j < kK; ++j) a += k[j] < 0 ? -int(k[j]) : int(k[j]);
+  int ex = 0;
+  const float frac = std::frexp(r < 0 ? -r : r, &ex);
+  const int shift = 1 - ex;  // |r| = 2^-shift
+  if (a > 128 || frac != 0.5f || shift < 0 || shift > 14) return false;
+  V16 kv[kK];
+  for (int j = 0; j < kK; ++j) kv[j] = hn::Set(d16, int16_t(r < 0 ? -k[j] : k[j]));
+  const bool sym = kK == 5 && k[0] == k[4] && k[1] == k[3];
+  const auto bound = hn::Set(du16, uint16_t(a == 0 ? 16383 : std::min(16383, 32767 / a)));
+  auto high = hn::Zero(du16);
+  // Loads at p; check: take the elements into the bound check (|e| for 16s: -32768 gives
+  // 32768, beyond every bound).
+  auto load = [&](const T* p, bool check) {
+    const auto u = hn::LoadU(du16, reinterpret_cast<const uint16_t*>(p));
+    if (check) {
+      if constexpr (std::is_same_v<T, uint16_t>) {
+        high = hn::Max(high, u);
+      } else {
+        high = hn::Max(high, hn::BitCast(du16, hn::Abs(hn::BitCast(d16, u))));
+      }
+    }
+    return hn::BitCast(d16, u);
+  };
+  auto body = [&](const auto& round, auto symC) {
+    // Every element of [0, n) is the first of one step's windows; the last kK - 1 are
+    // checked after the loop.
+    for (size_t i = 0;; i = i + 2 * N <= n ? i + N : n - N) {
+      V16 v[kK];
+      for (int j = 0; j < kK; ++j) v[j] = load(src + i + j, j == 0);
+      V16 acc;
+      if constexpr (decltype(symC)::value) {
+        acc = hn::Mul(kv[0], hn::Add(v[0], v[4]));
+        acc = hn::Add(acc, hn::Mul(kv[1], hn::Add(v[1], v[3])));
+        acc = hn::Add(acc, hn::Mul(kv[2], v[2]));
+      } else {
+        acc = hn::Mul(kv[0], v[0]);
+        for (int j = 1; j < kK; ++j) acc = hn::Add(acc, hn::Mul(kv[j], v[j]));
+      }
+      const hn::Repartition<T, decltype(d16)> dt;
+      hn::StoreU(hn::BitCast(dt, round(acc)), dt, out + i);
+      if (i + N >= n) break;
+    }
+  };
+  auto bySym = [&](const auto& round) {
+    if constexpr (kK == 5) {
+      if (sym) return body(round, std::true_type());
+    }
+    body(round, std::false_type());
+  };
+  if (shift == 0) {
+    bySym([](V16 acc) { return acc; });
+  } else {
+    bySym(Pow2Rounder<decltype(d16)>(d16, shift));
+  }
+  load(src + n + kK - 1 - N, true);
+  return hn::AllFalse(du16, hn::Gt(high, bound));
+}
+
 template <typename T>
 HWY_INLINE size_t RowIntSum(const T* src, T* out, size_t n, const int16_t* k, int K,
                             bool timesR, float r, const RowMagic& m) {
   if (m.use) {
+    // 16u only: for 16s the pairwise form below measured as fast (its finish is one fused
+    // step); 16u elements would need their top bit flipped there first.
+    if constexpr (std::is_same_v<T, uint16_t>) {
+      if (K == 3 && RowNarrowSum<T, 3>(src, out, n, k, m.r)) return n;
+      if (K == 5 && RowNarrowSum<T, 5>(src, out, n, k, m.r)) return n;
+    }
     // r is applied on every path of this form (1 where the chain has no scaling).
     if (K == 3) return RowIntBlocks<T, kRowFormSum, 3, true>(src, out, n, k, K, true, m.r, m.add);
     if (K == 5) return RowIntBlocks<T, kRowFormSum, 5, true>(src, out, n, k, K, true, m.r, m.add);

@@ -4,6 +4,7 @@
 // dispatch target, with guard bytes around every output row and the work buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -181,6 +182,45 @@ TEST(RowExactForms, Pow2DivisorsInRange) {
       }
     }
   }
+}
+
+// 16u rows of small taps over a power-of-two divisor form their sums in 16 bits while every
+// element stays within 32767 / sum tap (at most 16383), and form them again exactly where one
+// does not: elements at that bound, and row y with one full-scale element at position y
+// (every position of the row, the ends included, and one row with none).
+template <typename T>
+void CheckOneElementOutOfRange(const std::vector<T>& taps, int divisor, uint64_t seed) {
+  int sum = 0;
+  for (T t : taps) sum += t < 0 ? -int(t) : int(t);
+  const int bound = sum == 0 ? 16383 : std::min(16383, 32767 / sum);
+  rymtest::Rng rng(seed);
+  for (int w : {40, 300}) {
+    const int h = w + 1;
+    std::vector<T> src(size_t(w) * h);
+    for (auto& v : src) {
+      const int m = rng.Int(0, 2) ? bound : rng.Int(0, bound);
+      v = T(std::is_signed_v<T> && rng.Int(0, 1) ? -m : m);
+    }
+    for (int y = 0; y < w; ++y) {
+      const bool top = rng.Int(0, 1);
+      src[size_t(y) * w + y] = top ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+      if (!std::is_signed_v<T> && !top) src[size_t(y) * w + y] = T(bound + 1);
+    }
+    for (int code : {1, 6}) {
+      const T border[3] = {T(bound), T(bound), T(bound)};
+      rowtest::ExpectRowsMatchReference("narrow K=" + std::to_string(taps.size()) + " div=" +
+                                            std::to_string(divisor) + " w=" + std::to_string(w),
+                                        1, w, h, taps, int(taps.size() / 2), code, divisor,
+                                        src.data(), size_t(w), border);
+    }
+  }
+}
+
+TEST(RowExactForms, NarrowSumsWithOneElementOutOfRange) {
+  CheckOneElementOutOfRange<uint16_t>({1, 4, 6, 4, 1}, 16, 5);
+  CheckOneElementOutOfRange<uint16_t>({1, 2, 1}, 1 << 14, 6);
+  CheckOneElementOutOfRange<uint16_t>({100, 28, 0}, 64, 7);
+  CheckOneElementOutOfRange<uint16_t>({3, 20, 50, 40, 15}, 1, 8);
 }
 
 // Long rows through the float forms of the 16s three-channel and 32f passes.
