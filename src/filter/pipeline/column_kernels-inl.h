@@ -1041,6 +1041,9 @@ HWY_INLINE bool NarrowGroup(const TS* const* src, TOut* const* out, size_t end,
 // missed (about 1.7x slower at 2048 x 540); the 6 + 2 lines of a two-row group fit, and
 // elsewhere both group sizes measure the same.
 constexpr int kExactGroupRows = 2;
+// The narrow form's groups take four rows where the rows do not crowd one L1 set (about 10%
+// faster at 1920 x 1080 16s; at 2048 x 540, four-row groups of 16s rows measured 25% slower).
+constexpr int kNarrowGroupRows = 4;
 
 // Rows [y0, y1) of a fixed-size kernel by the exact form, body columns [0, end), then
 // tail(y, out) for the rest of each row. Only on the pair targets (the callers check).
@@ -1050,6 +1053,7 @@ template <int kK, typename TS, typename TOut, class Tail>
 HWY_INLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, int32_t y0, int32_t y1,
                           size_t end, const ExactTaps& taps, float r, Tail&& tail,
                           const BoundedSym5* sym = nullptr, const NarrowColumn* narrow = nullptr) {
+  const bool crowded = narrow && RowsCrowdL1Sets(ppSrc + y0, y1 - y0 + kK - 1);
   for (int32_t y = y0; y < y1; y += kBlockRows) {
     const int n = int(y1 - y < kBlockRows ? y1 - y : kBlockRows);
     const TS* src[kBlockRows + kK - 1];
@@ -1060,7 +1064,7 @@ HWY_INLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, int3
     if (end >= hn::Lanes(hn::ScalableTag<int16_t>())) {
       // The last source row of this block that may be out of the narrow bound.
       int lastOut = -1;
-      ForRowGroups<kExactGroupRows>(0, n, [&](auto rc, int32_t o) {
+      auto group = [&](auto rc, int32_t o) {
         constexpr int R = decltype(rc)::value;
         if constexpr (sizeof(TS) == 2) {
           if (narrow) {
@@ -1085,7 +1089,12 @@ HWY_INLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, int3
           }
         }
         ExactGroup<R, kK>(src + o, out + o, end, taps, r);
-      });
+      };
+      if (narrow && !crowded) {
+        ForRowGroups<kNarrowGroupRows>(0, n, group);
+      } else {
+        ForRowGroups<kExactGroupRows>(0, n, group);
+      }
     } else
 #endif
     {

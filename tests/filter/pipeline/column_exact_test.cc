@@ -136,7 +136,8 @@ TEST(ColumnExactSums, SixteenToEightBit) {
 // within 32767 / sum |K| (at most 16383), and form them again exactly where one does not:
 // sources at +-that bound, with one full-scale value in each source row in turn (rows shared
 // by groups of outputs, the first and last rows, past a block of 32 rows), and with none;
-// 16s sources to 8u, 8s and 16s, and their absolute values to 16u where the taps allow.
+// 16s sources to 8u, 8s and 16s, and their absolute values to 16u where the taps allow; rows
+// apart in memory and rows 4 KiB apart.
 TEST(ColumnExactSums, NarrowSumsWithOneSourceOutOfRange) {
   const Case cases[] = {
       {{1, 4, 6, 4, 1}, 16},           // bound 2047
@@ -168,6 +169,16 @@ TEST(ColumnExactSums, NarrowSumsWithOneSourceOutOfRange) {
           if (outlier >= 0) {
             rows.data[size_t(outlier)][size_t(rng.Int(0, width - 1))] =
                 rng.Int(0, 1) ? int16_t(32767) : int16_t(-32768);
+          }
+          // The wider rows 4 KiB apart in one block, as an image 2048 wide would lie: every
+          // row's line at one column in the same L1 set, which takes smaller groups.
+          std::vector<int16_t> block;
+          if (width == 300) {
+            block.resize(rows.data.size() * 2048);
+            for (size_t y = 0; y < rows.data.size(); ++y) {
+              std::copy(rows.data[y].begin(), rows.data[y].end(), block.begin() + y * 2048);
+              rows.ptrs[y] = block.data() + y * 2048;
+            }
           }
           const std::string what = "taps " + std::to_string(c.taps[0]) + " divisor " +
                                    std::to_string(c.divisor) + " w" + std::to_string(width) +
