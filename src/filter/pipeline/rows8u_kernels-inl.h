@@ -42,28 +42,38 @@ constexpr float kRoundMagic = 12582912.0f;
 // S * s to an integer in the same way in one step (plan.foldedMagic): the low bits of the
 // pattern hold that integer, the sign of the constant giving the sign of s.
 
+// round(f32(S) * s) of int16 sums S (|s| <= 1, so the results fit int16), scaled in two
+// halves of f32 lanes.
+template <class D16>
+struct NarrowScaler {
+  NarrowScaler(D16, float s) : sv(hn::Set(DF(), s)), magic(hn::Set(DF(), kRoundMagic)) {}
+  HWY_INLINE hn::Vec<D16> operator()(hn::Vec<D16> acc) const {
+    const DH dh;
+    const hn::Rebind<int32_t, DH> d32;
+    const DF df;
+    const auto lo = hn::Add(
+        hn::Mul(hn::ConvertTo(df, hn::PromoteTo(d32, hn::LowerHalf(dh, acc))), sv), magic);
+    const auto hi = hn::Add(
+        hn::Mul(hn::ConvertTo(df, hn::PromoteTo(d32, hn::UpperHalf(dh, acc))), sv), magic);
+    return hn::ConcatEven(D16(), hn::BitCast(D16(), hi), hn::BitCast(D16(), lo));
+  }
+  using DH = hn::Half<D16>;
+  using DF = hn::Rebind<float, DH>;
+  hn::Vec<DF> sv, magic;
+};
+
 // Sums within int16 (255 * sum |tap| <= 32767, |s| <= 1): the sums in 16-bit lanes, the
 // scaling in two halves of 32-bit lanes.
 HWY_NOINLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t n,
                                      const RowExactPlan& p) {
   const hn::ScalableTag<int16_t> d16;
   const hn::Rebind<uint8_t, decltype(d16)> du8;
-  const hn::Half<decltype(d16)> dh;
-  const hn::Rebind<int32_t, decltype(dh)> d32;
-  const hn::Rebind<float, decltype(dh)> df;
   const size_t N = hn::Lanes(d16);
   const size_t K = size_t(p.K), C = size_t(p.C), stride = size_t(p.stride);
   const int16_t* taps = p.taps;
-  const auto sv = hn::Set(df, p.s);
   auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
-  const auto magic = hn::Set(df, kRoundMagic);
-  auto finish = [&](hn::Vec<decltype(d16)> acc, int16_t* out) {
-    const auto lo = hn::Add(
-        hn::Mul(hn::ConvertTo(df, hn::PromoteTo(d32, hn::LowerHalf(dh, acc))), sv), magic);
-    const auto hi = hn::Add(
-        hn::Mul(hn::ConvertTo(df, hn::PromoteTo(d32, hn::UpperHalf(dh, acc))), sv), magic);
-    hn::StoreU(hn::ConcatEven(d16, hn::BitCast(d16, hi), hn::BitCast(d16, lo)), d16, out);
-  };
+  const NarrowScaler<decltype(d16)> scale(d16, p.s);
+  auto finish = [&](hn::Vec<decltype(d16)> acc, int16_t* out) { hn::StoreU(scale(acc), d16, out); };
   // With a power-of-two scale the rounding is integer and a negative scale negates the taps
   // instead (rounding to nearest even is odd-symmetric; the taps are small here).
   const bool pow2 = p.pow2 >= 1;
@@ -136,9 +146,6 @@ HWY_NOINLINE size_t ExactRowBytePairsC1(const uint8_t* src, int16_t* dst, size_t
   const hn::ScalableTag<int16_t> d16;
   const hn::Repartition<uint8_t, decltype(d16)> du8;
   const hn::Repartition<int8_t, decltype(d16)> di8;
-  const hn::Half<decltype(d16)> dh;
-  const hn::Rebind<int32_t, decltype(dh)> d32;
-  const hn::Rebind<float, decltype(dh)> df;
   using V16 = hn::Vec<decltype(d16)>;
   using V8 = hn::Vec<decltype(di8)>;
   const size_t N = hn::Lanes(d16);
@@ -157,15 +164,6 @@ HWY_NOINLINE size_t ExactRowBytePairsC1(const uint8_t* src, int16_t* dst, size_t
     evenTaps[m] = BytePairLanes(di8, tap(2 * m), tap(2 * m + 1));
     oddTaps[m] = BytePairLanes(di8, m ? tap(2 * m - 1) : int8_t(0), tap(2 * m));
   }
-  const auto sv = hn::Set(df, p.s);
-  const auto magic = hn::Set(df, kRoundMagic);
-  auto scaled = [&](V16 acc) {
-    const auto lo = hn::Add(
-        hn::Mul(hn::ConvertTo(df, hn::PromoteTo(d32, hn::LowerHalf(dh, acc))), sv), magic);
-    const auto hi = hn::Add(
-        hn::Mul(hn::ConvertTo(df, hn::PromoteTo(d32, hn::UpperHalf(dh, acc))), sv), magic);
-    return hn::ConcatEven(d16, hn::BitCast(d16, hi), hn::BitCast(d16, lo));
-  };
   // Even and odd results back in output order: the in-block interleaves give the blocks of
   // outputs in the order lo0 hi0 lo1 hi1 ..
   auto store = [&](V16 even, V16 odd, int16_t* out) {
@@ -201,7 +199,7 @@ HWY_NOINLINE size_t ExactRowBytePairsC1(const uint8_t* src, int16_t* dst, size_t
     });
   };
   if (pow2) return run(Pow2Rounder<decltype(d16)>(d16, p.pow2));
-  return run(scaled);
+  return run(NarrowScaler<decltype(d16)>(d16, p.s));
 }
 
 // Pairwise multiply-adds of int32 sums that need no saturation (plan.noClamp) take at most
