@@ -9,6 +9,7 @@
 #include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
@@ -69,6 +70,26 @@ HWY_INLINE hn::VFromD<D16> LowHalvesInOrder(D16 d16, V32 even, V32 odd) {
   const hn::Repartition<int32_t, D16> d32;
   const auto lowOdd = hn::ShiftLeft<16>(hn::BitCast(d32, odd));
   return hn::OddEven(hn::BitCast(d16, lowOdd), hn::BitCast(d16, even));
+}
+
+// Runs body(e) over [0, n) in steps of N and finishes with one step that ends at n, for
+// kernels that give every element one formula (an element formed twice gets the same
+// value). Returns the elements done (0 when n < N).
+template <class Body>
+HWY_INLINE size_t VectorRun(size_t n, size_t N, const Body& body) {
+  if (n < N) return 0;
+  size_t e = 0;
+  for (; e + N <= n; e += N) body(e);
+  if (e < n) body(n - N);
+  return n;
+}
+
+// Sources within this bound keep every partial sum of taps whose absolute values add up to
+// absTapSum inside int16 (and pair sums of sources too): min(16383, 32767 / absTapSum), or 0
+// where absTapSum is above 128, for which the bound would be below 8-bit data.
+inline uint16_t NarrowSourceBound(int64_t absTapSum) {
+  if (absTapSum > 128) return 0;
+  return uint16_t(absTapSum == 0 ? 16383 : std::min<int64_t>(16383, 32767 / absTapSum));
 }
 
 // Round half to even of S / 2^k in int16 lanes (k = 1 .. 14), exact for every int16 S: the

@@ -772,6 +772,19 @@ inline ExactTaps ExactTaps16u(const float* block, int32_t kK) {
   return e;
 }
 
+// The source and destination row pointers of a group of output rows, held in a local object
+// for its column loop: an 8-bit store may alias the arrays the caller passed, so pointers
+// read from them would be reloaded after every store.
+template <typename TS, typename TOut, int kRows, int R>
+struct GroupRows {
+  GroupRows(const TS* const* src, TOut* const* out) {
+    for (int j = 0; j < kRows; ++j) rows[j] = src[j];
+    for (int o = 0; o < R; ++o) dst[o] = out[o];
+  }
+  const TS* rows[kRows];
+  TOut* dst[R];
+};
+
 template <typename TOut, typename TS>
 HWY_INLINE void StoreExactScalar(int32_t S, float r, TOut* p) {
   // 16u: r x t as stated; the others: t = S x r, exact.
@@ -818,12 +831,10 @@ HWY_INLINE void ExactGroup(const TS* const* src, TOut* const* out, size_t end,
   };
   // Pair p of output o is P_(o + off(p)).
   constexpr auto off = [](int p) { return p + 1 < kPairs ? 2 * p : kK - 2; };
-  // The row pointers in locals (8-bit stores may alias the arrays they come from).
-  const TS* rows[R + kK - 1];
-  TOut* dst[R];
-  for (int j = 0; j < R + kK - 1; ++j) rows[j] = src[j];
-  for (int o = 0; o < R; ++o) dst[o] = out[o];
-  for (size_t x = 0;; x = x + 2 * N <= end ? x + N : end - N) {
+  const GroupRows<TS, TOut, R + kK - 1, R> g(src, out);
+  const auto& rows = g.rows;
+  const auto& dst = g.dst;
+  VectorRun(end, N, [&](size_t x) {
     V32 alo[R], ahi[R], unused = hn::Zero(d32);
     for (int o = 0; o < R; ++o) alo[o] = ahi[o] = hn::Set(d32, biasSum);
     V16 prev = load(rows[0] + x);
@@ -857,8 +868,7 @@ HWY_INLINE void ExactGroup(const TS* const* src, TOut* const* out, size_t end,
         }
       }
     }
-    if (x + N >= end) break;
-  }
+  });
 }
 #endif  // RYM_COLUMN_PAIRS
 
@@ -904,12 +914,9 @@ HWY_INLINE void BoundedSym5Group(const int16_t* const* src, TOut* const* out, si
   const auto o0 = PairLanes(d16, 0, plan.k[0]), o1 = PairLanes(d16, 0, plan.k[1]),
              o2 = PairLanes(d16, 0, plan.k[2]);
   const auto folded = hn::Set(df, plan.folded);
-  // The row pointers in locals (8-bit stores may alias the arrays they come from, which
-  // would reload them after every store).
-  const int16_t* rows[R + 4];
-  TOut* dst[R];
-  for (int j = 0; j < R + 4; ++j) rows[j] = src[j];
-  for (int o = 0; o < R; ++o) dst[o] = out[o];
+  const GroupRows<int16_t, TOut, R + 4, R> g(src, out);
+  const auto& rows = g.rows;
+  const auto& dst = g.dst;
   auto one = [&](int o, size_t x) {
     const auto a = hn::Add(hn::LoadU(d16, rows[o] + x), hn::LoadU(d16, rows[o + 4] + x));
     const auto b = hn::Add(hn::LoadU(d16, rows[o + 1] + x), hn::LoadU(d16, rows[o + 3] + x));
@@ -924,15 +931,14 @@ HWY_INLINE void BoundedSym5Group(const int16_t* const* src, TOut* const* out, si
     return LowHalvesInOrder(d16, hn::Add(hn::ConvertTo(df, even), folded),
                             hn::Add(hn::ConvertTo(df, odd), folded));
   };
-  for (size_t x = 0;; x = x + 2 * N <= end ? x + N : end - N) {
+  VectorRun(end, N, [&](size_t x) {
     if constexpr (R % 2 == 0) {
       for (int o = 0; o < R; o += 2) StoreTwoRows8(one(o, x), one(o + 1, x), dst[o] + x, dst[o + 1] + x);
     } else {
       const hn::Rebind<TOut, decltype(d16)> d8;
       for (int o = 0; o < R; ++o) hn::StoreU(hn::DemoteTo(d8, one(o, x)), d8, dst[o] + x);
     }
-    if (x + N >= end) break;
-  }
+  });
 }
 #endif  // RYM_COLUMN_PAIRS
 
@@ -959,11 +965,11 @@ inline NarrowColumn PlanNarrowColumn(const int16_t* K, int32_t kK, int32_t divis
   if (d == 0 || (d & (d - 1)) != 0 || d > (int64_t(1) << 14)) return p;
   int64_t a = 0;
   for (int32_t i = 0; i < kK; ++i) a += std::abs(int64_t(K[i]));
-  if (a > 128) return p;
+  p.bound = NarrowSourceBound(a);
+  if (p.bound == 0) return p;
   while ((int64_t(1) << p.shift) < d) ++p.shift;
   for (int32_t i = 0; i < kK; ++i) p.k[i] = int16_t(divisor < 0 ? -K[i] : K[i]);
   p.symmetric = kK == 5 && K[0] == K[4] && K[1] == K[3];
-  p.bound = uint16_t(a == 0 ? 16383 : std::min<int64_t>(16383, 32767 / a));
   p.use = true;
   return p;
 }
@@ -976,6 +982,7 @@ inline NarrowColumn PlanNarrowColumn(const int16_t* K, int32_t kK, int32_t divis
 template <int R, int kK, int kFirst, bool kSym, typename TS, typename TOut>
 HWY_INLINE bool NarrowGroup(const TS* const* src, TOut* const* out, size_t end,
                             const NarrowColumn& plan) {
+  static_assert(kK == 5 || !kSym, "symmetric: five taps");
   constexpr int kRows = R + kK - 1;
   const hn::ScalableTag<int16_t> d16;
   const hn::RebindToUnsigned<decltype(d16)> du16;
@@ -983,14 +990,12 @@ HWY_INLINE bool NarrowGroup(const TS* const* src, TOut* const* out, size_t end,
   const size_t N = hn::Lanes(d16);
   V16 kv[kK];
   for (int i = 0; i < kK; ++i) kv[i] = hn::Set(d16, plan.k[i]);
-  // The row pointers in locals (8-bit stores may alias the arrays they come from).
-  const TS* rows[kRows];
-  TOut* dst[R];
-  for (int j = 0; j < kRows; ++j) rows[j] = src[j];
-  for (int o = 0; o < R; ++o) dst[o] = out[o];
+  const GroupRows<TS, TOut, kRows, R> g(src, out);
+  const auto& rows = g.rows;
+  const auto& dst = g.dst;
   auto high = hn::Zero(du16);
   auto body = [&](const auto& round) {
-    for (size_t x = 0;; x = x + 2 * N <= end ? x + N : end - N) {
+    VectorRun(end, N, [&](size_t x) {
       V16 v[kRows];
       for (int j = 0; j < kRows; ++j) {
         if constexpr (std::is_same_v<TS, uint16_t>) {
@@ -1023,8 +1028,7 @@ HWY_INLINE bool NarrowGroup(const TS* const* src, TOut* const* out, size_t end,
         const hn::Rebind<TOut, decltype(d16)> d8;
         for (int o = 0; o < R; ++o) hn::StoreU(hn::DemoteTo(d8, sum(o)), d8, dst[o] + x);
       }
-      if (x + N >= end) break;
-    }
+    });
   };
   if (plan.shift == 0) {
     body([](V16 acc) { return acc; });
@@ -1068,16 +1072,17 @@ HWY_INLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, int3
         constexpr int R = decltype(rc)::value;
         if constexpr (sizeof(TS) == 2) {
           if (narrow) {
+            auto tryNarrow = [&](auto firstC) {
+              constexpr int kFirst = decltype(firstC)::value;
+              if constexpr (kK == 5) {
+                if (narrow->symmetric)
+                  return NarrowGroup<R, kK, kFirst, true>(src + o, out + o, end, *narrow);
+              }
+              return NarrowGroup<R, kK, kFirst, false>(src + o, out + o, end, *narrow);
+            };
             // The rows before kK - 1 were checked with the groups above, except in the first.
-            bool ok;
-            if (o == 0) {
-              ok = narrow->symmetric ? NarrowGroup<R, kK, 0, true>(src + o, out + o, end, *narrow)
-                                     : NarrowGroup<R, kK, 0, false>(src + o, out + o, end, *narrow);
-            } else {
-              ok = narrow->symmetric
-                       ? NarrowGroup<R, kK, kK - 1, true>(src + o, out + o, end, *narrow)
-                       : NarrowGroup<R, kK, kK - 1, false>(src + o, out + o, end, *narrow);
-            }
+            const bool ok = o == 0 ? tryNarrow(std::integral_constant<int, 0>())
+                                   : tryNarrow(std::integral_constant<int, kK - 1>());
             if (!ok) lastOut = o + R + kK - 2;
             if (lastOut < o) return;
           }
@@ -1225,8 +1230,8 @@ HWY_INLINE void ScaledRows16s(const int16_t* const* ppSrc, TOut* pDst, int32_t s
         for (int i = 0; i < kK; ++i) exact.k[i] = pKernel[i];
       }
     }
-    const NarrowColumn narrow = PlanNarrowColumn(pKernel, kK, divisor);
     if (exact.use) {
+      const NarrowColumn narrow = PlanNarrowColumn(pKernel, kK, divisor);
       // Exact chains: every order gives the same bits, so the first rows take theirs.
       for (int32_t y = 0; y < firstGrouped && y < size.height; ++y) {
         run(std::true_type(), First(), std::integral_constant<int, 1>(), y);

@@ -10,7 +10,6 @@
 
 #include <hwy/highway.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -593,6 +592,12 @@ inline bool RowExactWhenSmall(int32_t shape) {
 struct RowMagic {
   bool use = false;
   float r = 1.0f, add = 0.0f;
+  // The 16-bit sums of RowNarrowSum (16u rows only: for 16s the pairwise form measured as
+  // fast, its finish being one fused step, while 16u elements need their top bit flipped
+  // there first): |r| = 2^-narrowShift, sources within narrowBound; narrowShift -1 where
+  // they do not apply.
+  int narrowShift = -1;
+  uint16_t narrowBound = 0;
 };
 
 template <typename T>
@@ -623,33 +628,35 @@ inline RowMagic RowMagicFor(const int16_t* k, int K, bool timesR, float r) {
   m.use = true;
   m.r = float(rs);
   m.add = float(12582912.0 + bias);  // 1.5 x 2^23: integers in the low mantissa bits
+  if constexpr (kUnsigned) {
+    int64_t a = 0;
+    for (int j = 0; j < K; ++j) a += k[j] < 0 ? -int64_t(k[j]) : int64_t(k[j]);
+    const int shift = 1 - ex;  // |r| = 2^-shift
+    m.narrowBound = NarrowSourceBound(a);
+    if (m.narrowBound > 0 && shift >= 0 && shift <= 14) m.narrowShift = shift;
+  }
   return m;
 }
 
-// Three or five taps with sum |k| <= 128 and r = +-2^-s (s <= 14), where the magic finish
-// applies (every output in range): while every element of the windows stays within
-// min(16383, 32767 / sum |k|), each partial sum fits int16, so the outputs come from 16-bit
-// products rounded to nearest even in integers (a negative r negating the taps), which is
-// the exact sum times r rounded. The bound is a guess about the data (8- to 11-bit images
-// keep it): returns false where an element is beyond it, the outputs then to be written
-// again. Runs of fewer than one vector return false.
+// Three or five taps where the magic finish applies (every output in range) and the plan
+// has the 16-bit sums (m.narrowShift >= 0: sum |k| <= 128, r = +-2^-s with s <= 14): while
+// every element of the windows stays within m.narrowBound, each partial sum fits int16, so
+// the outputs come from 16-bit products rounded to nearest even in integers (a negative r
+// negating the taps), which is the exact sum times r rounded. The bound is a guess about the
+// data (8- to 11-bit images keep it): returns false where an element is beyond it, the
+// outputs then to be written again. Runs of fewer than one vector return false.
 template <typename T, int kK>
-HWY_NOINLINE bool RowNarrowSum(const T* src, T* out, size_t n, const int16_t* k, float r) {
+HWY_NOINLINE bool RowNarrowSum(const T* src, T* out, size_t n, const int16_t* k,
+                               const RowMagic& m) {
   const hn::ScalableTag<int16_t> d16;
   const hn::RebindToUnsigned<decltype(d16)> du16;
   using V16 = hn::VFromD<decltype(d16)>;
   const size_t N = hn::Lanes(d16);
   if (n < N) return false;
-  int a = 0;
-  for (int j = 0; j < kK; ++j) a += k[j] < 0 ? -int(k[j]) : int(k[j]);
-  int ex = 0;
-  const float frac = std::frexp(r < 0 ? -r : r, &ex);
-  const int shift = 1 - ex;  // |r| = 2^-shift
-  if (a > 128 || frac != 0.5f || shift < 0 || shift > 14) return false;
   V16 kv[kK];
-  for (int j = 0; j < kK; ++j) kv[j] = hn::Set(d16, int16_t(r < 0 ? -k[j] : k[j]));
+  for (int j = 0; j < kK; ++j) kv[j] = hn::Set(d16, int16_t(m.r < 0 ? -k[j] : k[j]));
   const bool sym = kK == 5 && k[0] == k[4] && k[1] == k[3];
-  const auto bound = hn::Set(du16, uint16_t(a == 0 ? 16383 : std::min(16383, 32767 / a)));
+  const auto bound = hn::Set(du16, m.narrowBound);
   auto high = hn::Zero(du16);
   // Loads at p; check: take the elements into the bound check (|e| for 16s: -32768 gives
   // 32768, beyond every bound).
@@ -666,8 +673,8 @@ HWY_NOINLINE bool RowNarrowSum(const T* src, T* out, size_t n, const int16_t* k,
   };
   auto body = [&](const auto& round, auto symC) {
     // Every element of [0, n) is the first of one step's windows; the last kK - 1 are
-    // checked after the loop.
-    for (size_t i = 0;; i = i + 2 * N <= n ? i + N : n - N) {
+    // checked after the steps.
+    VectorRun(n, N, [&](size_t i) {
       V16 v[kK];
       for (int j = 0; j < kK; ++j) v[j] = load(src + i + j, j == 0);
       V16 acc;
@@ -681,8 +688,7 @@ HWY_NOINLINE bool RowNarrowSum(const T* src, T* out, size_t n, const int16_t* k,
       }
       const hn::Repartition<T, decltype(d16)> dt;
       hn::StoreU(hn::BitCast(dt, round(acc)), dt, out + i);
-      if (i + N >= n) break;
-    }
+    });
   };
   auto bySym = [&](const auto& round) {
     if constexpr (kK == 5) {
@@ -690,10 +696,10 @@ HWY_NOINLINE bool RowNarrowSum(const T* src, T* out, size_t n, const int16_t* k,
     }
     body(round, std::false_type());
   };
-  if (shift == 0) {
+  if (m.narrowShift == 0) {
     bySym([](V16 acc) { return acc; });
   } else {
-    bySym(Pow2Rounder<decltype(d16)>(d16, shift));
+    bySym(Pow2Rounder<decltype(d16)>(d16, m.narrowShift));
   }
   load(src + n + kK - 1 - N, true);
   return hn::AllFalse(du16, hn::Gt(high, bound));
@@ -703,11 +709,9 @@ template <typename T>
 HWY_INLINE size_t RowIntSum(const T* src, T* out, size_t n, const int16_t* k, int K,
                             bool timesR, float r, const RowMagic& m) {
   if (m.use) {
-    // 16u only: for 16s the pairwise form below measured as fast (its finish is one fused
-    // step); 16u elements would need their top bit flipped there first.
-    if constexpr (std::is_same_v<T, uint16_t>) {
-      if (K == 3 && RowNarrowSum<T, 3>(src, out, n, k, m.r)) return n;
-      if (K == 5 && RowNarrowSum<T, 5>(src, out, n, k, m.r)) return n;
+    if (m.narrowShift >= 0) {
+      if (K == 3 && RowNarrowSum<T, 3>(src, out, n, k, m)) return n;
+      if (K == 5 && RowNarrowSum<T, 5>(src, out, n, k, m)) return n;
     }
     // r is applied on every path of this form (1 where the chain has no scaling).
     if (K == 3) return RowIntBlocks<T, kRowFormSum, 3, true>(src, out, n, k, K, true, m.r, m.add);

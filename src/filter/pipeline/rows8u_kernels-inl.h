@@ -23,18 +23,6 @@ namespace hn = hwy::HWY_NAMESPACE;
 // Each exact form below is a function of its own (called once per row): inlined together
 // into one large function, their vector steps would no longer be inlined into their loops.
 
-// Runs body(e) over [0, n) in steps of N and finishes with one step that ends at n. The
-// kernels below give every element the one formula, so an element formed twice gets the
-// same value. Returns the elements done (0 when n < N).
-template <class Body>
-HWY_INLINE size_t VectorRun(size_t n, size_t N, const Body& body) {
-  if (n < N) return 0;
-  size_t e = 0;
-  for (; e + N <= n; e += N) body(e);
-  if (e < n) body(n - N);
-  return n;
-}
-
 // Adding 1.5 * 2^23 rounds |v| < 2^22 to an integer (nearest, ties to even) held in the
 // low mantissa bits; the low 16 bits of the pattern are the int16 result.
 constexpr float kRoundMagic = 12582912.0f;
