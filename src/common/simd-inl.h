@@ -84,6 +84,13 @@ HWY_INLINE size_t VectorRun(size_t n, size_t N, const Body& body) {
   return n;
 }
 
+// sum |k_j| over n taps.
+inline int64_t AbsTapSum(const int16_t* k, int n) {
+  int64_t a = 0;
+  for (int j = 0; j < n; ++j) a += k[j] < 0 ? -int64_t(k[j]) : int64_t(k[j]);
+  return a;
+}
+
 // Sources within this bound keep every partial sum of taps whose absolute values add up to
 // absTapSum inside int16 (and pair sums of sources too): min(16383, 32767 / absTapSum), or 0
 // where absTapSum is above 128, for which the bound would be below 8-bit data.

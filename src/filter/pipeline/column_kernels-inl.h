@@ -746,15 +746,18 @@ struct ExactTaps {
   int16_t k[5] = {0, 0, 0, 0, 0};
 };
 
+// |divisor| where it is a power of two, else 0.
+inline int64_t PowerOfTwoMagnitude(int32_t divisor) {
+  const int64_t d = divisor < 0 ? -int64_t(divisor) : int64_t(divisor);
+  return d != 0 && (d & (d - 1)) == 0 ? d : 0;
+}
+
 // 16s sources with scaled taps: r a power of two (either sign), sum |K_i| <= 512.
 inline ExactTaps ExactTaps16s(const int16_t* K, int32_t kK, int32_t divisor) {
   ExactTaps e;
   if (kK != 3 && kK != 5) return e;
-  const int64_t d = divisor < 0 ? -int64_t(divisor) : int64_t(divisor);
-  if (d == 0 || (d & (d - 1)) != 0) return e;
-  int64_t a = 0;
-  for (int32_t i = 0; i < kK; ++i) a += K[i] < 0 ? -int64_t(K[i]) : int64_t(K[i]);
-  if (a * 32768 > (int64_t(1) << 24)) return e;
+  if (PowerOfTwoMagnitude(divisor) == 0) return e;
+  if (AbsTapSum(K, kK) * 32768 > (int64_t(1) << 24)) return e;
   for (int32_t i = 0; i < kK; ++i) e.k[i] = K[i];
   e.use = true;
   return e;
@@ -887,8 +890,8 @@ struct BoundedSym5 {
 inline BoundedSym5 PlanBoundedSym5(const int16_t* K, int32_t divisor, int32_t bound) {
   BoundedSym5 p;
   if (K[0] != K[4] || K[1] != K[3] || bound < 0 || bound > 16383) return p;
-  const int64_t d = divisor < 0 ? -int64_t(divisor) : int64_t(divisor);
-  if (d == 0 || (d & (d - 1)) != 0) return p;
+  const int64_t d = PowerOfTwoMagnitude(divisor);
+  if (d == 0) return p;
   const int64_t a = 2 * std::abs(int64_t(K[0])) + 2 * std::abs(int64_t(K[1])) +
                     std::abs(int64_t(K[2]));
   if (a * bound > (int64_t(1) << 24) || a * bound > 32767 * d) return p;
@@ -961,11 +964,9 @@ struct NarrowColumn {
 inline NarrowColumn PlanNarrowColumn(const int16_t* K, int32_t kK, int32_t divisor) {
   NarrowColumn p;
   if (kK != 3 && kK != 5) return p;
-  const int64_t d = divisor < 0 ? -int64_t(divisor) : int64_t(divisor);
-  if (d == 0 || (d & (d - 1)) != 0 || d > (int64_t(1) << 14)) return p;
-  int64_t a = 0;
-  for (int32_t i = 0; i < kK; ++i) a += std::abs(int64_t(K[i]));
-  p.bound = NarrowSourceBound(a);
+  const int64_t d = PowerOfTwoMagnitude(divisor);
+  if (d == 0 || d > (int64_t(1) << 14)) return p;
+  p.bound = NarrowSourceBound(AbsTapSum(K, kK));
   if (p.bound == 0) return p;
   while ((int64_t(1) << p.shift) < d) ++p.shift;
   for (int32_t i = 0; i < kK; ++i) p.k[i] = int16_t(divisor < 0 ? -K[i] : K[i]);

@@ -629,10 +629,8 @@ inline RowMagic RowMagicFor(const int16_t* k, int K, bool timesR, float r) {
   m.r = float(rs);
   m.add = float(12582912.0 + bias);  // 1.5 x 2^23: integers in the low mantissa bits
   if constexpr (kUnsigned) {
-    int64_t a = 0;
-    for (int j = 0; j < K; ++j) a += k[j] < 0 ? -int64_t(k[j]) : int64_t(k[j]);
     const int shift = 1 - ex;  // |r| = 2^-shift
-    m.narrowBound = NarrowSourceBound(a);
+    m.narrowBound = NarrowSourceBound(AbsTapSum(k, K));
     if (m.narrowBound > 0 && shift >= 0 && shift <= 14) m.narrowShift = shift;
   }
   return m;

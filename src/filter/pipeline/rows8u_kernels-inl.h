@@ -121,6 +121,18 @@ HWY_NOINLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t 
 // The largest (K - 1) / 2 of the byte-pair form below.
 constexpr size_t kMaxBytePairM = 16;
 
+// The tap lanes of the one-channel even/odd forms, m = 0 .. M: even outputs pair
+// (t(2m), t(2m + 1)), odd outputs (t(2m - 1), t(2m)), with t(-1) = 0 (tap(j) gives 0 for
+// j >= K); lanes(a, b) makes the vector of one pair.
+template <class V, class Tap, class Lanes>
+HWY_INLINE void EvenOddTapPairs(size_t M, const Tap& tap, const Lanes& lanes, V* even, V* odd) {
+  using T = decltype(tap(size_t(0)));
+  for (size_t m = 0; m <= M; ++m) {
+    even[m] = lanes(tap(2 * m), tap(2 * m + 1));
+    odd[m] = lanes(m ? tap(2 * m - 1) : T(0), tap(2 * m));
+  }
+}
+
 // One channel, odd kernel sizes, sums within int16 and taps within [-127, 127] (plan.byteTaps):
 // one multiply-add forms two taps of sixteen outputs from the pixel bytes themselves (the pair
 // sums cannot saturate, each being at most 255 * sum |tap|). Even output x + 2i takes (t0, t1),
@@ -148,10 +160,8 @@ HWY_NOINLINE size_t ExactRowBytePairsC1(const uint8_t* src, int16_t* dst, size_t
     return int8_t(flip ? -t : t);
   };
   V8 evenTaps[kMaxBytePairM + 1], oddTaps[kMaxBytePairM + 1];
-  for (size_t m = 0; m <= M; ++m) {
-    evenTaps[m] = BytePairLanes(di8, tap(2 * m), tap(2 * m + 1));
-    oddTaps[m] = BytePairLanes(di8, m ? tap(2 * m - 1) : int8_t(0), tap(2 * m));
-  }
+  EvenOddTapPairs(
+      M, tap, [&](int8_t a, int8_t b) { return BytePairLanes(di8, a, b); }, evenTaps, oddTaps);
   // Even and odd results back in output order: the in-block interleaves give the blocks of
   // outputs in the order lo0 hi0 lo1 hi1 ..
   auto store = [&](V16 even, V16 odd, int16_t* out) {
@@ -234,10 +244,8 @@ HWY_NOINLINE size_t ExactRowPairsC1(const uint8_t* src, int16_t* dst, size_t n,
   const size_t M = kM ? kM : (K - 1) / 2;
   auto tap = [&](size_t j) { return j < K ? p.taps[j * st] : int16_t(0); };
   V16 evenTaps[kMaxPairTaps / 2 + 1], oddTaps[kMaxPairTaps / 2 + 1];
-  for (size_t m = 0; m <= M; ++m) {
-    evenTaps[m] = PairLanes(d16, tap(2 * m), tap(2 * m + 1));
-    oddTaps[m] = PairLanes(d16, m ? tap(2 * m - 1) : int16_t(0), tap(2 * m));
-  }
+  EvenOddTapPairs(
+      M, tap, [&](int16_t a, int16_t b) { return PairLanes(d16, a, b); }, evenTaps, oddTaps);
   auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
   return RunScaled(p, df, [&](auto scale, auto) {
     return VectorRun(n, N, [&](size_t e) {
