@@ -390,6 +390,267 @@ RYM_API RymResult rymiFilterGaussianBorder_32f_C3R(const float* pSrc, int srcSte
                                                    uint8_t* pBuffer);
 /* (end of gaussian declarations) */
 
+/* ---- Morphology core: flat-mask dilation and erosion ------------------------------------- */
+/* Dilation writes at every pixel the maximum, erosion the minimum, of the source pixels under
+ * the set positions of a flat mask (any non-zero mask byte is set), channel by channel; bit
+ * images (1u) take the OR and the AND. Specs are built by the Init functions in caller memory
+ * of the reported size, hold pointers into themselves and must not be moved or copied; one
+ * spec serves any number of calls, also at once from several threads, each with its own work
+ * buffer and destination. Work buffers need no alignment.
+ *
+ * Masks: a mask of even width or height is stored with one zero column (row) in front, so
+ * the anchor is caller column W/2 - 1 for an even width W and (W - 1)/2 for an odd one (the
+ * same for rows); bit-image specs keep the caller's size with anchor ((W-1)>>1, (H-1)>>1).
+ * A mask of one pixel or without a set byte copies the source.
+ *
+ * Border words: the low nibble is the rule for pixels beyond a side that is not in memory:
+ * 1 replicate, 3 mirror (not for bit images), 5 neutral (a value that cannot win: the type's
+ * minimum for dilation, its maximum for erosion, -FLT_MAX / +FLT_MAX for 32f, 0 / 1 for bit
+ * images), 6 constant (the caller's value; all channels' values, the fourth included). Bits
+ * 0x10, 0x20, 0x40, 0x80 declare the pixels above, below, left and right of the region to be
+ * readable memory (up to the mask's reach); the word 0xF0 alone needs no rule. Bits 0x100 to
+ * 0x800 are accepted and ignored; words above 0xFFF are refused. Source and destination must
+ * not overlap. */
+
+/* Spec of the bordered (32-bit-size) dilation and erosion of 8u, 16u, 16s and 32f images:
+ * a 104-byte header, the odd mask as 0/255 bytes, then per stored row a list of uint16 (the
+ * count of set bytes, then their columns). Hodd * (3 * Wodd + 2) + 104 bytes, at any address. */
+typedef struct RymMorphBorderSpec {
+  const uint8_t* maskData;   /* the stored mask: this block + 104 */
+  uint8_t reserved0[32];
+  int32_t maskWidth;         /* Wodd = caller width | 1 */
+  int32_t maskHeight;        /* Hodd = caller height | 1 */
+  int32_t anchorX;           /* (Wodd - 1) >> 1 */
+  int32_t anchorY;           /* (Hodd - 1) >> 1 */
+  uint8_t reserved1[40];
+  const uint16_t* rowLists;  /* maskData + Wodd * Hodd */
+} RymMorphBorderSpec;
+
+/* Shape of a bit-image spec. */
+typedef enum RymMorphBitShape {
+  rymMorphBitShapeGeneral = 0, /* some mask byte is set: the tables are built */
+  rymMorphBitShapeEmpty = 3    /* no mask byte is set: the operations copy the source */
+} RymMorphBitShape;
+
+/* Spec of the bordered bit-image dilation and erosion: this header, then from byte 112 the
+ * mask copy, unsetTable and setTable, A = (W * H + 15) & ~15 bytes each (0xFF / 0 per
+ * position). 3 * A + 112 bytes. */
+typedef struct RymMorphBitSpec {
+  const uint8_t* maskData;   /* byte 112 */
+  const uint8_t* unsetTable; /* 0xFF where the mask byte is zero, else 0 (null when empty) */
+  const uint8_t* setTable;   /* 0xFF where the mask byte is set, else 0 (null when empty) */
+  const void* reserved0;
+  const void* reserved1;
+  int32_t maskWidth, maskHeight;
+  int32_t anchorX, anchorY;
+  int32_t rightExtent, bottomExtent;
+  int32_t bandStride;        /* (roiWidth + 15) & ~15: bytes between band rows */
+  int32_t reserved2, reserved3, reserved4;
+  int32_t roiWidth;          /* the widest region the spec serves */
+  int32_t reserved5;
+  int32_t shapeCode;         /* RymMorphBitShape */
+  uint8_t reserved6[20];
+} RymMorphBitSpec;
+
+/* The bit-image spec with 64-bit size fields, inside a RymDilateErodeSpec; the mask copy
+ * starts at byte 128. */
+typedef struct RymMorphBitSpec64 {
+  const uint8_t* maskData;
+  const uint8_t* unsetTable;
+  const uint8_t* setTable;
+  const void* reserved0;
+  const void* reserved1;
+  int64_t maskWidth, maskHeight;
+  int32_t anchorX, anchorY;
+  int32_t rightExtent, bottomExtent;
+  int64_t bandStride;
+  int64_t reserved2;
+  int32_t reserved3, reserved4;
+  int64_t roiWidth;
+  int64_t reserved5;
+  int32_t shapeCode;
+  uint8_t reserved6[12];
+} RymMorphBitSpec64;
+
+/* Mask record of a RymDilateErodeSpec: this header, the odd mask as 0/255 bytes, the row
+ * lists as in RymMorphBorderSpec; (3 * Wodd + 2) * Hodd + 128 bytes. */
+typedef struct RymDilateErodeMaskRecord {
+  const uint8_t* maskData;   /* this record + 128 */
+  uint8_t reserved0[32];
+  int64_t maskWidth, maskHeight; /* Wodd, Hodd */
+  int32_t anchorX, anchorY;
+  uint8_t reserved1[32];
+  int64_t gridWidth, gridHeight; /* Wodd, Hodd again */
+  uint8_t reserved2[8];
+  const uint16_t* rowLists;
+} RymDilateErodeMaskRecord;
+
+/* Spec of the dilation and erosion with 64-bit sizes, every type and bit images: these two
+ * pointers, the mask record at byte 16, then the bit-image spec. */
+typedef struct RymDilateErodeSpec {
+  RymDilateErodeMaskRecord* maskRecord;
+  RymMorphBitSpec64* bitTables;
+} RymDilateErodeSpec;
+
+/* Spec and work-buffer sizes. Statuses in order: rymErrNullPointer (a null output),
+ * rymErrBadSize (a region or mask dimension below 1), rymErrBadMaskSize (a mask wider than
+ * 65535: the row lists cannot index it; not for 1u), rymErrSizeOverLimit (a size beyond the
+ * int32 output). */
+#define RYM_MORPH_GETSIZE_DECL(N) \
+  RYM_API RymResult rymiMorphologyBorderGetSize_##N(RymSize32 roiSize, RymSize32 maskSize, \
+                                                    int* pSpecSize, int* pBufferSize);
+RYM_MORPH_GETSIZE_DECL(8u_C1R)
+RYM_MORPH_GETSIZE_DECL(8u_C3R)
+RYM_MORPH_GETSIZE_DECL(8u_C4R)
+RYM_MORPH_GETSIZE_DECL(16u_C1R)
+RYM_MORPH_GETSIZE_DECL(16s_C1R)
+RYM_MORPH_GETSIZE_DECL(32f_C1R)
+RYM_MORPH_GETSIZE_DECL(32f_C3R)
+RYM_MORPH_GETSIZE_DECL(32f_C4R)
+RYM_MORPH_GETSIZE_DECL(1u_C1R)
+#undef RYM_MORPH_GETSIZE_DECL
+
+/* Builds the spec from maskSize.width x maskSize.height mask bytes (row after row). Statuses
+ * in order: rymErrNullPointer (pMask, pSpec, pBuffer), rymErrBadSize, rymErrBadMaskSize (not
+ * for 1u), rymErrSizeOverLimit. pBuffer is only checked (1u: scratch). The 1u spec serves
+ * regions up to roiSize.width wide. */
+#define RYM_MORPH_INIT_DECL(N, S) \
+  RYM_API RymResult rymiMorphologyBorderInit_##N(RymSize32 roiSize, const uint8_t* pMask, \
+                                                 RymSize32 maskSize, S* pSpec, uint8_t* pBuffer);
+RYM_MORPH_INIT_DECL(8u_C1R, RymMorphBorderSpec)
+RYM_MORPH_INIT_DECL(8u_C3R, RymMorphBorderSpec)
+RYM_MORPH_INIT_DECL(8u_C4R, RymMorphBorderSpec)
+RYM_MORPH_INIT_DECL(16u_C1R, RymMorphBorderSpec)
+RYM_MORPH_INIT_DECL(16s_C1R, RymMorphBorderSpec)
+RYM_MORPH_INIT_DECL(32f_C1R, RymMorphBorderSpec)
+RYM_MORPH_INIT_DECL(32f_C3R, RymMorphBorderSpec)
+RYM_MORPH_INIT_DECL(32f_C4R, RymMorphBorderSpec)
+RYM_MORPH_INIT_DECL(1u_C1R, RymMorphBitSpec)
+#undef RYM_MORPH_INIT_DECL
+
+/* Bordered dilation and erosion. Border rules 1, 3, 5, 6 and the word 0xF0. Statuses in
+ * order, nothing written on failure: rymErrNullPointer (pSrc, pDst, pSpec, pBuffer; then, for
+ * three and four channels, rule nibble 6 with a null pBorderValue), rymErrBadSize (width or
+ * height below 1), rymErrBadStep (a step below the row's bytes, source first),
+ * rymErrStepNotMultiple (16u, 16s, 32f: a step not a multiple of the element size),
+ * rymErrBadBorder, rymErrInPlace (16s dilation and erosion, 16u erosion: pSrc == pDst),
+ * rymErrBadSpec (a spec whose own fields do not hold), rymErrSizeOverLimit (bordered blocks
+ * beyond 32-bit steps). pBuffer holds the size reported for this region. */
+#define RYM_MORPH_BORDER_DECL1(Op, N, T) \
+  RYM_API RymResult rymi##Op##Border_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
+                                         RymSize32 roiSize, int borderType, T borderValue, \
+                                         const RymMorphBorderSpec* pSpec, uint8_t* pBuffer);
+#define RYM_MORPH_BORDER_DECLN(Op, N, T) \
+  RYM_API RymResult rymi##Op##Border_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
+                                         RymSize32 roiSize, int borderType, \
+                                         const T* pBorderValue, \
+                                         const RymMorphBorderSpec* pSpec, uint8_t* pBuffer);
+RYM_MORPH_BORDER_DECL1(Dilate, 8u_C1R, uint8_t)
+RYM_MORPH_BORDER_DECLN(Dilate, 8u_C3R, uint8_t)
+RYM_MORPH_BORDER_DECLN(Dilate, 8u_C4R, uint8_t)
+RYM_MORPH_BORDER_DECL1(Dilate, 16u_C1R, uint16_t)
+RYM_MORPH_BORDER_DECL1(Dilate, 16s_C1R, int16_t)
+RYM_MORPH_BORDER_DECL1(Dilate, 32f_C1R, float)
+RYM_MORPH_BORDER_DECLN(Dilate, 32f_C3R, float)
+RYM_MORPH_BORDER_DECLN(Dilate, 32f_C4R, float)
+RYM_MORPH_BORDER_DECL1(Erode, 8u_C1R, uint8_t)
+RYM_MORPH_BORDER_DECLN(Erode, 8u_C3R, uint8_t)
+RYM_MORPH_BORDER_DECLN(Erode, 8u_C4R, uint8_t)
+RYM_MORPH_BORDER_DECL1(Erode, 16u_C1R, uint16_t)
+RYM_MORPH_BORDER_DECL1(Erode, 16s_C1R, int16_t)
+RYM_MORPH_BORDER_DECL1(Erode, 32f_C1R, float)
+RYM_MORPH_BORDER_DECLN(Erode, 32f_C3R, float)
+RYM_MORPH_BORDER_DECLN(Erode, 32f_C4R, float)
+#undef RYM_MORPH_BORDER_DECL1
+#undef RYM_MORPH_BORDER_DECLN
+
+/* Bit images: pixel x of a row lies in byte (offset + x) >> 3 at bit (offset + x) & 7, bit 0
+ * first; only the region's bits are written. Border rules 1, 5, 6 and the word 0xF0 (mirror
+ * refused); a non-zero borderValue is a 1 pixel. Statuses in order: rymErrNullPointer (pSrc,
+ * pDst; then pSpec, pBuffer), rymErrBadSize (a bit offset outside 0..7, source first; width or
+ * height below 1), rymErrBadStep (a step below (width + 7) >> 3), rymErrBadBorder,
+ * rymErrInPlace (pSrc == pDst), rymErrBadSpec (a spec whose fields do not hold, or a region
+ * wider than the spec was built for). */
+RYM_API RymResult rymiDilateBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset,
+                                          uint8_t* pDst, int dstStep, int dstBitOffset,
+                                          RymSize32 roiSize, int borderType, uint8_t borderValue,
+                                          const RymMorphBitSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiErodeBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset,
+                                         uint8_t* pDst, int dstStep, int dstBitOffset,
+                                         RymSize32 roiSize, int borderType, uint8_t borderValue,
+                                         const RymMorphBitSpec* pSpec, uint8_t* pBuffer);
+
+/* Sizes and Init with 64-bit sizes; one spec serves dilation, erosion, every type and bit
+ * images (the bit part for regions up to roiSize->width wide). The Dilate and Erode forms are
+ * the same. Statuses in order: rymErrNullPointer (the output or spec, pMask for Init, a null
+ * size record), rymErrBadSize (a dimension below 1, or one whose low 32 bits read as int32
+ * are not positive), rymErrBadElemType (buffer size: dataType not 0, 1, 5, 7, 13),
+ * rymErrChannelLayout (numChannels not 1, 3, 4), rymErrBadMaskSize (a mask wider than 65535),
+ * rymErrSizeOverLimit (a size beyond int64 or a spec beyond 32-bit tables). */
+RYM_API RymResult rymiDilateGetSpecSize_L(const RymSize64* roiSize, const RymSize64* maskSize,
+                                          int64_t* pSpecSize);
+RYM_API RymResult rymiErodeGetSpecSize_L(const RymSize64* roiSize, const RymSize64* maskSize,
+                                         int64_t* pSpecSize);
+RYM_API RymResult rymiDilateGetBufferSize_L(const RymSize64* roiSize, const RymSize64* maskSize,
+                                            int dataType, int numChannels,
+                                            int64_t* pBufferSize);
+RYM_API RymResult rymiErodeGetBufferSize_L(const RymSize64* roiSize, const RymSize64* maskSize,
+                                           int dataType, int numChannels,
+                                           int64_t* pBufferSize);
+RYM_API RymResult rymiDilateInit_L(const RymSize64* roiSize, const uint8_t* pMask,
+                                   const RymSize64* maskSize, RymDilateErodeSpec* pSpec);
+RYM_API RymResult rymiErodeInit_L(const RymSize64* roiSize, const uint8_t* pMask,
+                                  const RymSize64* maskSize, RymDilateErodeSpec* pSpec);
+
+/* Dilation and erosion with 64-bit sizes and steps (values below 2^31 - 1). Border rules 1,
+ * 3, 5, 6 and the word 0xF0; pBorderValue holds one value per channel and is read only for
+ * rule 6. Statuses in order: rymErrNullPointer (pSrc, pDst, pSpec, pBuffer, roiSize; for
+ * three and four channels then rule nibble 6 with a null pBorderValue), rymErrBadSize,
+ * rymErrBadStep, rymErrStepNotMultiple, rymErrBadBorder, rymErrInPlace (16s both, 16u
+ * erosion), then a size of 2^31 - 1 or more (rymErrBadSize, or rymErrSizeOverLimit for
+ * 8u C3 and C4 dilation, 8u C4 erosion, 32f C3 and C4, 16s and 16u erosion, 32f erosion) and
+ * a step of 2^31 - 1 or more (rymErrBadStep, or rymErrSizeOverLimit for the same members),
+ * then (one channel) rule 6 with a null pBorderValue rymErrNullPointer, rymErrBadSpec,
+ * rymErrSizeOverLimit (bordered blocks beyond 32-bit steps). */
+#define RYM_MORPH_L_DECL(Op, N, T) \
+  RYM_API RymResult rymi##Op##_##N##_L(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, \
+                                       const RymSize64* roiSize, int borderType, \
+                                       const T* pBorderValue, const RymDilateErodeSpec* pSpec, \
+                                       uint8_t* pBuffer);
+RYM_MORPH_L_DECL(Dilate, 8u_C1R, uint8_t)
+RYM_MORPH_L_DECL(Dilate, 8u_C3R, uint8_t)
+RYM_MORPH_L_DECL(Dilate, 8u_C4R, uint8_t)
+RYM_MORPH_L_DECL(Dilate, 16u_C1R, uint16_t)
+RYM_MORPH_L_DECL(Dilate, 16s_C1R, int16_t)
+RYM_MORPH_L_DECL(Dilate, 32f_C1R, float)
+RYM_MORPH_L_DECL(Dilate, 32f_C3R, float)
+RYM_MORPH_L_DECL(Dilate, 32f_C4R, float)
+RYM_MORPH_L_DECL(Erode, 8u_C1R, uint8_t)
+RYM_MORPH_L_DECL(Erode, 8u_C3R, uint8_t)
+RYM_MORPH_L_DECL(Erode, 8u_C4R, uint8_t)
+RYM_MORPH_L_DECL(Erode, 16u_C1R, uint16_t)
+RYM_MORPH_L_DECL(Erode, 16s_C1R, int16_t)
+RYM_MORPH_L_DECL(Erode, 32f_C1R, float)
+RYM_MORPH_L_DECL(Erode, 32f_C3R, float)
+RYM_MORPH_L_DECL(Erode, 32f_C4R, float)
+#undef RYM_MORPH_L_DECL
+
+/* Bit images with 64-bit sizes: statuses as the bordered bit-image forms, then (dilation)
+ * rymErrInPlace, rymErrSizeOverLimit (a size or step of 2^31 - 1 or more), rule 6 with a null
+ * pBorderValue rymErrNullPointer; (erosion) the null pBorderValue, rymErrInPlace,
+ * rymErrSizeOverLimit; then rymErrBadSpec. */
+RYM_API RymResult rymiDilate_1u_C1R_L(const uint8_t* pSrc, int64_t srcStep, int srcBitOffset,
+                                      uint8_t* pDst, int64_t dstStep, int dstBitOffset,
+                                      const RymSize64* roiSize, int borderType,
+                                      const uint8_t* pBorderValue, const RymDilateErodeSpec* pSpec,
+                                      uint8_t* pBuffer);
+RYM_API RymResult rymiErode_1u_C1R_L(const uint8_t* pSrc, int64_t srcStep, int srcBitOffset,
+                                     uint8_t* pDst, int64_t dstStep, int dstBitOffset,
+                                     const RymSize64* roiSize, int borderType,
+                                     const uint8_t* pBorderValue, const RymDilateErodeSpec* pSpec,
+                                     uint8_t* pBuffer);
+/* (end of morphology core declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

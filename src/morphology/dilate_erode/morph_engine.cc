@@ -1,0 +1,225 @@
+// The engines of the flat-mask dilation and erosion: the trivial-mask copy, the split into
+// bordered strips (only for the sides not in memory) and an interior read in place, and the
+// whole-region copy when the mask is not smaller than the region. Row offsets are 64-bit.
+#include "border/border.h"
+#include "common/status.h"
+#include "core/memory.h"
+#include "morphology/dilate_erode/morph.h"
+#include "morphology/dilate_erode/morph_kernels.h"
+
+namespace rym {
+namespace {
+
+// The copy-with-border function of a rule (1, 3, 6) and layout index; rymErrBadMode for any
+// other pair.
+RymResult CopyWithBorder(int32_t kind, int32_t layoutIndex, const void* src, int32_t srcStep, RymSize32 srcSize,
+                         void* dst, int32_t dstStep, RymSize32 dstSize, int32_t top, int32_t left,
+                         const void* value) {
+  if (uint32_t(layoutIndex) > 8u) return rymErrBadMode;
+  if (kind != rymBorderReplicate && kind != rymBorderMirror && kind != rymBorderConstant) return rymErrBadMode;
+#define RYM_COPY_CASE(I, E, T, C, VALUE)                                                                       \
+  case I:                                                                                                      \
+    if (kind == rymBorderReplicate)                                                                            \
+      return CopyReplicateBorder_##E##_C##C##R(static_cast<const T*>(src), srcStep, srcSize, static_cast<T*>(dst), \
+                                               dstStep, dstSize, top, left);                                   \
+    if (kind == rymBorderMirror)                                                                               \
+      return CopyMirrorBorder_##E##_C##C##R(static_cast<const T*>(src), srcStep, srcSize, static_cast<T*>(dst),    \
+                                            dstStep, dstSize, top, left);                                      \
+    return CopyConstBorder_##E##_C##C##R(static_cast<const T*>(src), srcStep, srcSize, static_cast<T*>(dst),       \
+                                         dstStep, dstSize, top, left, VALUE);
+  switch (layoutIndex) {
+    RYM_COPY_CASE(0, 8u, uint8_t, 1, *static_cast<const uint8_t*>(value))
+    RYM_COPY_CASE(1, 8u, uint8_t, 3, static_cast<const uint8_t*>(value))
+    RYM_COPY_CASE(2, 8u, uint8_t, 4, static_cast<const uint8_t*>(value))
+    RYM_COPY_CASE(3, 16u, uint16_t, 1, *static_cast<const uint16_t*>(value))
+    RYM_COPY_CASE(4, 16u, uint16_t, 3, static_cast<const uint16_t*>(value))
+    RYM_COPY_CASE(5, 16u, uint16_t, 4, static_cast<const uint16_t*>(value))
+    RYM_COPY_CASE(6, 32f, float, 1, *static_cast<const float*>(value))
+    RYM_COPY_CASE(7, 32f, float, 3, static_cast<const float*>(value))
+    default:
+      RYM_COPY_CASE(8, 32f, float, 4, static_cast<const float*>(value))
+  }
+#undef RYM_COPY_CASE
+}
+
+RymResult TrivialCopy(const void* src, int32_t srcStep, void* dst, int32_t dstStep, RymSize32 roi, int32_t elemType,
+                      int32_t channels) {
+  if (elemType == rymElem16u || elemType == rymElem16s)
+    return Copy_16u_C1R(static_cast<const uint16_t*>(src), srcStep, static_cast<uint16_t*>(dst), dstStep, roi);
+  if (elemType == rymElem32f) {
+    if (channels == 3)
+      return Copy_32f_C3R(static_cast<const float*>(src), srcStep, static_cast<float*>(dst), dstStep, roi);
+    if (channels == 4)
+      return Copy_32f_C4R(static_cast<const float*>(src), srcStep, static_cast<float*>(dst), dstStep, roi);
+    return Copy_8u_C4R(static_cast<const uint8_t*>(src), srcStep, static_cast<uint8_t*>(dst), dstStep, roi);
+  }
+  const auto* s = static_cast<const uint8_t*>(src);
+  auto* d = static_cast<uint8_t*>(dst);
+  if (channels == 3) return Copy_8u_C3R(s, srcStep, d, dstStep, roi);
+  if (channels == 4) return Copy_8u_C4R(s, srcStep, d, dstStep, roi);
+  return Copy_8u_C1R(s, srcStep, d, dstStep, roi);
+}
+
+// The source block of a top or bottom strip: its first column and width.
+struct StripColumns {
+  int64_t firstColumn;
+  int32_t width;
+  int32_t left;
+};
+StripColumns StripColumnsFor(int32_t w, RymSize32 mask, int32_t sides) {
+  const int32_t ax = (mask.width - 1) >> 1, rx = mask.width - 1 - ax;
+  StripColumns c{0, int32_t(int64_t(w) + mask.width - 1), ax};
+  if (sides & rymBorderLeftInMemory) {
+    c.firstColumn = -ax;
+    c.left = 0;
+  } else {
+    c.width -= ax;
+  }
+  if (!(sides & rymBorderRightInMemory)) c.width -= rx;
+  return c;
+}
+
+// The common engine on checked 32-bit sizes; steps in 64 bits.
+RymResult RunEngine(const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep, RymSize32 roi,
+                    RymSize32 mask, int32_t borderType, const void* value, uint8_t* buffer, int32_t elemType,
+                    int32_t channels, int32_t op, const uint8_t* maskBytes) {
+  const int32_t kind = borderType & 0x0F;
+  int32_t sides = borderType & 0xF0;
+  uint8_t* work = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(buffer) + 31) & ~uintptr_t(31));
+  const int32_t index = MorphKernelIndex(op, elemType, channels);
+  const int64_t ps = int64_t(channels) * MorphElemBytes(elemType);
+  const int32_t layout = MorphCopyLayoutIndex(elemType, channels);
+
+  int32_t flags = 0;
+  AnalyzeMorphMask(maskBytes, mask, &flags);
+  if ((mask.width == 1 && mask.height == 1) || (flags & morphMaskAllZero)) {
+    RYM_RETURN_IF(srcStep > INT32_MAX || dstStep > INT32_MAX, rymErrBadStep);
+    return TrivialCopy(src, int32_t(srcStep), dst, int32_t(dstStep), roi, elemType, channels);
+  }
+  const uint8_t* kmask = (flags & morphMaskAllSet) ? nullptr : maskBytes;
+  const int32_t ax = (mask.width - 1) >> 1, ay = (mask.height - 1) >> 1;
+  const int32_t rx = mask.width - 1 - ax, by = mask.height - 1 - ay;
+  if (ax == 0) sides |= rymBorderLeftInMemory;
+  if (rx == 0) sides |= rymBorderRightInMemory;
+  if (ay == 0) sides |= rymBorderTopInMemory;
+  if (by == 0) sides |= rymBorderBottomInMemory;
+
+  auto kernel = [&](const uint8_t* s, int64_t ss, uint8_t* d, int32_t w, int32_t h) {
+    MorphRunBlock(index, s, ss, d, dstStep, RymSize32{w, h}, mask, kmask, flags, work);
+  };
+  if (sides == 0xF0) {
+    kernel(src, srcStep, dst, roi.width, roi.height);
+    return rymOk;
+  }
+
+  // Bordered blocks are handed to the copy functions with 32-bit sizes and steps.
+  const int64_t sw = int64_t(roi.width) + mask.width - 1, sh = int64_t(roi.height) + mask.height - 1;
+  RYM_RETURN_IF(sw * ps > INT32_MAX || sh > INT32_MAX || srcStep > INT32_MAX, rymErrSizeOverLimit);
+  const int32_t ss32 = int32_t(srcStep);
+  uint8_t* strip = work + MorphSeparableBytes(roi.width, mask.width, mask.height, elemType, channels);
+
+  if (mask.width < roi.width && mask.height < roi.height) {
+    int32_t w = roi.width, h = roi.height;
+    const int64_t swBytes = sw * ps;
+    if (!(sides & rymBorderTopInMemory)) {
+      MorphTopBorderRows(src, ss32, strip, RymSize32{w, h}, mask, value, sides, kind, layout, int32_t(ps));
+      kernel(strip + ay * swBytes + ax * ps, swBytes, dst, w, ay);
+      h -= ay;
+      src += ay * srcStep;
+      dst += ay * dstStep;
+    }
+    if (!(sides & rymBorderBottomInMemory)) {
+      MorphBottomBorderRows(src, ss32, strip, RymSize32{w, h}, mask, value, sides, kind, layout, int32_t(ps));
+      kernel(strip + ay * swBytes + ax * ps, swBytes, dst + int64_t(h - by) * dstStep, w, by);
+      h -= by;
+    }
+    const int32_t bh = h + mask.height - 1;
+    if (!(sides & rymBorderLeftInMemory)) {
+      const int32_t bw = ax + mask.width - 1;
+      CopyWithBorder(kind, layout, src - ay * srcStep, ss32, RymSize32{mask.width - 1, bh}, strip,
+                     int32_t(bw * ps), RymSize32{bw, bh}, 0, ax, value);
+      kernel(strip + (int64_t(ay) * bw + ax) * ps, bw * ps, dst, ax, h);
+      w -= ax;
+      src += ax * ps;
+      dst += ax * ps;
+    }
+    if (!(sides & rymBorderRightInMemory)) {
+      const int32_t bw = mask.width - 1 + rx;
+      CopyWithBorder(kind, layout, src + int64_t(w - mask.width + 1) * ps - ay * srcStep, ss32,
+                     RymSize32{mask.width - 1, bh}, strip, int32_t(bw * ps), RymSize32{bw, bh}, 0, 0, value);
+      kernel(strip + (int64_t(ay) * bw + ax) * ps, bw * ps, dst + int64_t(w - rx) * ps, rx, h);
+      w -= rx;
+    }
+    kernel(src, srcStep, dst, w, h);
+    return rymOk;
+  }
+
+  // Whole region: one bordered copy of everything the mask reaches.
+  const uint8_t* block = src;
+  int64_t bw = roi.width, bh = roi.height;
+  int32_t top = ay, left = ax;
+  if (sides & rymBorderTopInMemory) {
+    block -= ay * srcStep;
+    bh += ay;
+    top = 0;
+  }
+  if (sides & rymBorderBottomInMemory) bh += by;
+  if (sides & rymBorderLeftInMemory) {
+    block -= ax * ps;
+    bw += ax;
+    left = 0;
+  }
+  if (sides & rymBorderRightInMemory) bw += rx;
+  CopyWithBorder(kind, layout, block, ss32, RymSize32{int32_t(bw), int32_t(bh)}, strip, int32_t(sw * ps),
+                 RymSize32{int32_t(sw), int32_t(sh)}, top, left, value);
+  kernel(strip + (ay * sw + ax) * ps, sw * ps, dst, roi.width, roi.height);
+  return rymOk;
+}
+
+}  // namespace
+
+RymResult MorphTopBorderRows(const void* pSrc, int32_t srcStep, void* pStrip, RymSize32 roiSize, RymSize32 maskSize,
+                             const void* pBorderValue, int32_t sides, int32_t kind, int32_t layoutIndex,
+                             int32_t pixelBytes) {
+  const int32_t ay = (maskSize.height - 1) >> 1;
+  const int32_t sw = roiSize.width + maskSize.width - 1;
+  const StripColumns c = StripColumnsFor(roiSize.width, maskSize, sides);
+  const auto* block = static_cast<const uint8_t*>(pSrc) + c.firstColumn * pixelBytes;
+  return CopyWithBorder(kind, layoutIndex, block, srcStep, RymSize32{c.width, maskSize.height - 1}, pStrip,
+                        sw * pixelBytes, RymSize32{sw, ay + maskSize.height - 1}, ay, c.left, pBorderValue);
+}
+
+RymResult MorphBottomBorderRows(const void* pSrc, int32_t srcStep, void* pStrip, RymSize32 roiSize,
+                                RymSize32 maskSize, const void* pBorderValue, int32_t sides, int32_t kind,
+                                int32_t layoutIndex, int32_t pixelBytes) {
+  const int32_t ay = (maskSize.height - 1) >> 1, by = maskSize.height - 1 - ay;
+  const int32_t sw = roiSize.width + maskSize.width - 1;
+  const StripColumns c = StripColumnsFor(roiSize.width, maskSize, sides);
+  const auto* block = static_cast<const uint8_t*>(pSrc) +
+                      int64_t(roiSize.height - maskSize.height + 1) * srcStep + c.firstColumn * pixelBytes;
+  return CopyWithBorder(kind, layoutIndex, block, srcStep, RymSize32{c.width, maskSize.height - 1}, pStrip,
+                        sw * pixelBytes, RymSize32{sw, maskSize.height - 1 + by}, 0, c.left, pBorderValue);
+}
+
+RymResult MorphEngine(const void* pSrc, int32_t srcStep, void* pDst, int32_t dstStep, RymSize32 roiSize,
+                      RymSize32 maskSize, int32_t borderType, const void* pBorderValue, uint8_t* pBuffer,
+                      int32_t elemType, int32_t channels, int32_t op, const uint8_t* pMask) {
+  return RunEngine(static_cast<const uint8_t*>(pSrc), srcStep, static_cast<uint8_t*>(pDst), dstStep, roiSize,
+                   maskSize, borderType, pBorderValue, pBuffer, elemType, channels, op, pMask);
+}
+
+RymResult MorphEngine_L(const void* pSrc, int64_t srcStep, void* pDst, int64_t dstStep, const RymSize64* roiSize,
+                        const RymSize64* maskSize, int32_t borderType, const void* pBorderValue, uint8_t* pBuffer,
+                        int32_t elemType, int32_t channels, int32_t op, const uint8_t* pMask) {
+  constexpr int64_t kLimit = 0x7FFFFFFF;
+  RYM_RETURN_IF(roiSize->height >= kLimit || roiSize->width >= kLimit || maskSize->height >= kLimit ||
+                    maskSize->width >= kLimit,
+                rymErrSizeOverLimit);
+  RYM_RETURN_IF(srcStep >= kLimit || dstStep >= kLimit, rymErrBadStep);
+  return RunEngine(static_cast<const uint8_t*>(pSrc), srcStep, static_cast<uint8_t*>(pDst), dstStep,
+                   RymSize32{int32_t(roiSize->width), int32_t(roiSize->height)},
+                   RymSize32{int32_t(maskSize->width), int32_t(maskSize->height)}, borderType, pBorderValue, pBuffer,
+                   elemType, channels, op, pMask);
+}
+
+}  // namespace rym

@@ -1,0 +1,386 @@
+// Per-target arithmetic of the flat-mask dilation and erosion: the table-entry block
+// kernels with their mask, 3x3 and separable paths, and the row and column passes.
+//
+// Every extreme is the select E(a, b) = a > b ? a : b (dilation) or a < b ? a : b (erosion):
+// the later operand wins ties and NaNs. For the integer types the order of the operands does
+// not matter; for 32f it is part of the result, and where it changes with the position in a
+// row it is tied to the element index (never to an address or the vector width), so every
+// target gives the same bits:
+//  - row and column passes: for three taps (rows) the elements below count & ~31 take
+//    E(E(v0, v1), v2); every other element starts from -FLT_MAX (+FLT_MAX) and takes the
+//    operands in order;
+//  - 3x3 kernels: vertical V = E(E(R0, R1), R2); elements below n & ~7 take
+//    E(V[j + 2c], E(V[j + c], V[j])), the last n mod 8 take E(E(V[j], V[j + c]), V[j + 2c]);
+//  - mask loops: with an empty outer row or column every position is visited and a clear one
+//    contributes the start value; otherwise the elements below n & ~15 skip the clear
+//    positions and the last n mod 16 treat them as the start value.
+// Loads and stores stay inside the elements a result needs: whole vectors, and a last vector
+// that ends at the range's end (elements computed twice get the same value), or single
+// elements for ranges shorter than a vector.
+#if defined(RYM_MORPHOLOGY_MORPH_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RYM_MORPHOLOGY_MORPH_KERNELS_INL_H_
+#undef RYM_MORPHOLOGY_MORPH_KERNELS_INL_H_
+#else
+#define RYM_MORPHOLOGY_MORPH_KERNELS_INL_H_
+#endif
+
+#include <hwy/highway.h>
+
+#include <cfloat>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+template <typename T, bool kMax>
+struct MorphExt {
+  static constexpr bool kFloat = std::is_floating_point_v<T>;
+  static T Start() {
+    if constexpr (kFloat) return kMax ? -FLT_MAX : FLT_MAX;
+    return kMax ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
+  }
+  static HWY_INLINE T S(T a, T b) {
+    if constexpr (kMax) return a > b ? a : b;
+    return a < b ? a : b;
+  }
+  template <class V>
+  static HWY_INLINE V Vec(V a, V b) {
+    if constexpr (kFloat) {
+      if constexpr (kMax) return hn::IfThenElse(hn::Gt(a, b), a, b);
+      return hn::IfThenElse(hn::Lt(a, b), a, b);
+    } else {
+      if constexpr (kMax) return hn::Max(a, b);
+      return hn::Min(a, b);
+    }
+  }
+};
+
+// vec(i) for whole vectors over [begin, end), the last one ending at end; one(i) for every
+// element when the range is shorter than a vector.
+template <class D, class VecFn, class OneFn>
+HWY_INLINE void MorphRunRange(D d, size_t begin, size_t end, VecFn&& vec, OneFn&& one) {
+  const size_t N = hn::Lanes(d);
+  if (end <= begin) return;
+  if (end - begin < N) {
+    for (size_t i = begin; i < end; ++i) one(i);
+    return;
+  }
+  size_t i = begin;
+  for (; i + N <= end; i += N) vec(i);
+  if (i < end) vec(end - N);
+}
+
+// dst[i] = extreme of src[i + k * tapStep], k = 0 .. taps - 1, i < count.
+template <typename T, bool kMax>
+HWY_NOINLINE void MorphRowPass(const T* HWY_RESTRICT src, T* HWY_RESTRICT dst, size_t count, int32_t taps,
+                               size_t tapStep) {
+  using X = MorphExt<T, kMax>;
+  const hn::ScalableTag<T> d;
+  if constexpr (X::kFloat) {
+    const size_t fastEnd = taps == 3 ? (count & ~size_t(31)) : 0;
+    MorphRunRange(
+        d, 0, fastEnd,
+        [&](size_t i) {
+          const auto a = X::Vec(hn::LoadU(d, src + i), hn::LoadU(d, src + i + tapStep));
+          hn::StoreU(X::Vec(a, hn::LoadU(d, src + i + 2 * tapStep)), d, dst + i);
+        },
+        [&](size_t i) { dst[i] = X::S(X::S(src[i], src[i + tapStep]), src[i + 2 * tapStep]); });
+    const auto start = hn::Set(d, X::Start());
+    MorphRunRange(
+        d, fastEnd, count,
+        [&](size_t i) {
+          auto acc = start;
+          for (int32_t k = 0; k < taps; ++k) acc = X::Vec(acc, hn::LoadU(d, src + i + size_t(k) * tapStep));
+          hn::StoreU(acc, d, dst + i);
+        },
+        [&](size_t i) {
+          T acc = X::Start();
+          for (int32_t k = 0; k < taps; ++k) acc = X::S(acc, src[i + size_t(k) * tapStep]);
+          dst[i] = acc;
+        });
+  } else {
+    auto gen = [&](auto kTaps) {
+      constexpr int kT = decltype(kTaps)::value;
+      const int32_t nt = kT > 0 ? kT : taps;
+      MorphRunRange(
+          d, 0, count,
+          [&](size_t i) {
+            auto acc = hn::LoadU(d, src + i);
+            for (int32_t k = 1; k < nt; ++k) acc = X::Vec(acc, hn::LoadU(d, src + i + size_t(k) * tapStep));
+            hn::StoreU(acc, d, dst + i);
+          },
+          [&](size_t i) {
+            T acc = src[i];
+            for (int32_t k = 1; k < nt; ++k) acc = X::S(acc, src[i + size_t(k) * tapStep]);
+            dst[i] = acc;
+          });
+    };
+    if (taps == 3) {
+      gen(std::integral_constant<int, 3>());
+    } else if (taps == 5) {
+      gen(std::integral_constant<int, 5>());
+    } else {
+      gen(std::integral_constant<int, 0>());
+    }
+  }
+}
+
+// dst[i] = extreme of ring[r * stride + i], r = 0 .. rows - 1 (storage order), i < count.
+template <typename T, bool kMax>
+HWY_NOINLINE void MorphColPass(const T* HWY_RESTRICT ring, size_t stride, T* HWY_RESTRICT dst, size_t count,
+                               int32_t rows) {
+  using X = MorphExt<T, kMax>;
+  const hn::ScalableTag<T> d;
+  if constexpr (X::kFloat) {
+    const size_t fastEnd = rows == 3 ? (count & ~size_t(31)) : 0;
+    MorphRunRange(
+        d, 0, fastEnd,
+        [&](size_t i) {
+          const auto a = X::Vec(hn::LoadU(d, ring + i), hn::LoadU(d, ring + stride + i));
+          hn::StoreU(X::Vec(a, hn::LoadU(d, ring + 2 * stride + i)), d, dst + i);
+        },
+        [&](size_t i) { dst[i] = X::S(X::S(ring[i], ring[stride + i]), ring[2 * stride + i]); });
+    const auto start = hn::Set(d, X::Start());
+    MorphRunRange(
+        d, fastEnd, count,
+        [&](size_t i) {
+          auto acc = start;
+          for (int32_t r = 0; r < rows; ++r) acc = X::Vec(acc, hn::LoadU(d, ring + size_t(r) * stride + i));
+          hn::StoreU(acc, d, dst + i);
+        },
+        [&](size_t i) {
+          T acc = X::Start();
+          for (int32_t r = 0; r < rows; ++r) acc = X::S(acc, ring[size_t(r) * stride + i]);
+          dst[i] = acc;
+        });
+  } else {
+    MorphRunRange(
+        d, 0, count,
+        [&](size_t i) {
+          auto acc = hn::LoadU(d, ring + i);
+          for (int32_t r = 1; r < rows; ++r) acc = X::Vec(acc, hn::LoadU(d, ring + size_t(r) * stride + i));
+          hn::StoreU(acc, d, dst + i);
+        },
+        [&](size_t i) {
+          T acc = ring[i];
+          for (int32_t r = 1; r < rows; ++r) acc = X::S(acc, ring[size_t(r) * stride + i]);
+          dst[i] = acc;
+        });
+  }
+}
+
+// Full 3x3 rectangle: origin is the top-left element of pixel 0's window; steps in elements.
+template <typename T, int C, bool kMax>
+HWY_NOINLINE void Morph3x3(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n, int32_t height) {
+  using X = MorphExt<T, kMax>;
+  const hn::ScalableTag<T> d;
+  for (int32_t y = 0; y < height; ++y) {
+    const T* r0 = origin + ptrdiff_t(y) * srcStep;
+    const T* r1 = r0 + srcStep;
+    const T* r2 = r1 + srcStep;
+    T* out = dst + ptrdiff_t(y) * dstStep;
+    auto vert = [&](size_t i) {
+      return X::Vec(X::Vec(hn::LoadU(d, r0 + i), hn::LoadU(d, r1 + i)), hn::LoadU(d, r2 + i));
+    };
+    auto vert1 = [&](size_t i) { return X::S(X::S(r0[i], r1[i]), r2[i]); };
+    if constexpr (X::kFloat) {
+      const size_t bodyEnd = n & ~size_t(7);
+      MorphRunRange(
+          d, 0, bodyEnd,
+          [&](size_t i) {
+            hn::StoreU(X::Vec(vert(i + 2 * C), X::Vec(vert(i + C), vert(i))), d, out + i);
+          },
+          [&](size_t i) { out[i] = X::S(vert1(i + 2 * C), X::S(vert1(i + C), vert1(i))); });
+      for (size_t i = bodyEnd; i < n; ++i) out[i] = X::S(X::S(vert1(i), vert1(i + C)), vert1(i + 2 * C));
+    } else {
+      MorphRunRange(
+          d, 0, n, [&](size_t i) { hn::StoreU(X::Vec(X::Vec(vert(i), vert(i + C)), vert(i + 2 * C)), d, out + i); },
+          [&](size_t i) { out[i] = X::S(X::S(vert1(i), vert1(i + C)), vert1(i + 2 * C)); });
+    }
+  }
+}
+
+// Extreme over the set positions of the mask (pMask[r * maskWidth + m] != 0) of
+// origin[(y + r) * srcStep + i + m * c].
+template <typename T, bool kMax>
+HWY_NOINLINE void MorphMaskLoop(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n,
+                                int32_t height, int32_t maskWidth, int32_t maskHeight, const uint8_t* pMask,
+                                int32_t maskFlags, size_t c) {
+  using X = MorphExt<T, kMax>;
+  const hn::ScalableTag<T> d;
+  const auto start = hn::Set(d, X::Start());
+  for (int32_t y = 0; y < height; ++y) {
+    const T* top = origin + ptrdiff_t(y) * srcStep;
+    T* out = dst + ptrdiff_t(y) * dstStep;
+    // Skips the clear positions.
+    auto skipVec = [&](size_t i) {
+      auto acc = start;
+      for (int32_t r = 0; r < maskHeight; ++r) {
+        const T* row = top + ptrdiff_t(r) * srcStep + i;
+        const uint8_t* mrow = pMask + ptrdiff_t(r) * maskWidth;
+        for (int32_t m = 0; m < maskWidth; ++m)
+          if (mrow[m]) acc = X::Vec(acc, hn::LoadU(d, row + size_t(m) * c));
+      }
+      hn::StoreU(acc, d, out + i);
+    };
+    auto skipOne = [&](size_t i) {
+      T acc = X::Start();
+      for (int32_t r = 0; r < maskHeight; ++r) {
+        const T* row = top + ptrdiff_t(r) * srcStep + i;
+        const uint8_t* mrow = pMask + ptrdiff_t(r) * maskWidth;
+        for (int32_t m = 0; m < maskWidth; ++m)
+          if (mrow[m]) acc = X::S(acc, row[size_t(m) * c]);
+      }
+      out[i] = acc;
+    };
+    if constexpr (!X::kFloat) {
+      MorphRunRange(d, 0, n, skipVec, skipOne);
+    } else {
+      // A clear position contributes the start value.
+      auto allVec = [&](size_t i) {
+        auto acc = start;
+        for (int32_t r = 0; r < maskHeight; ++r) {
+          const T* row = top + ptrdiff_t(r) * srcStep + i;
+          const uint8_t* mrow = pMask + ptrdiff_t(r) * maskWidth;
+          for (int32_t m = 0; m < maskWidth; ++m)
+            acc = X::Vec(acc, mrow[m] ? hn::LoadU(d, row + size_t(m) * c) : start);
+        }
+        hn::StoreU(acc, d, out + i);
+      };
+      auto allOne = [&](size_t i) {
+        T acc = X::Start();
+        for (int32_t r = 0; r < maskHeight; ++r) {
+          const T* row = top + ptrdiff_t(r) * srcStep + i;
+          const uint8_t* mrow = pMask + ptrdiff_t(r) * maskWidth;
+          for (int32_t m = 0; m < maskWidth; ++m) acc = X::S(acc, mrow[m] ? row[size_t(m) * c] : X::Start());
+        }
+        out[i] = acc;
+      };
+      if (maskFlags & 8) {
+        MorphRunRange(d, 0, n, allVec, allOne);
+      } else {
+        const size_t vecEnd = n & ~size_t(15);
+        MorphRunRange(d, 0, vecEnd, skipVec, skipOne);
+        for (size_t i = vecEnd; i < n; ++i) allOne(i);
+      }
+    }
+  }
+}
+
+// A table-entry kernel: the mask path, the 3x3 path (not 16s) or the separable ring.
+template <typename T, int C, bool kMax>
+HWY_NOINLINE void MorphBlockKernel(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst, int64_t dstStep,
+                                   int32_t width, int32_t height, int32_t maskWidth, int32_t maskHeight,
+                                   const uint8_t* pMask, int32_t maskFlags, uint8_t* pWork) {
+  if (width < 1 || height < 1) return;
+  const ptrdiff_t ss = ptrdiff_t(srcStep / int64_t(sizeof(T))), ds = ptrdiff_t(dstStep / int64_t(sizeof(T)));
+  const int32_t ax = (maskWidth - 1) >> 1, ay = (maskHeight - 1) >> 1;
+  const T* origin = reinterpret_cast<const T*>(pSrc) - ptrdiff_t(ax) * C - ptrdiff_t(ay) * ss;
+  T* dst = reinterpret_cast<T*>(pDst);
+  const size_t n = size_t(width) * C;
+  if (pMask) {
+    MorphMaskLoop<T, kMax>(origin, ss, dst, ds, n, height, maskWidth, maskHeight, pMask, maskFlags, C);
+    return;
+  }
+  if (maskWidth == 3 && maskHeight == 3 && !std::is_same_v<T, int16_t>) {
+    Morph3x3<T, C, kMax>(origin, ss, dst, ds, n, height);
+    return;
+  }
+  // Separable ring of maskHeight rows; slot k holds the row pass of the source rows
+  // congruent to k modulo maskHeight.
+  const size_t stride = size_t(((int64_t(n) * int64_t(sizeof(T)) + 31) & ~int64_t(31)) / int64_t(sizeof(T)));
+  T* ring = reinterpret_cast<T*>(pWork);
+  for (int32_t k = 0; k + 1 < maskHeight; ++k)
+    MorphRowPass<T, kMax>(origin + ptrdiff_t(k) * ss, ring + size_t(k) * stride, n, maskWidth, C);
+  int32_t slot = maskHeight - 1;
+  for (int32_t y = 0; y < height; ++y) {
+    MorphRowPass<T, kMax>(origin + ptrdiff_t(y + maskHeight - 1) * ss, ring + size_t(slot) * stride, n, maskWidth,
+                          C);
+    MorphColPass<T, kMax>(ring, stride, dst + ptrdiff_t(y) * ds, n, maskHeight);
+    if (++slot == maskHeight) slot = 0;
+  }
+}
+
+// ---- Exported per-target entries (one dispatch per block or row) ----
+
+#define RYM_MORPH_BLOCK_TARGET(Name, T, C, kMax)                                                              \
+  HWY_NOINLINE void Name(const uint8_t* s, int64_t ss, uint8_t* d, int64_t ds, int32_t w, int32_t h, int32_t mw, \
+                         int32_t mh, const uint8_t* m, int32_t f, uint8_t* work) {                              \
+    MorphBlockKernel<T, C, kMax>(s, ss, d, ds, w, h, mw, mh, m, f, work);                                       \
+  }
+RYM_MORPH_BLOCK_TARGET(MorphBlockDilate_8u_C1, uint8_t, 1, true)
+RYM_MORPH_BLOCK_TARGET(MorphBlockDilate_8u_C3, uint8_t, 3, true)
+RYM_MORPH_BLOCK_TARGET(MorphBlockDilate_8u_C4, uint8_t, 4, true)
+RYM_MORPH_BLOCK_TARGET(MorphBlockDilate_16u_C1, uint16_t, 1, true)
+RYM_MORPH_BLOCK_TARGET(MorphBlockDilate_16s_C1, int16_t, 1, true)
+RYM_MORPH_BLOCK_TARGET(MorphBlockDilate_32f_C1, float, 1, true)
+RYM_MORPH_BLOCK_TARGET(MorphBlockDilate_32f_C3, float, 3, true)
+RYM_MORPH_BLOCK_TARGET(MorphBlockDilate_32f_C4, float, 4, true)
+RYM_MORPH_BLOCK_TARGET(MorphBlockErode_8u_C1, uint8_t, 1, false)
+RYM_MORPH_BLOCK_TARGET(MorphBlockErode_8u_C3, uint8_t, 3, false)
+RYM_MORPH_BLOCK_TARGET(MorphBlockErode_8u_C4, uint8_t, 4, false)
+RYM_MORPH_BLOCK_TARGET(MorphBlockErode_16u_C1, uint16_t, 1, false)
+RYM_MORPH_BLOCK_TARGET(MorphBlockErode_16s_C1, int16_t, 1, false)
+RYM_MORPH_BLOCK_TARGET(MorphBlockErode_32f_C1, float, 1, false)
+RYM_MORPH_BLOCK_TARGET(MorphBlockErode_32f_C3, float, 3, false)
+RYM_MORPH_BLOCK_TARGET(MorphBlockErode_32f_C4, float, 4, false)
+#undef RYM_MORPH_BLOCK_TARGET
+
+#define RYM_MORPH_PASS_TARGET(E, T)                                                                        \
+  HWY_NOINLINE void MorphMaxRows_##E(const T* s, T* d, int32_t n, int32_t taps, int32_t step) {            \
+    MorphRowPass<T, true>(s, d, size_t(n), taps, size_t(step));                                            \
+  }                                                                                                        \
+  HWY_NOINLINE void MorphMinRows_##E(const T* s, T* d, int32_t n, int32_t taps, int32_t step) {            \
+    MorphRowPass<T, false>(s, d, size_t(n), taps, size_t(step));                                           \
+  }                                                                                                        \
+  HWY_NOINLINE void MorphMaxCols_##E(const T* r, int32_t stride, T* d, int32_t n, int32_t rows) {          \
+    MorphColPass<T, true>(r, size_t(stride), d, size_t(n), rows);                                          \
+  }                                                                                                        \
+  HWY_NOINLINE void MorphMinCols_##E(const T* r, int32_t stride, T* d, int32_t n, int32_t rows) {          \
+    MorphColPass<T, false>(r, size_t(stride), d, size_t(n), rows);                                         \
+  }
+RYM_MORPH_PASS_TARGET(8u, uint8_t)
+RYM_MORPH_PASS_TARGET(16u, uint16_t)
+RYM_MORPH_PASS_TARGET(16s, int16_t)
+RYM_MORPH_PASS_TARGET(32f, float)
+#undef RYM_MORPH_PASS_TARGET
+
+#define RYM_MORPH_3X3_TARGET(Name, T, C, kMax)                                                       \
+  HWY_NOINLINE void Name(const T* s, int32_t ss, T* d, int32_t ds, int32_t n, int32_t h) {           \
+    if (n >= 1) Morph3x3<T, C, kMax>(s, ss, d, ds, size_t(n), h);                                    \
+  }
+RYM_MORPH_3X3_TARGET(Morph3x3Dilate_8u_C1, uint8_t, 1, true)
+RYM_MORPH_3X3_TARGET(Morph3x3Dilate_8u_C3, uint8_t, 3, true)
+RYM_MORPH_3X3_TARGET(Morph3x3Dilate_8u_C4, uint8_t, 4, true)
+RYM_MORPH_3X3_TARGET(Morph3x3Dilate_16u_C1, uint16_t, 1, true)
+RYM_MORPH_3X3_TARGET(Morph3x3Dilate_32f_C1, float, 1, true)
+RYM_MORPH_3X3_TARGET(Morph3x3Dilate_32f_C3, float, 3, true)
+RYM_MORPH_3X3_TARGET(Morph3x3Dilate_32f_C4, float, 4, true)
+RYM_MORPH_3X3_TARGET(Morph3x3Erode_8u_C1, uint8_t, 1, false)
+RYM_MORPH_3X3_TARGET(Morph3x3Erode_8u_C3, uint8_t, 3, false)
+RYM_MORPH_3X3_TARGET(Morph3x3Erode_8u_C4, uint8_t, 4, false)
+RYM_MORPH_3X3_TARGET(Morph3x3Erode_16u_C1, uint16_t, 1, false)
+RYM_MORPH_3X3_TARGET(Morph3x3Erode_32f_C1, float, 1, false)
+RYM_MORPH_3X3_TARGET(Morph3x3Erode_32f_C3, float, 3, false)
+RYM_MORPH_3X3_TARGET(Morph3x3Erode_32f_C4, float, 4, false)
+#undef RYM_MORPH_3X3_TARGET
+
+HWY_NOINLINE void MorphDilateMask_32f(const float* s, int32_t ss, float* d, int32_t ds, int32_t n, int32_t h,
+                                      int32_t mw, int32_t mh, const uint8_t* m, uint8_t flags, int32_t c) {
+  if (n >= 1) MorphMaskLoop<float, true>(s, ss, d, ds, size_t(n), h, mw, mh, m, flags, size_t(c));
+}
+HWY_NOINLINE void MorphErodeMask_32f(const float* s, int32_t ss, float* d, int32_t ds, int32_t n, int32_t h,
+                                     int32_t mw, int32_t mh, const uint8_t* m, uint8_t flags, int32_t c) {
+  if (n >= 1) MorphMaskLoop<float, false>(s, ss, d, ds, size_t(n), h, mw, mh, m, flags, size_t(c));
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();
+
+#endif  // RYM_MORPHOLOGY_MORPH_KERNELS_INL_H_
