@@ -159,18 +159,100 @@ HWY_NOINLINE void MorphColPass(const T* HWY_RESTRICT ring, size_t stride, T* HWY
           dst[i] = acc;
         });
   } else {
-    MorphRunRange(
-        d, 0, count,
-        [&](size_t i) {
-          auto acc = hn::LoadU(d, ring + i);
-          for (int32_t r = 1; r < rows; ++r) acc = X::Vec(acc, hn::LoadU(d, ring + size_t(r) * stride + i));
-          hn::StoreU(acc, d, dst + i);
-        },
-        [&](size_t i) {
-          T acc = ring[i];
-          for (int32_t r = 1; r < rows; ++r) acc = X::S(acc, ring[size_t(r) * stride + i]);
-          dst[i] = acc;
-        });
+    auto gen = [&](auto kRows) {
+      constexpr int kR = decltype(kRows)::value;
+      const int32_t nr = kR > 0 ? kR : rows;
+      MorphRunRange(
+          d, 0, count,
+          [&](size_t i) {
+            auto acc = hn::LoadU(d, ring + i);
+            for (int32_t r = 1; r < nr; ++r) acc = X::Vec(acc, hn::LoadU(d, ring + size_t(r) * stride + i));
+            hn::StoreU(acc, d, dst + i);
+          },
+          [&](size_t i) {
+            T acc = ring[i];
+            for (int32_t r = 1; r < nr; ++r) acc = X::S(acc, ring[size_t(r) * stride + i]);
+            dst[i] = acc;
+          });
+    };
+    if (rows == 3) {
+      gen(std::integral_constant<int, 3>());
+    } else if (rows == 5) {
+      gen(std::integral_constant<int, 5>());
+    } else {
+      gen(std::integral_constant<int, 0>());
+    }
+  }
+}
+
+// Integer 3x3 in groups of four destination rows: each of the six source rows is reduced
+// along the row once, and the middle pairs' extremes serve two destination rows each.
+// Pointers come by value so that 8-bit stores do not force them to be reloaded.
+template <class D, typename T, int C, bool kMax>
+HWY_INLINE hn::VFromD<D> Morph3Taps(D d, const T* HWY_RESTRICT r, size_t i) {
+  using X = MorphExt<T, kMax>;
+  return X::Vec(X::Vec(hn::LoadU(d, r + i), hn::LoadU(d, r + i + C)), hn::LoadU(d, r + i + 2 * C));
+}
+
+template <class D, typename T, int C, bool kMax>
+HWY_INLINE void Morph3x3Quad(D d, const T* r0, ptrdiff_t ss, T* o0, ptrdiff_t ds, size_t i) {
+  using X = MorphExt<T, kMax>;
+  const auto h0 = Morph3Taps<D, T, C, kMax>(d, r0, i);
+  const auto h1 = Morph3Taps<D, T, C, kMax>(d, r0 + ss, i);
+  const auto h2 = Morph3Taps<D, T, C, kMax>(d, r0 + 2 * ss, i);
+  const auto h3 = Morph3Taps<D, T, C, kMax>(d, r0 + 3 * ss, i);
+  const auto h4 = Morph3Taps<D, T, C, kMax>(d, r0 + 4 * ss, i);
+  const auto h5 = Morph3Taps<D, T, C, kMax>(d, r0 + 5 * ss, i);
+  const auto m12 = X::Vec(h1, h2), m34 = X::Vec(h3, h4);
+  hn::StoreU(X::Vec(h0, m12), d, o0 + i);
+  hn::StoreU(X::Vec(m12, h3), d, o0 + ds + i);
+  hn::StoreU(X::Vec(h2, m34), d, o0 + 2 * ds + i);
+  hn::StoreU(X::Vec(m34, h5), d, o0 + 3 * ds + i);
+}
+
+template <class D, typename T, int C, bool kMax>
+HWY_INLINE void Morph3x3Single(D d, const T* r0, ptrdiff_t ss, T* o, size_t i) {
+  using X = MorphExt<T, kMax>;
+  const auto h0 = Morph3Taps<D, T, C, kMax>(d, r0, i);
+  const auto h1 = Morph3Taps<D, T, C, kMax>(d, r0 + ss, i);
+  const auto h2 = Morph3Taps<D, T, C, kMax>(d, r0 + 2 * ss, i);
+  hn::StoreU(X::Vec(X::Vec(h0, h1), h2), d, o + i);
+}
+
+template <typename T, int C, bool kMax>
+HWY_NOINLINE void Morph3x3Int(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n,
+                              int32_t height) {
+  using X = MorphExt<T, kMax>;
+  const hn::ScalableTag<T> d;
+  const size_t N = hn::Lanes(d);
+  if (n < N) {
+    for (int32_t y = 0; y < height; ++y) {
+      const T* r0 = origin + ptrdiff_t(y) * srcStep;
+      T* o = dst + ptrdiff_t(y) * dstStep;
+      for (size_t i = 0; i < n; ++i) {
+        T acc = r0[i];
+        for (int r = 0; r < 3; ++r)
+          for (int k = 0; k < 3; ++k) acc = X::S(acc, r0[ptrdiff_t(r) * srcStep + ptrdiff_t(i) + k * C]);
+        o[i] = acc;
+      }
+    }
+    return;
+  }
+  const size_t last = n - N;
+  int32_t y = 0;
+  for (; y + 3 < height; y += 4) {
+    const T* r0 = origin + ptrdiff_t(y) * srcStep;
+    T* o0 = dst + ptrdiff_t(y) * dstStep;
+    size_t i = 0;
+    for (; i < last; i += N) Morph3x3Quad<decltype(d), T, C, kMax>(d, r0, srcStep, o0, dstStep, i);
+    Morph3x3Quad<decltype(d), T, C, kMax>(d, r0, srcStep, o0, dstStep, last);
+  }
+  for (; y < height; ++y) {
+    const T* r0 = origin + ptrdiff_t(y) * srcStep;
+    T* o = dst + ptrdiff_t(y) * dstStep;
+    size_t i = 0;
+    for (; i < last; i += N) Morph3x3Single<decltype(d), T, C, kMax>(d, r0, srcStep, o, i);
+    Morph3x3Single<decltype(d), T, C, kMax>(d, r0, srcStep, o, last);
   }
 }
 
@@ -178,6 +260,9 @@ HWY_NOINLINE void MorphColPass(const T* HWY_RESTRICT ring, size_t stride, T* HWY
 template <typename T, int C, bool kMax>
 HWY_NOINLINE void Morph3x3(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n, int32_t height) {
   using X = MorphExt<T, kMax>;
+  if constexpr (!X::kFloat) {
+    Morph3x3Int<T, C, kMax>(origin, srcStep, dst, dstStep, n, height);
+  } else {
   const hn::ScalableTag<T> d;
   for (int32_t y = 0; y < height; ++y) {
     const T* r0 = origin + ptrdiff_t(y) * srcStep;
@@ -188,20 +273,13 @@ HWY_NOINLINE void Morph3x3(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t
       return X::Vec(X::Vec(hn::LoadU(d, r0 + i), hn::LoadU(d, r1 + i)), hn::LoadU(d, r2 + i));
     };
     auto vert1 = [&](size_t i) { return X::S(X::S(r0[i], r1[i]), r2[i]); };
-    if constexpr (X::kFloat) {
-      const size_t bodyEnd = n & ~size_t(7);
-      MorphRunRange(
-          d, 0, bodyEnd,
-          [&](size_t i) {
-            hn::StoreU(X::Vec(vert(i + 2 * C), X::Vec(vert(i + C), vert(i))), d, out + i);
-          },
-          [&](size_t i) { out[i] = X::S(vert1(i + 2 * C), X::S(vert1(i + C), vert1(i))); });
-      for (size_t i = bodyEnd; i < n; ++i) out[i] = X::S(X::S(vert1(i), vert1(i + C)), vert1(i + 2 * C));
-    } else {
-      MorphRunRange(
-          d, 0, n, [&](size_t i) { hn::StoreU(X::Vec(X::Vec(vert(i), vert(i + C)), vert(i + 2 * C)), d, out + i); },
-          [&](size_t i) { out[i] = X::S(X::S(vert1(i), vert1(i + C)), vert1(i + 2 * C)); });
-    }
+    const size_t bodyEnd = n & ~size_t(7);
+    MorphRunRange(
+        d, 0, bodyEnd,
+        [&](size_t i) { hn::StoreU(X::Vec(vert(i + 2 * C), X::Vec(vert(i + C), vert(i))), d, out + i); },
+        [&](size_t i) { out[i] = X::S(vert1(i + 2 * C), X::S(vert1(i + C), vert1(i))); });
+    for (size_t i = bodyEnd; i < n; ++i) out[i] = X::S(X::S(vert1(i), vert1(i + C)), vert1(i + 2 * C));
+  }
   }
 }
 
