@@ -155,7 +155,9 @@ void RunChecks() {
     c.spoil(a);
     const std::vector<T> before = a.dst;
     EXPECT_EQ(a.Run(), c.expected) << c.what;
-    if (c.expected != rymOk) EXPECT_TRUE(a.dst == before) << c.what;
+    if (c.expected != rymOk) {
+      EXPECT_TRUE(a.dst == before) << c.what;
+    }
   }
 }
 
