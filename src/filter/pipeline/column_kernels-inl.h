@@ -1167,8 +1167,9 @@ template <typename TOut, int kK, column_detail::Order kFirst, column_detail::Ord
           class BodyEnd, class Tail>
 HWY_INLINE void ScaledRows16s(const int16_t* const* ppSrc, TOut* pDst, int32_t step,
                               RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
-                              int32_t divisor, float r, int32_t firstGrouped, bool sym,
-                              int32_t inputBound, BodyEnd&& bodyEnd, Tail&& tail) {
+                              [[maybe_unused]] int32_t divisor, float r, int32_t firstGrouped,
+                              bool sym, [[maybe_unused]] int32_t inputBound, BodyEnd&& bodyEnd,
+                              Tail&& tail) {
   using namespace column_detail;
   // First rows with the later rows' order and body end give the bits of the grouped rows,
   // so they join the groups (short calls, such as the Gaussian's bands, gain most).
