@@ -22,7 +22,7 @@ inline bool Bit(const uint8_t* row, int64_t pos) { return (row[pos >> 3] >> (pos
 // those holding pixels -left .. w - 1 + right of rows -top .. h - 1 + bottom.
 class BitCanvas {
  public:
-  BitCanvas(int w, int h, int offset, int margin, morphtest::Reach r, rymtest::Rng& rng) : w_(w), h_(h), m_(margin) {
+  BitCanvas(int w, int h, int offset, int margin, morphtest::Reach r, rymtest::Rng& rng) : m_(margin) {
     base_ = 512 + r.left + ((offset - (512 + r.left)) % 8 + 8) % 8;
     step_ = ((base_ + w + margin + 7) / 8 + 63) & ~int64_t(63);
     mem_.resize(size_t(step_ * (h + 2 * margin)) + 64);
@@ -41,7 +41,7 @@ class BitCanvas {
   bool at(int x, int y) const { return Bit(row(y), base_ + x); }
 
  private:
-  int w_, h_, m_;
+  int m_;
   int64_t base_ = 0, step_ = 0;
   std::vector<uint8_t> mem_;
   uint8_t* data_ = nullptr;
