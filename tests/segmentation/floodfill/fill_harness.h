@@ -31,18 +31,18 @@ using FillFn = std::function<RymResult(T*, int, RymSize32, RymPoint32, const T*,
                                        RymConnectedCompRecord*, uint8_t*)>;
 
 #define FILLTEST_VALUE_1(k, tag, T)                                                                         \
-  FillFn<T>([](T* p, int s, RymSize32 r, RymPoint32 seed, const T* v, const T*, const T*,                   \
+  filltest::FillFn<T>([](T* p, int s, RymSize32 r, RymPoint32 seed, const T* v, const T*, const T*,                   \
                RymConnectedCompRecord* rec, uint8_t* b) { return rymiFloodFill_##k##Con_##tag##_C1IR(p, s, r, seed, *v, rec, b); })
 #define FILLTEST_VALUE_3(k, tag, T)                                                                         \
-  FillFn<T>([](T* p, int s, RymSize32 r, RymPoint32 seed, const T* v, const T*, const T*,                   \
+  filltest::FillFn<T>([](T* p, int s, RymSize32 r, RymPoint32 seed, const T* v, const T*, const T*,                   \
                RymConnectedCompRecord* rec, uint8_t* b) { return rymiFloodFill_##k##Con_##tag##_C3IR(p, s, r, seed, v, rec, b); })
 #define FILLTEST_DELTA_1(fam, k, tag, T)                                                                    \
-  FillFn<T>([](T* p, int s, RymSize32 r, RymPoint32 seed, const T* v, const T* mn, const T* mx,            \
+  filltest::FillFn<T>([](T* p, int s, RymSize32 r, RymPoint32 seed, const T* v, const T* mn, const T* mx,            \
                RymConnectedCompRecord* rec, uint8_t* b) {                                                   \
     return rymiFloodFill_##fam##k##Con_##tag##_C1IR(p, s, r, seed, *v, *mn, *mx, rec, b);                   \
   })
 #define FILLTEST_DELTA_3(fam, k, tag, T)                                                                    \
-  FillFn<T>([](T* p, int s, RymSize32 r, RymPoint32 seed, const T* v, const T* mn, const T* mx,            \
+  filltest::FillFn<T>([](T* p, int s, RymSize32 r, RymPoint32 seed, const T* v, const T* mn, const T* mx,            \
                RymConnectedCompRecord* rec, uint8_t* b) {                                                   \
     return rymiFloodFill_##fam##k##Con_##tag##_C3IR(p, s, r, seed, v, mn, mx, rec, b);                      \
   })
@@ -212,6 +212,42 @@ bool CheckFill(const FillFn<T>& fn, Family family, bool k8, const Plain<T, C>& i
       }
     }
   return ok && !::testing::Test::HasFailure();
+}
+
+constexpr int kSizes[] = {1, 2, 3, 15, 16, 17, 33, 64};
+
+// Few-valued images: each pixel one of `values` (weighted towards the first).
+template <typename T, int C>
+Plain<T, C> FewValued(int w, int h, rymtest::Rng& rng, const std::vector<T>& values, int firstWeight) {
+  Plain<T, C> p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int64_t k = rng.Int(0, int64_t(values.size()) - 1 + firstWeight);
+      const T v = values[size_t(k < firstWeight ? 0 : k - firstWeight)];
+      for (int c = 0; c < C; ++c) p.at(x, y)[c] = (C == 3 && c == 1 && rng.Int(0, 15) == 0) ? values.back() : v;
+    }
+  return p;
+}
+
+template <typename T, int C>
+void CompareWithReference(const FillFn<T>& fn, Family family, bool k8, const std::vector<T>& values,
+                          const T* newVal, const T* minD, const T* maxD, const std::string& name) {
+  rymtest::Rng rng(uint64_t(name.size()) * 7919 + (k8 ? 1 : 0));
+  for (int h : kSizes)
+    for (int w : kSizes) {
+      const auto img = FewValued<T, C>(w, h, rng, values, int(1 + rng.Int(0, 3)));
+      const bool every = w * h <= 64;
+      const int seeds = every ? w * h : 6;
+      for (int s = 0; s < seeds; ++s) {
+        const RymPoint32 seed = every ? RymPoint32{s % w, s / w}
+                                      : RymPoint32{int(rng.Int(0, w - 1)), int(rng.Int(0, h - 1))};
+        const std::string what = name + " " + std::to_string(w) + "x" + std::to_string(h) + " seed (" +
+                                 std::to_string(seed.x) + ", " + std::to_string(seed.y) + ")";
+        if (!CheckFill<T, C>(fn, family, k8, img, seed, newVal, minD, maxD,
+                                 size_t(rng.Int(0, 63)), what))
+          return;
+      }
+    }
 }
 
 // A page-aligned region whose last `size` bytes end at an inaccessible page, minus `tail`.

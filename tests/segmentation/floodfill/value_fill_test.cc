@@ -15,8 +15,6 @@ using filltest::Family;
 using filltest::FillFn;
 using filltest::Plain;
 
-constexpr int kSizes[] = {1, 2, 3, 15, 16, 17, 33, 64};
-
 TEST(FloodFillSize, ReportedSizesAndChecks) {
   int n = -1;
   EXPECT_EQ(rymiFloodFillGetSize(RymSize32{1, 1}, &n), rymOk);
@@ -211,47 +209,13 @@ TEST(ValueFill, RoutinesOfTheFamily) {
 
 // ---- Against the reference ----
 
-// Few-valued images: each pixel one of `values` (weighted towards the first).
-template <typename T, int C>
-Plain<T, C> FewValued(int w, int h, rymtest::Rng& rng, const std::vector<T>& values, int firstWeight) {
-  Plain<T, C> p(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int64_t k = rng.Int(0, int64_t(values.size()) - 1 + firstWeight);
-      const T v = values[size_t(k < firstWeight ? 0 : k - firstWeight)];
-      for (int c = 0; c < C; ++c) p.at(x, y)[c] = (C == 3 && c == 1 && rng.Int(0, 15) == 0) ? values.back() : v;
-    }
-  return p;
-}
-
-template <typename T, int C>
-void CompareWithReference(const FillFn<T>& fn, bool k8, const std::vector<T>& values, const T* newVal,
-                          const std::string& name) {
-  rymtest::Rng rng(uint64_t(name.size()) * 7919 + (k8 ? 1 : 0));
-  for (int h : kSizes)
-    for (int w : kSizes) {
-      const auto img = FewValued<T, C>(w, h, rng, values, int(1 + rng.Int(0, 3)));
-      const bool every = w * h <= 64;
-      const int seeds = every ? w * h : 6;
-      for (int s = 0; s < seeds; ++s) {
-        const RymPoint32 seed = every ? RymPoint32{s % w, s / w}
-                                      : RymPoint32{int(rng.Int(0, w - 1)), int(rng.Int(0, h - 1))};
-        const std::string what = name + " " + std::to_string(w) + "x" + std::to_string(h) + " seed (" +
-                                 std::to_string(seed.x) + ", " + std::to_string(seed.y) + ")";
-        if (!filltest::CheckFill<T, C>(fn, Family::kValue, k8, img, seed, newVal, nullptr, nullptr,
-                                 size_t(rng.Int(0, 63)), what))
-          return;
-      }
-    }
-}
-
 #define VALUE_FORM_TEST(tag, T, C, newv, ...)                                                      \
   TEST(ValueFill, MatchesReference_##tag##_C##C) {                                                 \
     const std::vector<T> values = {__VA_ARGS__};                                                   \
     const T nv[3] = {newv, newv, T(newv + 1)};                                                     \
     auto body = [&](const std::string& target) {                                                   \
-      CompareWithReference<T, C>(FILLTEST_VALUE_##C(4, tag, T), false, values, nv, "4Con " + target); \
-      CompareWithReference<T, C>(FILLTEST_VALUE_##C(8, tag, T), true, values, nv, "8Con " + target);  \
+      filltest::CompareWithReference<T, C>(FILLTEST_VALUE_##C(4, tag, T), Family::kValue, false, values, nv, nullptr, nullptr, "4Con " + target); \
+      filltest::CompareWithReference<T, C>(FILLTEST_VALUE_##C(8, tag, T), Family::kValue, true, values, nv, nullptr, nullptr, "8Con " + target);  \
     };                                                                                             \
     if (C == 1) rymtest::ForEachTarget(body); else body("default");                                \
   }
@@ -353,8 +317,8 @@ TEST(FloodFillStack, SmallStackLimitsInEveryFamily) {
   for (int limit : {1, 2, 3}) {
     for (int w : {1, 2, 15, 17, 33}) {
       for (int h : {2, 3, 16, 33}) {
-        const auto img = FewValued<uint8_t, 1>(w, h, rng, {10, 11, 12}, 2);
-        const auto f = FewValued<float, 3>(w, h, rng, {1.0f, 2.0f}, 3);
+        const auto img = filltest::FewValued<uint8_t, 1>(w, h, rng, {10, 11, 12}, 2);
+        const auto f = filltest::FewValued<float, 3>(w, h, rng, {1.0f, 2.0f}, 3);
         const RymPoint32 seed{int(rng.Int(0, w - 1)), int(rng.Int(0, h - 1))};
         const uint8_t nv = 99, mn = 1, mx = 0;
         const float nf[3] = {7, 7, 7}, fmn[3] = {0, 0, 0}, fmx[3] = {1, 1, 1};
