@@ -280,15 +280,15 @@ class GradFill {
     return true;
   }
 
+  // Border bytes 1, interior 0: the interior rows are cleared in one pass, then their edges set.
   void InitMap() {
     const int64_t mw = w_ + 2;
     uint8_t* map = call_.stack.map;
     Set_8u_Kernel(1, map, mw);
-    for (int64_t y = 0; y < h_; ++y) {
-      uint8_t* r = map + (y + 1) * mw;
-      r[0] = 1;
-      r[mw - 1] = 1;
-      Zero_8u_Kernel(r + 1, w_);
+    Zero_8u_Kernel(map + mw, mw * h_);
+    for (int64_t y = 1; y <= h_; ++y) {
+      map[y * mw] = 1;
+      map[y * mw + mw - 1] = 1;
     }
     Set_8u_Kernel(1, map + (h_ + 1) * mw, mw);
   }
@@ -327,7 +327,6 @@ class GradFill {
           const int64_t nPop = xr > e ? xr - e : 0;
           const int64_t k = int64_t(grow_(q + e + 1, p + e + 1, m + e + 1, size_t(n), size_t(nPop),
                                           ch_[0].minDelta, ch_[0].maxDelta));
-          if (k > 0) std::memset(m + e + 1, 1, size_t(k));
           e += k;
         } else {
           e = GrowRight(q, p, m, e, xl, xr);

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 HWY_BEFORE_NAMESPACE();
@@ -117,43 +118,76 @@ HWY_INLINE auto GradPass(hn::Vec<D> x, hn::Vec<D> c, hn::Vec<D> vMin, hn::Vec<D>
   return hn::And(hn::Eq(hn::Max(x, lo), x), hn::Eq(hn::Min(x, hi), x));
 }
 
+// The candidates of one vector at offset i that join (before the first failure).
+template <class D, class D8, typename T>
+HWY_INLINE auto GradJoinMask(D d, D8 d8, const T* q, const T* p, const uint8_t* map, size_t i, size_t nPop,
+                             hn::Vec<D> vMin, hn::Vec<D> vMax) {
+  const size_t N = hn::Lanes(d);
+  const auto x = hn::LoadU(d, q + i);
+  auto ok = GradPass<D>(x, hn::LoadU(d, q + i - 1), vMin, vMax);
+  if (i < nPop) {
+    auto b = GradPass<D>(x, hn::LoadU(d, p + i), vMin, vMax);
+    if (i + N > nPop) b = hn::And(b, hn::FirstN(d, nPop - i));
+    ok = hn::Or(ok, b);
+  }
+  if constexpr (sizeof(T) == 1) {
+    (void)d8;
+    return hn::And(ok, hn::Eq(hn::LoadU(d, map + i), hn::Zero(d)));
+  } else {
+    return hn::And(ok, hn::Eq(hn::PromoteTo(d, hn::LoadU(d8, map + i)), hn::Zero(d)));
+  }
+}
+
+// Grows the run and marks the map bytes of the pixels that join (value 1).
 template <typename T>
-size_t GradGrowT(const T* q, const T* p, const uint8_t* map, size_t n, size_t nPop, T minDelta, T maxDelta) {
+size_t GradGrowT(const T* q, const T* p, uint8_t* map, size_t n, size_t nPop, T minDelta, T maxDelta) {
   using D = hn::ScalableTag<T>;
   const D d;
   const hn::Rebind<uint8_t, D> d8;
   const size_t N = hn::Lanes(d);
   const auto vMin = hn::Set(d, minDelta), vMax = hn::Set(d, maxDelta);
+  const auto ones = hn::Set(d8, uint8_t{1});
   size_t i = 0;
+  for (; i + 4 * N <= n; i += 4 * N) {
+    const auto ok0 = GradJoinMask(d, d8, q, p, map, i, nPop, vMin, vMax);
+    const auto ok1 = GradJoinMask(d, d8, q, p, map, i + N, nPop, vMin, vMax);
+    const auto ok2 = GradJoinMask(d, d8, q, p, map, i + 2 * N, nPop, vMin, vMax);
+    const auto ok3 = GradJoinMask(d, d8, q, p, map, i + 3 * N, nPop, vMin, vMax);
+    if (!hn::AllTrue(d, hn::And(hn::And(ok0, ok1), hn::And(ok2, ok3)))) break;
+    for (size_t k = 0; k < 4; ++k) hn::StoreU(ones, d8, map + i + k * N);
+  }
   for (; i + N <= n; i += N) {
-    const auto x = hn::LoadU(d, q + i);
-    auto ok = GradPass<D>(x, hn::LoadU(d, q + i - 1), vMin, vMax);
-    if (i < nPop) {
-      auto b = GradPass<D>(x, hn::LoadU(d, p + i), vMin, vMax);
-      if (i + N > nPop) b = hn::And(b, hn::FirstN(d, nPop - i));
-      ok = hn::Or(ok, b);
-    }
-    if constexpr (sizeof(T) == 1) {
-      ok = hn::And(ok, hn::Eq(hn::LoadU(d, map + i), hn::Zero(d)));
-    } else {
-      ok = hn::And(ok, hn::Eq(hn::PromoteTo(d, hn::LoadU(d8, map + i)), hn::Zero(d)));
-    }
+    const auto ok = GradJoinMask(d, d8, q, p, map, i, nPop, vMin, vMax);
     const intptr_t k = hn::FindFirstTrue(d, hn::Not(ok));
-    if (k >= 0) return i + size_t(k);
+    if (k >= 0) {
+      std::memset(map + i, 1, size_t(k));
+      return i + size_t(k);
+    }
+    hn::StoreU(ones, d8, map + i);
+  }
+  if (i < n && n >= N) {
+    // The last vector ends at n; its lanes before i have joined already.
+    const size_t j = n - N;
+    const auto ok = hn::Or(GradJoinMask(d, d8, q, p, map, j, nPop, vMin, vMax), hn::FirstN(d, i - j));
+    const intptr_t k = hn::FindFirstTrue(d, hn::Not(ok));
+    const size_t end = k >= 0 ? j + size_t(k) : n;
+    std::memset(map + i, 1, end - i);
+    return end;
   }
   for (; i < n; ++i) {
     if (map[i] != 0) return i;
     const bool ok = GradPassScalar(q[i], q[i - 1], minDelta, maxDelta) ||
                     (i < nPop && GradPassScalar(q[i], p[i], minDelta, maxDelta));
     if (!ok) return i;
+    map[i] = 1;
   }
   return n;
 }
-size_t GradGrow_8u(const uint8_t* q, const uint8_t* p, const uint8_t* map, size_t n, size_t nPop, uint8_t mn,
+size_t GradGrow_8u(const uint8_t* q, const uint8_t* p, uint8_t* map, size_t n, size_t nPop, uint8_t mn,
                    uint8_t mx) {
   return GradGrowT(q, p, map, n, nPop, mn, mx);
 }
-size_t GradGrow_16u(const uint16_t* q, const uint16_t* p, const uint8_t* map, size_t n, size_t nPop, uint16_t mn,
+size_t GradGrow_16u(const uint16_t* q, const uint16_t* p, uint8_t* map, size_t n, size_t nPop, uint16_t mn,
                     uint16_t mx) {
   return GradGrowT(q, p, map, n, nPop, mn, mx);
 }

@@ -26,9 +26,9 @@ RunScans<T> ChooseRunScans();
 // Floating-range growth to the right, one channel, 4-connected, 8u and 16u: candidate i
 // (row q, i = 0..n-1) joins while map[i] is 0 and q[i] lies in [c - minDelta, c + maxDelta]
 // for c = q[i - 1] or, when i < nPop, for c = p[i] (the popped run's pixel beside it).
-// Returns the number that join in a row.
+// Returns the number that join in a row and sets their map bytes to 1.
 template <typename T>
-using GradGrowFn = size_t (*)(const T* q, const T* p, const uint8_t* map, size_t n, size_t nPop, T minDelta,
+using GradGrowFn = size_t (*)(const T* q, const T* p, uint8_t* map, size_t n, size_t nPop, T minDelta,
                               T maxDelta);
 template <typename T>
 GradGrowFn<T> ChooseGradGrow();
