@@ -57,6 +57,20 @@ struct FillRegion {
 // Writes the record (any alignment): area, value[0..2] (missing channels 0), rect.
 void WriteRegionRecord(RymConnectedCompRecord* out, const FillRegion& r, const double value[3]);
 
+// Rows that a value fill may read only once they are prepared (the 8u32s labelling marks its
+// destination rows on first use, while they are in cache): rows below `ready` are prepared,
+// and Prepare(upTo) prepares rows ready..upTo. Fills never reach a row without asking. With
+// `pending`, entry y counts the matching pixels of row y not yet filled (fills subtract what
+// they fill), so a scan can pass over rows that have none left.
+struct RowPrep {
+  int64_t ready;
+  void (*prepare)(RowPrep* self, int64_t upTo);
+  int32_t* pending = nullptr;
+  void Ensure(int64_t y) {
+    if (y >= ready) prepare(this, y);
+  }
+};
+
 // One fill call once its arguments have been checked. newVal, minDelta, maxDelta point to C
 // values each (deltas: fixed- and floating-range fills only).
 template <typename T>
@@ -69,6 +83,7 @@ struct FillCall {
   const T* minDelta;
   const T* maxDelta;
   StackArea stack;
+  RowPrep* prep = nullptr;  // value fills only; null: every row is ready
 };
 
 // ---- Engines (arguments already checked) ----

@@ -42,7 +42,9 @@ GradGrowFn<uint16_t> ChooseGradGrow<uint16_t>() {
 }
 
 HWY_EXPORT(MarkNonZeroRow_8u32s);
-void MarkNonZero_8u32s(const uint8_t* s, int32_t* d, size_t n) { HWY_DYNAMIC_DISPATCH(MarkNonZeroRow_8u32s)(s, d, n); }
+size_t MarkNonZero_8u32s(const uint8_t* s, int32_t* d, size_t n) {
+  return HWY_DYNAMIC_DISPATCH(MarkNonZeroRow_8u32s)(s, d, n);
+}
 
 }  // namespace rym
 #endif

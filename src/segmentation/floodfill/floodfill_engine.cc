@@ -118,6 +118,7 @@ class ScanLineFill {
     const int64_t r = sx + RightExtent(row, sx);
     FillPixels<T, C>(row, l, r, call_.newVal);
     area_ = r - l + 1;
+    Filled(sy, r - l + 1);
     FillRegion reg;
     reg.minX = int32_t(l);
     reg.maxX = int32_t(r);
@@ -145,6 +146,10 @@ class ScanLineFill {
   }
 
  private:
+  void Filled(int64_t y, int64_t n) {
+    if (call_.prep && call_.prep->pending) call_.prep->pending[y] -= int32_t(n);
+  }
+
   // Matching pixels right next to column x, to the left / to the right.
   int64_t LeftExtent(const T* row, int64_t x) const {
     int64_t k = 0;
@@ -160,6 +165,7 @@ class ScanLineFill {
   // Scans columns c0..c1 of row y; every run found is filled and pushed.
   void ScanRow(int64_t y, int64_t c0, int64_t c1, const FloodFillSegment& from, int32_t dir) {
     if (c0 > c1) return;
+    if (call_.prep) call_.prep->Ensure(y);
     T* row = RowOf(call_, y);
     int64_t x = c0 + rule_.First(row, c0, c1 - c0 + 1);
     while (x <= c1) {
@@ -167,6 +173,7 @@ class ScanLineFill {
       const int64_t r = x + RightExtent(row, x);
       FillPixels<T, C>(row, l, r, call_.newVal);
       area_ += r - l + 1;
+      Filled(y, r - l + 1);
       stack_.Push(FloodFillSegment{int32_t(y), int32_t(l), int32_t(r), from.xLeft, from.xRight, dir});
       x = r + 2;
       if (x > c1) break;

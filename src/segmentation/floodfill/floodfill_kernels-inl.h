@@ -192,17 +192,23 @@ size_t GradGrow_16u(const uint16_t* q, const uint16_t* p, uint8_t* map, size_t n
   return GradGrowT(q, p, map, n, nPop, mn, mx);
 }
 
-void MarkNonZeroRow_8u32s(const uint8_t* s, int32_t* o, size_t n) {
+size_t MarkNonZeroRow_8u32s(const uint8_t* s, int32_t* o, size_t n) {
   const hn::ScalableTag<int32_t> d32;
   const hn::Rebind<uint8_t, decltype(d32)> d8;
   const size_t N = hn::Lanes(d32);
   const auto big = hn::Set(d32, 2147483647);
+  size_t zeros = 0;
   size_t i = 0;
   for (; i + N <= n; i += N) {
-    const auto v = hn::PromoteTo(d32, hn::LoadU(d8, s + i));
-    hn::StoreU(hn::IfThenZeroElse(hn::Eq(v, hn::Zero(d32)), big), d32, o + i);
+    const auto zero = hn::Eq(hn::PromoteTo(d32, hn::LoadU(d8, s + i)), hn::Zero(d32));
+    zeros += hn::CountTrue(d32, zero);
+    hn::StoreU(hn::IfThenZeroElse(zero, big), d32, o + i);
   }
-  for (; i < n; ++i) o[i] = s[i] != 0 ? 2147483647 : 0;
+  for (; i < n; ++i) {
+    zeros += s[i] == 0;
+    o[i] = s[i] != 0 ? 2147483647 : 0;
+  }
+  return n - zeros;
 }
 
 }  // namespace HWY_NAMESPACE

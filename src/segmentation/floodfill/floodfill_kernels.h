@@ -33,7 +33,8 @@ using GradGrowFn = size_t (*)(const T* q, const T* p, uint8_t* map, size_t n, si
 template <typename T>
 GradGrowFn<T> ChooseGradGrow();
 
-// Marking of the 8u32s labelling: d[i] = s[i] != 0 ? 2147483647 : 0.
-void MarkNonZero_8u32s(const uint8_t* s, int32_t* d, size_t n);
+// Marking of the 8u32s labelling: d[i] = s[i] != 0 ? 2147483647 : 0; returns the number of
+// non-zero s[i].
+size_t MarkNonZero_8u32s(const uint8_t* s, int32_t* d, size_t n);
 
 }  // namespace rym

@@ -58,13 +58,41 @@ RymResult Label8u32s(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstSte
   RYM_RETURN_IF(srcStep < roi.width || dstStep / 4 < roi.width, rymErrBadStep);
   RYM_RETURN_IF(dstStep % 4 != 0, rymErrStepNotMultiple);
   if (const RymResult st = CheckLabels(minLabel, maxLabel, kSentinel, norm); st != rymOk) return st;
-  for (int32_t y = 0; y < roi.height; ++y) {
-    MarkNonZero_8u32s(pSrc + int64_t(y) * srcStep,
-                      reinterpret_cast<int32_t*>(reinterpret_cast<uint8_t*>(pDst) + int64_t(y) * dstStep),
-                      size_t(roi.width));
-  }
+  // Destination rows are marked on first use (by the scan or by a fill reaching them), so
+  // each is read again while still in cache; every row is marked before it is read.
+  struct Marker : RowPrep {
+    const uint8_t* src;
+    int64_t srcStep;
+    uint8_t* dst;
+    int64_t dstStep;
+    int64_t width, height;
+  } marker;
+  marker.ready = 0;
+  marker.prepare = [](RowPrep* self, int64_t upTo) {
+    Marker* m = static_cast<Marker*>(self);
+    const int64_t last = upTo < m->height - 1 ? upTo : m->height - 1;
+    for (int64_t y = m->ready; y <= last; ++y) {
+      m->pending[y] = int32_t(MarkNonZero_8u32s(m->src + y * m->srcStep,
+                                                reinterpret_cast<int32_t*>(m->dst + y * m->dstStep),
+                                                size_t(m->width)));
+    }
+    m->ready = last + 1;
+  };
+  marker.src = pSrc;
+  marker.srcStep = srcStep;
+  marker.dst = reinterpret_cast<uint8_t*>(pDst);
+  marker.dstStep = dstStep;
+  marker.width = roi.width;
+  marker.height = roi.height;
+  // The rows' pending counts take the top of the stack area (a fill's stack keeps at least one
+  // record, and runs that find it full wait in the drop map).
+  StackArea stack = CarveValueStack(pBuffer, roi);
+  uint8_t* counts = stack.dropBits - 4 * int64_t(roi.height);
+  counts -= reinterpret_cast<uintptr_t>(counts) & 3;
+  marker.pending = reinterpret_cast<int32_t*>(counts);
+  stack.capacity = (counts - reinterpret_cast<uint8_t*>(stack.base)) / int64_t(sizeof(FloodFillSegment));
   const int64_t count = LabelSentinelComponents<int32_t>(pDst, dstStep, roi, kSentinel, minLabel, maxLabel,
-                                                         norm == rymNormInf, CarveValueStack(pBuffer, roi));
+                                                         norm == rymNormInf, stack, &marker);
   WriteCount(pNumber, count);
   return rymOk;
 }
