@@ -87,43 +87,117 @@ HWY_INLINE V BroadcastLane(D d, V v) {
   }
 }
 
+// f applied lane by lane: Outer(a, Inner(b, c)).
+template <ReconOp kOp, class V>
+HWY_INLINE V ApplyMap(V a, V b, V c) {
+  return kOp == ReconOp::kDilate ? hn::Min(a, hn::Max(b, c)) : hn::Max(a, hn::Min(b, c));
+}
+
+// The lanes of v moved one lane toward the sweep's end, the carry entering at its start.
+template <typename T, bool kLtr, class D, class V>
+HWY_INLINE V ShiftInCarry(D d, V v, V carry) {
+  if constexpr (kLtr) {
+    return hn::CombineShiftRightBytes<16 - sizeof(T)>(d, v, carry);
+  } else {
+    return hn::CombineShiftRightBytes<sizeof(T)>(d, carry, v);
+  }
+}
+
+// Steps from the old values before a block is scanned. One step forms every lane from the
+// carry or the lane before it as they stand; a block equal to its own step is the sweep's
+// result (the recurrence has one solution for a given carry), so a block that a step leaves
+// as it is needs no store and no scan, and short runs settle in a step or two.
+#ifndef RYM_SETTLE
+#define RYM_SETTLE 1
+#endif
+constexpr int kSettleSteps = RYM_SETTLE;
+
+// One 16-byte block at x with the carry in a register: settles or scans it, stores it when it
+// changed and moves the carry on. Returns whether the block was already the result.
+template <typename T, ReconOp kOp, bool kLtr, class D, class V>
+HWY_INLINE bool SweepBlock(D d, const T* S, const T* I, T* J, int64_t x, V& carry, V idA, V idB) {
+  constexpr int64_t N = int64_t(16 / sizeof(T));
+  const auto a = hn::LoadU(d, I + x);
+  const auto b = hn::LoadU(d, S + x);
+  auto v = hn::LoadU(d, J + x);
+  int step = 0;
+  for (;;) {
+    const auto next = ApplyMap<kOp>(a, b, ShiftInCarry<T, kLtr>(d, v, carry));
+    if (hn::AllTrue(d, hn::Eq(next, v))) break;
+    v = next;
+    if (++step == kSettleSteps) {
+      auto sa = a, sb = b;
+      ScanStep<T, kOp, kLtr, 1>(d, sa, sb, idA, idB);
+      ScanStep<T, kOp, kLtr, 2>(d, sa, sb, idA, idB);
+      ScanStep<T, kOp, kLtr, 4>(d, sa, sb, idA, idB);
+      if constexpr (N > 8) ScanStep<T, kOp, kLtr, 8>(d, sa, sb, idA, idB);
+      v = ApplyMap<kOp>(sa, sb, carry);
+      break;
+    }
+  }
+  if (step > 0) hn::StoreU(v, d, J + x);
+  carry = BroadcastLane<kLtr ? int(N - 1) : 0>(d, v);
+  return step == 0;
+}
+
+// Integer sweep. Stretches that the sweep leaves as they are are skimmed a whole vector at a
+// time: with the element before each lane already final in memory, a vector equal to one step
+// of the recurrence is final too. The first block and every stretch after a change go through
+// SweepBlock with the carry in a register until a block comes out unchanged.
 template <typename T, ReconOp kOp, bool kLtr>
 HWY_INLINE bool SweepScan(const T* S, const T* I, T* J, int64_t W) {
   using L = ReconLattice<T, kOp>;
   const hn::Full128<T> d;
+  const hn::ScalableTag<T> df;
   constexpr int64_t N = int64_t(16 / sizeof(T));
+  const int64_t NF = int64_t(hn::Lanes(df));
   T c = kLtr ? S[0] : S[W - 1];
   if (W < N) return SweepElements<T, kOp, kLtr>(S, I, J, 0, W, c);
   const auto idA = hn::Set(d, L::OuterIdentity());
   const auto idB = hn::Set(d, L::InnerIdentity());
   auto carry = hn::Set(d, c);
-  auto diff = hn::Zero(d);
-  auto block = [&](int64_t x) HWY_ATTR {
-    auto a = hn::LoadU(d, I + x);
-    auto b = hn::LoadU(d, S + x);
-    const auto old = hn::LoadU(d, J + x);
-    ScanStep<T, kOp, kLtr, 1>(d, a, b, idA, idB);
-    ScanStep<T, kOp, kLtr, 2>(d, a, b, idA, idB);
-    ScanStep<T, kOp, kLtr, 4>(d, a, b, idA, idB);
-    if constexpr (N > 8) ScanStep<T, kOp, kLtr, 8>(d, a, b, idA, idB);
-    const auto v = L::kDilate ? hn::Min(a, hn::Max(b, carry)) : hn::Max(a, hn::Min(b, carry));
-    diff = hn::Or(diff, hn::Xor(v, old));
-    hn::StoreU(v, d, J + x);
-    carry = BroadcastLane<kLtr ? int(N - 1) : 0>(d, v);
-  };
-  bool changed;
+  bool changed = false;
   if constexpr (kLtr) {
     int64_t x = 0;
-    for (; x + N <= W; x += N) block(x);
-    c = hn::GetLane(carry);
-    changed = SweepElements<T, kOp, kLtr>(S, I, J, x, W, c);
+    for (;;) {
+      while (x + N <= W) {
+        const bool kept = SweepBlock<T, kOp, kLtr>(d, S, I, J, x, carry, idA, idB);
+        changed |= !kept;
+        x += N;
+        if (kept) break;
+      }
+      while (x + NF <= W) {
+        const auto next = ApplyMap<kOp>(hn::LoadU(df, I + x), hn::LoadU(df, S + x), hn::LoadU(df, J + x - 1));
+        if (!hn::AllTrue(df, hn::Eq(next, hn::LoadU(df, J + x)))) break;
+        x += NF;
+      }
+      if (x + N > W) break;
+      carry = hn::Set(d, J[x - 1]);
+    }
+    c = J[x - 1];
+    changed |= SweepElements<T, kOp, kLtr>(S, I, J, x, W, c);
   } else {
-    int64_t x = W;
-    for (; x >= N; x -= N) block(x - N);
-    c = hn::GetLane(carry);
-    changed = SweepElements<T, kOp, kLtr>(S, I, J, 0, x, c);
+    int64_t x = W;  // elements from x on are final
+    for (;;) {
+      while (x >= N) {
+        const bool kept = SweepBlock<T, kOp, kLtr>(d, S, I, J, x - N, carry, idA, idB);
+        changed |= !kept;
+        x -= N;
+        if (kept) break;
+      }
+      while (x >= NF && x < W) {
+        const int64_t p = x - NF;
+        const auto next = ApplyMap<kOp>(hn::LoadU(df, I + p), hn::LoadU(df, S + p), hn::LoadU(df, J + p + 1));
+        if (!hn::AllTrue(df, hn::Eq(next, hn::LoadU(df, J + p)))) break;
+        x = p;
+      }
+      if (x < N) break;
+      carry = hn::Set(d, J[x]);
+    }
+    c = J[x];
+    changed |= SweepElements<T, kOp, kLtr>(S, I, J, 0, x, c);
   }
-  return changed || !hn::AllTrue(d, hn::Eq(diff, hn::Zero(d)));
+  return changed;
 }
 #endif
 

@@ -120,7 +120,12 @@ template <typename T, rym::ReconOp kOp, bool kLtr>
 void SweepAgainstElements() {
   rymtest::Rng rng(77);
   const recontest::Sel<T> s{kOp == rym::ReconOp::kDilate};
-  for (int W = 1; W <= 70; ++W) {
+  // Widths to 70 each; wider rows where the marker is already nearly the result, so that long
+  // unchanged stretches alternate with short changed ones.
+  std::vector<std::pair<int, bool>> rows;
+  for (int W = 1; W <= 70; ++W) rows.push_back({W, false});
+  for (int W : {95, 96, 97, 128, 200, 257}) rows.push_back({W, true});
+  for (auto [W, nearlyFinal] : rows) {
     for (int off = 0; off < 3; ++off) {
       for (bool inPlace : {false, true}) {
         std::vector<T> src(W + 3), mask(W + 3), j(W + 3);
@@ -128,6 +133,15 @@ void SweepAgainstElements() {
           src[x] = T(rng.Int(0, 12));
           mask[x] = T(rng.Int(0, 12));
           j[x] = T(rng.Int(0, 12));
+        }
+        if (nearlyFinal) {
+          // j := the sweep of src, then a few elements disturbed.
+          T c0 = kLtr ? src[off] : src[off + W - 1];
+          for (int k = 0; k < W; ++k) {
+            const int x = kLtr ? k : W - 1 - k;
+            j[off + x] = c0 = s.Outer(mask[off + x], s.Inner(src[off + x], c0));
+          }
+          for (int k = int(rng.Int(0, 4)); k > 0; --k) j[off + rng.Int(0, W - 1)] = T(rng.Int(0, 12));
         }
         if (inPlace) src = j;
         std::vector<T> ref = j;
