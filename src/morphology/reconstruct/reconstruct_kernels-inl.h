@@ -140,6 +140,49 @@ HWY_INLINE bool SweepBlock(D d, const T* S, const T* I, T* J, int64_t x, V& carr
   return step == 0;
 }
 
+#if HWY_TARGET <= HWY_AVX2
+#define RYM_RECON_BLOCK_PAIRS 1
+// Two 16-byte blocks inside a changed stretch: both scans in one 32-byte pass (the lane moves
+// stay within each 16-byte half), then the carry through the near half and the far half.
+// Stores both; returns whether the far half came out unchanged (the stretch may be over).
+template <typename T, ReconOp kOp, bool kLtr, class D, class V>
+HWY_INLINE bool SweepBlockPair(D d, const T* S, const T* I, T* J, int64_t x, V& carry, bool& changed) {
+  using L = ReconLattice<T, kOp>;
+  constexpr int64_t N = int64_t(16 / sizeof(T));
+  const hn::Full256<T> d2;
+  const auto idA = hn::Set(d2, L::OuterIdentity());
+  const auto idB = hn::Set(d2, L::InnerIdentity());
+  auto a = hn::LoadU(d2, I + x);
+  auto b = hn::LoadU(d2, S + x);
+  const auto old = hn::LoadU(d2, J + x);
+  ScanStep<T, kOp, kLtr, 1>(d2, a, b, idA, idB);
+  ScanStep<T, kOp, kLtr, 2>(d2, a, b, idA, idB);
+  ScanStep<T, kOp, kLtr, 4>(d2, a, b, idA, idB);
+  if constexpr (N > 8) ScanStep<T, kOp, kLtr, 8>(d2, a, b, idA, idB);
+  V lo, hi;
+  bool farKept;
+  if constexpr (kLtr) {
+    lo = ApplyMap<kOp>(hn::LowerHalf(d, a), hn::LowerHalf(d, b), carry);
+    carry = BroadcastLane<int(N - 1)>(d, lo);
+    hi = ApplyMap<kOp>(hn::UpperHalf(d, a), hn::UpperHalf(d, b), carry);
+    carry = BroadcastLane<int(N - 1)>(d, hi);
+    farKept = hn::AllTrue(d, hn::Eq(hi, hn::UpperHalf(d, old)));
+  } else {
+    hi = ApplyMap<kOp>(hn::UpperHalf(d, a), hn::UpperHalf(d, b), carry);
+    carry = BroadcastLane<0>(d, hi);
+    lo = ApplyMap<kOp>(hn::LowerHalf(d, a), hn::LowerHalf(d, b), carry);
+    carry = BroadcastLane<0>(d, lo);
+    farKept = hn::AllTrue(d, hn::Eq(lo, hn::LowerHalf(d, old)));
+  }
+  const auto v = hn::Combine(d2, hi, lo);
+  changed |= !hn::AllTrue(d2, hn::Eq(v, old));
+  hn::StoreU(v, d2, J + x);
+  return farKept;
+}
+#else
+#define RYM_RECON_BLOCK_PAIRS 0
+#endif
+
 // Integer sweep. Stretches that the sweep leaves as they are are skimmed a whole vector at a
 // time: with the element before each lane already final in memory, a vector equal to one step
 // of the recurrence is final too. The first block and every stretch after a change go through
@@ -165,6 +208,14 @@ HWY_INLINE bool SweepScan(const T* S, const T* I, T* J, int64_t W) {
         changed |= !kept;
         x += N;
         if (kept) break;
+#if RYM_RECON_BLOCK_PAIRS
+        bool farKept = false;
+        while (!farKept && x + 2 * N <= W) {
+          farKept = SweepBlockPair<T, kOp, kLtr>(d, S, I, J, x, carry, changed);
+          x += 2 * N;
+        }
+        if (farKept) break;
+#endif
       }
       while (x + NF <= W) {
         const auto next = ApplyMap<kOp>(hn::LoadU(df, I + x), hn::LoadU(df, S + x), hn::LoadU(df, J + x - 1));
@@ -184,6 +235,14 @@ HWY_INLINE bool SweepScan(const T* S, const T* I, T* J, int64_t W) {
         changed |= !kept;
         x -= N;
         if (kept) break;
+#if RYM_RECON_BLOCK_PAIRS
+        bool farKept = false;
+        while (!farKept && x >= 2 * N) {
+          farKept = SweepBlockPair<T, kOp, kLtr>(d, S, I, J, x - 2 * N, carry, changed);
+          x -= 2 * N;
+        }
+        if (farKept) break;
+#endif
       }
       while (x >= NF && x < W) {
         const int64_t p = x - NF;
