@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,7 +87,9 @@ void Register() {
   for (bool dilate : {true, false}) {
     const std::string kase = std::string(dilate ? "recon_dilate" : "recon_erode") + "8u_1920x1080";
     const std::pair<Impl, const char*> impls[] = {{Impl::kBase, "base"}, {Impl::kFull, "rym"}, {Impl::kFirst, "first"}};
-    for (const auto& [impl, name] : impls) {
+    for (const auto& entry : impls) {
+      const Impl impl = entry.first;
+      const char* name = entry.second;
       benchmark::RegisterBenchmark((kase + "/" + name + "/inf").c_str(), [=](benchmark::State& st) {
         BM_Reconstruct(st, dilate, impl);
       })->Unit(benchmark::kMicrosecond);

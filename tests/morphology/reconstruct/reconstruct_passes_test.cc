@@ -125,7 +125,9 @@ void SweepAgainstElements() {
   std::vector<std::pair<int, bool>> rows;
   for (int W = 1; W <= 70; ++W) rows.push_back({W, false});
   for (int W : {95, 96, 97, 128, 200, 257}) rows.push_back({W, true});
-  for (auto [W, nearlyFinal] : rows) {
+  for (const auto& row : rows) {
+    const int W = row.first;
+    const bool nearlyFinal = row.second;
     for (int off = 0; off < 3; ++off) {
       for (bool inPlace : {false, true}) {
         std::vector<T> src(W + 3), mask(W + 3), j(W + 3);
