@@ -105,12 +105,10 @@ HWY_INLINE V ShiftInCarry(D d, V v, V carry) {
 
 // Steps from the old values before a block is scanned. One step forms every lane from the
 // carry or the lane before it as they stand; a block equal to its own step is the sweep's
-// result (the recurrence has one solution for a given carry), so a block that a step leaves
-// as it is needs no store and no scan, and short runs settle in a step or two.
-#ifndef RYM_SETTLE
-#define RYM_SETTLE 1
-#endif
-constexpr int kSettleSteps = RYM_SETTLE;
+// result (the recurrence has one solution for a given carry), so such a block needs no store
+// and no scan. More steps before the scan measured slower on the camera image (each one lies
+// on the carry's path), so a block takes one check and is otherwise scanned.
+constexpr int kSettleSteps = 1;
 
 // One 16-byte block at x with the carry in a register: settles or scans it, stores it when it
 // changed and moves the carry on. Returns whether the block was already the result.
