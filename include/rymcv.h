@@ -591,6 +591,68 @@ RYM_API RymResult rymiMarkSpeckles_32f_C1IR(float* pImage, int imageStep, RymSiz
     float speckleVal, int maxSpeckleSize, float maxPixDiff, RymNormCode norm, uint8_t* pBuffer);
 /* (end of flood fill and connected components declarations) */
 
+/* ---- Morphological reconstruction by dilation and by erosion ------------------------------- */
+
+/* Reconstruction of a marker image under (dilation) or above (erosion) a mask image, in place,
+ * for one-channel images of the same W x H region:
+ *   by dilation: the marker becomes the limit of J := min(I, dilation of J), starting from
+ *     J = min(marker, mask); every pixel rises to the highest value that reaches it from a
+ *     marker pixel along a path of neighbours whose mask values all stay at or above it;
+ *   by erosion: the dual, J := max(I, erosion of J) from J = max(marker, mask).
+ * I is the mask (pSrc, srcStep), J the marker (pSrcDst, srcDstStep), steps in bytes. norm selects
+ * the neighbourhood: rymNormL1 (1) the 4 neighbours that share an edge, rymNormInf (0) all 8.
+ * The marker is not compared with the mask, and pSrc may equal pSrcDst. pBuf is a work buffer of
+ * at least the size that rymiMorphReconstructGetBufferSize reports for the region and element
+ * type (any alignment); it carries nothing between calls. Calls on distinct markers and buffers
+ * may run concurrently; a mask may be shared.
+ * Floats compare as ordered selections (a NaN or a tie between -0 and +0 gives the second
+ * operand of each selection, in a fixed order); a row whose values are kept, NaNs included,
+ * counts as unchanged, so every image comes to an end.
+ * Returns, checked in this order, with nothing written on an error:
+ *   rymErrNullPointer     pSrc, pSrcDst or pBuf is null;
+ *   rymErrBadSize         W or H below 1;
+ *   rymErrBadStep         srcStep or srcDstStep below W x element size (negative steps too);
+ *   rymErrStepNotMultiple 16u, 32f, 64f: a step that is not a multiple of the element size;
+ *   rymErrBadArgument     norm other than 0 and 1;
+ *   rymOk                 the marker holds the reconstruction. */
+RYM_API RymResult rymiMorphReconstructDilate_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
+                                                     int srcDstStep, RymSize32 roiSize, uint8_t* pBuf,
+                                                     int norm);
+RYM_API RymResult rymiMorphReconstructDilate_16u_C1IR(const uint16_t* pSrc, int srcStep,
+                                                      uint16_t* pSrcDst, int srcDstStep,
+                                                      RymSize32 roiSize, uint8_t* pBuf, int norm);
+RYM_API RymResult rymiMorphReconstructDilate_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst,
+                                                      int srcDstStep, RymSize32 roiSize, uint8_t* pBuf,
+                                                      int norm);
+RYM_API RymResult rymiMorphReconstructDilate_64f_C1IR(const double* pSrc, int srcStep, double* pSrcDst,
+                                                      int srcDstStep, RymSize32 roiSize, uint8_t* pBuf,
+                                                      int norm);
+RYM_API RymResult rymiMorphReconstructErode_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
+                                                    int srcDstStep, RymSize32 roiSize, uint8_t* pBuffer,
+                                                    int norm);
+RYM_API RymResult rymiMorphReconstructErode_16u_C1IR(const uint16_t* pSrc, int srcStep,
+                                                     uint16_t* pSrcDst, int srcDstStep,
+                                                     RymSize32 roiSize, uint8_t* pBuffer, int norm);
+RYM_API RymResult rymiMorphReconstructErode_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst,
+                                                     int srcDstStep, RymSize32 roiSize, uint8_t* pBuffer,
+                                                     int norm);
+RYM_API RymResult rymiMorphReconstructErode_64f_C1IR(const double* pSrc, int srcStep, double* pSrcDst,
+                                                     int srcDstStep, RymSize32 roiSize, uint8_t* pBuffer,
+                                                     int norm);
+
+/* Work-buffer bytes of both reconstructions for a region and an element type: rymElem8u
+ * 4W + H + 161, rymElem16u 8W + 2H + 322, rymElem32f 16W + H + 164, rymElem64f 32W + H + 168.
+ * Returns, checked in this order, with *pBufSize written only on success:
+ *   rymErrNullPointer   pBufSize is null;
+ *   rymErrBadSize       W or H below 1;
+ *   rymErrBadElemType   dataType other than rymElem8u, rymElem16u, rymElem32f, rymElem64f;
+ *   rymErrChannelCount  numChannels other than 1;
+ *   rymErrSizeOverLimit the size does not fit an int;
+ *   rymOk. */
+RYM_API RymResult rymiMorphReconstructGetBufferSize(RymSize32 roiSize, int dataType, int numChannels,
+                                                    int* pBufSize);
+/* (end of reconstruction declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
