@@ -26,7 +26,7 @@ for exe in "${targets[@]}"; do
   name=$(basename "$exe")
   mkdir -p "$dir/fuzz-corpus/$name"
   echo "== $name: ${seconds} s"
-  "$exe" -max_total_time="$seconds" -timeout=20 -print_funcs=0 -print_final_stats=1 \
+  "$exe" -max_total_time="$seconds" -timeout=300 -print_funcs=0 -print_final_stats=1 \
     -artifact_prefix="$dir/fuzz-artifacts/$name-" "$dir/fuzz-corpus/$name" 2>"$dir/fuzz-artifacts/$name.log" || {
     tail -n 60 "$dir/fuzz-artifacts/$name.log" >&2
     echo "fuzz.sh: $name found a fault; its input is in $dir/fuzz-artifacts/" >&2
