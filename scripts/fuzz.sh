@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of tests/fuzz with clang (address and undefined-behaviour
-# sanitizers) in the given directory (default: build-fuzz) and runs each one for
-# RYMCV_FUZZ_SECONDS seconds (default 60) on one core. Fails on the first finding; the input
-# that found it is left in <dir>/fuzz-artifacts/. The corpus of each target is kept in
-# <dir>/fuzz-corpus/ so a later run goes on from it.
+# Installs clang where it is missing (see setup-deps.sh), builds the libFuzzer targets of
+# tests/fuzz with it (address and undefined-behaviour sanitizers) in the given directory
+# (default: build-fuzz) and runs each one for RYMCV_FUZZ_SECONDS seconds (default 60) on one
+# core. Fails on the first finding (a failed check, a sanitizer report, a leak, a unit that
+# runs 300 s); the input that found it is left in <dir>/fuzz-artifacts/. Each target's corpus
+# is kept in <dir>/fuzz-corpus/, so a later run goes on from it. RYMCV_JOBS sets the build's
+# parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/setup-deps.sh --clang
 dir=${1:-build-fuzz}
 seconds=${RYMCV_FUZZ_SECONDS:-60}
+jobs=${RYMCV_JOBS:-$(nproc)}
 export CC=${RYMCV_FUZZ_CC:-clang} CXX=${RYMCV_FUZZ_CXX:-clang++}
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRYMCV_BUILD_FUZZ=ON \
+scripts/configure.sh "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRYMCV_BUILD_FUZZ=ON \
   -DRYMCV_BUILD_TESTS=OFF -DRYMCV_BUILD_BENCH=OFF -DRYMCV_BUILD_EXAMPLES=OFF
-cmake --build "$dir" -j "$(nproc)" --target rymcv_fuzz
+cmake --build "$dir" -j "$jobs" --target rymcv_fuzz
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
