@@ -161,7 +161,7 @@ void Margins(int w, int K, int a, int code, int& left, int& right) {
 }
 
 template <typename T>
-T Tap(Input& in, int regime, rymtest::Rng& rng) {
+T Tap(int regime, rymtest::Rng& rng) {
   if constexpr (std::is_floating_point_v<T>) {
     return regime == 0 ? T(rng.Int(-32, 32)) / T(16) : T(rng.Int(-4096, 4096)) / T(64);
   } else if constexpr (std::is_signed_v<T>) {
@@ -186,7 +186,7 @@ int Run(const Form<TS, TD, TT>& f, Input& in) {
   rymtest::Rng rng(in.Bits32());
   const int regime = int(in.Int(0, 1));
   std::vector<TT> taps(static_cast<size_t>(K));
-  for (auto& t : taps) t = Tap<TT>(in, regime, rng);
+  for (auto& t : taps) t = Tap<TT>(regime, rng);
   if (K == 5 && in.OneIn(2)) {  // symmetric five taps take forms of their own
     taps[3] = taps[1];
     taps[4] = taps[0];
