@@ -81,7 +81,9 @@ TEST(GaussianBorder16u, ConstantRuleKeepsChannelsApart) {
       EXPECT_EQ(p[1], 0);
       EXPECT_EQ(p[2], 0);
       if (x == 0 || y == 0) edge += p[0];
-      if (x >= 2 && x < W - 2 && y >= 2 && y < H - 2) EXPECT_EQ(p[0], 0);
+      if (x >= 2 && x < W - 2 && y >= 2 && y < H - 2) {
+        EXPECT_EQ(p[0], 0);
+      }
     }
   EXPECT_GT(edge, 0);
 }
@@ -112,7 +114,9 @@ TEST(GaussianBorder32f, ConstantValuesKeepTheirRatio) {
       const float* p = &out[(size_t(y) * W + x) * 3];
       EXPECT_NEAR(p[1], 2 * p[0], 1e-6f);
       EXPECT_NEAR(p[2], 3 * p[0], 1e-6f);
-      if (x >= 2 && x < W - 2 && y >= 2 && y < H - 2) EXPECT_EQ(p[0], 0.0f);
+      if (x >= 2 && x < W - 2 && y >= 2 && y < H - 2) {
+        EXPECT_EQ(p[0], 0.0f);
+      }
     }
 }
 

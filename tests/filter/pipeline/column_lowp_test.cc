@@ -112,9 +112,7 @@ TEST(ColumnLowPrecision, MatchesReference) {
         int32_t bufSize = 0;
         ASSERT_EQ(rymiFilterColumnPipelineGetBufferSize_Low_16s_C1R(RymSize32{width, height}, k, &bufSize), rymOk);
         coltest::ExpectMatchesReference<int16_t>(
-            "k" + std::to_string(k) + " w" + std::to_string(width) + " h" + std::to_string(height) + " div" +
-                std::to_string(divisor),
-            rows, width, height, 1, bufSize,
+            coltest::Name("Low_16s_C1R", width, height, k, divisor), rows, width, height, 1, bufSize,
             [&](const int16_t* const* pp, int16_t* dst, int32_t step, RymSize32 roi, uint8_t* buf) {
               return rymiFilterColumnPipeline_Low_16s_C1R(pp, dst, step, roi, taps.data(), k, divisor, buf);
             },

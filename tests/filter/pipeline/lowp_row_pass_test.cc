@@ -197,7 +197,9 @@ TEST(LowpRowPass, ArgumentChecksInOrder) {
       Args a;
       cc.spoil(a);
       EXPECT_EQ(a.Call(C), cc.expected) << cc.what << " C" << C;
-      if (cc.expected != rymOk) EXPECT_TRUE(a.Untouched()) << cc.what << " C" << C;
+      if (cc.expected != rymOk) {
+        EXPECT_TRUE(a.Untouched()) << cc.what << " C" << C;
+      }
     }
   }
   // The exact row step is accepted, one byte less is not.
