@@ -211,6 +211,48 @@ void OtherIntegerSpecs() {
   }
 }
 
+// In place (pDst = pSrc, equal steps): the same bytes as into another image, in the single
+// pass and in bands, with rows and columns read from memory beyond the region.
+template <typename T>
+void InPlace() {
+  uint64_t seed = 9000;
+  for (int k : {3, 5, 9})
+    for (int c : {1, 3})
+      for (int border : {0x01, 0x03, 0x06, 0xF0, 0x33, 0x96})
+        for (int H : {2, k + 1, 3 * k + 2}) {
+          rymtest::Rng rng(seed++);
+          Source<T> src(17, H, c, k / 2, border, 2);
+          FillSource(src, rng);
+          T bv[3];
+          for (auto& v : bv) v = std::is_floating_point_v<T> ? T(rng.Real(-500, 500)) : rng.Value<T>();
+          Spec spec(gausstest::kElemType<T>, k, 1.1f, border);
+          const Output o = RunFilter(src, bv, spec, 0);
+          ASSERT_EQ(o.status, rymOk);
+          int specSize = 0, bufSize = 0;
+          ASSERT_EQ(rymiFilterGaussianGetBufferSize({17, H}, k, gausstest::kElemType<T>, c, &specSize, &bufSize), rymOk);
+          std::vector<uint8_t> buf(static_cast<size_t>(bufSize));
+          const std::vector<T> margins = src.mem;
+          ASSERT_EQ(gausstest::Filter(src.region(), src.stepBytes(), src.region(), src.stepBytes(), {17, H}, c,
+                                      bv, spec.get(), buf.data()),
+                    rymOk);
+          std::vector<T> got;
+          for (int y = 0; y < H; ++y) {
+            T* row = src.region() + y * src.stepElems;
+            got.insert(got.end(), row, row + 17 * c);
+            // Only the region's pixels change: put them back and compare the rest.
+            const size_t at = size_t(row - src.mem.data());
+            std::copy(margins.begin() + at, margins.begin() + at + 17 * c, row);
+          }
+          EXPECT_TRUE(src.mem == margins) << "k " << k << " c " << c << " border " << border << " H " << H;
+          EXPECT_TRUE(gausstest::AsBytes(got) == o.bytes) << "k " << k << " c " << c << " border " << border << " H " << H;
+        }
+}
+
+TEST(GaussianBorder8u, InPlace) { InPlace<uint8_t>(); }
+TEST(GaussianBorder16u, InPlace) { InPlace<uint16_t>(); }
+TEST(GaussianBorder16s, InPlace) { InPlace<int16_t>(); }
+TEST(GaussianBorder32f, InPlace) { InPlace<float>(); }
+
 TEST(GaussianBorder8u, SpecsOfTheOtherIntegerTypes) { OtherIntegerSpecs<uint8_t>(); }
 TEST(GaussianBorder16u, SpecsOfTheOtherIntegerTypes) { OtherIntegerSpecs<uint16_t>(); }
 TEST(GaussianBorder16s, SpecsOfTheOtherIntegerTypes) { OtherIntegerSpecs<int16_t>(); }
