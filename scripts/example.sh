@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Builds the library and runs the example programs on the bundled images; results go to out/.
+# Installs what the build needs (see setup-deps.sh), builds the library and the example
+# programs in the given directory (default: build) and runs them on the bundled images;
+# results go to out/. A new directory is configured without tests and benchmarks;
+# scripts/test.sh adds them to the same directory later and reuses the library's objects.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-example -G Ninja -DRYMCV_BUILD_TESTS=OFF -DRYMCV_BUILD_BENCH=OFF
-cmake --build build-example -j "$(nproc)"
-mkdir -p out
-./build-example/examples/version_and_crop examples/data out
-if [ -x build-example/examples/gaussian_filter ]; then
-  ./build-example/examples/gaussian_filter examples/data out
+scripts/setup-deps.sh
+dir=${1:-build}
+new=()
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  new=(-DRYMCV_BUILD_TESTS=OFF -DRYMCV_BUILD_BENCH=OFF)
 fi
+scripts/configure.sh "$dir" "${new[@]}"
+cmake --build "$dir" -j "${RYMCV_JOBS:-$(nproc)}" --target version_and_crop gaussian_filter
+mkdir -p out
+"$dir/examples/version_and_crop" examples/data out
+"$dir/examples/gaussian_filter" examples/data out

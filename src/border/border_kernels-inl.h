@@ -63,7 +63,7 @@ inline void BorderRowStreamPattern(uint8_t* dst, size_t blocks, const uint8_t* p
 
 // Lane reversal for every lane size, 8-bit lanes included.
 template <class D>
-HWY_INLINE hn::VFromD<D> BorderReverseLanes(D d, hn::VFromD<D> v) {
+HWY_INLINE hn::VFromD<D> BorderReverseLanes([[maybe_unused]] D d, hn::VFromD<D> v) {
 #if HWY_TARGET == HWY_SCALAR
   return v;
 #else

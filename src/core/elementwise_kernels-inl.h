@@ -58,7 +58,7 @@ HWY_INLINE void MaxMinRow(const T* a, const T* b, T* o, size_t n) {
 
 // Saturates the exact value of every 32-bit lane to T and stores it.
 template <typename T, class D32, class V32>
-HWY_INLINE void StoreSaturated(D32 d32, V32 v, T* p) {
+HWY_INLINE void StoreSaturated(D32 /*d32*/, V32 v, T* p) {
   const hn::Rebind<T, D32> dt;
   hn::StoreU(hn::DemoteTo(dt, v), dt, p);
 }

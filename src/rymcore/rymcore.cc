@@ -26,7 +26,7 @@ constexpr int kErrNotFound = -5;  // no cache could be found
 int64_t LargestCacheFromLeaf(unsigned leaf) {
 #if RYMCORE_HAVE_CPUID
   unsigned eax, ebx, ecx, edx;
-  if (__get_cpuid_max(leaf & 0x80000000u, nullptr) < leaf) return 0;
+  if (unsigned(__get_cpuid_max(leaf & 0x80000000u, nullptr)) < leaf) return 0;
   int64_t largest = 0;
   for (unsigned sub = 0; sub < 64; ++sub) {
     __cpuid_count(leaf, sub, eax, ebx, ecx, edx);

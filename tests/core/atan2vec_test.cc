@@ -76,8 +76,11 @@ TEST(Atan2Vec, NaNGivesNaNAndLeavesNeighbours) {
   yn[13] = std::numeric_limits<float>::quiet_NaN();
   std::vector<float> d = Atan2Of(yn, x);
   EXPECT_TRUE(std::isnan(d[13]));
-  for (int i = 0; i < 32; ++i)
-    if (i != 13) EXPECT_EQ(Bits(d[i]), Bits(clean[i]));
+  for (int i = 0; i < 32; ++i) {
+    if (i != 13) {
+      EXPECT_EQ(Bits(d[i]), Bits(clean[i]));
+    }
+  }
   std::vector<float> xn = x;
   xn[0] = -std::numeric_limits<float>::quiet_NaN();
   d = Atan2Of(y, xn);

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/memory.h"
 #include "support/cache_control.h"
 #include "support/guarded.h"
+#include "support/memory_budget.h"
 #include "support/random.h"
 #include "support/targets.h"
 
@@ -391,20 +393,23 @@ class BigArray {
 };
 
 TEST(Arrays, WholeArraysBeyondTwoGigabytesAreClearedAndCopied) {
-  // Element counts whose byte count needs more than one piece below 2^31.
+  // Element counts whose byte count needs more than one piece below 2^31. The copy holds two
+  // such arrays at once; a machine without that much free memory skips the test.
   const int32_t n16 = (1 << 30) + 3;
+  const int32_t n32 = (1 << 29) + 8;
+  const std::string shortfall = rymtest::MemoryShortfall(int64_t(n32) * 4 * 2);
+  if (!shortfall.empty()) GTEST_SKIP() << shortfall;
   {
     BigArray z(size_t(n16) * 2);
-    ASSERT_TRUE(z.ok());
+    if (!z.ok()) GTEST_SKIP() << "cannot map " << size_t(n16) * 2 << " bytes";
     std::memset(z.as<uint8_t>(), 0xFF, size_t(n16) * 2);
     ASSERT_EQ(rym::Zero_16u(z.as<uint16_t>(), n16), rymOk);
     const uint8_t* zb = z.as<uint8_t>();
     for (size_t i = 0; i < size_t(n16) * 2; i += 4093) ASSERT_EQ(zb[i], 0) << i;
     for (size_t i = size_t(n16) * 2 - 4096; i < size_t(n16) * 2; ++i) ASSERT_EQ(zb[i], 0) << i;
   }
-  const int32_t n32 = (1 << 29) + 8;
   BigArray s(size_t(n32) * 4), d(size_t(n32) * 4);
-  ASSERT_TRUE(s.ok() && d.ok());
+  if (!s.ok() || !d.ok()) GTEST_SKIP() << "cannot map two arrays of " << size_t(n32) * 4 << " bytes";
   int32_t* sp = s.as<int32_t>();
   for (size_t i = 0; i < size_t(n32); i += 1021) sp[i] = int32_t(i * 2654435761u);
   for (size_t i = size_t(n32) - 64; i < size_t(n32); ++i) sp[i] = int32_t(i);

@@ -3,7 +3,7 @@
 namespace rymtest {
 
 GuardedBuffer::GuardedBuffer(size_t size, size_t offset, size_t guard)
-    : storage_(size + offset + 2 * guard + 128, kGuardByte), size_(size), guard_(guard) {
+    : storage_(size + offset + 2 * guard + 128, kGuardByte), size_(size) {
   uintptr_t base = reinterpret_cast<uintptr_t>(storage_.data()) + guard;
   uintptr_t aligned = (base + 63) & ~uintptr_t(63);
   data_ = reinterpret_cast<uint8_t*>(aligned + offset);

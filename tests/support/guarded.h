@@ -27,7 +27,6 @@ class GuardedBuffer {
   std::vector<uint8_t> storage_;
   uint8_t* data_ = nullptr;
   size_t size_ = 0;
-  size_t guard_ = 0;
 };
 
 // An image of width x height pixels of `channels` elements of T. Each row is followed by

@@ -2,6 +2,7 @@
 // checks of the spec against the call, then the frame.
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "common/border_code.h"
 #include "common/status.h"
@@ -31,23 +32,25 @@ RymResult GaussianBorder(const T* pSrc, int srcStep, T* pDst, int dstStep, RymSi
   if constexpr (kElem > 1) {
     RYM_RETURN_IF(srcStep % kElem != 0 || dstStep % kElem != 0, rymErrStepNotMultiple);
   }
+  // The block must be one Init wrote, before any of its fields is trusted; then of the
+  // right kind: the integer members take a spec of any integer type as it stands (its taps,
+  // over 1 << shift), a 32f spec's taps are float blocks that only the 32f members read.
   const GaussianSpecHeader h = ReadGaussianHeader(pSpec);
+  RYM_RETURN_IF(!IsGaussianSpecBlock(pSpec, h), rymErrBadSpec);
+  RYM_RETURN_IF((h.elemType == rymElem32f) != M::kFloat, rymErrBadSpec);
   RYM_RETURN_IF(!IsPipelineBorderCode(h.borderType), rymErrBadBorder);
   RYM_RETURN_IF(h.kernelSize < 3 || h.kernelSize % 2 == 0, rymErrBadArgument);
   const bool constant = BorderRule(h.borderType) == rymBorderConstant;
   if constexpr (C == 3) {
     RYM_RETURN_IF(constant && !pBorderValue, rymErrNullPointer);
   }
-  // The spec must be one that Init built for this element type.
-  RYM_RETURN_IF(h.elemType != M::kElemType || h.weightsOffset != kGaussianWeightsOffset ||
-                    h.shift != GaussianShiftFor(M::kElemType),
-                rymErrBadSpec);
   const int k = h.kernelSize;
   const auto* taps = reinterpret_cast<const typename M::Tap*>(
       GaussianTapAddress(pSpec, h.weightsOffset, h.elemType, k));
-  if constexpr (M::kElemType == rymElem16s) {
-    // A tap of 0x8000 means +1.0; the frame represents it by halving every tap, so it needs
-    // the others even (Init never writes a 0x8000 tap beside a non-zero one).
+  if constexpr (std::is_same_v<typename M::Tap, int16_t>) {
+    // A tap of 0x8000 (a 16-bit spec's weight of 1.0) means +1.0; the frame represents it by
+    // halving every tap, so it needs the others even (Init never writes a 0x8000 tap beside a
+    // non-zero one).
     if (std::find(taps, taps + k, int16_t(INT16_MIN)) != taps + k) {
       RYM_RETURN_IF(std::any_of(taps, taps + k, [](int16_t t) { return (t & 1) != 0; }),
                     rymErrBadSpec);

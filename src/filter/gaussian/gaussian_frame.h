@@ -52,8 +52,9 @@ RymResult GaussianFrame(const GaussianCall<M>& a) {
 
   const Tap* taps = a.taps;
   int divisor = a.divisor;
-  if constexpr (std::is_same_v<Tap, int16_t> && !std::is_same_v<Pixel, uint8_t>) {
-    // A weight of 1.0 is stored as 0x8000, which signed taps would read as -1.0. With every
+  if constexpr (std::is_same_v<Tap, int16_t>) {
+    // A weight of 1.0 is stored as 0x8000, which signed taps would read as -1.0 (16s specs,
+    // and 16-bit specs in the 8u members, which read their taps as int16). With every
     // tap even (the checks ensure it), half the taps over half the divisor give the same
     // quotients; they go into the band's last row, which no table entry uses.
     if (std::find(taps, taps + k, int16_t(INT16_MIN)) != taps + k) {

@@ -34,6 +34,7 @@ extern "C" RYM_API RymResult rymiFilterGaussianInit(RymSize32 roiSize, int kerne
     const float scale = dataType == rymElem8u ? 4096.0f : 32768.0f;
     WriteGaussianTaps_16(w, sum, k, scale, reinterpret_cast<uint16_t*>(tapAt));
   }
+  WriteGaussianTag(pSpec, dataType, k);
   const GaussianSpecHeader h{k, kGaussianWeightsOffset, dataType, borderType,
                              GaussianShiftFor(dataType)};
   WriteGaussianHeader(pSpec, h);

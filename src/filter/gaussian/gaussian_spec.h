@@ -3,6 +3,7 @@
 // any address, so the header is read and written with memcpy.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -59,6 +60,62 @@ inline uintptr_t GaussianTapAddress(const void* spec, int32_t weightsOffset, int
     return (start + uintptr_t(kGaussianWeightsOffset) + 3) & ~uintptr_t(3);
   }
   return aligned;
+}
+
+// Bytes of the taps: 32 per tap for 32f (eight equal floats), 2 for the integer types.
+inline int64_t GaussianTapBytes(int elemType, int64_t k) {
+  return elemType == rymElem32f ? 32 * k : 2 * k;
+}
+
+// Init marks each block it writes with a tag in the block's spare room, so that the filters
+// can refuse a block Init never wrote (zeroed, foreign, or copied to an address whose
+// remainder modulo 16 differs, which would move the taps) before trusting its fields. The
+// tag carries that remainder. It lies in the gap between the header and the taps where that
+// gap holds four bytes, and right after the taps otherwise; at every address and for every
+// type the reported size leaves four bytes there (12 for 32f, 14 k + 1 for the integer
+// types in all), and whether the gap is used does not depend on the kernel size.
+constexpr uint32_t kGaussianTag = 0x52675370u;
+
+inline bool GaussianTagBeforeTaps(const void* spec, int elemType) {
+  const uintptr_t start = reinterpret_cast<uintptr_t>(spec);
+  // The tap address does not depend on k at this test (a 32f block falls back to its
+  // 4-byte rule exactly where the 16-byte boundary lies more than 32 bytes in).
+  return GaussianTapAddress(spec, kGaussianWeightsOffset, elemType, 3) - start >=
+         uintptr_t(kGaussianWeightsOffset) + 4;
+}
+
+inline uintptr_t GaussianTagAddress(const void* spec, int elemType, int64_t k) {
+  const uintptr_t start = reinterpret_cast<uintptr_t>(spec);
+  if (GaussianTagBeforeTaps(spec, elemType)) return start + uintptr_t(kGaussianWeightsOffset);
+  return GaussianTapAddress(spec, kGaussianWeightsOffset, elemType, k) +
+         uintptr_t(GaussianTapBytes(elemType, k));
+}
+
+inline uint32_t GaussianTagValue(const void* spec) {
+  return kGaussianTag ^ uint32_t(reinterpret_cast<uintptr_t>(spec) & 15);
+}
+
+inline void WriteGaussianTag(void* spec, int elemType, int64_t k) {
+  const uint32_t tag = GaussianTagValue(spec);
+  std::memcpy(reinterpret_cast<void*>(GaussianTagAddress(spec, elemType, k)), &tag, sizeof tag);
+}
+
+// Whether the block is one Init wrote at this address: the header words Init writes as
+// constants (the weights offset, an element type and its shift), then the tag. Where the tag
+// lies behind the taps, finding it needs the kernel size; a size Init never writes is left
+// to the caller's kernel-size check.
+inline bool IsGaussianSpecBlock(const void* spec, const GaussianSpecHeader& h) {
+  if (h.weightsOffset != kGaussianWeightsOffset || !IsGaussianElemType(h.elemType) ||
+      h.shift != GaussianShiftFor(h.elemType)) {
+    return false;
+  }
+  const bool before = GaussianTagBeforeTaps(spec, h.elemType);
+  if (!before && (h.kernelSize < 3 || h.kernelSize % 2 == 0)) return true;
+  if (GaussianSpecBytes(h.elemType, h.kernelSize) > INT32_MAX) return false;  // no size query reports it
+  uint32_t tag;
+  std::memcpy(&tag, reinterpret_cast<const void*>(GaussianTagAddress(spec, h.elemType, h.kernelSize)),
+              sizeof tag);
+  return tag == GaussianTagValue(spec);
 }
 
 }  // namespace rym

@@ -156,4 +156,16 @@ int32_t ColumnPipeKN_Low_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst, int
   return ColumnFilterKN_Low_16s(ppSrc, pDst, dstStep, size, pKernel, kernelSize, divisor);
 }
 
+// Second names of the slot kernels.
+void ColumnKernelSym5Div16_Low_16s(const int16_t* const* ppSrc, int16_t* pDst, int64_t dstGap,
+                                   int64_t width, int64_t height, const int16_t* pTaps,
+                                   int16_t* pBuffer) {
+  ColumnKernelK5Sym_Low_16s(ppSrc, pDst, dstGap, width, height, pTaps, pBuffer);
+}
+void ColumnKernelSym5Div16_Low_16s_Aligned(const int16_t* const* ppSrc, int16_t* pDst,
+                                           int64_t dstGap, int64_t width, int64_t height,
+                                           const int16_t* pTaps, int16_t* pBuffer) {
+  ColumnKernelK5SymAligned_Low_16s(ppSrc, pDst, dstGap, width, height, pTaps, pBuffer);
+}
+
 }  // namespace rym

@@ -1058,7 +1058,7 @@ template <int kK, typename TS, typename TOut, class Tail>
 HWY_INLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, int32_t y0, int32_t y1,
                           size_t end, const ExactTaps& taps, float r, Tail&& tail,
                           const BoundedSym5* sym = nullptr, const NarrowColumn* narrow = nullptr) {
-  const bool crowded = narrow && RowsCrowdL1Sets(ppSrc + y0, y1 - y0 + kK - 1);
+  [[maybe_unused]] const bool crowded = narrow && RowsCrowdL1Sets(ppSrc + y0, y1 - y0 + kK - 1);
   for (int32_t y = y0; y < y1; y += kBlockRows) {
     const int n = int(y1 - y < kBlockRows ? y1 - y : kBlockRows);
     const TS* src[kBlockRows + kK - 1];
@@ -1167,8 +1167,9 @@ template <typename TOut, int kK, column_detail::Order kFirst, column_detail::Ord
           class BodyEnd, class Tail>
 HWY_INLINE void ScaledRows16s(const int16_t* const* ppSrc, TOut* pDst, int32_t step,
                               RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
-                              int32_t divisor, float r, int32_t firstGrouped, bool sym,
-                              int32_t inputBound, BodyEnd&& bodyEnd, Tail&& tail) {
+                              [[maybe_unused]] int32_t divisor, float r, int32_t firstGrouped,
+                              bool sym, [[maybe_unused]] int32_t inputBound, BodyEnd&& bodyEnd,
+                              Tail&& tail) {
   using namespace column_detail;
   // First rows with the later rows' order and body end give the bits of the grouped rows,
   // so they join the groups (short calls, such as the Gaussian's bands, gain most).

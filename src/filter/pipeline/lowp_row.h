@@ -104,6 +104,10 @@ void RowKernelKN_Low_16s_C3R(const int16_t* src, int16_t* dst, const int16_t* ta
 int64_t RowFilterK5SymReplicate_Low_16s_C1R(const int16_t* pSrc, int16_t** ppDst, int64_t count,
                                             int64_t height, int64_t srcGap,
                                             const int16_t* pTaps, int64_t streaming);
+// The same pass under the name its other callers use.
+int64_t RowKernelSym5Div16_Low_16s(const int16_t* pSrc, int16_t** ppDst, int64_t count,
+                                   int64_t height, int64_t srcGap, const int16_t* pTaps,
+                                   int64_t streaming);
 
 // Dispatched interior loops (internal).
 void LowpRowVector(const int16_t* src, int16_t* dst, int64_t nElems, const int16_t* taps,

@@ -218,6 +218,13 @@ int64_t RowFilterK5SymReplicate_Low_16s_C1R(const int16_t* pSrc, int16_t** ppDst
   return 0;
 }
 
+int64_t RowKernelSym5Div16_Low_16s(const int16_t* pSrc, int16_t** ppDst, int64_t count,
+                                   int64_t height, int64_t srcGap, const int16_t* pTaps,
+                                   int64_t streaming) {
+  return RowFilterK5SymReplicate_Low_16s_C1R(pSrc, ppDst, count, height, srcGap, pTaps,
+                                             streaming);
+}
+
 // ---- Per-size drivers ----------------------------------------------------------------------
 
 RymResult RowPipeK3_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,

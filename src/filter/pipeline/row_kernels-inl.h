@@ -44,7 +44,7 @@ struct RowWin {
     }
   }
   template <class DF>
-  HWY_INLINE hn::VFromD<hn::Rebind<int32_t, DF>> I(DF df, int j) const {
+  HWY_INLINE hn::VFromD<hn::Rebind<int32_t, DF>> I(DF /*df*/, int j) const {
     const hn::Rebind<T, DF> dt;
     const hn::Rebind<int32_t, DF> di;
     return hn::PromoteTo(di, hn::LoadU(dt, p + ptrdiff_t(j) * st));

@@ -5,8 +5,8 @@
 
 namespace rym {
 
-int32_t BorderRowFilterK3_8u_C1R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
-                                 int anchor, int borderType, uint8_t borderValue) {
+int32_t BorderRowFilterK3_8u_C1R(const uint8_t* pSrcRow, uint8_t* pWork, int width,
+                                 int /*kernelSize*/, int anchor, int borderType, uint8_t borderValue) {
   return BuildEdgePieces<uint8_t>(pSrcRow, pWork, width, 1, 3, anchor, borderType, &borderValue);
 }
 
@@ -16,13 +16,15 @@ int32_t BorderRowFilterKN_8u_C1R(const uint8_t* pSrcRow, uint8_t* pWork, int wid
                                 &borderValue);
 }
 
-int32_t BorderRowFilterK3_8u_C3R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
-                                 int anchor, int borderType, const uint8_t* pBorderValue) {
+int32_t BorderRowFilterK3_8u_C3R(const uint8_t* pSrcRow, uint8_t* pWork, int width,
+                                 int /*kernelSize*/, int anchor, int borderType,
+                                 const uint8_t* pBorderValue) {
   return BuildEdgePieces<uint8_t>(pSrcRow, pWork, width, 3, 3, anchor, borderType, pBorderValue);
 }
 
-int32_t BorderRowFilterK5_8u_C3R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
-                                 int anchor, int borderType, const uint8_t* pBorderValue) {
+int32_t BorderRowFilterK5_8u_C3R(const uint8_t* pSrcRow, uint8_t* pWork, int width,
+                                 int /*kernelSize*/, int anchor, int borderType,
+                                 const uint8_t* pBorderValue) {
   return BuildEdgePieces<uint8_t>(pSrcRow, pWork, width, 3, 5, anchor, borderType, pBorderValue);
 }
 

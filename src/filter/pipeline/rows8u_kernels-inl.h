@@ -167,6 +167,7 @@ HWY_NOINLINE size_t ExactRowBytePairsC1(const uint8_t* src, int16_t* dst, size_t
   auto store = [&](V16 even, V16 odd, int16_t* out) {
     const V16 lo = hn::InterleaveLower(d16, even, odd), hi = hn::InterleaveUpper(d16, even, odd);
     constexpr size_t kLanes = hn::MaxLanes(d16);
+    static_assert(kLanes <= 8 || kLanes == 16 || kLanes == 32, "vector width");
     if constexpr (kLanes <= 8) {
       hn::StoreU(lo, d16, out);
       hn::StoreU(hi, d16, out + N);
@@ -174,7 +175,6 @@ HWY_NOINLINE size_t ExactRowBytePairsC1(const uint8_t* src, int16_t* dst, size_t
       hn::StoreU(hn::ConcatLowerLower(d16, hi, lo), d16, out);
       hn::StoreU(hn::ConcatUpperUpper(d16, hi, lo), d16, out + N);
     } else {
-      static_assert(kLanes == 32, "vector width");
       const hn::Repartition<uint64_t, decltype(d16)> d64;
       alignas(64) static constexpr uint64_t kBlocks[8] = {0, 1, 4, 5, 2, 3, 6, 7};
       const auto idx = hn::SetTableIndices(d64, kBlocks);

@@ -1,4 +1,4 @@
-/* A program outside the tree that finds the installed library and calls it. */
+/* A C99 program outside the tree that finds the installed library through pkg-config and calls it. */
 #include <stdio.h>
 
 #include "rymcv.h"

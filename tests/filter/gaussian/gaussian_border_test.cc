@@ -152,9 +152,13 @@ void CheckAgainstDouble(const Source<T>& s, int k, int border, const T* bv, Spec
     }
 }
 
+// specType: the element type the spec is built for (an integer member takes any integer
+// spec: its taps over 1 << its shift).
 template <typename T>
-void RunCase(const Case& c, uint64_t seed, bool everyTarget) {
-  const std::string what = Describe(c) + " type " + std::to_string(gausstest::kElemType<T>);
+void RunCase(const Case& c, uint64_t seed, bool everyTarget,
+             int specType = gausstest::kElemType<T>) {
+  const std::string what = Describe(c) + " type " + std::to_string(gausstest::kElemType<T>) +
+                           " spec " + std::to_string(specType);
   rymtest::Rng rng(seed);
   const int r = c.k / 2;
   Source<T> src(c.W, c.H, c.c, r, c.border, int(seed % 3));
@@ -162,8 +166,7 @@ void RunCase(const Case& c, uint64_t seed, bool everyTarget) {
   T bv[3];
   for (auto& v : bv) v = std::is_floating_point_v<T> ? T(rng.Real(-500, 500)) : rng.Value<T>();
   const float sigma = float(0.3 * (c.k / 2 - 1) + 0.8);
-  const int type = gausstest::kElemType<T>;
-  Spec spec(type, c.k, sigma, c.border, type == rymElem32f ? 4 * (seed % 4) : seed % 16);
+  Spec spec(specType, c.k, sigma, c.border, specType == rymElem32f ? 4 * (seed % 4) : seed % 16);
   ASSERT_EQ(spec.status, rymOk) << what;
   const auto expected = Expected<T>(src, c.k, c.border, bv, spec);
   std::vector<uint8_t> got;
@@ -241,6 +244,27 @@ void EveryTarget() {
       for (int H : {3, 2 * k + 1})
         for (int c : {1, 3}) RunCase<T>(Case{W, H, k, k == 5 ? 0x16 : 0x03, c}, seed++, true);
 }
+
+// The integer members with the specs of the other integer types, against the same reference
+// (the member's own passes, the spec's taps and 1 << shift).
+template <typename T>
+void OtherIntegerSpecs() {
+  uint64_t seed = 7000;
+  for (int specType : {rymElem8u, rymElem16u, rymElem16s}) {
+    if (specType == gausstest::kElemType<T>) continue;
+    for (int k : {3, 5, 7, 11})
+      for (int c : {1, 3})
+        for (int border : {0x01, 0x03, 0x06, 0xF0, 0x36}) {
+          const int H = (border & 1) ? 2 * k + 1 : 3;
+          RunCase<T>(Case{k == 5 ? 257 : 23, H, k, border, c}, seed++, false, specType);
+        }
+    for (int c : {1, 3}) RunCase<T>(Case{257, 12, 5, 0x03, c}, seed++, true, specType);
+  }
+}
+
+TEST(GaussianBorder8u, SpecsOfTheOtherIntegerTypes) { OtherIntegerSpecs<uint8_t>(); }
+TEST(GaussianBorder16u, SpecsOfTheOtherIntegerTypes) { OtherIntegerSpecs<uint16_t>(); }
+TEST(GaussianBorder16s, SpecsOfTheOtherIntegerTypes) { OtherIntegerSpecs<int16_t>(); }
 
 TEST(GaussianBorder8u, MatchesReferenceOverKernelSizesHeightsAndBorders) { KernelSweep<uint8_t>(); }
 TEST(GaussianBorder16u, MatchesReferenceOverKernelSizesHeightsAndBorders) { KernelSweep<uint16_t>(); }

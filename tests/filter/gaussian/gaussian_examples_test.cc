@@ -1,6 +1,6 @@
 // Worked examples of the bordered Gaussian filters: flat images, saturation, taps that are not
-// renormalised, channels kept apart, the 32f tap sum, the 16-bit centre weight of 1.0, and
-// specs at addresses that are not 4-byte aligned.
+// renormalised, channels kept apart, the 32f tap sum, the 16-bit centre weight of 1.0, specs
+// of the other integer types, and specs at addresses that are not 4-byte aligned.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,10 +20,10 @@ using gausstest::Spec;
 
 template <typename T>
 std::vector<T> Flat(int W, int H, int c, int k, int border, const std::vector<T>& perChannel,
-                    const T* bv, float sigma = 1.0f) {
+                    const T* bv, float sigma = 1.0f, int specType = gausstest::kElemType<T>) {
   Source<T> src(W, H, c, k / 2, border, 0);
   for (size_t i = 0; i < src.mem.size(); ++i) src.mem[i] = perChannel[((i % size_t(src.stepElems)) % c) % perChannel.size()];
-  Spec spec(gausstest::kElemType<T>, k, sigma, border);
+  Spec spec(specType, k, sigma, border);
   const auto o = RunFilter(src, bv, spec, 3);
   EXPECT_EQ(o.status, rymOk);
   EXPECT_TRUE(o.guardsIntact);
@@ -81,7 +81,9 @@ TEST(GaussianBorder16u, ConstantRuleKeepsChannelsApart) {
       EXPECT_EQ(p[1], 0);
       EXPECT_EQ(p[2], 0);
       if (x == 0 || y == 0) edge += p[0];
-      if (x >= 2 && x < W - 2 && y >= 2 && y < H - 2) EXPECT_EQ(p[0], 0);
+      if (x >= 2 && x < W - 2 && y >= 2 && y < H - 2) {
+        EXPECT_EQ(p[0], 0);
+      }
     }
   EXPECT_GT(edge, 0);
 }
@@ -112,14 +114,68 @@ TEST(GaussianBorder32f, ConstantValuesKeepTheirRatio) {
       const float* p = &out[(size_t(y) * W + x) * 3];
       EXPECT_NEAR(p[1], 2 * p[0], 1e-6f);
       EXPECT_NEAR(p[2], 3 * p[0], 1e-6f);
-      if (x >= 2 && x < W - 2 && y >= 2 && y < H - 2) EXPECT_EQ(p[0], 0.0f);
+      if (x >= 2 && x < W - 2 && y >= 2 && y < H - 2) {
+        EXPECT_EQ(p[0], 0.0f);
+      }
     }
 }
 
+// Specs of the other integer types, as they stand: an 8u spec (taps x 4096, shift 12) makes
+// a 16-bit member divide by 4096 with the coarser taps; 16u and 16s specs differ only in
+// their element type and give the same bytes; an 8u member given a 16-bit spec divides by
+// 32768.
+TEST(GaussianBorder16bit, SpecsOfTheOtherIntegerTypes) {
+  struct FlatCase {
+    int k, value, expected;
+  };
+  const FlatCase cases[] = {
+      {3, 20000, 20010},  // 1123, 1851, 1123: 20004.88 -> 20005, then 20009.88 -> 20010
+      {3, 1000, 1000},
+      {5, 65535, 65503},  // 223, 1000, 1649, 1000, 223: 65519.0002 -> 65519, 65503.004 -> 65503
+  };
+  for (const auto& fc : cases)
+    for (int c : {1, 3}) {
+      const uint16_t bu[3] = {};
+      for (uint16_t p : Flat<uint16_t>(19, 13, c, fc.k, 0x01, {uint16_t(fc.value)}, bu, 1.0f, rymElem8u))
+        ASSERT_EQ(p, fc.expected) << "16u k " << fc.k << " " << fc.value;
+      if (fc.value <= 32767) {
+        const int16_t bs[3] = {};
+        for (int16_t p : Flat<int16_t>(19, 13, c, fc.k, 0x01, {int16_t(fc.value)}, bs, 1.0f, rymElem8u))
+          ASSERT_EQ(p, fc.expected) << "16s k " << fc.k << " " << fc.value;
+      }
+    }
+  // 16u and 16s specs: the same bytes, also with a centre tap of 0x8000 (sigma 0.1).
+  rymtest::Rng rng(41);
+  for (float sigma : {1.3f, 0.1f})
+    for (int c : {1, 3}) {
+      Source<uint16_t> su(29, 17, c, 3, 0x03, 0);
+      Source<int16_t> ss(29, 17, c, 3, 0x03, 0);
+      for (auto& v : su.mem) v = rng.Value<uint16_t>();
+      for (auto& v : ss.mem) v = rng.Value<int16_t>();
+      Spec specU(rymElem16u, 7, sigma, 0x03), specS(rymElem16s, 7, sigma, 0x03);
+      const uint16_t* noU = nullptr;
+      const int16_t* noS = nullptr;
+      EXPECT_EQ(RunFilter(su, noU, specS, 0).bytes, RunFilter(su, noU, specU, 0).bytes) << sigma;
+      EXPECT_EQ(RunFilter(ss, noS, specU, 0).bytes, RunFilter(ss, noS, specS, 0).bytes) << sigma;
+    }
+}
+
+TEST(GaussianBorder8u, FlatImagesStayWithSixteenBitSpecs) {
+  for (int specType : {rymElem16u, rymElem16s})
+    for (int v : {0, 1, 128, 255})
+      for (int k : {3, 5, 7})
+        for (int c : {1, 3}) {
+          const uint8_t bv[3] = {uint8_t(v), uint8_t(v), uint8_t(v)};
+          for (uint8_t p : Flat<uint8_t>(23, 17, c, k, 0x06, {uint8_t(v)}, bv, 1.0f, specType))
+            ASSERT_EQ(p, v) << "k " << k << " spec " << specType;
+        }
+}
+
 // A sigma small enough that the centre weight rounds to 1.0 (0x8000 with shift 15): the
-// 16-bit filters leave the image as it is, the signed ones included.
+// 16-bit filters leave the image as it is, the signed ones included, and so do the 8u
+// filters given such a spec.
 template <typename T>
-void CentreWeightOfOne() {
+void CentreWeightOfOne(int specType = gausstest::kElemType<T>) {
   rymtest::Rng rng(77);
   for (int k : {3, 7})
     for (int c : {1, 3})
@@ -127,8 +183,8 @@ void CentreWeightOfOne() {
         for (int H : {3, 20}) {
           Source<T> src(21, H, c, k / 2, border, 1);
           for (auto& v : src.mem) v = rng.Value<T>();
-          Spec spec(gausstest::kElemType<T>, k, 0.1f, border);
-          ASSERT_EQ(spec.taps<T>()[k / 2], T(0x8000));
+          Spec spec(specType, k, 0.1f, border);
+          ASSERT_EQ(spec.taps<uint16_t>()[k / 2], 0x8000);
           const T bv[3] = {T(5), T(6), T(7)};
           const auto o = RunFilter(src, bv, spec, 5);
           ASSERT_EQ(o.status, rymOk);
@@ -144,6 +200,10 @@ void CentreWeightOfOne() {
 
 TEST(GaussianBorder16s, CentreWeightOfOneIsPlusOne) { CentreWeightOfOne<int16_t>(); }
 TEST(GaussianBorder16u, CentreWeightOfOneIsPlusOne) { CentreWeightOfOne<uint16_t>(); }
+TEST(GaussianBorder8u, CentreWeightOfOneIsPlusOne) {
+  CentreWeightOfOne<uint8_t>(rymElem16u);
+  CentreWeightOfOne<uint8_t>(rymElem16s);
+}
 
 // A 32f spec may start anywhere: at every offset the results are those of an aligned spec.
 TEST(GaussianBorder32f, SpecAtAnyAddress) {

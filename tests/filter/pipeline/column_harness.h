@@ -34,6 +34,12 @@ struct Rows {
   const T* const* pp() const { return ptrs.data(); }
 };
 
+// A case's name in failure messages: the form, then region, kernel size and divisor.
+inline std::string Name(const char* form, int w, int h, int k, int d) {
+  return std::string(form) + " w" + std::to_string(w) + " h" + std::to_string(h) + " k" +
+         std::to_string(k) + " div" + std::to_string(d);
+}
+
 // Runs call(ppSrc, dst, dstStep, roi, buffer) on every target and compares every element
 // of the destination with ref(x, y) (x counts elements of a row).
 template <typename TDst, typename TSrc, typename Call, typename Ref>

@@ -16,6 +16,7 @@
 namespace {
 
 using coltest::ExpectMatchesReference;
+using coltest::Name;
 using coltest::Rows;
 
 const int kWidths[] = {1,  2,  3,  4,  5,  7,  8,  9,  12, 15, 16,  17,  20,  21,  23,
@@ -28,11 +29,6 @@ const int kDivisors[] = {1, -1, 2, 3, 4, 7, 16, 100, 1000, -37, 65536, 16777215,
 // The three-channel forms see rows of 3 x width elements: a few widths around the
 // 256-element switch of the 8u size-3 kernel.
 const int kWidthsC3[] = {1, 2, 5, 11, 85, 86, 100};
-
-std::string Name(const char* form, int w, int h, int k, int d) {
-  return std::string(form) + " w" + std::to_string(w) + " h" + std::to_string(h) + " k" +
-         std::to_string(k) + " div" + std::to_string(d);
-}
 
 // Taps small, taps over the whole range, or the same row pointer repeated: chosen per call.
 template <typename T>
@@ -173,7 +169,7 @@ TEST(ColumnKernels, FloatMatchesReference) {
                     pp, dst, step, roi, taps.data(), k, buf);
               },
               [&](int x, int y) {
-                float col[coltest::kMaxTaps];
+                float col[coltest::kMaxTaps] = {};
                 for (int i = 0; i < k; ++i) col[i] = rows.ptrs[size_t(y + i)][x];
                 return coltest::Ref32f(coltest::SizeOf(k), col, taps.data(), k);
               });

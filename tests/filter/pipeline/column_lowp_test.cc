@@ -112,9 +112,7 @@ TEST(ColumnLowPrecision, MatchesReference) {
         int32_t bufSize = 0;
         ASSERT_EQ(rymiFilterColumnPipelineGetBufferSize_Low_16s_C1R(RymSize32{width, height}, k, &bufSize), rymOk);
         coltest::ExpectMatchesReference<int16_t>(
-            "k" + std::to_string(k) + " w" + std::to_string(width) + " h" + std::to_string(height) + " div" +
-                std::to_string(divisor),
-            rows, width, height, 1, bufSize,
+            coltest::Name("Low_16s_C1R", width, height, k, divisor), rows, width, height, 1, bufSize,
             [&](const int16_t* const* pp, int16_t* dst, int32_t step, RymSize32 roi, uint8_t* buf) {
               return rymiFilterColumnPipeline_Low_16s_C1R(pp, dst, step, roi, taps.data(), k, divisor, buf);
             },
@@ -177,21 +175,28 @@ TEST(ColumnLowPrecision, EverySymmetricFiveTapPathAgrees) {
   }
 }
 
-// The slot kernel called directly: heights 1 to 4 (it also serves 1 and 2), a gap after
-// every row that stays untouched, aligned and odd rows, a row of more than 65528 values.
+// The slot kernel called directly, under both its names: heights 1 to 4 (it also serves 1
+// and 2), a gap after every row that stays untouched, aligned and odd rows, a row of more
+// than 65528 values.
 TEST(ColumnLowPrecision, SlotKernelKeepsPartialSums) {
   const int16_t taps[5] = {1, 4, 6, 4, 1};
   rymtest::Rng rng(0x510);
-  for (int aligned : {0, 1}) {
+  for (int kernelName = 0; kernelName < 4; ++kernelName) {
+    const int aligned = kernelName & 1;
+    const bool secondName = kernelName >= 2;
     for (int height : {1, 2, 3, 4, 6}) {
       for (int width : {1, 5, 8, 13, 70000}) {
+        if (secondName && width == 70000) continue;
         const OffsetRows rows(height + 4, size_t(width), aligned ? 0 : 1, rng, -3000, 3000);
         const int gapElems = 3;
         rymtest::ForEachTarget([&](const std::string& t) {
           rymtest::GuardedImage<int16_t> dst(width, height, 1, 2 * gapElems, 2);
           const size_t slotBytes = 12 * ((size_t(width) + 7) / 8 * 8);
           rymtest::GuardedBuffer slots(slotBytes, 0);
-          auto kernel = aligned ? rym::ColumnKernelK5SymAligned_Low_16s : rym::ColumnKernelK5Sym_Low_16s;
+          auto kernel = secondName ? (aligned ? rym::ColumnKernelSym5Div16_Low_16s_Aligned
+                                              : rym::ColumnKernelSym5Div16_Low_16s)
+                                   : (aligned ? rym::ColumnKernelK5SymAligned_Low_16s
+                                              : rym::ColumnKernelK5Sym_Low_16s);
           kernel(rows.ptrs.data(), dst.data(), 2 * gapElems, width, height, taps,
                  reinterpret_cast<int16_t*>(slots.data()));
           ASSERT_TRUE(dst.GuardsIntact() && slots.GuardsIntact()) << t << " w" << width << " h" << height;

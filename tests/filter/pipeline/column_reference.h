@@ -139,7 +139,7 @@ inline bool Tail8(Kernel8 kern, const int16_t* taps, int W, int x, int y) {
 inline int32_t Ref8(Kernel8 kern, bool is8u, const int16_t* S16, const int16_t* taps, int k,
                     int divisor, int y, bool tail) {
   const float r = 1.0f / float(divisor);
-  float S[kMaxTaps], K[kMaxTaps], s[kMaxTaps];
+  float S[kMaxTaps] = {}, K[kMaxTaps] = {}, s[kMaxTaps] = {};
   for (int i = 0; i < k; ++i) {
     S[i] = S16[i];
     K[i] = taps[i];

@@ -197,7 +197,9 @@ TEST(LowpRowPass, ArgumentChecksInOrder) {
       Args a;
       cc.spoil(a);
       EXPECT_EQ(a.Call(C), cc.expected) << cc.what << " C" << C;
-      if (cc.expected != rymOk) EXPECT_TRUE(a.Untouched()) << cc.what << " C" << C;
+      if (cc.expected != rymOk) {
+        EXPECT_TRUE(a.Untouched()) << cc.what << " C" << C;
+      }
     }
   }
   // The exact row step is accepted, one byte less is not.
@@ -319,6 +321,35 @@ TEST(LowpRowPass, NullRowStopsTheStagesAndTheFusedPass) {
   EXPECT_EQ(std::vector<int16_t>(dst.row(0), dst.row(0) + 16),
             ReferenceRow(src.row(0), 16, 1, taps, 5, 2, 1, taps, 16));
   EXPECT_EQ(dst.row(2)[0], int16_t(0xA5A5));
+}
+
+// The fused pass under its second name: the 64-byte tap block, a gap between source rows,
+// the reference's values, and 1 at a null row.
+TEST(LowpRowPass, FusedPassUnderItsSecondName) {
+  Rng rng(4);
+  const int w = 21;
+  Source src(w, 3, 1, 3, rng);
+  const int16_t taps[5] = {-3, 700, 1234, 700, -3};
+  alignas(32) int16_t block[32] = {};
+  for (int i = 0; i < 5; ++i) block[i] = taps[i];
+  for (int i = 0; i < 8; ++i) block[8 + i] = taps[0], block[16 + i] = taps[1], block[24 + i] = taps[2];
+  GuardedImage<int16_t> dst(w, 3);
+  std::vector<int16_t*> rows = {dst.row(0), dst.row(1), dst.row(2)};
+  const int16_t zero[1] = {0};
+  for (int64_t streaming : {0, 1}) {
+    EXPECT_NE(rym::RowKernelSym5Div16_Low_16s(src.row(0), rows.data(), w - 2, 3,
+                                              int64_t(src.step()) - 2 * w, block, streaming),
+              1);
+    for (int y = 0; y < 3; ++y)
+      EXPECT_EQ(std::vector<int16_t>(dst.row(y), dst.row(y) + w),
+                ReferenceRow(src.row(y), w, 1, taps, 5, 2, 1, zero, 16))
+          << y;
+    EXPECT_TRUE(dst.GuardsIntact());
+  }
+  rows[1] = nullptr;
+  EXPECT_EQ(rym::RowKernelSym5Div16_Low_16s(src.row(0), rows.data(), w - 2, 3,
+                                            int64_t(src.step()) - 2 * w, block, 0),
+            1);
 }
 
 // ---- Reference comparison ------------------------------------------------------------------

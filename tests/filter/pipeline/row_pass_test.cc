@@ -27,10 +27,9 @@ using rymtest::GuardedImage;
 template <typename T, int C>
 struct Form;
 
-#define RYM_TEST_FORM(T, C, name, hasDivisor)                                                    \
+#define RYM_TEST_FORM(T, C, name)                                                                \
   template <>                                                                                    \
   struct Form<T, C> {                                                                            \
-    static constexpr bool kDivisor = hasDivisor;                                                 \
     static const char* Name() { return #name; }                                                  \
     static RymResult BufferSize(RymSize32 roi, int k, int* size) {                               \
       return rymiFilterRowBorderPipelineGetBufferSize_##name(roi, k, size);                      \
@@ -38,12 +37,12 @@ struct Form;
     static RymResult Run(const T* src, int step, T** dst, RymSize32 roi, const T* taps, int k,    \
                          int a, int code, const T* border, int divisor, uint8_t* buf);           \
   };
-RYM_TEST_FORM(int16_t, 1, 16s_C1R, true)
-RYM_TEST_FORM(int16_t, 3, 16s_C3R, true)
-RYM_TEST_FORM(uint16_t, 1, 16u_C1R, true)
-RYM_TEST_FORM(uint16_t, 3, 16u_C3R, true)
-RYM_TEST_FORM(float, 1, 32f_C1R, false)
-RYM_TEST_FORM(float, 3, 32f_C3R, false)
+RYM_TEST_FORM(int16_t, 1, 16s_C1R)
+RYM_TEST_FORM(int16_t, 3, 16s_C3R)
+RYM_TEST_FORM(uint16_t, 1, 16u_C1R)
+RYM_TEST_FORM(uint16_t, 3, 16u_C3R)
+RYM_TEST_FORM(float, 1, 32f_C1R)
+RYM_TEST_FORM(float, 3, 32f_C3R)
 #undef RYM_TEST_FORM
 
 RymResult Form<int16_t, 1>::Run(const int16_t* s, int st, int16_t** d, RymSize32 roi,
