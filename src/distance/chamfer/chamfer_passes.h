@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "distance/chamfer/chamfer.h"
 
@@ -105,6 +106,51 @@ inline void ChamferInterior(const G& g, int64_t y, const ChamferStep<V>* s, int 
   if (hi < lo) hi = lo;
 }
 
+// Calls fn with the step count as a constant, so the interior loops below unroll.
+template <typename Fn>
+inline void ChamferByCount(int n, Fn&& fn) {
+  switch (n) {
+    case 1: fn(std::integral_constant<int, 1>{}); break;
+    case 2: fn(std::integral_constant<int, 2>{}); break;
+    case 3: fn(std::integral_constant<int, 3>{}); break;
+    case 4: fn(std::integral_constant<int, 4>{}); break;
+    case 5: fn(std::integral_constant<int, 5>{}); break;
+    case 8: fn(std::integral_constant<int, 8>{}); break;
+    case 12: fn(std::integral_constant<int, 12>{}); break;
+    default: fn(std::integral_constant<int, 0>{}); break;  // the count at run time
+  }
+}
+
+// Interior columns [x, hi) of a forward row: no neighbour test. kN is the step count, or 0
+// for a count n known only at run time.
+template <int kN, typename T, typename V>
+inline void ChamferForwardInterior(T* row, const uint8_t* srow, const int64_t* off, const ChamferStep<V>* s,
+                                   int n, int64_t& x, int64_t hi) {
+  const int count = kN > 0 ? kN : n;
+  for (; x < hi; ++x) {
+    if (srow[x] == 0) {
+      row[x] = T(0);
+      continue;
+    }
+    V best = ChamferValue<T>::kCap;
+    for (int i = 0; i < count; ++i) best = ChamferMin(best, V(V(row[x + off[i]]) + s[i].w));
+    row[x] = T(best);
+  }
+}
+
+// Interior columns x down to lo of a backward row.
+template <int kN, typename T, typename V>
+inline void ChamferBackwardInterior(T* row, const int64_t* off, const ChamferStep<V>* s, int n, V M,
+                                    int64_t& x, int64_t lo) {
+  const int count = kN > 0 ? kN : n;
+  for (; x >= lo; --x) {
+    V best = V(row[x]);
+    if (!(best > M)) continue;
+    for (int i = 0; i < count; ++i) best = ChamferMin(best, V(V(row[x + off[i]]) + s[i].w));
+    row[x] = T(best);
+  }
+}
+
 // Forward pass over columns [x0, x1) of row y, left to right: 0 at zero pixels, otherwise the
 // minimum of the candidates (the cap when there is none).
 template <typename T, typename V>
@@ -124,15 +170,7 @@ void ChamferForwardRow(ChamferGrid<T>& g, int64_t y, const ChamferStep<V>* s, in
   };
   int64_t x = x0;
   for (; x < lo && x < x1; ++x) checked(x);
-  for (; x < hi; ++x) {
-    if (srow[x] == 0) {
-      row[x] = T(0);
-      continue;
-    }
-    V best = ChamferGrid<T>::kCap;
-    for (int i = 0; i < n; ++i) best = ChamferMin(best, V(V(row[x + off[i]]) + s[i].w));
-    row[x] = T(best);
-  }
+  ChamferByCount(n, [&](auto kN) { ChamferForwardInterior<kN.value>(row, srow, off, s, n, x, hi); });
   for (; x < x1; ++x) checked(x);
 }
 
@@ -155,12 +193,7 @@ void ChamferBackwardRow(ChamferGrid<T>& g, int64_t y, const ChamferStep<V>* s, i
   };
   int64_t x = x1 - 1;
   for (; x >= hi && x >= x0; --x) checked(x);
-  for (; x >= lo; --x) {
-    V best = V(row[x]);
-    if (!(best > M)) continue;
-    for (int i = 0; i < n; ++i) best = ChamferMin(best, V(V(row[x + off[i]]) + s[i].w));
-    row[x] = T(best);
-  }
+  ChamferByCount(n, [&](auto kN) { ChamferBackwardInterior<kN.value>(row, off, s, n, M, x, lo); });
   for (; x >= x0; --x) checked(x);
 }
 
