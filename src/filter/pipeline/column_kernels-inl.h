@@ -1057,7 +1057,8 @@ constexpr int kNarrowGroupRows = 4;
 template <int kK, typename TS, typename TOut, class Tail>
 HWY_INLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, int32_t y0, int32_t y1,
                           size_t end, const ExactTaps& taps, float r, Tail&& tail,
-                          const BoundedSym5* sym = nullptr, const NarrowColumn* narrow = nullptr) {
+                          [[maybe_unused]] const BoundedSym5* sym = nullptr,
+                          [[maybe_unused]] const NarrowColumn* narrow = nullptr) {
   [[maybe_unused]] const bool crowded = narrow && RowsCrowdL1Sets(ppSrc + y0, y1 - y0 + kK - 1);
   for (int32_t y = y0; y < y1; y += kBlockRows) {
     const int n = int(y1 - y < kBlockRows ? y1 - y : kBlockRows);
