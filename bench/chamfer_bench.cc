@@ -20,7 +20,7 @@ constexpr int kW = 1920, kH = 1080;
 std::vector<uint8_t> CameraSource() {
   PnmImage img;
   std::vector<uint8_t> out(size_t(kW) * kH, 255);
-  if (!ReadPnm(std::string(RYM_EXAMPLE_DATA_DIR) + "/camera.pgm", &img) || img.channels != 1) {
+  if (!ReadPnm(std::string(RYM_EXAMPLES_DIR) + "/data/camera.pgm", &img) || img.channels != 1) {
     std::fprintf(stderr, "camera.pgm not found; a synthetic pattern stands in\n");
     for (size_t i = 0; i < out.size(); ++i) out[i] = ((i * 2654435761u) >> 20) & 1 ? 255 : 0;
     return out;

@@ -453,6 +453,207 @@ RYM_API RymResult rymiDistanceTransform_5x5_8u_C1IR(uint8_t* pSrcDst, int srcDst
                                                     RymSize32 roiSize, const int32_t* pMetrics);
 /* (end of chamfer distance declarations) */
 
+/* ---- Flood fill and connected components ---------------------------------------------- */
+/* The record a seed fill writes into pRegion when it returns rymOk after filling: the number
+ * of pixels set (the seed included), the new value (one-channel fills: element 0, elements 1
+ * and 2 are 0; three-channel fills: channel c in element c) and the bounding box of the filled
+ * pixels. 48 bytes; the fills write it with byte copies, so it may lie at any address. */
+typedef struct RymConnectedCompRecord {
+  double area;
+  double value[3];
+  RymRect32 rect;
+} RymConnectedCompRecord;
+
+/* Work-buffer sizes of the seed fills for a region of roiSize: the value and fixed-range fills
+ * (and marker labelling) need 6 x W x H + 32 bytes, the floating-range (Grad) fills
+ * (W + 2) x (H + 2) + 16 x W x H + 64. Statuses, in order: rymErrNullPointer (pBufferSize),
+ * rymErrBadSize (width or height below 1), rymErrSizeOverLimit (the size exceeds the int32
+ * range; nothing is written), rymOk. */
+RYM_API RymResult rymiFloodFillGetSize(RymSize32 roiSize, int* pBufferSize);
+RYM_API RymResult rymiFloodFillGetSize_Grad(RymSize32 roiSize, int* pBufferSize);
+
+/* Seed fills, in place. Row r of the region begins r x imageStep bytes after pImage; seed is
+ * (column, row) inside the region; three-channel pixels are interleaved. 4Con joins pixels
+ * that share an edge, 8Con also pixels that share a corner. The work buffer holds at least
+ * the size the matching size query reports for roiSize, at any alignment; its contents
+ * before and after a call do not matter. A fill always completes: regions that keep many
+ * runs pending at once cost time, never pixels. Statuses, in order (nothing is written when
+ * one fails): rymErrNullPointer (pImage, pRegion, pBuffer; three channels: pNewVal and the
+ * delta pointers), rymErrBadSize (width or height below 1), rymErrBadStep (imageStep below
+ * channels x element size x width), rymErrStepNotMultiple (16u: odd imageStep; 32s, 32f:
+ * not a multiple of 4), rymErrOutOfRange (seed outside the region), then the family's own
+ * check below, then rymOk.
+ *
+ * Value fills: every pixel connected to the seed that equals the seed pixel's value in every
+ * channel becomes the new value. 32f compares with ordered equality (NaN equals nothing,
+ * +0 equals -0). When the seed pixel already holds the new value the fill returns rymOk at
+ * once and writes nothing, pRegion included. */
+RYM_API RymResult rymiFloodFill_4Con_8u_C1IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint8_t newVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_4Con_16u_C1IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint16_t newVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_4Con_32s_C1IR(int32_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, int32_t newVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_4Con_32f_C1IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, float newVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_4Con_8u_C3IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint8_t* pNewVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_4Con_16u_C3IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint16_t* pNewVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_4Con_32f_C3IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const float* pNewVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_8Con_8u_C1IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint8_t newVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_8Con_16u_C1IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint16_t newVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_8Con_32s_C1IR(int32_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, int32_t newVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_8Con_32f_C1IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, float newVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_8Con_8u_C3IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint8_t* pNewVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_8Con_16u_C3IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint16_t* pNewVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_8Con_32f_C3IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const float* pNewVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+/* Fixed-range fills: the pixels connected to the seed whose every channel c lies in
+ * [s_c - minDelta_c, s_c + maxDelta_c], s the seed pixel's value, become the new value (the
+ * seed pixel always does). 8u and 16u bounds are clamped to the type's range; 32f bounds are
+ * one f32 subtraction and addition each, unclamped (a range with lower bound above the upper
+ * one fills the seed alone; NaN never lies in a range). After the shared checks:
+ * rymErrBadArgument when the new value lies inside the range in every channel. */
+RYM_API RymResult rymiFloodFill_Range4Con_8u_C1IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range4Con_8u_C3IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint8_t* pNewVal, const uint8_t* pMinDelta, const uint8_t* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range4Con_16u_C1IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range4Con_16u_C3IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint16_t* pNewVal, const uint16_t* pMinDelta, const uint16_t* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range4Con_32f_C1IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, float newVal, float minDelta, float maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range4Con_32f_C3IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const float* pNewVal, const float* pMinDelta, const float* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range8Con_8u_C1IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range8Con_8u_C3IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint8_t* pNewVal, const uint8_t* pMinDelta, const uint8_t* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range8Con_16u_C1IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range8Con_16u_C3IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint16_t* pNewVal, const uint16_t* pMinDelta, const uint16_t* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range8Con_32f_C1IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, float newVal, float minDelta, float maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range8Con_32f_C3IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const float* pNewVal, const float* pMinDelta, const float* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+/* Floating-range fills: a pixel joins when it is a neighbour of a pixel of value c already in
+ * the region and its own value n lies in [c - minDelta, c + maxDelta], in every channel with
+ * that channel's deltas; every comparison reads the values from before the call, and the fill
+ * never returns early. 8u and 16u test exactly; 32f tests |(n + h) - c| <= r with
+ * h = (minDelta - maxDelta) x 0.5 and r = (minDelta + maxDelta) x 0.5 in f32, so NaN joins
+ * nothing, except along the seed's own row, where a pixel is refused only when
+ * |(n + h) - c| > r (NaN deltas fill the seed's row). The work buffer is sized by
+ * rymiFloodFillGetSize_Grad. After the shared checks, 32f only: rymErrOutOfRange when a
+ * delta is below 0 (in the order minDelta, maxDelta, channel by channel; -0 and NaN pass). */
+RYM_API RymResult rymiFloodFill_Grad4Con_8u_C1IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad4Con_8u_C3IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint8_t* pNewVal, const uint8_t* pMinDelta, const uint8_t* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad4Con_16u_C1IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad4Con_16u_C3IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint16_t* pNewVal, const uint16_t* pMinDelta, const uint16_t* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad4Con_32f_C1IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, float newVal, float minDelta, float maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad4Con_32f_C3IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const float* pNewVal, const float* pMinDelta, const float* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad8Con_8u_C1IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad8Con_8u_C3IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint8_t* pNewVal, const uint8_t* pMinDelta, const uint8_t* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad8Con_16u_C1IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad8Con_16u_C3IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint16_t* pNewVal, const uint16_t* pMinDelta, const uint16_t* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad8Con_32f_C1IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, float newVal, float minDelta, float maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad8Con_32f_C3IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const float* pNewVal, const float* pMinDelta, const float* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+
+/* Marker labelling: every connected component of the non-zero pixels gets a label, in the
+ * raster order of its first pixel (topmost row, then leftmost column): minLabel, minLabel + 1,
+ * ..., maxLabel, then minLabel again. *pNumber receives the number of components; a count
+ * above maxLabel - minLabel + 1 means that components share labels. Non-zero pixels of
+ * different values that touch form one component; zero pixels stay 0. norm rymNormL1 joins
+ * 4-neighbours, rymNormInf 8-neighbours. The 8u32s form reads pSrc and writes every pixel of
+ * pDst (0 for background). The work buffer holds the size its GetBufferSize reports (the
+ * value-fill size, 6 x W x H + 32; statuses as rymiFloodFillGetSize). Statuses, in order:
+ * rymErrNullPointer (pMarker or pSrc, pDst, then pBuffer, pNumber), rymErrBadSize (width or
+ * height below 1), rymErrBadStep (markerStep below W x element size; 8u32s: srcStep below W
+ * or dstStep / 4 below W), rymErrStepNotMultiple (16u: odd markerStep; 8u32s: dstStep not a
+ * multiple of 4), rymErrBadArgument (minLabel below 1, maxLabel at or above 255, 65535 or
+ * 2147483647 for 8u, 16u, 8u32s, or minLabel above maxLabel), rymErrBadArgument (norm other
+ * than rymNormInf, rymNormL1), rymOk. */
+RYM_API RymResult rymiLabelMarkersGetBufferSize_8u_C1R(RymSize32 roiSize, int* pBufferSize);
+RYM_API RymResult rymiLabelMarkersGetBufferSize_16u_C1R(RymSize32 roiSize, int* pBufferSize);
+RYM_API RymResult rymiLabelMarkersGetBufferSize_8u32s_C1R(RymSize32 roiSize, int* pBufferSize);
+RYM_API RymResult rymiLabelMarkers_8u_C1IR(uint8_t* pMarker, int markerStep, RymSize32 roiSize,
+                                           int minLabel, int maxLabel, RymNormCode norm,
+                                           int* pNumber, uint8_t* pBuffer);
+RYM_API RymResult rymiLabelMarkers_16u_C1IR(uint16_t* pMarker, int markerStep, RymSize32 roiSize,
+                                            int minLabel, int maxLabel, RymNormCode norm,
+                                            int* pNumber, uint8_t* pBuffer);
+RYM_API RymResult rymiLabelMarkers_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
+                                             int dstStep, RymSize32 roiSize, int minLabel,
+                                             int maxLabel, RymNormCode norm, int* pNumber,
+                                             uint8_t* pBuffer);
+
+/* Speckle marking, in place: a region is a 4-connected set of pixels that differ from
+ * speckleVal, 4-adjacent pixels of one region differing by at most maxPixDiff (32f: ordered,
+ * so NaN connects nothing and never equals speckleVal; 16s: a negative maxPixDiff connects
+ * nothing). Every pixel of a region of at most maxSpeckleSize pixels becomes speckleVal.
+ * rymiMarkSpecklesGetBufferSize reports 13 x W x H + 64 bytes; statuses, in order:
+ * rymErrNullPointer, rymErrBadSize, rymErrBadElemType (dataType not 8u, 16u, 16s or 32f),
+ * rymErrChannelCount (numChannels not 1), rymErrSizeOverLimit (above the int32 range), rymOk.
+ * The marking functions return, in order: rymErrNullPointer (pImage, pBuffer), rymErrBadSize,
+ * rymErrBadNorm (norm other than rymNormL1), rymErrBadStep (imageStep below W x element
+ * size), rymErrStepNotMultiple (imageStep not a multiple of the element size), rymOk. */
+RYM_API RymResult rymiMarkSpecklesGetBufferSize(RymSize32 roiSize, RymElemType dataType,
+                                                int numChannels, int* pBufferSize);
+RYM_API RymResult rymiMarkSpeckles_8u_C1IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    uint8_t speckleVal, int maxSpeckleSize, uint8_t maxPixDiff, RymNormCode norm, uint8_t* pBuffer);
+RYM_API RymResult rymiMarkSpeckles_16u_C1IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    uint16_t speckleVal, int maxSpeckleSize, uint16_t maxPixDiff, RymNormCode norm, uint8_t* pBuffer);
+RYM_API RymResult rymiMarkSpeckles_16s_C1IR(int16_t* pImage, int imageStep, RymSize32 roiSize,
+    int16_t speckleVal, int maxSpeckleSize, int16_t maxPixDiff, RymNormCode norm, uint8_t* pBuffer);
+RYM_API RymResult rymiMarkSpeckles_32f_C1IR(float* pImage, int imageStep, RymSize32 roiSize,
+    float speckleVal, int maxSpeckleSize, float maxPixDiff, RymNormCode norm, uint8_t* pBuffer);
+/* (end of flood fill and connected components declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
