@@ -548,6 +548,69 @@ RYM_API RymResult rymiFilterGaussianBorder_32f_C3R(const float* pSrc, int srcSte
                                                    uint8_t* pBuffer);
 /* (end of gaussian declarations) */
 
+/* ---- Chamfer distance transforms ---------------------------------------------------------- */
+/* Chamfer weights of a norm, for pMetrics of the transforms below: {side, diagonal} for the 3x3
+ * mask, {side, diagonal, knight} for the 5x5 mask (knight: one pixel one way, two the other).
+ * Exactly two or three elements are written; later elements of the array stay untouched.
+ * kernelSize is 3 or 5, norm a RymNormCode (rymNormInf, rymNormL1 or rymNormL2).
+ *   3x3: Inf 1, 1; L1 1, 2; L2 0.955, 1.3693 (32s: 2, 3)
+ *   5x5: Inf 1, 1, 2; L1 1, 2, 3; L2 1.0, 1.4, 2.1969 (32s: 5, 7, 11)
+ * Statuses, in the order checked: rymErrNullPointer (pMetrics), rymErrBadSize (kernelSize),
+ * rymErrBadArgument (norm), rymOk. */
+RYM_API RymResult rymiGetDistanceTransformMask_32f(int kernelSize, int norm, float* pMetrics);
+RYM_API RymResult rymiGetDistanceTransformMask_32s(int kernelSize, int norm, int32_t* pMetrics);
+/* Kernel size and norm in one code: kernelSize * 10 + norm. */
+typedef enum RymDistanceMaskCode {
+  rymDistanceMask3x3Inf = 30,
+  rymDistanceMask3x3L1 = 31,
+  rymDistanceMask3x3L2 = 32,
+  rymDistanceMask5x5Inf = 50,
+  rymDistanceMask5x5L1 = 51,
+  rymDistanceMask5x5L2 = 52
+} RymDistanceMaskCode;
+/* maskCode: a RymDistanceMaskCode. Statuses, in the order checked:
+ * rymErrBadArgument (maskCode % 10, truncated toward zero, not 0, 1 or 2; tested before the
+ * pointer), then those of rymiGetDistanceTransformMask_32f for (maskCode / 10, maskCode % 10). */
+RYM_API RymResult rymiGetDistanceTransformMask(int maskCode, float* pMetrics);
+
+/* Chamfer distance of every pixel of a one-channel 8u image to the nearest zero pixel: the
+ * length of the cheapest chain of mask steps that stays inside the region, each step costing
+ * pMetrics[0] (side), pMetrics[1] (diagonal) and, for 5x5, pMetrics[2] (knight). Zero pixels
+ * get 0. Integer results saturate at 65535 (16u) or 255 (8u); a 32f pixel that no chain reaches
+ * (the image has no zero pixel) reads 3.4028235e38 (0x7F7FFFFF), and no 32f value exceeds it.
+ * Only whether a source pixel is zero matters; bytes beyond the width of each destination row
+ * are not touched. Steps are in bytes. 32f sums are single-precision additions in a fixed
+ * order, the same on every processor. The C1IR forms transform the image in place and give
+ * what the C1R form gives with a separate destination.
+ * Statuses, in the order checked: rymErrNullPointer (pSrc, pDst, pMetrics), rymErrBadSize
+ * (width or height below 1), rymErrBadStep (srcStep below the width; dstStep below the width
+ * times the element size), rymErrStepNotMultiple (16u: odd dstStep; 32f: dstStep not a multiple
+ * of 4), rymErrBadMetrics (side, then diagonal, then knight: below 1 for integer weights, not
+ * above 0 for float weights (NaN included)), rymOk. */
+RYM_API RymResult rymiDistanceTransform_3x3_8u16u_C1R(const uint8_t* pSrc, int srcStep,
+                                                      uint16_t* pDst, int dstStep,
+                                                      RymSize32 roiSize, const int32_t* pMetrics);
+RYM_API RymResult rymiDistanceTransform_5x5_8u16u_C1R(const uint8_t* pSrc, int srcStep,
+                                                      uint16_t* pDst, int dstStep,
+                                                      RymSize32 roiSize, const int32_t* pMetrics);
+RYM_API RymResult rymiDistanceTransform_3x3_8u32f_C1R(const uint8_t* pSrc, int srcStep,
+                                                      float* pDst, int dstStep, RymSize32 roiSize,
+                                                      const float* pMetrics);
+RYM_API RymResult rymiDistanceTransform_5x5_8u32f_C1R(const uint8_t* pSrc, int srcStep,
+                                                      float* pDst, int dstStep, RymSize32 roiSize,
+                                                      const float* pMetrics);
+RYM_API RymResult rymiDistanceTransform_3x3_8u_C1R(const uint8_t* pSrc, int srcStep,
+                                                   uint8_t* pDst, int dstStep, RymSize32 roiSize,
+                                                   const int32_t* pMetrics);
+RYM_API RymResult rymiDistanceTransform_5x5_8u_C1R(const uint8_t* pSrc, int srcStep,
+                                                   uint8_t* pDst, int dstStep, RymSize32 roiSize,
+                                                   const int32_t* pMetrics);
+RYM_API RymResult rymiDistanceTransform_3x3_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
+                                                    RymSize32 roiSize, const int32_t* pMetrics);
+RYM_API RymResult rymiDistanceTransform_5x5_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
+                                                    RymSize32 roiSize, const int32_t* pMetrics);
+/* (end of chamfer distance declarations) */
+
 /* ---- Flood fill and connected components ---------------------------------------------- */
 /* The record a seed fill writes into pRegion when it returns rymOk after filling: the number
  * of pixels set (the seed included), the new value (one-channel fills: element 0, elements 1
