@@ -12,7 +12,14 @@ namespace {
 
 constexpr int64_t kLen = 1 << 20;
 
+// GCC turns its auto-vectorizer off per function, clang per loop (it has no such attribute).
+#if defined(__clang__)
+#define RYM_SCALAR __attribute__((noinline))
+#define RYM_SCALAR_LOOP _Pragma("clang loop vectorize(disable) interleave(disable)")
+#else
 #define RYM_SCALAR __attribute__((noinline, optimize("no-tree-vectorize")))
+#define RYM_SCALAR_LOOP
+#endif
 
 template <typename T>
 struct Arrays {
@@ -46,22 +53,27 @@ void Run(benchmark::State& state, Fn fn) {
 
 template <typename T>
 RYM_SCALAR void ScalarMax(const T* a, const T* b, T* d, int64_t n) {
+  RYM_SCALAR_LOOP
   for (int64_t i = 0; i < n; ++i) d[i] = a[i] > b[i] ? a[i] : b[i];
 }
 template <typename T>
 RYM_SCALAR void ScalarMin(const T* a, const T* b, T* d, int64_t n) {
+  RYM_SCALAR_LOOP
   for (int64_t i = 0; i < n; ++i) d[i] = a[i] < b[i] ? a[i] : b[i];
 }
 RYM_SCALAR void ScalarSqrt(const float* a, const float*, float* d, int64_t n) {
+  RYM_SCALAR_LOOP
   for (int64_t i = 0; i < n; ++i) d[i] = std::sqrt(a[i]);
 }
 RYM_SCALAR void ScalarMagnitude(const float* x, const float* y, float* d, int64_t n) {
+  RYM_SCALAR_LOOP
   for (int64_t i = 0; i < n; ++i) d[i] = std::sqrt(std::fma(x[i], x[i], y[i] * y[i]));
 }
 // The fast-path formula of the vector arctangent, one element at a time.
 RYM_SCALAR void ScalarAtan2(const float* y, const float* x, float* d, int64_t n) {
   const float c[9] = {1.0f, -0.333330423f, 0.199919209f, -0.141975284f, 0.10614863f,
                       -0.0744441226f, 0.0419345051f, -0.0155730704f, 0.00271873176f};
+  RYM_SCALAR_LOOP
   for (int64_t i = 0; i < n; ++i) {
     const float a = std::fabs(y[i]), b = std::fabs(x[i]);
     if (a == 0.0f || b == 0.0f || !(a >= 0x1p-125f && a < 0x1p123f && b >= 0x1p-125f && b < 0x1p123f)) {

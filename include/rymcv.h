@@ -1,8 +1,33 @@
 /* rymCV: computer-vision primitives on 2-D images held in the caller's memory.
  *
- * Every function checks its arguments in a fixed order and returns a RymResult before it
- * touches any output. The library never allocates, starts no threads and keeps no mutable
- * global state: calls on distinct outputs, spec blocks and work buffers may run concurrently. */
+ * This header is the library's manual. What holds for every function:
+ *
+ * - Every function returns a RymResult (below). It checks its arguments in the order its
+ *   family lists and stops at the first failure; on an error nothing has been written: no
+ *   output, no work buffer, no spec block.
+ * - An image is a pointer to the first pixel of its region of interest, a row step in bytes
+ *   (int; signed, so a negative step fails the step test) and a RymSize32 {width, height} in
+ *   pixels. Channels are interleaved: a C3 pixel is three elements. No pointer needs any
+ *   alignment unless its family says so.
+ * - The library never allocates. Spec blocks and work buffers are caller memory of the sizes
+ *   the family's size query reports; the library keeps no pointer beyond a call. It starts no
+ *   threads and keeps no mutable global state: calls that share no output, work buffer or spec
+ *   block being written may run at once on any threads; a spec block may be read by many
+ *   calls at once.
+ * - Results are bit-exact, the same bits on every processor, under the default floating-point
+ *   environment: rounding to nearest, no flush-to-zero and no denormals-are-zero. The library
+ *   never changes that environment: its arithmetic runs in the caller's rounding mode, so a
+ *   directed mode changes integer results too (integer outputs are formed in single precision
+ *   and rounded in the current mode: a row pass's 12.5 gives 12 to nearest, 13 rounding up).
+ * - A function runs in place (a destination that is also its source) only where its family
+ *   says so; elsewhere outputs must not overlap inputs.
+ *
+ * Spec blocks. A family with a spec block has a size query, an Init function that writes the
+ * block, and operations that read it. An operation checks the block against the call before
+ * it reads the block's fields: a block that its Init did not write (never initialised,
+ * zeroed, overwritten, or copied where its layout does not hold) gives rymErrBadSpec; so does a block
+ * that Init wrote for a call the operation cannot serve. Each family says which blocks it
+ * takes. Fields that a caller edits after Init are checked as the family lists. */
 #ifndef RYMCV_H_
 #define RYMCV_H_
 
@@ -22,39 +47,47 @@ extern "C" {
 /* ---- Status ------------------------------------------------------------------------------ */
 
 /* Zero is success, a negative value an error (nothing was written), a positive value a
- * warning (the result was computed). */
+ * warning (the result was computed; the warning says what to know about it). */
 typedef enum RymResult {
-  rymOk = 0,
-  rymErrOutOfBuffer = -2,
-  rymErrBadArgument = -5,
-  rymErrBadSize = -6,
-  rymErrBadRange = -7,
-  rymErrNullPointer = -8,
-  rymErrDivByZero = -10,
-  rymErrOutOfRange = -11,
-  rymErrBadElemType = -12,
-  rymErrBadStep = -14,
-  rymErrBadSpec = -17,
-  rymErrNegativeThreshold = -18,
-  rymErrBadMaskSize = -33,
-  rymErrBadAnchor = -34,
-  rymErrChannelLayout = -47,
-  rymErrChannelOfInterest = -52,
-  rymErrChannelCount = -53,
-  rymErrBadMetrics = -56,
-  rymErrStepNotMultiple = -108,
-  rymErrBadBorder = -225,
-  rymErrBadNorm = -229,
-  rymErrBadFilterKind = -230,
-  rymErrSizeOverLimit = -232,
-  rymErrInPlace = -9997,
-  rymErrBadMode = -9999,
-  rymWarnNoMaskPixel = 1,
-  rymWarnSqrtNegative = 3,
-  rymWarnDivByZero = 6,
-  rymWarnSizeOverflow = 12,
-  rymWarnTooManyLines = 33,
-  rymWarnKernelNotSymmetric = 38,
+  rymOk = 0,                      /* success */
+  rymErrOutOfBuffer = -2,         /* a caller buffer is too small for what the call must write */
+  rymErrBadArgument = -5,         /* a parameter value the function does not take (divisor,
+                                     sigma, a kernel size in a spec block, ...) */
+  rymErrBadSize = -6,             /* a width, height, length, count or kernel size too small */
+  rymErrBadRange = -7,            /* a range whose lower bound exceeds its upper bound */
+  rymErrNullPointer = -8,         /* a required pointer, or an entry of a pointer array, is
+                                     null */
+  rymErrDivByZero = -10,          /* a divisor that must not be zero is zero */
+  rymErrOutOfRange = -11,         /* a value (position, count, delta) outside its allowed range */
+  rymErrBadElemType = -12,        /* an element-type code (RymElemType) the function does not take */
+  rymErrBadStep = -14,            /* a row step shorter than one row of the region, or negative */
+  rymErrBadSpec = -17,            /* a spec block its Init did not write, or one that does not
+                                     fit the call (see Spec blocks above) */
+  rymErrNegativeThreshold = -18,  /* a threshold that must not be negative is negative */
+  rymErrBadMaskSize = -33,        /* a mask size or RymMaskCode the function does not take */
+  rymErrBadAnchor = -34,          /* an anchor outside the kernel or mask */
+  rymErrChannelLayout = -47,      /* a channel count the function does not take (numChannels) */
+  rymErrChannelOfInterest = -52,  /* a channel of interest outside the image's channels */
+  rymErrChannelCount = -53,       /* a channel count that does not fit the other arguments */
+  rymErrBadMetrics = -56,         /* distance weights (metrics) that are not positive */
+  rymErrStepNotMultiple = -108,   /* a row step that is not a multiple of the element size */
+  rymErrBadBorder = -225,         /* a border code (RymBorderKind) the function does not take */
+  rymErrBadNorm = -229,           /* a norm code the function does not take */
+  rymErrBadFilterKind = -230,     /* a filter or derivative kind the function does not take */
+  rymErrSizeOverLimit = -232,     /* a size, step or buffer beyond what int32 can express */
+  rymErrInPlace = -9997,          /* a destination that is the source where that is not allowed */
+  rymErrBadMode = -9999,          /* a mode code the function does not take */
+  rymWarnNoMaskPixel = 1,         /* the mask selected no pixel; the outputs hold their defaults */
+  rymWarnSqrtNegative = 3,        /* a square root met a negative argument (that result is NaN) */
+  rymWarnDivByZero = 6,           /* a division met a zero divisor; its documented substitute
+                                     (such as an infinity) was written */
+  rymWarnSizeOverflow = 12,       /* a size query's true result exceeds int32; the written value
+                                     wrapped */
+  rymWarnTooManyLines = 33,       /* more lines were found than the output holds; it is full */
+  rymWarnKernelNotSymmetric = 38, /* the caller's kernel is not symmetric; the spec is usable */
+  /* rymWarnRoiClipped and rymWarnRoiTooSmall are two names of one status (48): a region that
+   * did not lie wholly inside its image was cut to it, or had nothing left, in which case
+   * nothing was written. A C switch can list only one of the two names. */
   rymWarnRoiClipped = 48,
   rymWarnRoiTooSmall = 48
 } RymResult;
@@ -100,8 +133,31 @@ typedef enum RymElemType {
   rymElem64f = 19
 } RymElemType;
 
-/* Low nibble: the rule for pixels beyond the image. High bits: sides whose pixels are
- * already in memory and may be read. Codes 2 and 4 are accepted by no function. */
+/* The border code (int borderType, or the borderType field of a spec block): how a filter
+ * makes up the pixels beyond the edges of the region, which its kernel reaches.
+ *
+ * Bits 0-3, the rule, for the pixels of a side that is not in memory; e is the region's
+ * row (or, for the rows above and below, its column) p0 .. p(n-1), extended:
+ *   rymBorderReplicate (1): the edge pixel repeated: e(-1) = e(-2) = p0, e(n) = p(n-1).
+ *   rymBorderMirror (3): reflection about the edge pixel, which is not repeated:
+ *     e(-1) = p1, e(-2) = p2, e(n) = p(n-2). Where the kernel reaches farther than the
+ *     region is long and neither side is in memory, the reflection goes back and forth
+ *     between both edges (period 2n - 2); where the other side is in memory, a reflection
+ *     that passes it reads the pixels there.
+ *   rymBorderConstant (6): the caller's border value (one per channel).
+ *   A region one pixel long in a direction, with neither side of that direction in memory,
+ *   takes rule 1 in that direction under every rule but 6.
+ *   rymBorderWrap (2), rymBorderMirrorRepeat (4) and rymBorderNeutral (5) name rules of other
+ *   families; none of the families below accepts them.
+ * Bits 4-7, the side flags: the pixels beyond that side of the region are in the caller's
+ * memory and are read instead of made up (each family says how far it reads). With all four
+ * flags no rule is used, and 0xF0 (rymBorderAllInMemory) is the one code accepted with rule
+ * nibble 0. Bits 8 and above must be zero.
+ *
+ * Codes the families below accept: exactly 0xF0, or a code of at most 255 whose rule nibble
+ * is 1, 3 or 6, with any side flags (0x01, 0x36, 0xC3, 0xF6 ...). Never accepted: rule
+ * nibbles 0 (but 0xF0), 2, 4, 5 and 7 to 15, so 0x10, 0x70, 0xF2; codes above 255; negative
+ * codes. The column passes take no border code. */
 typedef enum RymBorderKind {
   rymBorderReplicate = 1,
   rymBorderWrap = 2,
@@ -133,7 +189,7 @@ typedef enum RymMagnitudeNorm {
   rymMagnitudeL2 = 4
 } RymMagnitudeNorm;
 
-/* ---- Version ----------------------------------------------------------------------------- */
+/* ---- Core services: the version record --------------------------------------------------- */
 
 typedef struct RymVersionRecord {
   int32_t major;
@@ -146,16 +202,46 @@ typedef struct RymVersionRecord {
   const char* buildDate; /* "Mon D YYYY" */
 } RymVersionRecord;
 
-/* The library's one constant version record; never null, the same address on every call. */
+/* The library's one constant version record: major, minor, update and build numbers, the
+ * processor-target code "q7", and texts for the name, the version and the build date. Takes
+ * nothing, cannot fail, never returns null, and returns the same address on every call. */
 RYM_API const RymVersionRecord* rymcvGetLibVersion(void);
 
 /* ---- Separable filter pipeline: row passes (16s, 16u, 32f) ------------------------------- */
-/* Row pass with border: for every row y of the region, ppDst[y] receives width x channels
- * elements, output x being the sum over j of tap j x e(x - anchor + j) (the kernel is not
- * reversed), e the row extended by the border rule (borderType: low nibble 1 replicate,
- * 3 mirror, 6 constant, with side flags 0x40 / 0x80 to read beyond the left / right end, or
- * exactly 0xF0). Integer forms multiply by the single-precision reciprocal of divisor, clamp
- * and round to nearest, ties to even. pBuffer holds at least the reported buffer size. */
+/* Row passes with border (these, the 8u16s and the Low_16s forms below). For every row y of
+ * the region, ppDst[y] receives width x channels elements and nothing else is written: output
+ * x of a channel is S(x) = sum over j < kernelSize of pKernel[j] x e(x - anchor + j), the
+ * kernel not reversed, e the source row extended at both ends by borderType; a C3 row's
+ * channels are filtered apart with the same taps. 32f: S in single precision. 16s, 16u and
+ * 8u16s: S times the single-precision reciprocal of divisor, clamped to the destination type
+ * and rounded to nearest, ties to even, at every position (a negative divisor negates).
+ *
+ * Border: rules 1, 3 and 6 and the flags 0x40 (left) and 0x80 (right) of RymBorderKind; the
+ * flags 0x10 and 0x20 are ignored. Under 0x40 a pass reads up to anchor pixels before each
+ * row, under 0x80 up to kernelSize - 1 - anchor pixels after it. Under the mirror rule a row
+ * narrower than the kernel with one of these flags reads the reflections that fall beyond
+ * the flagged side: up to kernelSize - 1 pixels beyond it, not only anchor (left) or
+ * kernelSize - 1 - anchor (right). The border value is read under rule 6 only, but a C3
+ * pass needs a non-null pBorderValue under every rule.
+ *
+ * Checks, in order:
+ *   1  pSrc, ppDst, pKernel or pBuffer null                          rymErrNullPointer
+ *   2  width or height below 1                                       rymErrBadSize
+ *   3  a null ppDst[y], y = 0 .. height - 1 in order                 rymErrNullPointer
+ *   4  C3: pBorderValue null                                         rymErrNullPointer
+ *   5  kernelSize below 1                                            rymErrBadSize
+ *   6  anchor below 0, or not below kernelSize                       rymErrBadAnchor
+ *   7  srcStep below width x channels x element bytes                rymErrBadStep
+ *   8  16-bit sources: srcStep odd; 32f: not a multiple of 4         rymErrStepNotMultiple
+ *   9  divisor 0 (16u: below 1)                                      rymErrBadArgument
+ *   10 borderType not accepted (see RymBorderKind)                   rymErrBadBorder
+ *   Checks 9 and 10 swap places for 16s C3R and 8u16s C1R; 32f has no divisor.
+ * Not in place: the ppDst rows must not overlap the source rows. pBuffer: at least the bytes
+ * the form's buffer-size function reports for kernelSize, at any alignment; it is scratch.
+ *
+ * Buffer sizes depend on the kernel size only (the region is checked, not used). Checks:
+ * pBufferSize null rymErrNullPointer; width, height or kernelSize below 1 rymErrBadSize; a
+ * size beyond int32 rymErrSizeOverLimit. */
 RYM_API RymResult rymiFilterRowBorderPipeline_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
                                                       RymSize32 roiSize, const int16_t* pKernel,
                                                       int kernelSize, int anchor, int borderType,
@@ -198,10 +284,30 @@ RYM_API RymResult rymiFilterRowBorderPipelineGetBufferSize_32f_C3R(RymSize32 roi
 /* (end of row pass declarations) */
 
 /* ---- Separable filter pipeline: column passes -------------------------------------------- */
-/* Column pass: output row y of height rows is the sum over i < kernelSize of pKernel[i] times
- * row ppSrc[y + i] (height + kernelSize - 1 row pointers, each row holding width x channels
- * elements; pointers may repeat). Integer forms scale by 1/divisor, round to nearest (ties to
- * even) and saturate. The work buffer holds what the matching buffer-size function reports. */
+/* Column passes (these and the Low_16s forms). Output row y (0 .. height - 1) is, element by
+ * element, the sum over i < kernelSize of pKernel[i] times row ppSrc[y + i]: height +
+ * kernelSize - 1 row pointers, each row holding width x channels elements (a C3 row is
+ * filtered as one row of 3 x width values). There is no anchor and no border code: to extend
+ * the image above and below, repeat or add row pointers (pointers may repeat, and rows need
+ * no common step). Integer forms scale by 1/divisor in single precision, round to nearest
+ * (ties to even) and saturate; 32f sums in single precision, without a divisor. Only the
+ * destination region is written; it must not overlap a source row.
+ *
+ * Checks, in order:
+ *   1 ppSrc, pDst or pKernel null                                    rymErrNullPointer
+ *   2 width or height below 1                                        rymErrBadSize
+ *   3 a null ppSrc[i], i = 0 .. height + kernelSize - 2 in order     rymErrNullPointer
+ *   4 kernelSize below 1                                             rymErrBadSize
+ *   5 dstStep below width x channels x destination element bytes     rymErrBadStep
+ *   6 dstStep not a multiple of the destination element size         rymErrStepNotMultiple
+ *   7 pBuffer null                                                   rymErrNullPointer
+ *   8 integer forms: divisor 0                                       rymErrBadArgument
+ * pBuffer: at least what the matching buffer-size function reports for the same width and
+ * kernel size, at any alignment; it is scratch (32f: the pass writes its tap block there).
+ *
+ * Buffer sizes depend on the width (16s8s, 16s8u, 16s and Low_16s), on the width and the
+ * kernel size (16u), or on the kernel size alone (32f); the height is checked, not used.
+ * Checks as for the row passes' buffer sizes. */
 RYM_API RymResult rymiFilterColumnPipeline_16s8s_C1R(const int16_t* const* ppSrc, int8_t* pDst,
     int32_t dstStep, RymSize32 dstRoiSize, const int16_t* pKernel, int32_t kernelSize,
     int32_t divisor, uint8_t* pBuffer);
@@ -243,7 +349,8 @@ RYM_API RymResult rymiFilterColumnPipeline_16u_C3R(const uint16_t* const* ppSrc,
 RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_16u_C3R(RymSize32 dstRoiSize,
     int32_t kernelSize, int32_t* pBufferSize);
 /* Low-precision 16s: tap sums wrap modulo 2^16; the divisor enters as M = 16384 / divisor
- * (truncated): the result is the sum for divisor 1, else (sum x M) >> 14 saturated. */
+ * (truncated): the result is the sum for divisor 1, else (sum x M) >> 14 saturated. Checks
+ * as for the column passes above. */
 RYM_API RymResult rymiFilterColumnPipeline_Low_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst,
     int32_t dstStep, RymSize32 dstRoiSize, const int16_t* pKernel, int32_t kernelSize,
     int32_t divisor, uint8_t* pBuffer);
@@ -271,9 +378,10 @@ RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_32f_C3R(RymSize32 dstRoi
                                                                 int32_t* pBufferSize);
 /* (end of column pass declarations) */
 
-/* ---- Separable filter pipeline: 8u rows and the low-precision 16s pipeline -------------- */
-/* Row pass 8u to 16s: out = round(clamp(sum_j kernel[j] * e(x - anchor + j) / divisor)),
- * e the row extended by the border rule; one 16s row through ppDst[y] per region row. */
+/* ---- Separable filter pipeline: 8u rows and the low-precision 16s pipeline --------------- */
+/* Row pass 8u to 16s: 16s outputs round(clamp(S / divisor)) of 8u pixels and 16s taps, with
+ * the row passes' border rules, reads beyond the row and checks (above); the C1R form tests
+ * its divisor after the border code, the C3R form before it. */
 RYM_API RymResult rymiFilterRowBorderPipeline_8u16s_C1R(const uint8_t* pSrc, int srcStep,
                                                         int16_t** ppDst, RymSize32 roiSize,
                                                         const int16_t* pKernel, int kernelSize,
@@ -293,7 +401,10 @@ RYM_API RymResult rymiFilterRowBorderPipelineGetBufferSize_8u16s_C3R(RymSize32 r
                                                                      int kernelSize,
                                                                      int* pBufferSize);
 /* Low-precision 16s row pass: tap sums wrap modulo 2^16 and the divisor enters as the Q14
- * reciprocal 16384 / divisor (truncated) followed by a floor shift by 14. */
+ * reciprocal 16384 / divisor (truncated) followed by a floor shift by 14 (divisor 1: the sum
+ * itself). Where a sum leaves the int16 range, outputs at different positions of a row (near
+ * its ends, in its interior) may wrap differently. Border rules, reads beyond the row and checks
+ * as for the row passes above (divisor 0 refused before the border code). */
 RYM_API RymResult rymiFilterRowBorderPipeline_Low_16s_C1R(const int16_t* pSrc, int srcStep,
                                                           int16_t** ppDst, RymSize32 roiSize,
                                                           const int16_t* pKernel, int kernelSize,
@@ -315,12 +426,22 @@ RYM_API RymResult rymiFilterRowBorderPipelineGetBufferSize_Low_16s_C3R(RymSize32
 /* (end of 8u and low-precision declarations) */
 
 /* ---- Gaussian filter with border --------------------------------------------------------- */
-/* Spec block of the bordered Gaussian filters, written by rymiFilterGaussianInit into caller
- * memory of the size rymiFilterGaussianGetBufferSize reports. The k taps follow the header at
- * the first 16-byte boundary at or after (spec start + weightsOffset): for 32f each tap is
- * one normalised float stored 8 times (32 bytes); for 8u, 16u and 16s each tap is a 16-bit
- * fixed-point weight scaled by 1 << shift and rounded, not corrected to sum exactly to
- * 1 << shift. Place the block on a 4-byte boundary. */
+/* Use: rymiFilterGaussianGetBufferSize for the two sizes, one rymiFilterGaussianInit into the
+ * spec block, then any number of rymiFilterGaussianBorder_* calls. One spec serves every
+ * region size and both channel counts (the region and channels given to Init are checked,
+ * not stored); each call needs a work buffer sized for its own region.
+ *
+ * Spec block, written by rymiFilterGaussianInit into caller memory of the size the query
+ * reports. The k taps follow the header at the first 16-byte boundary at or after (spec
+ * start + weightsOffset): for 32f each tap is one normalised float stored 8 times (32 bytes);
+ * for 8u, 16u and 16s each tap is a 16-bit fixed-point weight scaled by 1 << shift and
+ * rounded, not corrected to sum exactly to 1 << shift (k = 3, sigma 1: 1123, 1851, 1123 for
+ * 8u, summing to 4097). A weight that rounds to 1 << 15 is stored as 0x8000 and means +1.0.
+ * Place a 32f block on a 4-byte boundary; where it is not and the 16-byte boundary would
+ * leave too little room, its taps start at the first 4-byte boundary past the header.
+ * Init also keeps a tag in the block's spare room (the reported size is unchanged), by
+ * which the filters recognise the block: a block may be copied only to an address with the
+ * same remainder modulo 16, where its taps lie at the same offset. */
 typedef struct RymFilterGaussianSpec {
   int32_t kernelSize;    /* odd, at least 3 */
   int32_t weightsOffset; /* 20: the bytes of this header */
@@ -329,23 +450,60 @@ typedef struct RymFilterGaussianSpec {
   int32_t shift;         /* 12 for 8u, 15 for 16u and 16s, 0 for 32f */
 } RymFilterGaussianSpec;
 
-/* Bytes of the spec block and of the work buffer for a region, an odd kernel size of at least
- * 3, a data type (rymElem8u, rymElem16u, rymElem16s, rymElem32f) and 1 or 3 channels. The work
- * buffer also serves as the scratch of rymiFilterGaussianInit. */
+/* Bytes of the spec block (16 k + 36 for 8u, 16u and 16s; 32 k + 32 for 32f) and of the work
+ * buffer for a region, an odd kernel size k of at least 3, a data type (rymElem8u,
+ * rymElem16u, rymElem16s, rymElem32f) and 1 or 3 channels. The work buffer also serves as the
+ * scratch of rymiFilterGaussianInit. Checks, in order: pBufferSize null, then pSpecSize null
+ * rymErrNullPointer; width or height below 1 rymErrBadSize; kernelSize below 3 or even
+ * rymErrBadArgument; dataType rymErrBadElemType; numChannels rymErrChannelLayout; a size
+ * beyond int32 rymErrSizeOverLimit. */
 RYM_API RymResult rymiFilterGaussianGetBufferSize(RymSize32 roiSize, int kernelSize, int dataType,
                                                   int numChannels, int* pSpecSize,
                                                   int* pBufferSize);
-/* Fills the spec: kernel size, border code (RymBorderKind) and the normalised Gaussian taps of
- * the given sigma (> 0) in the form of dataType. pBuffer is scratch (the work buffer). */
+/* Fills the spec: kernel size, border code (kept as given) and the normalised Gaussian taps
+ * of sigma in the form of dataType. pBuffer is scratch (4 k + 15 bytes; the work buffer will
+ * do). Checks, in order: pSpec null, then pBuffer null rymErrNullPointer; width or height
+ * below 1 rymErrBadSize; kernelSize below 3 or even rymErrBadArgument; dataType
+ * rymErrBadElemType; numChannels not 1 or 3 rymErrChannelLayout; sigma not above 0 (NaN too)
+ * rymErrBadArgument; borderType not accepted (see RymBorderKind) rymErrBadBorder. */
 RYM_API RymResult rymiFilterGaussianInit(RymSize32 roiSize, int kernelSize, float sigma,
                                          int borderType, int dataType, int numChannels,
                                          RymFilterGaussianSpec* pSpec, uint8_t* pBuffer);
 
-/* Smooths a region with the spec's Gaussian kernel and border code. The border value is read
- * only under the constant rule (6); a side flag promises the kernel radius of readable pixels
- * beyond that side of the source region. Steps are in bytes; pBuffer holds at least what
- * rymiFilterGaussianGetBufferSize reports for the same region, kernel size, type and
- * channels, and the spec must have been built for the filter's element type. */
+/* Smooths a region with the spec's kernel: the row pass and then the column pass of the
+ * pipeline above, of the filter's own types (integer members: each pass divides by
+ * 1 << shift, rounds to nearest, ties to even, and saturates; 32f: single-precision sums, no
+ * rounding step). The border code is the spec's borderType (the filters take none of their
+ * own): rules 1, 3 and 6 at all four sides and all four side flags (0xF0: every side in
+ * memory). A flag lets the filter read r = kernelSize / 2 rows above (0x10) or below (0x20)
+ * the source region, or r pixels left (0x40) or right (0x80) of each of its rows, the mirror
+ * rule on a region narrower or shorter than the kernel included; nothing farther. The border
+ * value is read under rule 6 only; the C3 members accept a null pBorderValue under rules 1
+ * and 3. In place: pDst may be pSrc with dstStep equal to srcStep. pBuffer: at least what
+ * rymiFilterGaussianGetBufferSize reports for the same region, kernel size and channel count
+ * and the filter's own element type (a filter cannot check the size it was given).
+ *
+ * Specs of other element types: the integer members take a spec built for any integer type
+ * as it stands, its taps over 1 << shift: a 16u or 16s member given an 8u spec divides by
+ * 4096 with the coarser 8u taps; 16u and 16s specs differ only in elemType and give the same
+ * results in either member; an 8u member given a 16-bit spec divides by 32768. The 32f
+ * members take only 32f specs, and the integer members no 32f spec.
+ *
+ * Checks, in order:
+ *   1  pSrc, pDst or pBuffer null; then pSpec null                     rymErrNullPointer
+ *   2  srcStep, then dstStep, below width x channels x element bytes   rymErrBadStep
+ *   3  width or height below 1 (the steps come first: a zero width is  rymErrBadSize
+ *      this whatever its non-negative steps)
+ *   4  16u, 16s: a step odd; 32f: a step not a multiple of 4           rymErrStepNotMultiple
+ *   5  pSpec is not a block that rymiFilterGaussianInit wrote at this  rymErrBadSpec
+ *      address (zeroed, never initialised, foreign, or copied to another remainder modulo
+ *      16), or holds a weightsOffset or shift that Init does not write
+ *   6  a 32f spec in an integer member, an integer spec in a 32f one   rymErrBadSpec
+ *   7  the spec's borderType edited to a code not accepted             rymErrBadBorder
+ *   8  the spec's kernelSize edited to below 3 or to an even size      rymErrBadArgument
+ *   9  C3 under rule 6: pBorderValue null                              rymErrNullPointer
+ *   10 8u, 16s: a tap edited to 0x8000 beside an odd tap               rymErrBadSpec
+ *   11 a region whose work buffer no size query can report             rymErrSizeOverLimit */
 RYM_API RymResult rymiFilterGaussianBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
                                                   int dstStep, RymSize32 roiSize,
                                                   uint8_t borderValue,
@@ -650,6 +808,332 @@ RYM_API RymResult rymiErode_1u_C1R_L(const uint8_t* pSrc, int64_t srcStep, int s
                                      const uint8_t* pBorderValue, const RymDilateErodeSpec* pSpec,
                                      uint8_t* pBuffer);
 /* (end of morphology core declarations) */
+
+/* ---- Chamfer distance transforms ---------------------------------------------------------- */
+/* Chamfer weights of a norm, for pMetrics of the transforms below: {side, diagonal} for the 3x3
+ * mask, {side, diagonal, knight} for the 5x5 mask (knight: one pixel one way, two the other).
+ * Exactly two or three elements are written; later elements of the array stay untouched.
+ * kernelSize is 3 or 5, norm a RymNormCode (rymNormInf, rymNormL1 or rymNormL2).
+ *   3x3: Inf 1, 1; L1 1, 2; L2 0.955, 1.3693 (32s: 2, 3)
+ *   5x5: Inf 1, 1, 2; L1 1, 2, 3; L2 1.0, 1.4, 2.1969 (32s: 5, 7, 11)
+ * Statuses, in the order checked: rymErrNullPointer (pMetrics), rymErrBadSize (kernelSize),
+ * rymErrBadArgument (norm), rymOk. */
+RYM_API RymResult rymiGetDistanceTransformMask_32f(int kernelSize, int norm, float* pMetrics);
+RYM_API RymResult rymiGetDistanceTransformMask_32s(int kernelSize, int norm, int32_t* pMetrics);
+/* Kernel size and norm in one code: kernelSize * 10 + norm. */
+typedef enum RymDistanceMaskCode {
+  rymDistanceMask3x3Inf = 30,
+  rymDistanceMask3x3L1 = 31,
+  rymDistanceMask3x3L2 = 32,
+  rymDistanceMask5x5Inf = 50,
+  rymDistanceMask5x5L1 = 51,
+  rymDistanceMask5x5L2 = 52
+} RymDistanceMaskCode;
+/* maskCode: a RymDistanceMaskCode. Statuses, in the order checked:
+ * rymErrBadArgument (maskCode % 10, truncated toward zero, not 0, 1 or 2; tested before the
+ * pointer), then those of rymiGetDistanceTransformMask_32f for (maskCode / 10, maskCode % 10). */
+RYM_API RymResult rymiGetDistanceTransformMask(int maskCode, float* pMetrics);
+
+/* Chamfer distance of every pixel of a one-channel 8u image to the nearest zero pixel: the
+ * length of the cheapest chain of mask steps that stays inside the region, each step costing
+ * pMetrics[0] (side), pMetrics[1] (diagonal) and, for 5x5, pMetrics[2] (knight). Zero pixels
+ * get 0. Integer results saturate at 65535 (16u) or 255 (8u); a 32f pixel that no chain reaches
+ * (the image has no zero pixel) reads 3.4028235e38 (0x7F7FFFFF), and no 32f value exceeds it.
+ * Only whether a source pixel is zero matters; bytes beyond the width of each destination row
+ * are not touched. Steps are in bytes. 32f sums are single-precision additions in a fixed
+ * order, the same on every processor. The C1IR forms transform the image in place and give
+ * what the C1R form gives with a separate destination.
+ * Statuses, in the order checked: rymErrNullPointer (pSrc, pDst, pMetrics), rymErrBadSize
+ * (width or height below 1), rymErrBadStep (srcStep below the width; dstStep below the width
+ * times the element size), rymErrStepNotMultiple (16u: odd dstStep; 32f: dstStep not a multiple
+ * of 4), rymErrBadMetrics (side, then diagonal, then knight: below 1 for integer weights, not
+ * above 0 for float weights (NaN included)), rymOk. */
+RYM_API RymResult rymiDistanceTransform_3x3_8u16u_C1R(const uint8_t* pSrc, int srcStep,
+                                                      uint16_t* pDst, int dstStep,
+                                                      RymSize32 roiSize, const int32_t* pMetrics);
+RYM_API RymResult rymiDistanceTransform_5x5_8u16u_C1R(const uint8_t* pSrc, int srcStep,
+                                                      uint16_t* pDst, int dstStep,
+                                                      RymSize32 roiSize, const int32_t* pMetrics);
+RYM_API RymResult rymiDistanceTransform_3x3_8u32f_C1R(const uint8_t* pSrc, int srcStep,
+                                                      float* pDst, int dstStep, RymSize32 roiSize,
+                                                      const float* pMetrics);
+RYM_API RymResult rymiDistanceTransform_5x5_8u32f_C1R(const uint8_t* pSrc, int srcStep,
+                                                      float* pDst, int dstStep, RymSize32 roiSize,
+                                                      const float* pMetrics);
+RYM_API RymResult rymiDistanceTransform_3x3_8u_C1R(const uint8_t* pSrc, int srcStep,
+                                                   uint8_t* pDst, int dstStep, RymSize32 roiSize,
+                                                   const int32_t* pMetrics);
+RYM_API RymResult rymiDistanceTransform_5x5_8u_C1R(const uint8_t* pSrc, int srcStep,
+                                                   uint8_t* pDst, int dstStep, RymSize32 roiSize,
+                                                   const int32_t* pMetrics);
+RYM_API RymResult rymiDistanceTransform_3x3_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
+                                                    RymSize32 roiSize, const int32_t* pMetrics);
+RYM_API RymResult rymiDistanceTransform_5x5_8u_C1IR(uint8_t* pSrcDst, int srcDstStep,
+                                                    RymSize32 roiSize, const int32_t* pMetrics);
+/* (end of chamfer distance declarations) */
+
+/* ---- Flood fill and connected components ---------------------------------------------- */
+/* The record a seed fill writes into pRegion when it returns rymOk after filling: the number
+ * of pixels set (the seed included), the new value (one-channel fills: element 0, elements 1
+ * and 2 are 0; three-channel fills: channel c in element c) and the bounding box of the filled
+ * pixels. 48 bytes; the fills write it with byte copies, so it may lie at any address. */
+typedef struct RymConnectedCompRecord {
+  double area;
+  double value[3];
+  RymRect32 rect;
+} RymConnectedCompRecord;
+
+/* Work-buffer sizes of the seed fills for a region of roiSize: the value and fixed-range fills
+ * (and marker labelling) need 6 x W x H + 32 bytes, the floating-range (Grad) fills
+ * (W + 2) x (H + 2) + 16 x W x H + 64. Statuses, in order: rymErrNullPointer (pBufferSize),
+ * rymErrBadSize (width or height below 1), rymErrSizeOverLimit (the size exceeds the int32
+ * range; nothing is written), rymOk. */
+RYM_API RymResult rymiFloodFillGetSize(RymSize32 roiSize, int* pBufferSize);
+RYM_API RymResult rymiFloodFillGetSize_Grad(RymSize32 roiSize, int* pBufferSize);
+
+/* Seed fills, in place. Row r of the region begins r x imageStep bytes after pImage; seed is
+ * (column, row) inside the region; three-channel pixels are interleaved. 4Con joins pixels
+ * that share an edge, 8Con also pixels that share a corner. The work buffer holds at least
+ * the size the matching size query reports for roiSize, at any alignment; its contents
+ * before and after a call do not matter. A fill always completes: regions that keep many
+ * runs pending at once cost time, never pixels. Statuses, in order (nothing is written when
+ * one fails): rymErrNullPointer (pImage, pRegion, pBuffer; three channels: pNewVal and the
+ * delta pointers), rymErrBadSize (width or height below 1), rymErrBadStep (imageStep below
+ * channels x element size x width), rymErrStepNotMultiple (16u: odd imageStep; 32s, 32f:
+ * not a multiple of 4), rymErrOutOfRange (seed outside the region), then the family's own
+ * check below, then rymOk.
+ *
+ * Value fills: every pixel connected to the seed that equals the seed pixel's value in every
+ * channel becomes the new value. 32f compares with ordered equality (NaN equals nothing,
+ * +0 equals -0). When the seed pixel already holds the new value the fill returns rymOk at
+ * once and writes nothing, pRegion included. */
+RYM_API RymResult rymiFloodFill_4Con_8u_C1IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint8_t newVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_4Con_16u_C1IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint16_t newVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_4Con_32s_C1IR(int32_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, int32_t newVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_4Con_32f_C1IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, float newVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_4Con_8u_C3IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint8_t* pNewVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_4Con_16u_C3IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint16_t* pNewVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_4Con_32f_C3IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const float* pNewVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_8Con_8u_C1IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint8_t newVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_8Con_16u_C1IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint16_t newVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_8Con_32s_C1IR(int32_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, int32_t newVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_8Con_32f_C1IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, float newVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_8Con_8u_C3IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint8_t* pNewVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_8Con_16u_C3IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint16_t* pNewVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_8Con_32f_C3IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const float* pNewVal, RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+/* Fixed-range fills: the pixels connected to the seed whose every channel c lies in
+ * [s_c - minDelta_c, s_c + maxDelta_c], s the seed pixel's value, become the new value (the
+ * seed pixel always does). 8u and 16u bounds are clamped to the type's range; 32f bounds are
+ * one f32 subtraction and addition each, unclamped (a range with lower bound above the upper
+ * one fills the seed alone; NaN never lies in a range). After the shared checks:
+ * rymErrBadArgument when the new value lies inside the range in every channel. */
+RYM_API RymResult rymiFloodFill_Range4Con_8u_C1IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range4Con_8u_C3IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint8_t* pNewVal, const uint8_t* pMinDelta, const uint8_t* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range4Con_16u_C1IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range4Con_16u_C3IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint16_t* pNewVal, const uint16_t* pMinDelta, const uint16_t* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range4Con_32f_C1IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, float newVal, float minDelta, float maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range4Con_32f_C3IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const float* pNewVal, const float* pMinDelta, const float* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range8Con_8u_C1IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range8Con_8u_C3IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint8_t* pNewVal, const uint8_t* pMinDelta, const uint8_t* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range8Con_16u_C1IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range8Con_16u_C3IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint16_t* pNewVal, const uint16_t* pMinDelta, const uint16_t* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range8Con_32f_C1IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, float newVal, float minDelta, float maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Range8Con_32f_C3IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const float* pNewVal, const float* pMinDelta, const float* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+/* Floating-range fills: a pixel joins when it is a neighbour of a pixel of value c already in
+ * the region and its own value n lies in [c - minDelta, c + maxDelta], in every channel with
+ * that channel's deltas; every comparison reads the values from before the call, and the fill
+ * never returns early. 8u and 16u test exactly; 32f tests |(n + h) - c| <= r with
+ * h = (minDelta - maxDelta) x 0.5 and r = (minDelta + maxDelta) x 0.5 in f32, so NaN joins
+ * nothing, except along the seed's own row, where a pixel is refused only when
+ * |(n + h) - c| > r (NaN deltas fill the seed's row). The work buffer is sized by
+ * rymiFloodFillGetSize_Grad. After the shared checks, 32f only: rymErrOutOfRange when a
+ * delta is below 0 (in the order minDelta, maxDelta, channel by channel; -0 and NaN pass). */
+RYM_API RymResult rymiFloodFill_Grad4Con_8u_C1IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad4Con_8u_C3IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint8_t* pNewVal, const uint8_t* pMinDelta, const uint8_t* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad4Con_16u_C1IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad4Con_16u_C3IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint16_t* pNewVal, const uint16_t* pMinDelta, const uint16_t* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad4Con_32f_C1IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, float newVal, float minDelta, float maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad4Con_32f_C3IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const float* pNewVal, const float* pMinDelta, const float* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad8Con_8u_C1IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint8_t newVal, uint8_t minDelta, uint8_t maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad8Con_8u_C3IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint8_t* pNewVal, const uint8_t* pMinDelta, const uint8_t* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad8Con_16u_C1IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, uint16_t newVal, uint16_t minDelta, uint16_t maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad8Con_16u_C3IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const uint16_t* pNewVal, const uint16_t* pMinDelta, const uint16_t* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad8Con_32f_C1IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, float newVal, float minDelta, float maxDelta, RymConnectedCompRecord* pRegion,
+    uint8_t* pBuffer);
+RYM_API RymResult rymiFloodFill_Grad8Con_32f_C3IR(float* pImage, int imageStep, RymSize32 roiSize,
+    RymPoint32 seed, const float* pNewVal, const float* pMinDelta, const float* pMaxDelta,
+    RymConnectedCompRecord* pRegion, uint8_t* pBuffer);
+
+/* Marker labelling: every connected component of the non-zero pixels gets a label, in the
+ * raster order of its first pixel (topmost row, then leftmost column): minLabel, minLabel + 1,
+ * ..., maxLabel, then minLabel again. *pNumber receives the number of components; a count
+ * above maxLabel - minLabel + 1 means that components share labels. Non-zero pixels of
+ * different values that touch form one component; zero pixels stay 0. norm rymNormL1 joins
+ * 4-neighbours, rymNormInf 8-neighbours. The 8u32s form reads pSrc and writes every pixel of
+ * pDst (0 for background). The work buffer holds the size its GetBufferSize reports (the
+ * value-fill size, 6 x W x H + 32; statuses as rymiFloodFillGetSize). Statuses, in order:
+ * rymErrNullPointer (pMarker or pSrc, pDst, then pBuffer, pNumber), rymErrBadSize (width or
+ * height below 1), rymErrBadStep (markerStep below W x element size; 8u32s: srcStep below W
+ * or dstStep / 4 below W), rymErrStepNotMultiple (16u: odd markerStep; 8u32s: dstStep not a
+ * multiple of 4), rymErrBadArgument (minLabel below 1, maxLabel at or above 255, 65535 or
+ * 2147483647 for 8u, 16u, 8u32s, or minLabel above maxLabel), rymErrBadArgument (norm other
+ * than rymNormInf, rymNormL1), rymOk. */
+RYM_API RymResult rymiLabelMarkersGetBufferSize_8u_C1R(RymSize32 roiSize, int* pBufferSize);
+RYM_API RymResult rymiLabelMarkersGetBufferSize_16u_C1R(RymSize32 roiSize, int* pBufferSize);
+RYM_API RymResult rymiLabelMarkersGetBufferSize_8u32s_C1R(RymSize32 roiSize, int* pBufferSize);
+RYM_API RymResult rymiLabelMarkers_8u_C1IR(uint8_t* pMarker, int markerStep, RymSize32 roiSize,
+                                           int minLabel, int maxLabel, RymNormCode norm,
+                                           int* pNumber, uint8_t* pBuffer);
+RYM_API RymResult rymiLabelMarkers_16u_C1IR(uint16_t* pMarker, int markerStep, RymSize32 roiSize,
+                                            int minLabel, int maxLabel, RymNormCode norm,
+                                            int* pNumber, uint8_t* pBuffer);
+RYM_API RymResult rymiLabelMarkers_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
+                                             int dstStep, RymSize32 roiSize, int minLabel,
+                                             int maxLabel, RymNormCode norm, int* pNumber,
+                                             uint8_t* pBuffer);
+
+/* Speckle marking, in place: a region is a 4-connected set of pixels that differ from
+ * speckleVal, 4-adjacent pixels of one region differing by at most maxPixDiff (32f: ordered,
+ * so NaN connects nothing and never equals speckleVal; 16s: a negative maxPixDiff connects
+ * nothing). Every pixel of a region of at most maxSpeckleSize pixels becomes speckleVal.
+ * rymiMarkSpecklesGetBufferSize reports 13 x W x H + 64 bytes; statuses, in order:
+ * rymErrNullPointer, rymErrBadSize, rymErrBadElemType (dataType not 8u, 16u, 16s or 32f),
+ * rymErrChannelCount (numChannels not 1), rymErrSizeOverLimit (above the int32 range), rymOk.
+ * The marking functions return, in order: rymErrNullPointer (pImage, pBuffer), rymErrBadSize,
+ * rymErrBadNorm (norm other than rymNormL1), rymErrBadStep (imageStep below W x element
+ * size), rymErrStepNotMultiple (imageStep not a multiple of the element size), rymOk. */
+RYM_API RymResult rymiMarkSpecklesGetBufferSize(RymSize32 roiSize, RymElemType dataType,
+                                                int numChannels, int* pBufferSize);
+RYM_API RymResult rymiMarkSpeckles_8u_C1IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
+    uint8_t speckleVal, int maxSpeckleSize, uint8_t maxPixDiff, RymNormCode norm, uint8_t* pBuffer);
+RYM_API RymResult rymiMarkSpeckles_16u_C1IR(uint16_t* pImage, int imageStep, RymSize32 roiSize,
+    uint16_t speckleVal, int maxSpeckleSize, uint16_t maxPixDiff, RymNormCode norm, uint8_t* pBuffer);
+RYM_API RymResult rymiMarkSpeckles_16s_C1IR(int16_t* pImage, int imageStep, RymSize32 roiSize,
+    int16_t speckleVal, int maxSpeckleSize, int16_t maxPixDiff, RymNormCode norm, uint8_t* pBuffer);
+RYM_API RymResult rymiMarkSpeckles_32f_C1IR(float* pImage, int imageStep, RymSize32 roiSize,
+    float speckleVal, int maxSpeckleSize, float maxPixDiff, RymNormCode norm, uint8_t* pBuffer);
+/* (end of flood fill and connected components declarations) */
+
+/* ---- Morphological reconstruction by dilation and by erosion ------------------------------- */
+
+/* Reconstruction of a marker image under (dilation) or above (erosion) a mask image, in place,
+ * for one-channel images of the same W x H region:
+ *   by dilation: the marker becomes the limit of J := min(I, dilation of J), starting from
+ *     J = min(marker, mask); every pixel rises to the highest value that reaches it from a
+ *     marker pixel along a path of neighbours whose mask values all stay at or above it;
+ *   by erosion: the dual, J := max(I, erosion of J) from J = max(marker, mask).
+ * I is the mask (pSrc, srcStep), J the marker (pSrcDst, srcDstStep), steps in bytes. norm selects
+ * the neighbourhood: rymNormL1 (1) the 4 neighbours that share an edge, rymNormInf (0) all 8.
+ * The marker is not compared with the mask, and pSrc may equal pSrcDst. pBuf is a work buffer of
+ * at least the size that rymiMorphReconstructGetBufferSize reports for the region and element
+ * type (any alignment); it carries nothing between calls. Calls on distinct markers and buffers
+ * may run concurrently; a mask may be shared.
+ * Floats compare as ordered selections (a NaN or a tie between -0 and +0 gives the second
+ * operand of each selection, in a fixed order); a row whose values are kept, NaNs included,
+ * counts as unchanged, so every image comes to an end.
+ * Returns, checked in this order, with nothing written on an error:
+ *   rymErrNullPointer     pSrc, pSrcDst or pBuf is null;
+ *   rymErrBadSize         W or H below 1;
+ *   rymErrBadStep         srcStep or srcDstStep below W x element size (negative steps too);
+ *   rymErrStepNotMultiple 16u, 32f, 64f: a step that is not a multiple of the element size;
+ *   rymErrBadArgument     norm other than 0 and 1;
+ *   rymOk                 the marker holds the reconstruction. */
+RYM_API RymResult rymiMorphReconstructDilate_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
+                                                     int srcDstStep, RymSize32 roiSize, uint8_t* pBuf,
+                                                     int norm);
+RYM_API RymResult rymiMorphReconstructDilate_16u_C1IR(const uint16_t* pSrc, int srcStep,
+                                                      uint16_t* pSrcDst, int srcDstStep,
+                                                      RymSize32 roiSize, uint8_t* pBuf, int norm);
+RYM_API RymResult rymiMorphReconstructDilate_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst,
+                                                      int srcDstStep, RymSize32 roiSize, uint8_t* pBuf,
+                                                      int norm);
+RYM_API RymResult rymiMorphReconstructDilate_64f_C1IR(const double* pSrc, int srcStep, double* pSrcDst,
+                                                      int srcDstStep, RymSize32 roiSize, uint8_t* pBuf,
+                                                      int norm);
+RYM_API RymResult rymiMorphReconstructErode_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
+                                                    int srcDstStep, RymSize32 roiSize, uint8_t* pBuffer,
+                                                    int norm);
+RYM_API RymResult rymiMorphReconstructErode_16u_C1IR(const uint16_t* pSrc, int srcStep,
+                                                     uint16_t* pSrcDst, int srcDstStep,
+                                                     RymSize32 roiSize, uint8_t* pBuffer, int norm);
+RYM_API RymResult rymiMorphReconstructErode_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst,
+                                                     int srcDstStep, RymSize32 roiSize, uint8_t* pBuffer,
+                                                     int norm);
+RYM_API RymResult rymiMorphReconstructErode_64f_C1IR(const double* pSrc, int srcStep, double* pSrcDst,
+                                                     int srcDstStep, RymSize32 roiSize, uint8_t* pBuffer,
+                                                     int norm);
+
+/* Work-buffer bytes of both reconstructions for a region and an element type: rymElem8u
+ * 4W + H + 161, rymElem16u 8W + 2H + 322, rymElem32f 16W + H + 164, rymElem64f 32W + H + 168.
+ * Returns, checked in this order, with *pBufSize written only on success:
+ *   rymErrNullPointer   pBufSize is null;
+ *   rymErrBadSize       W or H below 1;
+ *   rymErrBadElemType   dataType other than rymElem8u, rymElem16u, rymElem32f, rymElem64f;
+ *   rymErrChannelCount  numChannels other than 1;
+ *   rymErrSizeOverLimit the size does not fit an int;
+ *   rymOk. */
+RYM_API RymResult rymiMorphReconstructGetBufferSize(RymSize32 roiSize, int dataType, int numChannels,
+                                                    int* pBufSize);
+/* (end of reconstruction declarations) */
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -2,15 +2,20 @@
 # Makes sure the Debian packages the build needs are installed.
 #   scripts/setup-deps.sh            library and examples
 #   scripts/setup-deps.sh --tests    also the test and benchmark frameworks
+#   scripts/setup-deps.sh --clang    also clang and its sanitizer and libFuzzer runtimes
 # As root it installs what is missing (apt-get update, then apt-get install -y); otherwise it
 # stops with the one command to run. RYMCV_SKIP_SETUP=1 skips the check, for dependencies
 # installed another way.
 set -euo pipefail
 
 pkgs=(cmake ninja-build g++ pkg-config libhwy-dev)
-if [ "${1:-}" = --tests ]; then
-  pkgs+=(libgtest-dev libbenchmark-dev)
-fi
+for arg in "$@"; do
+  case "$arg" in
+    --tests) pkgs+=(libgtest-dev libbenchmark-dev) ;;
+    --clang) pkgs+=(clang libclang-rt-14-dev) ;;
+    *) echo "setup-deps: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 
 if [ "${RYMCV_SKIP_SETUP:-0}" = 1 ]; then
   exit 0

@@ -48,6 +48,10 @@ int main(void) {
   EXPECT_EQ(offsetof(RymFilterGaussianSpec, elemType), 8);
   EXPECT_EQ(offsetof(RymFilterGaussianSpec, borderType), 12);
   EXPECT_EQ(offsetof(RymFilterGaussianSpec, shift), 16);
+  EXPECT_EQ(sizeof(RymConnectedCompRecord), 48);
+  EXPECT_EQ(offsetof(RymConnectedCompRecord, area), 0);
+  EXPECT_EQ(offsetof(RymConnectedCompRecord, value), 8);
+  EXPECT_EQ(offsetof(RymConnectedCompRecord, rect), 32);
   /* RECORD LAYOUT CHECKS: later families add theirs above this line. */
   {
     const RymVersionRecord* v = rymcvGetLibVersion();

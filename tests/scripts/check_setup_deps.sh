@@ -55,6 +55,14 @@ apt-get install -y -q --no-install-recommends libhwy-dev libgtest-dev" ] || fail
 run 0 "libgtest-dev libbenchmark-dev"
 [ $rc = 0 ] && [ -z "$apt" ] || fail "without --tests: rc=$rc apt='$apt'"
 
+# --clang adds the compiler and its runtimes, with or without --tests.
+run 1000 "clang libclang-rt-14-dev libgtest-dev" --tests --clang
+[ "$out" = "setup-deps: missing packages; run: sudo apt-get install -y libgtest-dev clang libclang-rt-14-dev" ] ||
+  fail "--tests --clang message: '$out'"
+run 0 "libclang-rt-14-dev" --clang
+[ "$apt" = "apt-get update -q
+apt-get install -y -q --no-install-recommends libclang-rt-14-dev" ] || fail "--clang apt-get calls: '$apt'"
+
 RYMCV_SKIP_SETUP=1 run 1000 "libhwy-dev"
 [ $rc = 0 ] && [ -z "$apt" ] || fail "RYMCV_SKIP_SETUP=1: rc=$rc out='$out'"
 echo "setup-deps check passed"

@@ -71,9 +71,9 @@ inline int64_t GaussianTapBytes(int elemType, int64_t k) {
 // can refuse a block Init never wrote (zeroed, foreign, or copied to an address whose
 // remainder modulo 16 differs, which would move the taps) before trusting its fields. The
 // tag carries that remainder. It lies in the gap between the header and the taps where that
-// gap holds four bytes, and right after the taps otherwise; at every address and for every
-// type the reported size leaves four bytes there (12 for 32f, 14 k + 1 for the integer
-// types in all), and whether the gap is used does not depend on the kernel size.
+// gap holds four bytes, and right after the taps otherwise: at every address and for every
+// type the reported size leaves four bytes there (the spare room is 12 bytes for 32f, at
+// least 14 k + 1 for the integer types), and which place is used does not depend on k.
 constexpr uint32_t kGaussianTag = 0x52675370u;
 
 inline bool GaussianTagBeforeTaps(const void* spec, int elemType) {
@@ -109,12 +109,13 @@ inline bool IsGaussianSpecBlock(const void* spec, const GaussianSpecHeader& h) {
       h.shift != GaussianShiftFor(h.elemType)) {
     return false;
   }
-  const bool before = GaussianTagBeforeTaps(spec, h.elemType);
-  if (!before && (h.kernelSize < 3 || h.kernelSize % 2 == 0)) return true;
-  if (GaussianSpecBytes(h.elemType, h.kernelSize) > INT32_MAX) return false;  // no size query reports it
+  const bool kernelSizeOk = h.kernelSize >= 3 && h.kernelSize % 2 == 1;
+  // No size query reports a block that large.
+  if (kernelSizeOk && GaussianSpecBytes(h.elemType, h.kernelSize) > INT32_MAX) return false;
+  if (!kernelSizeOk && !GaussianTagBeforeTaps(spec, h.elemType)) return true;
   uint32_t tag;
-  std::memcpy(&tag, reinterpret_cast<const void*>(GaussianTagAddress(spec, h.elemType, h.kernelSize)),
-              sizeof tag);
+  const uintptr_t at = GaussianTagAddress(spec, h.elemType, h.kernelSize);
+  std::memcpy(&tag, reinterpret_cast<const void*>(at), sizeof tag);
   return tag == GaussianTagValue(spec);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gaussian_harness.h"
+#include "gaussian_pipeline.h"
 #include "gaussian_reference.h"
 #include "rymcv.h"
 #include "support/random.h"
@@ -19,67 +20,9 @@ namespace {
 
 using gaussref::Source;
 using gausstest::Output;
+using gausstest::PipelineReference;
 using gausstest::RunFilter;
 using gausstest::Spec;
-
-// ---- The pipeline passes composed over the reference's rows -------------------------------
-// For 16u, 16s and 32f the passes' single-precision sums follow orders fixed per kernel and
-// row position; the exported passes (tested on their own) supply exactly that arithmetic
-// here, while the frame around them is the reference's.
-
-inline RymResult RowPass(const uint16_t* s, int ss, uint16_t** d, RymSize32 z, const uint16_t* t,
-                         int k, int c, int b, const uint16_t* bv, int div, uint8_t* buf) {
-  return c == 1 ? rymiFilterRowBorderPipeline_16u_C1R(s, ss, d, z, t, k, k / 2, b, bv[0], div, buf)
-                : rymiFilterRowBorderPipeline_16u_C3R(s, ss, d, z, t, k, k / 2, b, bv, div, buf);
-}
-inline RymResult RowPass(const int16_t* s, int ss, int16_t** d, RymSize32 z, const int16_t* t,
-                         int k, int c, int b, const int16_t* bv, int div, uint8_t* buf) {
-  return c == 1 ? rymiFilterRowBorderPipeline_16s_C1R(s, ss, d, z, t, k, k / 2, b, bv[0], div, buf)
-                : rymiFilterRowBorderPipeline_16s_C3R(s, ss, d, z, t, k, k / 2, b, bv, div, buf);
-}
-inline RymResult RowPass(const float* s, int ss, float** d, RymSize32 z, const float* t, int k,
-                         int c, int b, const float* bv, int, uint8_t* buf) {
-  return c == 1 ? rymiFilterRowBorderPipeline_32f_C1R(s, ss, d, z, t, k, k / 2, b, bv[0], buf)
-                : rymiFilterRowBorderPipeline_32f_C3R(s, ss, d, z, t, k, k / 2, b, bv, buf);
-}
-inline RymResult ColumnPass(const uint16_t* const* r, uint16_t* d, int ds, RymSize32 z,
-                            const uint16_t* t, int k, int div, uint8_t* buf) {
-  return rymiFilterColumnPipeline_16u_C1R(r, d, ds, z, t, k, div, buf);
-}
-inline RymResult ColumnPass(const int16_t* const* r, int16_t* d, int ds, RymSize32 z,
-                            const int16_t* t, int k, int div, uint8_t* buf) {
-  return rymiFilterColumnPipeline_16s_C1R(r, d, ds, z, t, k, div, buf);
-}
-inline RymResult ColumnPass(const float* const* r, float* d, int ds, RymSize32 z, const float* t,
-                            int k, int, uint8_t* buf) {
-  return rymiFilterColumnPipeline_32f_C1R(r, d, ds, z, t, k, buf);
-}
-
-template <typename T>
-std::vector<T> PipelineReference(const Source<T>& s, int k, int border, const T* bv,
-                                 const std::vector<T>& taps, int divisor) {
-  const int64_t Wc = int64_t(s.W) * s.c;
-  std::vector<uint8_t> rowBuf(size_t(300 * k + 512)), colBuf(size_t(16 * Wc + 64 * k + 512));
-  gaussref::RowCache<T> cache;
-  cache.make = [&](int64_t v) {
-    std::vector<T> out(static_cast<size_t>(Wc));
-    T* p = out.data();
-    const T* row = s.mem.data() + (v + s.top) * s.stepElems + int64_t(s.left) * s.c;
-    EXPECT_EQ(RowPass(row, s.stepBytes(), &p, RymSize32{s.W, 1}, taps.data(), k, s.c, border, bv,
-                      divisor, rowBuf.data()),
-              rymOk);
-    return out;
-  };
-  std::vector<T> constRow(static_cast<size_t>(Wc));
-  for (int64_t e = 0; e < Wc; ++e) constRow[size_t(e)] = bv[e % s.c];
-  std::function<const T*(int64_t)> rowOf = [&](int64_t v) { return cache(v); };
-  const auto rows = gaussref::VerticalRows<T>(s.H, k, border, rowOf, constRow.data());
-  std::vector<T> out(static_cast<size_t>(Wc) * s.H);
-  EXPECT_EQ(ColumnPass(rows.data(), out.data(), int(Wc * sizeof(T)), RymSize32{int(Wc), s.H},
-                       taps.data(), k, divisor, colBuf.data()),
-            rymOk);
-  return out;
-}
 
 // ---- One case --------------------------------------------------------------------------
 
@@ -118,12 +61,18 @@ std::vector<uint8_t> Expected(const Source<T>& s, int k, int border, const T* bv
     const float* blocks = spec.taps<float>();
     std::vector<float> taps(k);
     for (int j = 0; j < k; ++j) taps[j] = blocks[8 * j];
-    return gausstest::AsBytes(PipelineReference<T>(s, k, border, bv, taps, 0));
+    RymResult st;
+    const auto out = gausstest::AsBytes(PipelineReference<T>(s, k, border, bv, taps, 0, &st));
+    EXPECT_EQ(st, rymOk);
+    return out;
   } else {
     (void)type;
     const T* t = spec.taps<T>();
-    return gausstest::AsBytes(PipelineReference<T>(s, k, border, bv, std::vector<T>(t, t + k),
-                                                   1 << shift));
+    RymResult st;
+    const auto out = gausstest::AsBytes(
+        PipelineReference<T>(s, k, border, bv, std::vector<T>(t, t + k), 1 << shift, &st));
+    EXPECT_EQ(st, rymOk);
+    return out;
   }
 }
 
@@ -261,6 +210,48 @@ void OtherIntegerSpecs() {
     for (int c : {1, 3}) RunCase<T>(Case{257, 12, 5, 0x03, c}, seed++, true, specType);
   }
 }
+
+// In place (pDst = pSrc, equal steps): the same bytes as into another image, in the single
+// pass and in bands, with rows and columns read from memory beyond the region.
+template <typename T>
+void InPlace() {
+  uint64_t seed = 9000;
+  for (int k : {3, 5, 9})
+    for (int c : {1, 3})
+      for (int border : {0x01, 0x03, 0x06, 0xF0, 0x33, 0x96})
+        for (int H : {2, k + 1, 3 * k + 2}) {
+          rymtest::Rng rng(seed++);
+          Source<T> src(17, H, c, k / 2, border, 2);
+          FillSource(src, rng);
+          T bv[3];
+          for (auto& v : bv) v = std::is_floating_point_v<T> ? T(rng.Real(-500, 500)) : rng.Value<T>();
+          Spec spec(gausstest::kElemType<T>, k, 1.1f, border);
+          const Output o = RunFilter(src, bv, spec, 0);
+          ASSERT_EQ(o.status, rymOk);
+          int specSize = 0, bufSize = 0;
+          ASSERT_EQ(rymiFilterGaussianGetBufferSize({17, H}, k, gausstest::kElemType<T>, c, &specSize, &bufSize), rymOk);
+          std::vector<uint8_t> buf(static_cast<size_t>(bufSize));
+          const std::vector<T> margins = src.mem;
+          ASSERT_EQ(gausstest::Filter(src.region(), src.stepBytes(), src.region(), src.stepBytes(), {17, H}, c,
+                                      bv, spec.get(), buf.data()),
+                    rymOk);
+          std::vector<T> got;
+          for (int y = 0; y < H; ++y) {
+            T* row = src.region() + y * src.stepElems;
+            got.insert(got.end(), row, row + 17 * c);
+            // Only the region's pixels change: put them back and compare the rest.
+            const size_t at = size_t(row - src.mem.data());
+            std::copy(margins.begin() + at, margins.begin() + at + 17 * c, row);
+          }
+          EXPECT_TRUE(src.mem == margins) << "k " << k << " c " << c << " border " << border << " H " << H;
+          EXPECT_TRUE(gausstest::AsBytes(got) == o.bytes) << "k " << k << " c " << c << " border " << border << " H " << H;
+        }
+}
+
+TEST(GaussianBorder8u, InPlace) { InPlace<uint8_t>(); }
+TEST(GaussianBorder16u, InPlace) { InPlace<uint16_t>(); }
+TEST(GaussianBorder16s, InPlace) { InPlace<int16_t>(); }
+TEST(GaussianBorder32f, InPlace) { InPlace<float>(); }
 
 TEST(GaussianBorder8u, SpecsOfTheOtherIntegerTypes) { OtherIntegerSpecs<uint8_t>(); }
 TEST(GaussianBorder16u, SpecsOfTheOtherIntegerTypes) { OtherIntegerSpecs<uint16_t>(); }

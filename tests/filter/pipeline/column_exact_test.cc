@@ -90,7 +90,7 @@ void RunCases(const char* form, const Case* cases, size_t nCases, Pass pass, Siz
               return pass(pp, dst, step, roi, taps.data(), k, divisor, buf);
             },
             [&](int x, int y) {
-              TS col[coltest::kMaxTaps];
+              TS col[coltest::kMaxTaps] = {};
               for (int i = 0; i < k; ++i) col[i] = rows.ptrs[size_t(y + i)][x];
               return TD(ref(col, taps.data(), k, divisor, width, x, y));
             });
@@ -194,7 +194,7 @@ TEST(ColumnExactSums, NarrowSumsWithOneSourceOutOfRange) {
                   return pass(pp, dst, step, roi, taps.data(), k, c.divisor, buf);
                 },
                 [&](int x, int y) {
-                  int16_t col[coltest::kMaxTaps];
+                  int16_t col[coltest::kMaxTaps] = {};
                   for (int i = 0; i < k; ++i) col[i] = rows.ptrs[size_t(y + i)][x];
                   return TD(ref(col, taps.data(), k, c.divisor, width, x, y));
                 });
@@ -232,7 +232,7 @@ TEST(ColumnExactSums, NarrowSumsWithOneSourceOutOfRange) {
                                                           c.divisor, buf);
                 },
                 [&](int x, int y) {
-                  uint16_t col[coltest::kMaxTaps];
+                  uint16_t col[coltest::kMaxTaps] = {};
                   for (int i = 0; i < k; ++i) col[i] = urows.ptrs[size_t(y + i)][x];
                   return coltest::Ref16u(coltest::SizeOf(k), col, utaps.data(), k, c.divisor,
                                          x >= width / 8 * 8);

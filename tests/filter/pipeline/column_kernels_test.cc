@@ -93,7 +93,7 @@ void RunIntegerForm(const char* form, int channels, Pass pass, SizeFn sizeFn, Re
               return pass(pp, dst, step, roi, taps.data(), k, divisor, buf);
             },
             [&](int x, int y) {
-              TS col[coltest::kMaxTaps];
+              TS col[coltest::kMaxTaps] = {};
               for (int i = 0; i < k; ++i) col[i] = rows.ptrs[size_t(y + i)][x];
               return TD(ref(col, taps.data(), k, divisor, int(W), x, y));
             });

@@ -117,7 +117,7 @@ TEST(ColumnLowPrecision, MatchesReference) {
               return rymiFilterColumnPipeline_Low_16s_C1R(pp, dst, step, roi, taps.data(), k, divisor, buf);
             },
             [&](int x, int y) {
-              int16_t col[coltest::kMaxTaps];
+              int16_t col[coltest::kMaxTaps] = {};
               for (int i = 0; i < k; ++i) col[i] = rows.ptrs[size_t(y + i)][x];
               return coltest::RefLow(col, taps.data(), k, divisor);
             });

@@ -69,7 +69,7 @@ TEST(ColumnPowerOfTwoDivisors, BoundsTiesAndDivisors) {
                 return rymiFilterColumnPipeline_16s8u_C1R(pp, dst, step, roi, taps.data(), k, divisor, buf);
               },
               [&](int x, int y) {
-                int16_t col[coltest::kMaxTaps];
+                int16_t col[coltest::kMaxTaps] = {};
                 for (int i = 0; i < k; ++i) col[i] = rows.ptrs[size_t(y + i)][x];
                 return uint8_t(coltest::Ref8(kern, true, col, taps.data(), k, divisor, y,
                                              coltest::Tail8(kern, taps.data(), width, x, y)));

@@ -65,7 +65,7 @@ inline bool Tail16s(Size s, const int16_t* taps, int W, int x) {
 inline int16_t Ref16s(Size s, const int16_t* S16, const int16_t* taps, int k, int divisor,
                       bool tail) {
   const float r = 1.0f / float(divisor);
-  float S[kMaxTaps], K[kMaxTaps];
+  float S[kMaxTaps] = {}, K[kMaxTaps] = {};
   for (int i = 0; i < k; ++i) {
     S[i] = S16[i];
     K[i] = taps[i];
@@ -90,7 +90,7 @@ inline int16_t Ref16s(Size s, const int16_t* S16, const int16_t* taps, int k, in
 inline uint16_t Ref16u(Size s, const uint16_t* S16, const uint16_t* taps, int k, int divisor,
                        bool tail) {
   const float r = 1.0f / float(divisor);
-  float S[kMaxTaps], K[kMaxTaps];
+  float S[kMaxTaps] = {}, K[kMaxTaps] = {};
   for (int i = 0; i < k; ++i) {
     S[i] = S16[i];
     K[i] = taps[i];

@@ -1,0 +1,102 @@
+// Seed fills and marker labelling at 1920 x 1080 against a memcpy of the bytes they write:
+// the 4-connected value, fixed-range and floating-range fills of a uniform 8u image from its
+// centre, and the 8-connected labelling of the camera image scaled up and thresholded at 128
+// into a 32s image.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_ratio.h"
+#include "../examples/pnm.h"
+#include "rymcv.h"
+
+namespace {
+
+constexpr int kW = 1920, kH = 1080;
+
+void BM_Memcpy(benchmark::State& state, size_t bytes) {
+  std::vector<uint8_t> a(bytes, 1), b(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), bytes);
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+enum class Fill { kValue, kRange, kGrad };
+
+void BM_Fill(benchmark::State& state, Fill fill) {
+  std::vector<uint8_t> img(size_t(kW) * kH, 10);
+  int size = 0;
+  if (fill == Fill::kGrad) {
+    rymiFloodFillGetSize_Grad(RymSize32{kW, kH}, &size);
+  } else {
+    rymiFloodFillGetSize(RymSize32{kW, kH}, &size);
+  }
+  std::vector<uint8_t> buf(static_cast<size_t>(size));
+  RymConnectedCompRecord rec;
+  uint8_t v = 10;
+  for (auto _ : state) {
+    const uint8_t nv = uint8_t(v ^ 1);  // alternate 10 and 11 so every call fills the image
+    RymResult st = rymOk;
+    switch (fill) {
+      case Fill::kValue:
+        st = rymiFloodFill_4Con_8u_C1IR(img.data(), kW, RymSize32{kW, kH}, {kW / 2, kH / 2}, nv, &rec, buf.data());
+        break;
+      case Fill::kRange:
+        st = rymiFloodFill_Range4Con_8u_C1IR(img.data(), kW, RymSize32{kW, kH}, {kW / 2, kH / 2}, nv, 0, 0, &rec,
+                                             buf.data());
+        break;
+      case Fill::kGrad:
+        st = rymiFloodFill_Grad4Con_8u_C1IR(img.data(), kW, RymSize32{kW, kH}, {kW / 2, kH / 2}, nv, 0, 0, &rec,
+                                            buf.data());
+        break;
+    }
+    if (st != rymOk || rec.area != double(kW) * kH) state.SkipWithError("fill failed");
+    v = nv;
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH);
+}
+
+std::vector<uint8_t> CameraMarkers() {
+  PnmImage cam;
+  std::vector<uint8_t> m(size_t(kW) * kH, 0);
+  if (!ReadPnm(std::string(RYM_EXAMPLES_DIR) + "/data/camera.pgm", &cam) || cam.channels != 1) return m;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const int sx = int(int64_t(x) * cam.width / kW), sy = int(int64_t(y) * cam.height / kH);
+      m[size_t(y) * kW + x] = cam.pixels[size_t(sy) * cam.width + sx] > 128 ? 255 : 0;
+    }
+  return m;
+}
+
+void BM_Label(benchmark::State& state) {
+  const std::vector<uint8_t> src = CameraMarkers();
+  std::vector<int32_t> dst(size_t(kW) * kH);
+  int size = 0;
+  rymiLabelMarkersGetBufferSize_8u32s_C1R(RymSize32{kW, kH}, &size);
+  std::vector<uint8_t> buf(static_cast<size_t>(size));
+  int count = 0;
+  for (auto _ : state) {
+    if (rymiLabelMarkers_8u32s_C1R(src.data(), kW, dst.data(), kW * 4, RymSize32{kW, kH}, 1, 2147483646, rymNormInf,
+                                   &count, buf.data()) != rymOk)
+      state.SkipWithError("labelling failed");
+    benchmark::ClobberMemory();
+  }
+  state.counters["components"] = count;
+  state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH * 4);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_Memcpy, image, size_t(kW) * kH)->Name("FloodFill_4Con_8u/base/1920x1080");
+BENCHMARK_CAPTURE(BM_Fill, value, Fill::kValue)->Name("FloodFill_4Con_8u/value/1920x1080");
+BENCHMARK_CAPTURE(BM_Fill, range, Fill::kRange)->Name("FloodFill_4Con_8u/range/1920x1080");
+BENCHMARK_CAPTURE(BM_Fill, grad, Fill::kGrad)->Name("FloodFill_4Con_8u/grad/1920x1080");
+BENCHMARK_CAPTURE(BM_Memcpy, labels, size_t(kW) * kH * 4)->Name("LabelMarkers_8u32s_Inf/base/camera1920x1080");
+BENCHMARK(BM_Label)->Name("LabelMarkers_8u32s_Inf/ours/camera1920x1080");
+
+RYM_BENCH_MAIN()

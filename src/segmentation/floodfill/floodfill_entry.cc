@@ -1,0 +1,150 @@
+// Exports of the seed fills and their size queries: checks in their documented order, then
+// the engine. The export grid is generated from the forms tables of floodfill.h.
+#include <initializer_list>
+#include <type_traits>
+
+#include "common/status.h"
+#include "segmentation/floodfill/floodfill.h"
+#include "segmentation/floodfill/floodfill_checks.h"
+
+namespace rym {
+namespace {
+
+RymResult ReportSize(RymSize32 roi, int* pBufferSize, int64_t (*bytes)(int64_t, int64_t)) {
+  RYM_RETURN_IF(!pBufferSize, rymErrNullPointer);
+  RYM_RETURN_IF(roi.width < 1 || roi.height < 1, rymErrBadSize);
+  const int64_t n = bytes(roi.width, roi.height);
+  RYM_RETURN_IF(ExceedsInt32(n), rymErrSizeOverLimit);
+  *pBufferSize = int(n);
+  return rymOk;
+}
+
+template <typename T, int C>
+void RecordValue(const T* v, double out[3]) {
+  for (int c = 0; c < 3; ++c) out[c] = c < C ? double(v[c]) : 0.0;
+}
+
+template <typename T, int C>
+constexpr FillForm kForm{C, int(sizeof(T))};
+
+template <typename T, int C>
+FillCall<T> MakeCall(T* pImage, int imageStep, RymSize32 roi, RymPoint32 seed, const T* newVal,
+                     const T* minDelta, const T* maxDelta, const StackArea& stack) {
+  return FillCall<T>{pImage, int64_t(imageStep), roi, seed, newVal, minDelta, maxDelta, stack};
+}
+
+template <typename T, int C, bool k8>
+RymResult ValueFill(T* pImage, int imageStep, RymSize32 roi, RymPoint32 seed, const T* pNewVal,
+                    RymConnectedCompRecord* pRegion, uint8_t* pBuffer) {
+  const RymResult st = C == 1 ? CheckFillArgs(kForm<T, C>, pImage, imageStep, roi, seed, pRegion, pBuffer, {})
+                              : CheckFillArgs(kForm<T, C>, pImage, imageStep, roi, seed, pRegion, pBuffer,
+                                              {pNewVal});
+  if (st != rymOk) return st;
+  const FillCall<T> call =
+      MakeCall<T, C>(pImage, imageStep, roi, seed, pNewVal, nullptr, nullptr, CarveValueStack(pBuffer, roi));
+  FillRegion region;
+  if (!RunValueFill<T, C, k8>(call, &region)) return rymOk;
+  double value[3];
+  RecordValue<T, C>(pNewVal, value);
+  WriteRegionRecord(pRegion, region, value);
+  return rymOk;
+}
+
+template <typename T, int C, bool k8>
+RymResult RangeFill(T* pImage, int imageStep, RymSize32 roi, RymPoint32 seed, const T* pNewVal,
+                    const T* pMinDelta, const T* pMaxDelta, RymConnectedCompRecord* pRegion, uint8_t* pBuffer) {
+  const RymResult st =
+      C == 1 ? CheckFillArgs(kForm<T, C>, pImage, imageStep, roi, seed, pRegion, pBuffer, {})
+             : CheckFillArgs(kForm<T, C>, pImage, imageStep, roi, seed, pRegion, pBuffer,
+                             {pNewVal, pMinDelta, pMaxDelta});
+  if (st != rymOk) return st;
+  const FillCall<T> call =
+      MakeCall<T, C>(pImage, imageStep, roi, seed, pNewVal, pMinDelta, pMaxDelta, CarveValueStack(pBuffer, roi));
+  FillRegion region;
+  const RymResult r = RunRangeFill<T, C, k8>(call, &region);
+  if (r != rymOk) return r;
+  double value[3];
+  RecordValue<T, C>(pNewVal, value);
+  WriteRegionRecord(pRegion, region, value);
+  return rymOk;
+}
+
+template <typename T, int C, bool k8>
+RymResult GradFill(T* pImage, int imageStep, RymSize32 roi, RymPoint32 seed, const T* pNewVal,
+                   const T* pMinDelta, const T* pMaxDelta, RymConnectedCompRecord* pRegion, uint8_t* pBuffer) {
+  const RymResult st =
+      C == 1 ? CheckFillArgs(kForm<T, C>, pImage, imageStep, roi, seed, pRegion, pBuffer, {})
+             : CheckFillArgs(kForm<T, C>, pImage, imageStep, roi, seed, pRegion, pBuffer,
+                             {pNewVal, pMinDelta, pMaxDelta});
+  if (st != rymOk) return st;
+  if constexpr (std::is_same_v<T, float>) {
+    for (int c = 0; c < C; ++c) {
+      RYM_RETURN_IF(0.0f > pMinDelta[c], rymErrOutOfRange);
+      RYM_RETURN_IF(0.0f > pMaxDelta[c], rymErrOutOfRange);
+    }
+  }
+  const FillCall<T> call =
+      MakeCall<T, C>(pImage, imageStep, roi, seed, pNewVal, pMinDelta, pMaxDelta, CarveGradStack(pBuffer, roi));
+  FillRegion region;
+  RunGradFill<T, C, k8>(call, &region);
+  double value[3];
+  RecordValue<T, C>(pNewVal, value);
+  WriteRegionRecord(pRegion, region, value);
+  return rymOk;
+}
+
+}  // namespace
+}  // namespace rym
+
+using rym::GradFill;
+using rym::RangeFill;
+using rym::ValueFill;
+
+extern "C" {
+
+RYM_API RymResult rymiFloodFillGetSize(RymSize32 roiSize, int* pBufferSize) {
+  return rym::ReportSize(roiSize, pBufferSize, rym::FloodFillBufferBytes);
+}
+RYM_API RymResult rymiFloodFillGetSize_Grad(RymSize32 roiSize, int* pBufferSize) {
+  return rym::ReportSize(roiSize, pBufferSize, rym::FloodFillGradBufferBytes);
+}
+
+// One-channel forms take the new value and the deltas by value, three-channel forms by pointer.
+#define RYM_FLOODFILL_VALUE_EXPORT_1(k, tag, T)                                                              \
+  RYM_API RymResult rymiFloodFill_##k##Con_##tag##_C1IR(T* pImage, int imageStep, RymSize32 roiSize,          \
+                                                         RymPoint32 seed, T newVal,                          \
+                                                         RymConnectedCompRecord* pRegion, uint8_t* pBuffer) { \
+    return ValueFill<T, 1, k == 8>(pImage, imageStep, roiSize, seed, &newVal, pRegion, pBuffer);             \
+  }
+#define RYM_FLOODFILL_VALUE_EXPORT_3(k, tag, T)                                                              \
+  RYM_API RymResult rymiFloodFill_##k##Con_##tag##_C3IR(T* pImage, int imageStep, RymSize32 roiSize,          \
+                                                         RymPoint32 seed, const T* pNewVal,                  \
+                                                         RymConnectedCompRecord* pRegion, uint8_t* pBuffer) { \
+    return ValueFill<T, 3, k == 8>(pImage, imageStep, roiSize, seed, pNewVal, pRegion, pBuffer);             \
+  }
+#define RYM_FLOODFILL_DELTA_EXPORT_1(family, Engine, k, tag, T)                                                \
+  RYM_API RymResult rymiFloodFill_##family##k##Con_##tag##_C1IR(                                              \
+      T* pImage, int imageStep, RymSize32 roiSize, RymPoint32 seed, T newVal, T minDelta, T maxDelta,         \
+      RymConnectedCompRecord* pRegion, uint8_t* pBuffer) {                                                    \
+    return Engine<T, 1, k == 8>(pImage, imageStep, roiSize, seed, &newVal, &minDelta, &maxDelta, pRegion,     \
+                                pBuffer);                                                                     \
+  }
+#define RYM_FLOODFILL_DELTA_EXPORT_3(family, Engine, k, tag, T)                                                \
+  RYM_API RymResult rymiFloodFill_##family##k##Con_##tag##_C3IR(                                              \
+      T* pImage, int imageStep, RymSize32 roiSize, RymPoint32 seed, const T* pNewVal, const T* pMinDelta,     \
+      const T* pMaxDelta, RymConnectedCompRecord* pRegion, uint8_t* pBuffer) {                                \
+    return Engine<T, 3, k == 8>(pImage, imageStep, roiSize, seed, pNewVal, pMinDelta, pMaxDelta, pRegion,     \
+                                pBuffer);                                                                     \
+  }
+
+#define RYM_FLOODFILL_VALUE_EXPORTS(tag, T, C) \
+  RYM_FLOODFILL_VALUE_EXPORT_##C(4, tag, T) RYM_FLOODFILL_VALUE_EXPORT_##C(8, tag, T)
+#define RYM_FLOODFILL_DELTA_EXPORTS(tag, T, C)                                                     \
+  RYM_FLOODFILL_DELTA_EXPORT_##C(Range, RangeFill, 4, tag, T)                                     \
+  RYM_FLOODFILL_DELTA_EXPORT_##C(Range, RangeFill, 8, tag, T)                                     \
+  RYM_FLOODFILL_DELTA_EXPORT_##C(Grad, GradFill, 4, tag, T) RYM_FLOODFILL_DELTA_EXPORT_##C(Grad, GradFill, 8, tag, T)
+
+RYM_FLOODFILL_VALUE_FORMS(RYM_FLOODFILL_VALUE_EXPORTS)
+RYM_FLOODFILL_RANGE_FORMS(RYM_FLOODFILL_DELTA_EXPORTS)
+
+}  // extern "C"

@@ -1,0 +1,218 @@
+// Per-target run scans of the seed fills (re-included once per target).
+#if defined(RYM_FLOODFILL_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RYM_FLOODFILL_KERNELS_INL_H_
+#undef RYM_FLOODFILL_KERNELS_INL_H_
+#else
+#define RYM_FLOODFILL_KERNELS_INL_H_
+#endif
+
+#include <hwy/highway.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Index of the first element whose membership (test.Vec on whole vectors, test.One on the
+// tail elements) equals kStopInside; n when there is none.
+template <bool kStopInside, class D, class Test>
+HWY_INLINE size_t FirstStop(D d, const hn::TFromD<D>* p, size_t n, const Test& test) {
+  const size_t N = hn::Lanes(d);
+  size_t i = 0;
+  for (; i + 4 * N <= n; i += 4 * N) {
+    const auto m0 = test.Vec(hn::LoadU(d, p + i));
+    const auto m1 = test.Vec(hn::LoadU(d, p + i + N));
+    const auto m2 = test.Vec(hn::LoadU(d, p + i + 2 * N));
+    const auto m3 = test.Vec(hn::LoadU(d, p + i + 3 * N));
+    if (kStopInside) {
+      if (!hn::AllFalse(d, hn::Or(hn::Or(m0, m1), hn::Or(m2, m3)))) break;
+    } else {
+      if (!hn::AllTrue(d, hn::And(hn::And(m0, m1), hn::And(m2, m3)))) break;
+    }
+  }
+  for (; i + N <= n; i += N) {
+    auto m = test.Vec(hn::LoadU(d, p + i));
+    if (!kStopInside) m = hn::Not(m);
+    const intptr_t k = hn::FindFirstTrue(d, m);
+    if (k >= 0) return i + size_t(k);
+  }
+  for (; i < n; ++i) {
+    if (test.One(p[i]) == kStopInside) return i;
+  }
+  return n;
+}
+
+template <typename T>
+struct EqualTest {
+  using D = hn::ScalableTag<T>;
+  explicit EqualTest(T value) : v(value), vv(hn::Set(D(), value)) {}
+  HWY_INLINE auto Vec(hn::Vec<D> x) const { return hn::Eq(x, vv); }
+  HWY_INLINE bool One(T x) const { return x == v; }
+  T v;
+  hn::Vec<D> vv;
+};
+
+// Unsigned lanes test lo <= x <= hi through exact Min/Max; signed and float lanes compare
+// (ordered: NaN is inside no range).
+template <typename T>
+struct RangeTest {
+  using D = hn::ScalableTag<T>;
+  RangeTest(T low, T high) : lo(low), hi(high), vl(hn::Set(D(), low)), vh(hn::Set(D(), high)) {}
+  HWY_INLINE auto Vec(hn::Vec<D> x) const {
+    if constexpr (hwy::IsFloat<T>()) {
+      return hn::And(hn::Ge(x, vl), hn::Le(x, vh));
+    } else if constexpr (hwy::IsSigned<T>()) {
+      return hn::Not(hn::Or(hn::Lt(x, vl), hn::Gt(x, vh)));
+    } else {
+      return hn::And(hn::Eq(hn::Max(x, vl), x), hn::Eq(hn::Min(x, vh), x));
+    }
+  }
+  HWY_INLINE bool One(T x) const { return lo <= x && x <= hi; }
+  T lo, hi;
+  hn::Vec<D> vl, vh;
+};
+
+template <typename T>
+size_t EqualPrefixT(const T* p, size_t n, T v) {
+  return FirstStop<false>(hn::ScalableTag<T>(), p, n, EqualTest<T>(v));
+}
+template <typename T>
+size_t FirstEqualT(const T* p, size_t n, T v) {
+  return FirstStop<true>(hn::ScalableTag<T>(), p, n, EqualTest<T>(v));
+}
+template <typename T>
+size_t RangePrefixT(const T* p, size_t n, T lo, T hi) {
+  return FirstStop<false>(hn::ScalableTag<T>(), p, n, RangeTest<T>(lo, hi));
+}
+template <typename T>
+size_t FirstInRangeT(const T* p, size_t n, T lo, T hi) {
+  return FirstStop<true>(hn::ScalableTag<T>(), p, n, RangeTest<T>(lo, hi));
+}
+
+#define RYM_FLOODFILL_SCAN_NAMES(tag, T)                                                       \
+  size_t EqualPrefix_##tag(const T* p, size_t n, T v) { return EqualPrefixT(p, n, v); }        \
+  size_t FirstEqual_##tag(const T* p, size_t n, T v) { return FirstEqualT(p, n, v); }          \
+  size_t RangePrefix_##tag(const T* p, size_t n, T lo, T hi) { return RangePrefixT(p, n, lo, hi); } \
+  size_t FirstInRange_##tag(const T* p, size_t n, T lo, T hi) { return FirstInRangeT(p, n, lo, hi); }
+RYM_FLOODFILL_SCAN_NAMES(8u, uint8_t)
+RYM_FLOODFILL_SCAN_NAMES(16u, uint16_t)
+RYM_FLOODFILL_SCAN_NAMES(32s, int32_t)
+RYM_FLOODFILL_SCAN_NAMES(32f, float)
+#undef RYM_FLOODFILL_SCAN_NAMES
+
+// c - minDelta <= n <= c + maxDelta, exactly: unsigned saturation only widens a bound past
+// the type's range, where it restricts nothing anyway.
+template <typename T>
+HWY_INLINE bool GradPassScalar(T n, T c, T minDelta, T maxDelta) {
+  return uint32_t(int32_t(n) + int32_t(minDelta) - int32_t(c)) <= uint32_t(minDelta) + uint32_t(maxDelta);
+}
+
+template <class D>
+HWY_INLINE auto GradPass(hn::Vec<D> x, hn::Vec<D> c, hn::Vec<D> vMin, hn::Vec<D> vMax) {
+  const auto lo = hn::SaturatedSub(c, vMin), hi = hn::SaturatedAdd(c, vMax);
+  return hn::And(hn::Eq(hn::Max(x, lo), x), hn::Eq(hn::Min(x, hi), x));
+}
+
+// The candidates of one vector at offset i that join (before the first failure).
+template <class D, class D8, typename T>
+HWY_INLINE auto GradJoinMask(D d, D8 d8, const T* q, const T* p, const uint8_t* map, size_t i, size_t nPop,
+                             hn::Vec<D> vMin, hn::Vec<D> vMax) {
+  const size_t N = hn::Lanes(d);
+  const auto x = hn::LoadU(d, q + i);
+  auto ok = GradPass<D>(x, hn::LoadU(d, q + i - 1), vMin, vMax);
+  if (i < nPop) {
+    auto b = GradPass<D>(x, hn::LoadU(d, p + i), vMin, vMax);
+    if (i + N > nPop) b = hn::And(b, hn::FirstN(d, nPop - i));
+    ok = hn::Or(ok, b);
+  }
+  if constexpr (sizeof(T) == 1) {
+    (void)d8;
+    return hn::And(ok, hn::Eq(hn::LoadU(d, map + i), hn::Zero(d)));
+  } else {
+    return hn::And(ok, hn::Eq(hn::PromoteTo(d, hn::LoadU(d8, map + i)), hn::Zero(d)));
+  }
+}
+
+// Grows the run and marks the map bytes of the pixels that join (value 1).
+template <typename T>
+size_t GradGrowT(const T* q, const T* p, uint8_t* map, size_t n, size_t nPop, T minDelta, T maxDelta) {
+  using D = hn::ScalableTag<T>;
+  const D d;
+  const hn::Rebind<uint8_t, D> d8;
+  const size_t N = hn::Lanes(d);
+  const auto vMin = hn::Set(d, minDelta), vMax = hn::Set(d, maxDelta);
+  const auto ones = hn::Set(d8, uint8_t{1});
+  size_t i = 0;
+  for (; i + 4 * N <= n; i += 4 * N) {
+    const auto ok0 = GradJoinMask(d, d8, q, p, map, i, nPop, vMin, vMax);
+    const auto ok1 = GradJoinMask(d, d8, q, p, map, i + N, nPop, vMin, vMax);
+    const auto ok2 = GradJoinMask(d, d8, q, p, map, i + 2 * N, nPop, vMin, vMax);
+    const auto ok3 = GradJoinMask(d, d8, q, p, map, i + 3 * N, nPop, vMin, vMax);
+    if (!hn::AllTrue(d, hn::And(hn::And(ok0, ok1), hn::And(ok2, ok3)))) break;
+    for (size_t k = 0; k < 4; ++k) hn::StoreU(ones, d8, map + i + k * N);
+  }
+  for (; i + N <= n; i += N) {
+    const auto ok = GradJoinMask(d, d8, q, p, map, i, nPop, vMin, vMax);
+    const intptr_t k = hn::FindFirstTrue(d, hn::Not(ok));
+    if (k >= 0) {
+      std::memset(map + i, 1, size_t(k));
+      return i + size_t(k);
+    }
+    hn::StoreU(ones, d8, map + i);
+  }
+  if (i < n && n >= N) {
+    // The last vector ends at n; its lanes before i have joined already.
+    const size_t j = n - N;
+    const auto ok = hn::Or(GradJoinMask(d, d8, q, p, map, j, nPop, vMin, vMax), hn::FirstN(d, i - j));
+    const intptr_t k = hn::FindFirstTrue(d, hn::Not(ok));
+    const size_t end = k >= 0 ? j + size_t(k) : n;
+    std::memset(map + i, 1, end - i);
+    return end;
+  }
+  for (; i < n; ++i) {
+    if (map[i] != 0) return i;
+    const bool ok = GradPassScalar(q[i], q[i - 1], minDelta, maxDelta) ||
+                    (i < nPop && GradPassScalar(q[i], p[i], minDelta, maxDelta));
+    if (!ok) return i;
+    map[i] = 1;
+  }
+  return n;
+}
+size_t GradGrow_8u(const uint8_t* q, const uint8_t* p, uint8_t* map, size_t n, size_t nPop, uint8_t mn,
+                   uint8_t mx) {
+  return GradGrowT(q, p, map, n, nPop, mn, mx);
+}
+size_t GradGrow_16u(const uint16_t* q, const uint16_t* p, uint8_t* map, size_t n, size_t nPop, uint16_t mn,
+                    uint16_t mx) {
+  return GradGrowT(q, p, map, n, nPop, mn, mx);
+}
+
+size_t MarkNonZeroRow_8u32s(const uint8_t* s, int32_t* o, size_t n) {
+  const hn::ScalableTag<int32_t> d32;
+  const hn::Rebind<uint8_t, decltype(d32)> d8;
+  const size_t N = hn::Lanes(d32);
+  const auto big = hn::Set(d32, 2147483647);
+  size_t zeros = 0;
+  size_t i = 0;
+  for (; i + N <= n; i += N) {
+    const auto zero = hn::Eq(hn::PromoteTo(d32, hn::LoadU(d8, s + i)), hn::Zero(d32));
+    zeros += hn::CountTrue(d32, zero);
+    hn::StoreU(hn::IfThenZeroElse(zero, big), d32, o + i);
+  }
+  for (; i < n; ++i) {
+    zeros += s[i] == 0;
+    o[i] = s[i] != 0 ? 2147483647 : 0;
+  }
+  return n - zeros;
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();
+
+#endif  // RYM_FLOODFILL_KERNELS_INL_H_
