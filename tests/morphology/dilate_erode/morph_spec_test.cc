@@ -315,7 +315,7 @@ struct Fixture8u {
 TEST(MorphChecks, BorderOrder) {
   Fixture8u f;
   const uint8_t value[3] = {1, 2, 3};
-  const Call good{f.src.data() + 64, 64, f.dst.data(), 64, {8, 8}, 1, value, f.sp, f.buf.data()};
+  const Call good{f.src.data() + 68, 64, f.dst.data(), 64, {8, 8}, 1, value, f.sp, f.buf.data()};  // a pixel around in memory
   struct Case {
     const char* what;
     RymResult c3, c1;
