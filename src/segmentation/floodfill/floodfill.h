@@ -28,8 +28,13 @@ inline int FirstZeroBit_64u(uint64_t mask) { return __builtin_ctzll(~mask); }
 inline int FirstSetBit_64u(uint64_t mask) { return __builtin_ctzll(mask); }
 
 // Work-buffer bytes (64-bit; the size queries refuse what does not fit an int32).
-inline int64_t FloodFillBufferBytes(int64_t w, int64_t h) { return 6 * w * h + 32; }
-inline int64_t FloodFillGradBufferBytes(int64_t w, int64_t h) { return (w + 2) * (h + 2) + 16 * w * h + 64; }
+// Sizes beyond any int32 answer come back as INT64_MAX instead of overflowing.
+inline int64_t FloodFillBufferBytes(int64_t w, int64_t h) {
+  return w * h > (INT64_MAX - 32) / 6 ? INT64_MAX : 6 * w * h + 32;
+}
+inline int64_t FloodFillGradBufferBytes(int64_t w, int64_t h) {
+  return w * h > INT64_MAX / 32 ? INT64_MAX : (w + 2) * (h + 2) + 16 * w * h + 64;
+}
 
 // The stack area of one call inside the caller's work buffer.
 //   Value and fixed-range layout: records from the first 8-aligned byte; the last
