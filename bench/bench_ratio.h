@@ -4,8 +4,11 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <hwy/targets.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <tuple>
@@ -55,7 +58,27 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::vector<std::pair<std::string, std::string>> order_;
 };
 
+// RYMBENCH_TARGET=sse4, avx2, avx3 or emu128 runs every case on that dispatch target (one the
+// machine supports), so targets can be compared on one machine.
+inline void PickTargetFromEnvironment() {
+  const char* name = std::getenv("RYMBENCH_TARGET");
+  if (!name) return;
+  const std::string want(name);
+  for (int64_t t : hwy::SupportedAndGeneratedTargets()) {
+    std::string have = hwy::TargetName(t);
+    for (char& ch : have) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    if (have == want) {
+      hwy::SetSupportedTargetsForTest(t);
+      std::printf("dispatch target: %s\n", hwy::TargetName(t));
+      return;
+    }
+  }
+  std::fprintf(stderr, "RYMBENCH_TARGET=%s is not a target of this machine\n", name);
+  std::exit(2);
+}
+
 inline int RunWithRatios(int argc, char** argv) {
+  PickTargetFromEnvironment();
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

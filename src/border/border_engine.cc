@@ -6,6 +6,7 @@
 
 #include "border/border.h"
 #include "border/border_kernels.h"
+#include "common/border_index.h"
 #include "core/memory.h"
 
 namespace rym {
@@ -42,23 +43,17 @@ struct Geometry {
         right(int64_t(d.width) - l - s.width), bottom(int64_t(d.height) - t - s.height) {}
 };
 
-inline int64_t Clamp(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // The mirror along one axis of extent n, as a phase k in [0, 2n - 2): the source index of
 // phase k is k on the rising half and 2n - 2 - k on the falling half. Consecutive offsets
 // have consecutive phases, so a border is a walk of runs with no division per pixel.
 struct MirrorAxis {
   int64_t n, p;
-  explicit MirrorAxis(int64_t extent) : n(extent), p(extent > 1 ? 2 * extent - 2 : 0) {}
+  explicit MirrorAxis(int64_t extent) : n(extent), p(MirrorPeriod(extent)) {}
   // Phase of the first pixel of a border `width` pixels wide before the source.
-  int64_t PhaseBefore(int64_t width) const {
-    if (n == 1) return 0;
-    const int64_t r = width % p;
-    return r == 0 ? 0 : p - r;
-  }
+  int64_t PhaseBefore(int64_t width) const { return MirrorPhase(-width, n); }
   // Phase of the first pixel after the source: n, which wraps to 0 only for n = 2.
-  int64_t PhaseAfter() const { return n <= 2 ? 0 : n; }
-  int64_t Index(int64_t k) const { return n == 1 ? 0 : (k < n ? k : p - k); }
+  int64_t PhaseAfter() const { return MirrorPhase(n, n); }
+  int64_t Index(int64_t k) const { return MirrorPhaseIndex(k, n); }
   int64_t Next(int64_t k) const {
     if (n == 1) return 0;
     return k + 1 == p ? 0 : k + 1;
@@ -166,7 +161,7 @@ RymResult ReplicateBorderEngine(const T* pSrc, int32_t srcStep, RymSize32 srcSiz
   if constexpr (std::is_same_v<T, uint8_t> && C == 1) {
     // Every row built from its source row; no destination row is read back.
     for (int64_t y = 0; y < g.dstH; ++y) {
-      build(RowAt(dst, dstStep, y), RowAt(src, srcStep, Clamp(y - g.top, 0, g.srcH - 1)));
+      build(RowAt(dst, dstStep, y), RowAt(src, srcStep, ReplicateIndex(y - g.top, g.srcH)));
     }
   } else {
     for (int64_t y = 0; y < g.srcH; ++y) build(RowAt(dst, dstStep, g.top + y), RowAt(src, srcStep, y));

@@ -14,19 +14,18 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "common/divisor.h"
+#include "common/fp_control.h"
+
 HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// a * b + c rounded once. Highway's MulAdd fuses only where the target has FMA; elsewhere
-// each lane goes through std::fma so every target gives the same bits.
+#if !HWY_NATIVE_FMA
+// The lane-wise fused step through std::fma.
 template <class D, class V = hn::VFromD<D>>
-HWY_INLINE V MulAddFused(D d, V a, V b, V c) {
-#if HWY_NATIVE_FMA
-  (void)d;
-  return hn::MulAdd(a, b, c);
-#else
+HWY_INLINE V MulAddFusedLanes(D d, V a, V b, V c) {
   using T = hn::TFromD<D>;
   constexpr size_t kMax = hn::MaxLanes(d);
   alignas(64) T la[kMax], lb[kMax], lc[kMax];
@@ -35,6 +34,64 @@ HWY_INLINE V MulAddFused(D d, V a, V b, V c) {
   hn::Store(c, d, lc);
   for (size_t i = 0; i < hn::Lanes(d); ++i) la[i] = std::fma(la[i], lb[i], lc[i]);
   return hn::Load(d, la);
+}
+
+#if HWY_TARGET != HWY_SCALAR
+// a * b + c in f64 for half a vector of f32 lanes: the product is exact there (24 + 24 bits)
+// and s is the sum rounded once. Where s is exact, or no f32 value and no midpoint between
+// f32 values lies between s and the exact sum, s rounds to the fused result in every
+// rounding mode. `unsure` marks the other lanes (an inexact s that is itself an f32 value
+// or midpoint, or outside the normal f32 range, NaN included), which the caller forms by
+// std::fma. The exactness test runs only where such an s occurs.
+template <class DH, class VH = hn::VFromD<DH>>
+HWY_INLINE hn::VFromD<hn::Rebind<double, DH>> FusedSumInF64(
+    DH /*dh*/, VH a, VH b, VH c, hn::MFromD<hn::Rebind<double, DH>>& unsure) {
+  const hn::Rebind<double, DH> dd;
+  const hn::RebindToUnsigned<decltype(dd)> du;
+  const auto p = hn::Mul(hn::PromoteTo(dd, a), hn::PromoteTo(dd, b));
+  const auto cd = hn::PromoteTo(dd, c);
+  const auto s = hn::Add(p, cd);
+  // The 28 bits of s below f32 precision and the midpoint bit: all zero at an f32 value or
+  // a midpoint.
+  const auto low = hn::And(hn::BitCast(du, s), hn::Set(du, uint64_t(0x0FFFFFFF)));
+  const auto mag = hn::Abs(s);
+  const auto normal = hn::And(hn::Ge(mag, hn::Set(dd, 0x1p-126)), hn::Lt(mag, hn::Set(dd, 0x1p128)));
+  unsure = hn::Or(hn::RebindMask(dd, hn::Eq(low, hn::Zero(du))), hn::Not(normal));
+  if (HWY_UNLIKELY(!hn::AllFalse(dd, unsure))) {
+    // s minus the larger addend is exact, so both differences match only where s is exact.
+    const auto exact = hn::And(hn::Eq(hn::Sub(s, p), cd), hn::Eq(hn::Sub(s, cd), p));
+    unsure = hn::AndNot(exact, unsure);
+  }
+  return s;
+}
+#endif
+#endif  // !HWY_NATIVE_FMA
+
+// a * b + c rounded once. Highway's MulAdd fuses only where the target has FMA; elsewhere
+// f32 vectors form the fused step in f64 (FusedSumInF64), and the lanes it cannot settle
+// and other types go through std::fma, so every target gives the same bits.
+template <class D, class V = hn::VFromD<D>>
+HWY_INLINE V MulAddFused(D d, V a, V b, V c) {
+#if HWY_NATIVE_FMA
+  (void)d;
+  return hn::MulAdd(a, b, c);
+#else
+#if HWY_TARGET != HWY_SCALAR
+  if constexpr (std::is_same_v<hn::TFromD<D>, float> && HWY_HAVE_FLOAT64 &&
+                hn::MaxLanes(d) >= 2) {
+    const hn::Half<D> dh;
+    const hn::Rebind<double, decltype(dh)> dd;
+    hn::MFromD<decltype(dd)> unsureLo, unsureHi;
+    const auto lo = FusedSumInF64(dh, hn::LowerHalf(dh, a), hn::LowerHalf(dh, b),
+                                  hn::LowerHalf(dh, c), unsureLo);
+    const auto hi = FusedSumInF64(dh, hn::UpperHalf(dh, a), hn::UpperHalf(dh, b),
+                                  hn::UpperHalf(dh, c), unsureHi);
+    if (HWY_LIKELY(hn::AllFalse(dd, hn::Or(unsureLo, unsureHi)))) {
+      return hn::Combine(d, hn::DemoteTo(dh, hi), hn::DemoteTo(dh, lo));
+    }
+  }
+#endif
+  return MulAddFusedLanes(d, a, b, c);
 #endif
 }
 
@@ -82,21 +139,6 @@ HWY_INLINE size_t VectorRun(size_t n, size_t N, const Body& body) {
   for (; e + N <= n; e += N) body(e);
   if (e < n) body(n - N);
   return n;
-}
-
-// sum |k_j| over n taps.
-inline int64_t AbsTapSum(const int16_t* k, int n) {
-  int64_t a = 0;
-  for (int j = 0; j < n; ++j) a += k[j] < 0 ? -int64_t(k[j]) : int64_t(k[j]);
-  return a;
-}
-
-// Sources within this bound keep every partial sum of taps whose absolute values add up to
-// absTapSum inside int16 (and pair sums of sources too): min(16383, 32767 / absTapSum), or 0
-// where absTapSum is above 128, for which the bound would be below 8-bit data.
-inline uint16_t NarrowSourceBound(int64_t absTapSum) {
-  if (absTapSum > 128) return 0;
-  return uint16_t(absTapSum == 0 ? 16383 : std::min<int64_t>(16383, 32767 / absTapSum));
 }
 
 // Round half to even of S / 2^k in int16 lanes (k = 1 .. 14), exact for every int16 S: the

@@ -5,28 +5,9 @@
 
 #include <cstdint>
 
-#include "common/machine.h"
+#include "common/fp_control.h"
 
 namespace rym {
-
-constexpr uint32_t kMxcsrFlags = 0x3F;     // IE DE ZE OE UE PE
-constexpr uint32_t kMxcsrMasks = 0x1F80;   // the six exception masks
-constexpr uint32_t kMxcsrPrecision = 0x20; // PE, the inexact flag
-
-inline uint32_t ReadMxcsr() {
-#if RYM_X86
-  return _mm_getcsr();
-#else
-  return 0;
-#endif
-}
-inline void WriteMxcsr(uint32_t v) {
-#if RYM_X86
-  _mm_setcsr(v);
-#else
-  (void)v;
-#endif
-}
 
 // Square roots and magnitude: unmasked exceptions are masked (and IE DE ZE OE UE cleared)
 // for the call; on return the caller's control settings and IE/ZE flags come back, the

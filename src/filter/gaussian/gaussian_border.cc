@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "common/border_code.h"
+#include "common/checks.h"
 #include "common/status.h"
 #include "filter/gaussian/gaussian_frame.h"
 #include "filter/gaussian/gaussian_layout.h"
@@ -15,6 +16,10 @@
 namespace rym {
 namespace {
 
+// The image checks of every member, in their documented order.
+constexpr ImageCheck kGaussianImageChecks[] = {ImageCheck::kNull, ImageCheck::kStepCoversRow,
+                                               ImageCheck::kSize, ImageCheck::kStepMultiple};
+
 // pBorderValue: the one value of a one-channel member (never null), or the caller's pointer
 // to three values (null allowed unless the rule is the constant one).
 template <typename T, int C>
@@ -22,16 +27,9 @@ RymResult GaussianBorder(const T* pSrc, int srcStep, T* pDst, int dstStep, RymSi
                          const T* pBorderValue, const RymFilterGaussianSpec* pSpec,
                          uint8_t* pBuffer) {
   using M = GaussianMember<T, C>;
-  constexpr int64_t kElem = sizeof(T);
-  RYM_RETURN_IF(!pSrc || !pDst || !pBuffer, rymErrNullPointer);
-  RYM_RETURN_IF(!pSpec, rymErrNullPointer);
-  const int64_t rowBytes = int64_t(roi.width) * C * kElem;
-  RYM_RETURN_IF(int64_t(srcStep) < rowBytes, rymErrBadStep);
-  RYM_RETURN_IF(int64_t(dstStep) < rowBytes, rymErrBadStep);
-  RYM_RETURN_IF(roi.height < 1 || roi.width < 1, rymErrBadSize);
-  if constexpr (kElem > 1) {
-    RYM_RETURN_IF(srcStep % kElem != 0 || dstStep % kElem != 0, rymErrStepNotMultiple);
-  }
+  RYM_RETURN_IF(!pBuffer || !pSpec, rymErrNullPointer);
+  RYM_RETURN_IF_ERROR(CheckImageCall(kGaussianImageChecks, kImageForm<T, C>, roi,
+                                     {{pSrc, srcStep}, {pDst, dstStep}}));
   // The block must be one Init wrote, before any of its fields is trusted; then of the
   // right kind: the integer members take a spec of any integer type as it stands (its taps,
   // over 1 << shift), a 32f spec's taps are float blocks that only the 32f members read.

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "common/border_code.h"
+#include "common/border_index.h"
 #include "filter/gaussian/gaussian_layout.h"
 #include "rymcv.h"
 
@@ -65,11 +65,9 @@ RymResult GaussianFrame(const GaussianCall<M>& a) {
     }
   }
 
-  const int rule = BorderRule(a.border);
-  const bool topMem = TopInMemory(a.border), botMem = BottomInMemory(a.border);
-  // One row with neither vertical side in memory repeats itself above and below.
-  const int vrule = (H == 1 && rule != rymBorderConstant && !topMem && !botMem)
-                        ? int(rymBorderReplicate) : rule;
+  const BorderAxis vertical = BorderAxis::Vertical(H, a.border);
+  const bool topMem = vertical.before, botMem = vertical.after;
+  const int vrule = vertical.rule;
   const int32_t Wc = int32_t(W * C);
   const uint8_t* const srcBytes = reinterpret_cast<const uint8_t*>(a.src);
   auto srcRow = [&](int64_t v) {
@@ -107,28 +105,13 @@ RymResult GaussianFrame(const GaussianCall<M>& a) {
   }
 
   if (H <= k) {
-    // Single pass: the rows beyond a side that is not in memory are aliases of filtered rows.
-    // The mirror reflects back and forth between rows 0 and H - 1 when neither side is in
-    // memory, and runs on into the rows in memory otherwise.
-    auto mirrored = [&](int64_t v) {
-      if (!topMem && !botMem) {
-        const int64_t period = 2 * H - 2;
-        int64_t u = ((v % period) + period) % period;
-        return u >= H ? period - u : u;
-      }
-      return v < 0 ? -v : 2 * (H - 1) - v;
-    };
-    if (!topMem && vrule != rymBorderConstant) {
-      for (int64_t m = 0; m < r; ++m) {
-        const int64_t v = m - r;
-        table[m] = table[r + (vrule == rymBorderReplicate ? 0 : mirrored(v))];
-      }
-    }
-    if (!botMem && vrule != rymBorderConstant) {
-      for (int64_t m = 0; m < r; ++m) {
-        const int64_t v = H + m;
-        table[r + H + m] = table[r + (vrule == rymBorderReplicate ? H - 1 : mirrored(v))];
-      }
+    // Single pass: the rows beyond a side that is not in memory are aliases of filtered rows
+    // (the border index rule; a mirror runs on into the rows of a side in memory).
+    if (vrule != rymBorderConstant) {
+      if (!topMem)
+        for (int64_t m = 0; m < r; ++m) table[m] = table[r + vertical.Source(m - r)];
+      if (!botMem)
+        for (int64_t m = 0; m < r; ++m) table[r + H + m] = table[r + vertical.Source(H + m)];
     }
     rowPass(topMem ? -r : 0, H + r * (int64_t(topMem) + int64_t(botMem)), topMem ? 0 : r);
     columnPass(a.dst, H);

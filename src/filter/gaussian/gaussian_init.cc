@@ -2,6 +2,7 @@
 // weights and the header.
 #include <cstdint>
 
+#include "common/align.h"
 #include "common/border_code.h"
 #include "common/status.h"
 #include "filter/gaussian/gaussian_spec.h"
@@ -23,8 +24,7 @@ extern "C" RYM_API RymResult rymiFilterGaussianInit(RymSize32 roiSize, int kerne
   RYM_RETURN_IF(!IsPipelineBorderCode(borderType), rymErrBadBorder);
 
   const int32_t k = kernelSize;
-  const uintptr_t scratchAt = (reinterpret_cast<uintptr_t>(pBuffer) + 15) & ~uintptr_t(15);
-  float* w = reinterpret_cast<float*>(scratchAt);
+  float* w = AlignUp<float>(pBuffer, 16);
   const float sum = GaussianRawWeights(sigma, k, w);
 
   const uintptr_t tapAt = GaussianTapAddress(pSpec, kGaussianWeightsOffset, dataType, k);

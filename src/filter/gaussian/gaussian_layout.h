@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/align.h"
+
 namespace rym {
 
 struct GaussianLayout {
@@ -20,16 +22,13 @@ struct GaussianLayout {
 };
 
 inline int64_t GaussianRowElems(int64_t W, int64_t k, int64_t channels) {
-  return ((W + k) * channels + 7) & ~int64_t(7);
+  return RoundUpTo((W + k) * channels, 8);
 }
 
 inline GaussianLayout CarveGaussianBuffer(uintptr_t base, bool isFloat, int64_t W, int64_t H,
                                           int64_t k, int64_t channels, int64_t rowSize,
                                           int64_t colSize) {
-  auto up = [base](int64_t off, int64_t m) {
-    const uintptr_t a = base + uintptr_t(off);
-    return off + int64_t(((a + uintptr_t(m - 1)) & ~uintptr_t(m - 1)) - a);
-  };
+  auto up = [base](int64_t off, uintptr_t m) { return AlignUpOffset(base, off, m); };
   GaussianLayout g;
   const int64_t e = isFloat ? 4 : 2;
   g.r = k / 2;

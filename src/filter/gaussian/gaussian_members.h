@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/divisor.h"
 #include "core/memory.h"
 #include "filter/pipeline/column_pass.h"
 #include "filter/pipeline/row_pass.h"
@@ -101,10 +102,8 @@ struct GaussianMember<uint8_t, C> {
   // pixels with these taps and divisor, so at most 255 x sum |tap| / |divisor| in magnitude;
   // 2 more covers the roundings. The row output saturates at 32768.
   static int32_t MidBound(const Tap* taps, int k, int divisor) {
-    int64_t a = 0;
-    for (int j = 0; j < k; ++j) a += taps[j] < 0 ? -int64_t(taps[j]) : int64_t(taps[j]);
-    const int64_t d = divisor < 0 ? -int64_t(divisor) : int64_t(divisor);
-    return int32_t(std::min<int64_t>(32768, std::max<int64_t>(255, 255 * a / d + 2)));
+    const int64_t bound = 255 * AbsTapSum(taps, k) / DivisorMagnitude(divisor) + 2;
+    return int32_t(std::min<int64_t>(32768, std::max<int64_t>(255, bound)));
   }
   static void Fill(Mid* row, const Pixel* bv, int64_t pixels) { FillMidRow16<C>(row, bv, pixels); }
   static void Copy(const Mid* from, Mid* to, int64_t count) { CopyMidRow(from, to, count); }

@@ -5,8 +5,8 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstring>
 
+#include "common/spec_block.h"
 #include "rymcv.h"
 
 namespace rym {
@@ -37,13 +37,11 @@ inline int64_t GaussianSpecBytes(int elemType, int64_t k) {
 }
 
 inline GaussianSpecHeader ReadGaussianHeader(const void* spec) {
-  GaussianSpecHeader h;
-  std::memcpy(&h, spec, sizeof h);
-  return h;
+  return ReadSpecHeader<GaussianSpecHeader>(spec);
 }
 
 inline void WriteGaussianHeader(void* spec, const GaussianSpecHeader& h) {
-  std::memcpy(spec, &h, sizeof h);
+  WriteSpecHeader(spec, h);
 }
 
 // Start of the taps. Normally the first 16-byte boundary at or after spec + weightsOffset.
@@ -54,10 +52,10 @@ inline void WriteGaussianHeader(void* spec, const GaussianSpecHeader& h) {
 inline uintptr_t GaussianTapAddress(const void* spec, int32_t weightsOffset, int elemType,
                                     int64_t k) {
   const uintptr_t start = reinterpret_cast<uintptr_t>(spec);
-  const uintptr_t aligned = (start + uintptr_t(weightsOffset) + 15) & ~uintptr_t(15);
+  const uintptr_t aligned = SpecDataAddress(spec, weightsOffset, 16);
   if (elemType == rymElem32f &&
       aligned - start + uintptr_t(32 * k) > uintptr_t(GaussianSpecBytes(elemType, k))) {
-    return (start + uintptr_t(kGaussianWeightsOffset) + 3) & ~uintptr_t(3);
+    return SpecDataAddress(spec, kGaussianWeightsOffset, 4);
   }
   return aligned;
 }
@@ -96,8 +94,7 @@ inline uint32_t GaussianTagValue(const void* spec) {
 }
 
 inline void WriteGaussianTag(void* spec, int elemType, int64_t k) {
-  const uint32_t tag = GaussianTagValue(spec);
-  std::memcpy(reinterpret_cast<void*>(GaussianTagAddress(spec, elemType, k)), &tag, sizeof tag);
+  WriteSpecWord(GaussianTagAddress(spec, elemType, k), GaussianTagValue(spec));
 }
 
 // Whether the block is one Init wrote at this address: the header words Init writes as

@@ -9,12 +9,35 @@
 
 #include "filter/pipeline/column_kernels.h"
 
-#define RYM_COLUMN_DISPATCH(NAME, PARAMS, ARGS) \
-  HWY_EXPORT(NAME);                             \
+#define RYM_COLUMN_DISPATCH(NAME, PARAMS, ARGS)                   \
+  HWY_EXPORT(NAME);                                               \
   int32_t NAME PARAMS { return HWY_DYNAMIC_DISPATCH(NAME) ARGS; }
 
-#define RYM_COLUMN_P16S const int16_t* const* a, int16_t* b, int32_t c, RymSize32 d, const int16_t* e
-#define RYM_COLUMN_P16U const uint16_t* const* a, uint16_t* b, int32_t c, RymSize32 d, const float* e
-#define RYM_COLUMN_P8S const int16_t* const* a, int8_t* b, int32_t c, RymSize32 d, const int16_t* e
-#define RYM_COLUMN_P8U const int16_t* const* a, uint8_t* b, int32_t c, RymSize32 d, const int16_t* e
-#define RYM_COLUMN_P32F const float* const* a, float* b, int32_t c, RymSize32 d, const float* e
+// The leading parameters of every column kernel, by family, and their names as arguments.
+#define RYM_COLUMN_PARAMS(TSRC, TDST, TTAP)                                             \
+  const TSRC* const* ppSrc, TDST* pDst, int32_t step, RymSize32 size, const TTAP* pTaps
+#define RYM_COLUMN_P16S RYM_COLUMN_PARAMS(int16_t, int16_t, int16_t)
+#define RYM_COLUMN_P16U RYM_COLUMN_PARAMS(uint16_t, uint16_t, float)
+#define RYM_COLUMN_P8S RYM_COLUMN_PARAMS(int16_t, int8_t, int16_t)
+#define RYM_COLUMN_P8U RYM_COLUMN_PARAMS(int16_t, uint8_t, int16_t)
+#define RYM_COLUMN_P32F RYM_COLUMN_PARAMS(float, float, float)
+#define RYM_COLUMN_ARGS ppSrc, pDst, step, size, pTaps
+
+// One line per kernel: the export for each list of parameters after the leading ones.
+#define RYM_COLUMN_DISPATCH_PLAIN(NAME, P) RYM_COLUMN_DISPATCH(NAME, (P), (RYM_COLUMN_ARGS))
+#define RYM_COLUMN_DISPATCH_K(NAME, P)                                              \
+  RYM_COLUMN_DISPATCH(NAME, (P, int32_t kernelSize), (RYM_COLUMN_ARGS, kernelSize))
+#define RYM_COLUMN_DISPATCH_DIV(NAME, P)                                      \
+  RYM_COLUMN_DISPATCH(NAME, (P, int32_t divisor), (RYM_COLUMN_ARGS, divisor))
+#define RYM_COLUMN_DISPATCH_DIV_BUF(NAME, P)                        \
+  RYM_COLUMN_DISPATCH(NAME, (P, int32_t divisor, uint8_t* pBuffer), \
+                      (RYM_COLUMN_ARGS, divisor, pBuffer))
+#define RYM_COLUMN_DISPATCH_DIV_BOUND(NAME, P)                        \
+  RYM_COLUMN_DISPATCH(NAME, (P, int32_t divisor, int32_t inputBound), \
+                      (RYM_COLUMN_ARGS, divisor, inputBound))
+#define RYM_COLUMN_DISPATCH_K_DIV(NAME, P)                            \
+  RYM_COLUMN_DISPATCH(NAME, (P, int32_t kernelSize, int32_t divisor), \
+                      (RYM_COLUMN_ARGS, kernelSize, divisor))
+#define RYM_COLUMN_DISPATCH_K_DIV_BUF(NAME, P)                                          \
+  RYM_COLUMN_DISPATCH(NAME, (P, int32_t kernelSize, int32_t divisor, uint8_t* pBuffer), \
+                      (RYM_COLUMN_ARGS, kernelSize, divisor, pBuffer))

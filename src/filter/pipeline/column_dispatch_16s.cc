@@ -12,8 +12,8 @@
 
 namespace rym {
 
-RYM_COLUMN_DISPATCH(ColumnFilterK3_16s, (RYM_COLUMN_P16S, int32_t f), (a, b, c, d, e, f))
-RYM_COLUMN_DISPATCH(ColumnFilterK5_16s, (RYM_COLUMN_P16S, int32_t f), (a, b, c, d, e, f))
+RYM_COLUMN_DISPATCH_DIV(ColumnFilterK3_16s, RYM_COLUMN_P16S)
+RYM_COLUMN_DISPATCH_DIV(ColumnFilterK5_16s, RYM_COLUMN_P16S)
 
 }  // namespace rym
 #endif

@@ -12,7 +12,7 @@
 
 namespace rym {
 
-RYM_COLUMN_DISPATCH(ColumnFilterK3_16s8s, (RYM_COLUMN_P8S, int32_t f, uint8_t* g), (a, b, c, d, e, f, g))
+RYM_COLUMN_DISPATCH_DIV_BUF(ColumnFilterK3_16s8s, RYM_COLUMN_P8S)
 
 }  // namespace rym
 #endif

@@ -13,9 +13,8 @@
 
 namespace rym {
 
-RYM_COLUMN_DISPATCH(ColumnFilterK5_16s8s, (RYM_COLUMN_P8S, int32_t f, uint8_t* g), (a, b, c, d, e, f, g))
-RYM_COLUMN_DISPATCH(ColumnFilterKN_16s8s, (RYM_COLUMN_P8S, int32_t k, int32_t f, uint8_t* g),
-                    (a, b, c, d, e, k, f, g))
+RYM_COLUMN_DISPATCH_DIV_BUF(ColumnFilterK5_16s8s, RYM_COLUMN_P8S)
+RYM_COLUMN_DISPATCH_K_DIV_BUF(ColumnFilterKN_16s8s, RYM_COLUMN_P8S)
 
 }  // namespace rym
 #endif

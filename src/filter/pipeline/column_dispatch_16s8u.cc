@@ -12,7 +12,7 @@
 
 namespace rym {
 
-RYM_COLUMN_DISPATCH(ColumnFilterK3_16s8u, (RYM_COLUMN_P8U, int32_t f, uint8_t* g), (a, b, c, d, e, f, g))
+RYM_COLUMN_DISPATCH_DIV_BUF(ColumnFilterK3_16s8u, RYM_COLUMN_P8U)
 
 }  // namespace rym
 #endif

@@ -13,11 +13,9 @@
 
 namespace rym {
 
-RYM_COLUMN_DISPATCH(ColumnFilterK5_16s8u, (RYM_COLUMN_P8U, int32_t f, uint8_t* g), (a, b, c, d, e, f, g))
-RYM_COLUMN_DISPATCH(ColumnFilterK5Bounded_16s8u, (RYM_COLUMN_P8U, int32_t f, int32_t g),
-                    (a, b, c, d, e, f, g))
-RYM_COLUMN_DISPATCH(ColumnFilterKN_16s8u, (RYM_COLUMN_P8U, int32_t k, int32_t f, uint8_t* g),
-                    (a, b, c, d, e, k, f, g))
+RYM_COLUMN_DISPATCH_DIV_BUF(ColumnFilterK5_16s8u, RYM_COLUMN_P8U)
+RYM_COLUMN_DISPATCH_DIV_BOUND(ColumnFilterK5Bounded_16s8u, RYM_COLUMN_P8U)
+RYM_COLUMN_DISPATCH_K_DIV_BUF(ColumnFilterKN_16s8u, RYM_COLUMN_P8U)
 
 }  // namespace rym
 #endif

@@ -12,7 +12,7 @@
 
 namespace rym {
 
-RYM_COLUMN_DISPATCH(ColumnFilterKN_16s, (RYM_COLUMN_P16S, int32_t k, int32_t f), (a, b, c, d, e, k, f))
+RYM_COLUMN_DISPATCH_K_DIV(ColumnFilterKN_16s, RYM_COLUMN_P16S)
 
 }  // namespace rym
 #endif

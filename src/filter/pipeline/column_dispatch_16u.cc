@@ -12,8 +12,8 @@
 
 namespace rym {
 
-RYM_COLUMN_DISPATCH(ColumnFilterK3_16u, (RYM_COLUMN_P16U, int32_t f, uint8_t* g), (a, b, c, d, e, f, g))
-RYM_COLUMN_DISPATCH(ColumnFilterK5_16u, (RYM_COLUMN_P16U, int32_t f), (a, b, c, d, e, f))
+RYM_COLUMN_DISPATCH_DIV_BUF(ColumnFilterK3_16u, RYM_COLUMN_P16U)
+RYM_COLUMN_DISPATCH_DIV(ColumnFilterK5_16u, RYM_COLUMN_P16U)
 
 }  // namespace rym
 #endif

@@ -12,7 +12,7 @@
 
 namespace rym {
 
-RYM_COLUMN_DISPATCH(ColumnFilterKN_16u, (RYM_COLUMN_P16U, int32_t k, int32_t f), (a, b, c, d, e, k, f))
+RYM_COLUMN_DISPATCH_K_DIV(ColumnFilterKN_16u, RYM_COLUMN_P16U)
 
 }  // namespace rym
 #endif

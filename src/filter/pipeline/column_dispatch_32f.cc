@@ -12,9 +12,9 @@
 
 namespace rym {
 
-RYM_COLUMN_DISPATCH(ColumnFilterK3_32f, (RYM_COLUMN_P32F), (a, b, c, d, e))
-RYM_COLUMN_DISPATCH(ColumnFilterK5_32f, (RYM_COLUMN_P32F), (a, b, c, d, e))
-RYM_COLUMN_DISPATCH(ColumnFilterKN_32f, (RYM_COLUMN_P32F, int32_t k), (a, b, c, d, e, k))
+RYM_COLUMN_DISPATCH_PLAIN(ColumnFilterK3_32f, RYM_COLUMN_P32F)
+RYM_COLUMN_DISPATCH_PLAIN(ColumnFilterK5_32f, RYM_COLUMN_P32F)
+RYM_COLUMN_DISPATCH_K(ColumnFilterKN_32f, RYM_COLUMN_P32F)
 
 }  // namespace rym
 #endif

@@ -2,21 +2,16 @@
 // lay out what the kernels keep in the work buffer.
 #include <cstdint>
 
-#include "common/simd.h"
+#include "common/align.h"
 #include "filter/pipeline/column_kernels.h"
 #include "filter/pipeline/column_pass.h"
 
 namespace rym {
 namespace {
 
-template <size_t kAlign>
-uint8_t* AlignUp(uint8_t* p) {
-  return p + ((kAlign - (Addr(p) & (kAlign - 1))) & (kAlign - 1));
-}
-
 // Block i of the tap block: tap i as eight equal f32, at pBuffer rounded up to 16.
 const float* WriteTapBlock16u(const uint16_t* pKernel, int32_t kernelSize, uint8_t* pBuffer) {
-  float* block = reinterpret_cast<float*>(AlignUp<16>(pBuffer));
+  float* block = reinterpret_cast<float*>(AlignUp(pBuffer, 16));
   for (int32_t i = 0; i < kernelSize; ++i)
     for (int j = 0; j < 8; ++j) block[8 * i + j] = float(pKernel[i]);
   return block;
@@ -124,15 +119,15 @@ int32_t ColumnPipeK3_Low_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst, int
 int32_t ColumnPipeK5_Low_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst, int32_t dstStep,
                                  RymSize32 size, const int16_t* pKernel, int32_t divisor,
                                  uint8_t* pBuffer) {
-  uint8_t* work = AlignUp<32>(pBuffer);
+  uint8_t* work = AlignUp(pBuffer, 32);
   const int32_t W = size.width, H = size.height;
   const bool symmetric = pKernel[0] == pKernel[4] && pKernel[1] == pKernel[3];
   if (!(symmetric && divisor == 16 && H >= 3)) {
     return ColumnFilterK5_Low_16s(ppSrc, pDst, dstStep, size, pKernel, divisor);
   }
   bool allAligned = true;
-  for (int64_t i = 0; allAligned && i < int64_t(H) + 4; ++i) allAligned = (Addr(ppSrc[i]) & 15) == 0;
-  if ((Addr(pDst) & 15) == 0 && (dstStep & 7) == 0) {
+  for (int64_t i = 0; allAligned && i < int64_t(H) + 4; ++i) allAligned = IsAligned(ppSrc[i], 16);
+  if (IsAligned(pDst, 16) && (dstStep & 7) == 0) {
     const bool large = int64_t(W) * int64_t(H) > 262144;
     if (allAligned) {
       if (large) ColumnFilterSym5Div16_Low_16s_AlignedStream(ppSrc, pDst, dstStep, W, H, pKernel, work);

@@ -28,6 +28,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "common/divisor.h"
 #include "common/machine.h"
 #include "common/simd-inl.h"
 #include "rymcv.h"
@@ -546,8 +547,6 @@ HWY_INLINE void BodyRowsKN(const Ops& ops, const typename Ops::TS* const* src,
       });
 }
 
-inline float Reciprocal(int32_t divisor) { return 1.0f / float(divisor); }
-
 // One-at-a-time forms from the unscaled taps (K) and the reciprocal r.
 inline float TailK3(const float* S, const float* K, float r) {
   const float a = std::fma(S[1], K[1], K[2] * S[2]);
@@ -745,12 +744,6 @@ struct ExactTaps {
   bool use = false;
   int16_t k[5] = {0, 0, 0, 0, 0};
 };
-
-// |divisor| where it is a power of two, else 0.
-inline int64_t PowerOfTwoMagnitude(int32_t divisor) {
-  const int64_t d = divisor < 0 ? -int64_t(divisor) : int64_t(divisor);
-  return d != 0 && (d & (d - 1)) == 0 ? d : 0;
-}
 
 // 16s sources with scaled taps: r a power of two (either sign), sum |K_i| <= 512.
 inline ExactTaps ExactTaps16s(const int16_t* K, int32_t kK, int32_t divisor) {
@@ -1272,7 +1265,7 @@ HWY_INLINE void ColumnFilter16s(const int16_t* const* ppSrc, int16_t* pDst, int3
   using namespace column_detail;
   const int32_t k = kK ? kK : kernelSize;
   const size_t W = size_t(size.width);
-  const float r = Reciprocal(divisor);
+  const float r = FloatReciprocal(divisor);
   const size_t c0 = W & ~size_t(15);
   size_t tailStart = c0;
   if constexpr (kK == 3) {
@@ -1330,7 +1323,7 @@ HWY_INLINE void ColumnFilter16u(const uint16_t* const* ppSrc, uint16_t* pDst, in
   using namespace column_detail;
   const int32_t k = kK ? kK : kernelSize;
   const size_t W = size_t(size.width);
-  const float r = Reciprocal(divisor);
+  const float r = FloatReciprocal(divisor);
   const size_t tailStart = W & ~size_t(7);
   auto tail = [&](int32_t y, uint16_t* out) {
     const uint16_t* const* rows = ppSrc + y;
@@ -1417,7 +1410,7 @@ HWY_INLINE void ColumnFilter16s8(const int16_t* const* ppSrc, TOut* pDst, int32_
   using namespace column_detail;
   const int32_t k = kK ? kK : kernelSize;
   const size_t W = size_t(size.width);
-  const float r = Reciprocal(divisor);
+  const float r = FloatReciprocal(divisor);
   float K[kK ? kK : 1];
   for (int i = 0; i < kK; ++i) K[i] = float(pKernel[i]);
   bool symmetric = false, smallTaps = false;

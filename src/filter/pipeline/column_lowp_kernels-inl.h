@@ -15,6 +15,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "common/align.h"
+#include "common/divisor.h"
 #include "common/simd.h"
 #include "rymcv.h"
 
@@ -24,9 +26,6 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 namespace lowp_detail {
-
-// The fixed-point reciprocal, 0 when |divisor| > 16384.
-inline int16_t LowReciprocal(int32_t divisor) { return int16_t(16384 / divisor); }
 
 // v for divisor 1, else (v x M) >> 14 (exact 32-bit product, floor) saturated to 16s.
 template <class D, class V = hn::VFromD<D>>
@@ -58,7 +57,7 @@ struct LowScaling {
   int32_t divisor;
   int16_t M;
   int16_t M4;  // 4M, for kHigh
-  explicit LowScaling(int32_t div) : divisor(div), M(LowReciprocal(div)), M4(int16_t(int32_t(M) * 4)) {}
+  explicit LowScaling(int32_t div) : divisor(div), M(Q14Reciprocal(div)), M4(int16_t(int32_t(M) * 4)) {}
 };
 
 template <LowMode kMode, class D, class V = hn::VFromD<D>>
@@ -72,7 +71,7 @@ HWY_INLINE V ApplyScale(D d, V v, const LowScaling& sc) {
   }
 }
 
-inline bool Aligned16(const void* p) { return (Addr(p) & 15) == 0; }
+inline bool Aligned16(const void* p) { return IsAligned(p, 16); }
 
 inline ptrdiff_t RowOffset(int32_t step, int64_t y) { return ptrdiff_t(step) * ptrdiff_t(y); }
 

@@ -3,7 +3,8 @@
 // has passed.
 #include <cstdint>
 
-#include "common/simd.h"
+#include "common/align.h"
+#include "common/checks.h"
 #include "common/status.h"
 #include "filter/pipeline/column_pass.h"
 #include "rymcv.h"
@@ -95,8 +96,8 @@ RymResult CheckColumnPass(const Src* const* ppSrc, const Dst* pDst, int32_t dstS
   for (int64_t i = 0; i < rows; ++i) RYM_RETURN_IF(!ppSrc[i], rymErrNullPointer);
   RYM_RETURN_IF(kernelSize < 1, rymErrBadSize);
   // 64-bit: a three-channel width whose element count leaves int32 fails here.
-  const int64_t rowBytes = int64_t(roi.width) * channels * int64_t(sizeof(Dst));
-  RYM_RETURN_IF(int64_t(dstStep) < rowBytes, rymErrBadStep);
+  const ImageForm image{int(sizeof(Dst)), channels};
+  RYM_RETURN_IF(int64_t(dstStep) < RowBytes(image, roi.width), rymErrBadStep);
   RYM_RETURN_IF(dstStep % int32_t(sizeof(Dst)) != 0, rymErrStepNotMultiple);
   RYM_RETURN_IF(!pBuffer, rymErrNullPointer);
   return rymOk;
@@ -127,7 +128,7 @@ RymResult Run32fColumnPass(const float* const* ppSrc, float* pDst, int32_t dstSt
       CheckColumnPass(ppSrc, pDst, dstStep, roi, pKernel, kernelSize, pBuffer, channels);
   if (st != rymOk) return st;
   // The tap block at pBuffer rounded up to 32: block i holds tap i eight times.
-  float* taps = reinterpret_cast<float*>(pBuffer + ((32 - (Addr(pBuffer) & 31)) & 31));
+  float* taps = AlignUp<float>(pBuffer, 32);
   for (int32_t i = 0; i < kernelSize; ++i)
     for (int j = 0; j < 8; ++j) taps[8 * i + j] = pKernel[i];
   const RymSize32 size{roi.width * channels, roi.height};
@@ -139,25 +140,20 @@ RymResult Run32fColumnPass(const float* const* ppSrc, float* pDst, int32_t dstSt
   }
 }
 
-int64_t RoundUp(int64_t v, int64_t m) { return (v + m - 1) / m * m; }
-
 enum class SizeRule { k16s, k16u, k32f, kLow };
 
 RymResult ColumnBufferSize(RymSize32 roi, int32_t kernelSize, int32_t* pBufferSize,
                            SizeRule rule, int channels) {
-  RYM_RETURN_IF(!pBufferSize, rymErrNullPointer);
-  RYM_RETURN_IF(roi.width < 1 || roi.height < 1 || kernelSize < 1, rymErrBadSize);
+  RYM_RETURN_IF_ERROR(CheckSizeQuery(pBufferSize, roi, kernelSize));
   const int64_t w = roi.width, k = kernelSize;
   int64_t size = 0;
   switch (rule) {
-    case SizeRule::k16s: size = 12 * channels * RoundUp(w, 4) + 64; break;
-    case SizeRule::k16u: size = 8 * RoundUp(w * channels, 4) + 32 * k + 64; break;
+    case SizeRule::k16s: size = 12 * channels * RoundUpTo(w, 4) + 64; break;
+    case SizeRule::k16u: size = 8 * RoundUpTo(w * channels, 4) + 32 * k + 64; break;
     case SizeRule::k32f: size = 32 * k + 32; break;
-    case SizeRule::kLow: size = 12 * channels * RoundUp(w, 8) + 64; break;
+    case SizeRule::kLow: size = 12 * channels * RoundUpTo(w, 8) + 64; break;
   }
-  RYM_RETURN_IF(ExceedsInt32(size), rymErrSizeOverLimit);
-  *pBufferSize = int32_t(size);
-  return rymOk;
+  return StoreQueriedSize(size, pBufferSize);
 }
 
 }  // namespace

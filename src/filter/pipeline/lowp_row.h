@@ -14,9 +14,6 @@
 
 namespace rym {
 
-// The Q14 reciprocal of a non-zero divisor (0 for |divisor| > 16384).
-inline int16_t LowpReciprocal(int divisor) { return int16_t(16384 / divisor); }
-
 // Edge form: bits 14 .. 29 of (S mod 2^32) * r.
 inline int16_t LowpEdgeForm(uint32_t sumMod32, int16_t r) {
   const uint32_t p = sumMod32 * uint32_t(int32_t(r));

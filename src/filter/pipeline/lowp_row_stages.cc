@@ -2,17 +2,14 @@
 // five-tap replicate pass.
 #include <cstring>
 
+#include "common/align.h"
+#include "common/divisor.h"
 #include "filter/pipeline/lowp_row.h"
 #include "filter/pipeline/row_edges.h"
 #include "filter/pipeline/rows8u_edges.h"
 
 namespace rym {
 namespace {
-
-inline uint8_t* AlignUp16(uint8_t* p) {
-  const uintptr_t v = reinterpret_cast<uintptr_t>(p);
-  return p + ((16 - (v & 15)) & 15);
-}
 
 // Writes `count` vectors of eight equal values at t.
 void PutVectors(int16_t* t, const int16_t* values, int64_t count) {
@@ -28,11 +25,11 @@ RymResult RunLowpStage(const int16_t* pSrc, int64_t srcStep, int16_t** ppDst, ui
                        RymSize32 roi, const int16_t* k, int64_t K, int64_t a, int borderType,
                        const int16_t* values, int divisor, LowpBuilder builder,
                        int64_t tableOffset) {
-  const int16_t r = LowpReciprocal(divisor);
+  const int16_t r = Q14Reciprocal(divisor);
   const int64_t w = roi.width;
   // Tap table: K tap vectors then r, or (general one channel) the two reciprocal vectors
   // in front of the taps.
-  int16_t* table = reinterpret_cast<int16_t*>(AlignUp16(pBuffer + tableOffset));
+  int16_t* table = reinterpret_cast<int16_t*>(AlignUp(pBuffer + tableOffset, 16));
   int16_t* taps = table;
   if (C == 1 && builder == LowpBuilder::kKNC1) {
     for (int i = 0; i < 8; ++i) {

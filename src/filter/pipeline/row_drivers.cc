@@ -2,13 +2,12 @@
 // row width, and the tap blocks the 16u stages and the narrow 16s kernel-size-5 path read.
 #include <cstring>
 
+#include "common/divisor.h"
 #include "filter/pipeline/row_pass.h"
 #include "filter/pipeline/row_stage.h"
 
 namespace rym {
 namespace {
-
-float Reciprocal(int divisor) { return 1.0f / float(divisor); }
 
 // Tap j of pKernel as `copies` equal floats, block after block, from S.
 float* WriteFloatTapBlock(uint8_t* S, const uint16_t* pKernel, int K, int copies) {
@@ -37,15 +36,11 @@ RymResult RowPipeK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, u
                                         borderType, borderValue, divisor));
   // Narrow rows: filtered here. The interior takes exact integer sums when the absolute taps
   // sum below 65535, otherwise taps pre-multiplied by the reciprocal.
-  const float rd = Reciprocal(divisor);
+  const float rd = FloatReciprocal(divisor);
   float t[5];
-  float A = 0.0f;
-  for (int j = 0; j < 5; ++j) {
-    t[j] = float(pKernel[j]);
-    A = A + (t[j] < 0.0f ? -t[j] : t[j]);
-  }
+  for (int j = 0; j < 5; ++j) t[j] = float(pKernel[j]);
   uint8_t* S = AlignUp(pBuffer + 40, 16);
-  const bool intForm = A < 65535.0f;
+  const bool intForm = AbsTapSum(pKernel, 5) < 65535;
   if (intForm) {
     int16_t* blocks = reinterpret_cast<int16_t*>(S);
     for (int j = 0; j < 5; ++j)
@@ -162,7 +157,7 @@ RymResult RowPipeKN_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst,
   d.edge = pBuffer;
   d.taps.f = t;
   d.taps.fs = 4;
-  d.taps.r = Reciprocal(divisor);
+  d.taps.r = FloatReciprocal(divisor);
   d.taps.K = K;
   // Edge outputs: 16-lane sums; interior: blocks of eight while more than eight remain
   // (groups of six taps), the last 1 .. 8 by the plain fused chain.

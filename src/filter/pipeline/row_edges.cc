@@ -1,102 +1,66 @@
-// The named edge builders: instantiations of BuildRowEdges for each element width,
-// channel count and kernel-size class.
+// The named edge builders: BuildRowEdges for each element width, channel count and kernel-size
+// class, generated from one table. Each routine has one canonical name and, where its other
+// callers use one, a second name beside it. Fixed-size builders ignore their kernel-size
+// argument.
+#include <type_traits>
+
 #include "filter/pipeline/row_edges.h"
 
 namespace rym {
+namespace {
 
-int BorderRowEdgesK3_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int,
-                            int anchor, int borderType, uint16_t borderValue) {
-  return BuildRowEdges<uint16_t, 1>(pSrcRow, pWork, width, 3, anchor, borderType, &borderValue);
-}
-int BorderRowFilterK5_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int,
-                             int anchor, int borderType, uint16_t borderValue) {
-  return BuildRowEdges<uint16_t, 1>(pSrcRow, pWork, width, 5, anchor, borderType, &borderValue);
-}
-int BorderRowEdgesKN_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                            int anchor, int borderType, int32_t borderValue) {
-  const uint16_t v = uint16_t(uint32_t(borderValue));  // the low 16 bits
-  return BuildRowEdges<uint16_t, 1>(pSrcRow, pWork, width, kernelSize, anchor, borderType, &v);
-}
-int BorderRowFilterK3_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int,
-                             int anchor, int borderType, const uint16_t* pBorderValue) {
-  return BuildRowEdges<uint16_t, 3>(pSrcRow, pWork, width, 3, anchor, borderType, pBorderValue);
-}
-int BorderRowEdgesK5_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int,
-                            int anchor, int borderType, const uint16_t* pBorderValue) {
-  return BuildRowEdges<uint16_t, 3>(pSrcRow, pWork, width, 5, anchor, borderType, pBorderValue);
-}
-int BorderRowFilterKN_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                             int anchor, int borderType, const uint16_t* pBorderValue) {
-  return BuildRowEdges<uint16_t, 3>(pSrcRow, pWork, width, kernelSize, anchor, borderType,
-                                    pBorderValue);
-}
-int BorderRowEdgesK5_8u_C1R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int, int anchor,
-                            int borderType, int32_t borderValue) {
-  const uint8_t v = uint8_t(uint32_t(borderValue));  // the low 8 bits
-  return BuildRowEdges<uint8_t, 1>(pSrcRow, pWork, width, 5, anchor, borderType, &v);
+// kSize 0: the caller's kernel size. A one-channel value passed as an int32 stands for its
+// low bits.
+template <typename T, int C, int kSize, typename Value>
+int BuildNamedEdges(const T* row, T* work, int width, int kernelSize, int anchor,
+                    int borderType, Value value) {
+  const int K = kSize ? kSize : kernelSize;
+  if constexpr (std::is_pointer_v<Value>) {
+    return BuildRowEdges<T, C>(row, work, width, K, anchor, borderType, value);
+  } else if constexpr (std::is_integral_v<Value>) {
+    const T v = T(std::make_unsigned_t<Value>(value));
+    return BuildRowEdges<T, C>(row, work, width, K, anchor, borderType, &v);
+  } else {
+    return BuildRowEdges<T, C>(row, work, width, K, anchor, borderType, &value);
+  }
 }
 
-int BorderRowFilterK3_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                             int anchor, int borderType, uint16_t borderValue) {
-  return BorderRowEdgesK3_16_C1R(pSrcRow, pWork, width, kernelSize, anchor, borderType,
-                                 borderValue);
-}
-int BorderRowEdgesK5_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                            int anchor, int borderType, uint16_t borderValue) {
-  return BorderRowFilterK5_16_C1R(pSrcRow, pWork, width, kernelSize, anchor, borderType,
-                                  borderValue);
-}
-int BorderRowFilterKN_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                             int anchor, int borderType, uint16_t borderValue) {
-  return BorderRowEdgesKN_16_C1R(pSrcRow, pWork, width, kernelSize, anchor, borderType,
-                                 borderValue);
-}
-int BorderRowEdgesK3_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                            int anchor, int borderType, const uint16_t* pBorderValue) {
-  return BorderRowFilterK3_16_C3R(pSrcRow, pWork, width, kernelSize, anchor, borderType,
-                                  pBorderValue);
-}
-int BorderRowFilterK5_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                             int anchor, int borderType, const uint16_t* pBorderValue) {
-  return BorderRowEdgesK5_16_C3R(pSrcRow, pWork, width, kernelSize, anchor, borderType,
-                                 pBorderValue);
-}
-int BorderRowEdgesKN_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                            int anchor, int borderType, const uint16_t* pBorderValue) {
-  return BorderRowFilterKN_16_C3R(pSrcRow, pWork, width, kernelSize, anchor, borderType,
-                                  pBorderValue);
-}
-int BorderRowFilter_8u16s_C1R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
-                              int anchor, int borderType, uint8_t borderValue) {
-  return BorderRowEdgesK5_8u_C1R(pSrcRow, pWork, width, kernelSize, anchor, borderType,
-                                 borderValue);
-}
+}  // namespace
 
-int BorderRowFilterK3_32f_C1R(const float* pSrcRow, float* pWork, int width, int, int anchor,
-                              int borderType, float borderValue) {
-  return BuildRowEdges<float, 1>(pSrcRow, pWork, width, 3, anchor, borderType, &borderValue);
-}
-int BorderRowFilterK5_32f_C1R(const float* pSrcRow, float* pWork, int width, int, int anchor,
-                              int borderType, float borderValue) {
-  return BuildRowEdges<float, 1>(pSrcRow, pWork, width, 5, anchor, borderType, &borderValue);
-}
-int BorderRowFilterKN_32f_C1R(const float* pSrcRow, float* pWork, int width, int kernelSize,
-                              int anchor, int borderType, float borderValue) {
-  return BuildRowEdges<float, 1>(pSrcRow, pWork, width, kernelSize, anchor, borderType,
-                                 &borderValue);
-}
-int BorderRowFilterK3_32f_C3R(const float* pSrcRow, float* pWork, int width, int, int anchor,
-                              int borderType, const float* pBorderValue) {
-  return BuildRowEdges<float, 3>(pSrcRow, pWork, width, 3, anchor, borderType, pBorderValue);
-}
-int BorderRowFilterK5_32f_C3R(const float* pSrcRow, float* pWork, int width, int, int anchor,
-                              int borderType, const float* pBorderValue) {
-  return BuildRowEdges<float, 3>(pSrcRow, pWork, width, 5, anchor, borderType, pBorderValue);
-}
-int BorderRowFilterKN_32f_C3R(const float* pSrcRow, float* pWork, int width, int kernelSize,
-                              int anchor, int borderType, const float* pBorderValue) {
-  return BuildRowEdges<float, 3>(pSrcRow, pWork, width, kernelSize, anchor, borderType,
-                                 pBorderValue);
-}
+// Canonical name, its value type; second name (or none), its value type; element type,
+// channels, kernel size (0: the caller's).
+#define RYM_ROW_EDGE_BUILDERS(X, NONE)                                                         \
+  X(BorderRowEdgesK3_16_C1R, uint16_t, BorderRowFilterK3_16_C1R, uint16_t, uint16_t, 1, 3)     \
+  X(BorderRowFilterK5_16_C1R, uint16_t, BorderRowEdgesK5_16_C1R, uint16_t, uint16_t, 1, 5)     \
+  X(BorderRowEdgesKN_16_C1R, int32_t, BorderRowFilterKN_16_C1R, uint16_t, uint16_t, 1, 0)      \
+  X(BorderRowFilterK3_16_C3R, const uint16_t*, BorderRowEdgesK3_16_C3R, const uint16_t*,       \
+    uint16_t, 3, 3)                                                                            \
+  X(BorderRowEdgesK5_16_C3R, const uint16_t*, BorderRowFilterK5_16_C3R, const uint16_t*,       \
+    uint16_t, 3, 5)                                                                            \
+  X(BorderRowFilterKN_16_C3R, const uint16_t*, BorderRowEdgesKN_16_C3R, const uint16_t*,       \
+    uint16_t, 3, 0)                                                                            \
+  X(BorderRowEdgesK5_8u_C1R, int32_t, BorderRowFilter_8u16s_C1R, uint8_t, uint8_t, 1, 5)       \
+  NONE(BorderRowFilterK3_32f_C1R, float, float, 1, 3)                                          \
+  NONE(BorderRowFilterK5_32f_C1R, float, float, 1, 5)                                          \
+  NONE(BorderRowFilterKN_32f_C1R, float, float, 1, 0)                                          \
+  NONE(BorderRowFilterK3_32f_C3R, const float*, float, 3, 3)                                   \
+  NONE(BorderRowFilterK5_32f_C3R, const float*, float, 3, 5)                                   \
+  NONE(BorderRowFilterKN_32f_C3R, const float*, float, 3, 0)
+
+#define RYM_ROW_EDGE_BUILDER(NAME, VALUE, T, C, K)                                       \
+  int NAME(const T* pSrcRow, T* pWork, int width, int kernelSize, int anchor, int borderType, \
+           VALUE value) {                                                                \
+    return BuildNamedEdges<T, C, K>(pSrcRow, pWork, width, kernelSize, anchor, borderType,  \
+                                    value);                                              \
+  }
+#define RYM_ROW_EDGE_BUILDER_TWO_NAMES(NAME, VALUE, SECOND, SECOND_VALUE, T, C, K) \
+  RYM_ROW_EDGE_BUILDER(NAME, VALUE, T, C, K)                                       \
+  RYM_ROW_EDGE_BUILDER(SECOND, SECOND_VALUE, T, C, K)
+
+RYM_ROW_EDGE_BUILDERS(RYM_ROW_EDGE_BUILDER_TWO_NAMES, RYM_ROW_EDGE_BUILDER)
+
+#undef RYM_ROW_EDGE_BUILDER_TWO_NAMES
+#undef RYM_ROW_EDGE_BUILDER
+#undef RYM_ROW_EDGE_BUILDERS
 
 }  // namespace rym

@@ -13,60 +13,22 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/border_code.h"
+#include "common/border_index.h"
 #include "rymcv.h"
 
 namespace rym {
-
-// Where the bordered pixel e(p) of a row comes from: a pixel index into the caller's row
-// (which may lie outside [0, w) on a side in memory), or the constant.
-struct RowBorderRule {
-  int w;
-  int rule;  // 1 replicate, 3 mirror, 6 constant; 0 when both sides are in memory
-  bool left, right;
-
-  RowBorderRule(int width, int code) : w(width) {
-    code &= 0xFF;
-    left = (code & rymBorderLeftInMemory) != 0;
-    right = (code & rymBorderRightInMemory) != 0;
-    rule = code & 0x0F;
-    // A lone pixel with no side in memory is replicated under every rule but the constant.
-    if (w == 1 && !left && !right && rule != rymBorderConstant) rule = rymBorderReplicate;
-  }
-
-  // Index of the source pixel that gives e(p), or kConstant.
-  static constexpr int64_t kConstant = INT64_MIN;
-  int64_t Source(int64_t p) const {
-    if (p >= 0 && p < w) return p;
-    if (p < 0 && left) return p;
-    if (p >= w && right) return p;
-    if (rule == rymBorderConstant) return kConstant;
-    if (rule == rymBorderReplicate) return p < 0 ? 0 : w - 1;
-    // Mirror without repeating the edge pixel. With no side in memory the reflection
-    // repeats with period 2(w - 1); with one side in memory a reflection that leaves the
-    // row on that side is read from memory there (one reflection always suffices).
-    if (!left && !right) {
-      const int64_t period = 2 * int64_t(w - 1);
-      int64_t q = p % period;
-      if (q < 0) q += period;
-      return q < w ? q : period - q;
-    }
-    const int64_t q = p < 0 ? -p : 2 * int64_t(w - 1) - p;
-    return q;  // inside the row, or beyond the side that is in memory
-  }
-};
 
 // Writes the edge layout above for C-channel pixels of T and returns the right window's
 // element index. `value` holds the C constants (read only under the constant rule).
 template <typename T, int C>
 inline int BuildRowEdges(const T* src, T* work, int w, int K, int a, int code, const T* value) {
-  const RowBorderRule br(w, code);
+  const BorderAxis br = BorderAxis::Horizontal(w, code);
   const int r = K - 1 - a;
   int64_t o = 0;
   auto put = [&](int64_t p) {
     const int64_t s = br.Source(p);
     // Element copies by memcpy: the caller's rows need not be aligned to the element.
-    const T* from = s == RowBorderRule::kConstant ? value : src + s * C;
+    const T* from = s == BorderAxis::kConstant ? value : src + s * C;
     std::memcpy(work + o, from, sizeof(T) * C);
     o += C;
   };
@@ -79,11 +41,11 @@ inline int BuildRowEdges(const T* src, T* work, int w, int K, int a, int code, c
   return w >= K ? C * (a + K - 1) : C * a;
 }
 
-// The source pixels of BuildRowEdges' layout, in layout order (RowBorderRule::Source, or
-// RowBorderRule::kConstant): they depend on the row's width and the code only, so a row loop
+// The source pixels of BuildRowEdges' layout, in layout order (BorderAxis::Source, or
+// BorderAxis::kConstant): they depend on the row's width and the code only, so a row loop
 // finds them once and per row only gathers. Returns the count, or -1 when above cap.
 inline int RowEdgeSources(int w, int K, int a, int code, int64_t* idx, int cap) {
-  const RowBorderRule br(w, code);
+  const BorderAxis br = BorderAxis::Horizontal(w, code);
   const int r = K - 1 - a;
   const int head = w < K - 1 ? w : K - 1;
   const int64_t count = int64_t(a) + head + (w >= K ? K - 1 : 0) + r;
@@ -101,7 +63,7 @@ inline int RowEdgeSources(int w, int K, int a, int code, int64_t* idx, int cap) 
 template <typename T, int C>
 inline void GatherRowEdges(const T* src, T* work, const int64_t* idx, int n, const T* value) {
   for (int i = 0; i < n; ++i) {
-    const T* from = idx[i] == RowBorderRule::kConstant ? value : src + idx[i] * C;
+    const T* from = idx[i] == BorderAxis::kConstant ? value : src + idx[i] * C;
     std::memcpy(work + ptrdiff_t(i) * C, from, sizeof(T) * C);
   }
 }

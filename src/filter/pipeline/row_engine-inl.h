@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/align.h"
 #include "filter/pipeline/row_edges.h"
 #include "filter/pipeline/row_kernels-inl.h"
 #include "filter/pipeline/row_stage.h"
@@ -30,8 +31,7 @@ template <typename T, int C>
 int RowStageRunT(const RowStageDesc& d) {
   const T* src = static_cast<const T*>(d.src);
   // The edge buffer starts at the first element boundary of the caller's work buffer.
-  const uintptr_t e0 = reinterpret_cast<uintptr_t>(d.edge);
-  T* edge = reinterpret_cast<T*>((e0 + alignof(T) - 1) & ~uintptr_t(alignof(T) - 1));
+  T* edge = AlignUp<T>(d.edge, alignof(T));
   const T* border = static_cast<const T*>(d.border);
   const int w = d.w, K = d.K, a = d.a;
   const int r = K - 1 - a;
@@ -76,7 +76,7 @@ int RowStageRunT(const RowStageDesc& d) {
     // Left window e(-a) .. e(L + K - 2 - a), right window e(w - L - a) .. e(w + r - 1).
     const int span = L + K - 1;
     int64_t lsrc[kRowEndMaxK], rsrc[kRowEndMaxK];
-    const RowBorderRule br(w, d.code);
+    const BorderAxis br = BorderAxis::Horizontal(w, d.code);
     for (int p = 0; p < a; ++p) lsrc[p] = br.Source(p - a);
     for (int p = 0; p < r; ++p) rsrc[p] = br.Source(int64_t(w) + p);
     T lwin[3 * kRowEndMaxK * C];

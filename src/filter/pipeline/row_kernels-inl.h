@@ -16,8 +16,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "common/fp_control.h"
 #include "common/simd-inl.h"
-#include "core/fp_env.h"
 #include "filter/pipeline/row_edges.h"
 #include "filter/pipeline/row_stage.h"
 
@@ -605,7 +605,7 @@ inline RowMagic RowMagicFor(const int16_t* k, int K, bool timesR, float r) {
   RowMagic m;
   if (!std::is_same_v<T, int16_t> && !std::is_same_v<T, uint16_t>) return m;
   if (K != 3 && K != 5) return m;
-  if ((ReadMxcsr() & 0x6000u) != 0) return m;  // not round to nearest
+  if (!RoundsToNearest()) return m;
   const double rs = timesR ? double(r) : 1.0;
   int ex = 0;
   const double frac = std::frexp(rs < 0 ? -rs : rs, &ex);

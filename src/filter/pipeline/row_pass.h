@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "common/align.h"
 #include "rymcv.h"
 
 namespace rym {
@@ -170,15 +171,8 @@ void RowKernelK5FloatSym_16s(const int16_t* pSrcRow, int16_t* pDstRow, const uin
 template <typename T>
 inline int AnyRowMisaligned(T* const* rows, int count) {
   for (int i = 0; i < count; ++i)
-    if (reinterpret_cast<uintptr_t>(rows[i]) % 32 != 0) return 1;
+    if (!IsAligned(rows[i], 32)) return 1;
   return 0;
-}
-
-// The smallest address at or after p that is a multiple of `align` (a power of two).
-template <typename T = uint8_t>
-inline T* AlignUp(void* p, uintptr_t align) {
-  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
-  return reinterpret_cast<T*>((a + align - 1) & ~(align - 1));
 }
 
 }  // namespace rym

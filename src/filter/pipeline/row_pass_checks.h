@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/border_code.h"
+#include "common/checks.h"
 #include "common/status.h"
 #include "rymcv.h"
 
@@ -43,8 +44,8 @@ inline RymResult CheckRowPassArgs(const RowPassForm& form, const Src* pSrc, int 
   RYM_RETURN_IF(form.channels == 3 && !pBorderValue, rymErrNullPointer);
   RYM_RETURN_IF(kernelSize < 1, rymErrBadSize);
   RYM_RETURN_IF(anchor < 0 || anchor >= kernelSize, rymErrBadAnchor);
-  const int64_t rowBytes = int64_t(roiSize.width) * form.channels * form.elemBytes;
-  RYM_RETURN_IF(int64_t(srcStep) < rowBytes, rymErrBadStep);
+  const ImageForm image{form.elemBytes, form.channels};
+  RYM_RETURN_IF(int64_t(srcStep) < RowBytes(image, roiSize.width), rymErrBadStep);
   RYM_RETURN_IF(form.stepMultiple > 1 && srcStep % form.stepMultiple != 0,
                 rymErrStepNotMultiple);
   const bool badDivisor = (form.divisor == RowDivisorCheck::kNonZero && divisor == 0) ||
@@ -64,11 +65,8 @@ inline RymResult CheckRowPassArgs(const RowPassForm& form, const Src* pSrc, int 
 // 64 bits); a size that does not fit the int32 output is refused.
 inline RymResult StoreRowBufferSize(RymSize32 roiSize, int kernelSize, int* pBufferSize,
                                     int64_t bytes) {
-  RYM_RETURN_IF(!pBufferSize, rymErrNullPointer);
-  RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1 || kernelSize < 1, rymErrBadSize);
-  RYM_RETURN_IF(ExceedsInt32(bytes), rymErrSizeOverLimit);
-  *pBufferSize = int(bytes);
-  return rymOk;
+  RYM_RETURN_IF_ERROR(CheckSizeQuery(pBufferSize, roiSize, kernelSize));
+  return StoreQueriedSize(bytes, pBufferSize);
 }
 
 }  // namespace rym

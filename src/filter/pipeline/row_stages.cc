@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/divisor.h"
 #include "filter/pipeline/row_pass.h"
 #include "filter/pipeline/rows8u_k5_16s.h"
 #include "filter/pipeline/row_stage.h"
@@ -10,7 +11,6 @@
 namespace rym {
 namespace {
 
-float Reciprocal(int divisor) { return 1.0f / float(divisor); }
 
 // Every integer partial sum of these taps over 16-bit pixels fits 32 bits.
 bool IntSumsFit(const int16_t* k, int K) {
@@ -55,7 +55,7 @@ int RowStageK3_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, 
   RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 3, anchor, borderType, &borderValue, 1, pBuffer);
   d.taps.f = f;
   d.taps.k = pKernel;
-  d.taps.r = Reciprocal(divisor);
+  d.taps.r = FloatReciprocal(divisor);
   d.taps.intSafe = IntSumsFit(pKernel, 3);
   d.plan.edge = d.plan.rest = Chain(kRowK3Split);
   if (roi.width >= 17) {  // vector blocks only from width 17 on, then for every middle output
@@ -74,7 +74,7 @@ int RowStageK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, 
   RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, &borderValue, 1, pBuffer);
   d.taps.f = f;
   d.taps.k = pKernel;
-  d.taps.r = Reciprocal(divisor);
+  d.taps.r = FloatReciprocal(divisor);
   d.taps.intSafe = IntSumsFit(pKernel, 5);
   d.plan.edge = d.plan.rest = Chain(kRowK5Pair, false, true);
   d.plan.mid1 = Chain(kRowK5IntPlus, false, true);
@@ -93,7 +93,7 @@ int RowStageKN_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, 
   RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, &borderValue, 1, pBuffer);
   d.taps.f = f;
   d.taps.k = pKernel;
-  d.taps.r = Reciprocal(divisor);
+  d.taps.r = FloatReciprocal(divisor);
   d.taps.intSafe = IntSumsFit(pKernel, K);
   d.plan.edge = d.plan.rest = Chain(kRowFma, false, true);
   d.plan.mid1 = Chain(kRowQuads, false, true);
@@ -108,7 +108,7 @@ int RowStage16sC3Small(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, 
                        RymSize32 roi, const int16_t* pKernel, int K, int anchor, int borderType,
                        const int16_t* pBorderValue, int divisor, int32_t blockPixels) {
   if (roi.height < 1) return 0;
-  const float r = Reciprocal(divisor);
+  const float r = FloatReciprocal(divisor);
   float f[5], s[5];
   for (int j = 0; j < K; ++j) {
     f[j] = float(pKernel[j]);
@@ -152,7 +152,7 @@ int RowStageKN_16s_C3R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, 
                        RymSize32 roi, const int16_t* pKernel, int kernelSize, int anchor,
                        int borderType, const int16_t* pBorderValue, int divisor) {
   const int K = kernelSize;
-  const float r = Reciprocal(divisor);
+  const float r = FloatReciprocal(divisor);
   // Pre-scaled taps at the first 16-byte boundary after the edge area (24K bytes), then
   // plain float copies.
   float* s = AlignUp<float>(pBuffer + 24 * int64_t(K), 16);
@@ -182,7 +182,7 @@ int RowStageK3_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst
   RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 3, anchor, borderType, &borderValue, 1, pBuffer);
   d.taps.f = pTaps;
   d.taps.fs = 4;
-  d.taps.r = Reciprocal(divisor);
+  d.taps.r = FloatReciprocal(divisor);
   d.plan.edge = d.plan.rest = Chain(kRowK3Split);
   d.plan.mid1 = Chain(kRowMidFirst, false, true);
   d.plan.n1 = int32_t(Middle(roi.width, 3) / 4 * 4);
@@ -196,7 +196,7 @@ int RowStageK5_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst
   RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, &borderValue, 1, pBuffer);
   d.taps.f = pTaps;
   d.taps.fs = 4;
-  d.taps.r = Reciprocal(divisor);
+  d.taps.r = FloatReciprocal(divisor);
   d.plan.edge = d.plan.rest = Chain(kRowK5Pair, false, true);
   d.plan.mid1 = Chain(kRowDownFirst, false, true);
   d.plan.n1 = int32_t(Middle(roi.width, 5) / 4 * 4);
@@ -212,7 +212,7 @@ int RowStage16uC3(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst, Rym
   RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, pBorderValue, 3, pBuffer);
   d.taps.f = pTaps;
   d.taps.fs = copies;
-  d.taps.r = Reciprocal(divisor);
+  d.taps.r = FloatReciprocal(divisor);
   d.plan.edge = d.plan.rest = single;
   d.plan.mid1 = block;
   d.plan.n1 = BlocksLeavingOne(Middle(roi.width, K), P);
@@ -380,7 +380,7 @@ void RowInteriorKN_16u_C1R(const uint16_t* pSrcRow, uint16_t* pDstRow, int count
   t.f = pTaps;
   t.fs = 4;
   t.K = kernelSize;
-  t.r = Reciprocal(divisor);
+  t.r = FloatReciprocal(divisor);
   const int64_t nb = (int64_t(count) - 1) / 8 * 8;
   RowChainRun_16u(Chain(kRowG6, false, true), pSrcRow, pDstRow, size_t(nb), t);
   RowChainRun_16u(Chain(kRowFma, false, true), pSrcRow + nb, pDstRow + nb, size_t(count - nb), t);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/divisor.h"
 #include "filter/pipeline/rows8u.h"
 #include "filter/pipeline/rows8u_internal.h"
 
@@ -23,13 +24,8 @@ RowExactPlan PlanRowExact(const int16_t* taps, int64_t stride, int64_t K, int64_
   p.K = K;
   p.C = C;
   p.s = s;
-  int64_t bound = 0, bound4 = 0;
-  for (int64_t j = 0; j < K; ++j) {
-    const int64_t t = taps[j * stride];
-    bound += t < 0 ? -t : t;
-    if (j < 4) bound4 += t < 0 ? -t : t;
-  }
-  bound *= 255;
+  const int64_t bound = 255 * AbsTapSum(taps, K, stride);
+  const int64_t bound4 = AbsTapSum(taps, K < 4 ? K : 4, stride);
   p.fits = bound < (int64_t(1) << 31);
   p.splitIsExact = K == 5 && 255 * bound4 < (int64_t(1) << 24);
   p.symmetric = K == 5 && taps[0] == taps[4 * stride] && taps[stride] == taps[3 * stride];

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/align.h"
+#include "common/divisor.h"
 #include "common/status.h"
 #include "filter/pipeline/rows8u.h"
 #include "filter/pipeline/rows8u_edges.h"
@@ -16,11 +18,6 @@ namespace {
 
 constexpr int kWideFromC1 = 256;   // one-channel rows of this width take the wide stage
 constexpr int kNarrowUpToC3 = 512; // three-channel rows up to this width take the narrow one
-
-inline uint8_t* AlignUp(uint8_t* p, uintptr_t a) {
-  const uintptr_t v = reinterpret_cast<uintptr_t>(p);
-  return p + ((a - (v & (a - 1))) & (a - 1));
-}
 
 // How a stage forms its outputs.
 enum class RowForm {
@@ -47,25 +44,17 @@ struct StageArgs {
   bool sharedK5Builder = false;       // the wide five-tap stage's edge buffer
 };
 
-// A divisor of +-2^k: the reciprocal and every tap times it are exact in f32.
-bool IsPowerOfTwoDivisor(int divisor) {
-  const uint32_t a = divisor < 0 ? 0u - uint32_t(divisor) : uint32_t(divisor);
-  return a != 0 && (a & (a - 1)) == 0;
-}
-
 template <int C>
 RymResult RunRowStage(const StageArgs& g, RowForm form) {
   const int64_t w = g.width, K = g.K, a = g.anchor, r = K - 1 - a;
   const int64_t ts = g.tapStride;
-  const float s = RowReciprocal(g.divisor);
+  const float s = FloatReciprocal(g.divisor);
   const RowExactPlan plan = PlanRowExact(g.taps, ts, K, C, s);
   const bool fits = plan.fits;
   // With a power-of-two divisor and sums below 2^24 every product, fused step and scaling of
   // the three-channel wide forms is exact, so they give the exact form's values.
   if (form == RowForm::kWideC3 && IsPowerOfTwoDivisor(g.divisor)) {
-    int64_t bound = 0;
-    for (int64_t j = 0; j < K; ++j) bound += g.taps[j * ts] < 0 ? -g.taps[j * ts] : g.taps[j * ts];
-    if (255 * bound < (int64_t(1) << 24)) form = RowForm::kExact;
+    if (255 * AbsTapSum(g.taps, K, ts) < (int64_t(1) << 24)) form = RowForm::kExact;
   }
   // The split five-tap blocks equal the exact sums when the four-tap partial sums do.
   if (form == RowForm::kSplitK5 && plan.splitIsExact) form = RowForm::kExact;
@@ -228,7 +217,7 @@ template <int K>
 RymResult WideStageFixedC3(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
                            RymSize32 roi, const int16_t* pKernel, int anchor, int borderType,
                            const uint8_t* pBorderValue, int divisor) {
-  const float r = RowReciprocal(divisor);
+  const float r = FloatReciprocal(divisor);
   float ks[K];
   for (int j = 0; j < K; ++j) ks[j] = float(pKernel[j]) * r;
   if (roi.height < 1) return rymOk;
@@ -302,7 +291,7 @@ RymResult RowStageK5_8u16s_C1R_Narrow(const uint8_t* pSrc, int srcStep, int16_t*
                                       uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
                                       int anchor, int borderType, uint8_t borderValue,
                                       int divisor) {
-  WriteNarrowTapsK5C1(pBuffer, pKernel, RowReciprocal(divisor));
+  WriteNarrowTapsK5C1(pBuffer, pKernel, FloatReciprocal(divisor));
   if (roiSize.height < 1) return rymOk;
   return RunRowStage<1>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, 5, anchor,
                                  borderType, &borderValue, divisor, true),
@@ -322,7 +311,7 @@ RymResult RowStageKN_8u16s_C1R_Narrow(const uint8_t* pSrc, int srcStep, int16_t*
                                       uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
                                       int kernelSize, int anchor, int borderType,
                                       uint8_t borderValue, int divisor) {
-  WriteNarrowTapsKNC1(pBuffer, pKernel, kernelSize, RowReciprocal(divisor));
+  WriteNarrowTapsKNC1(pBuffer, pKernel, kernelSize, FloatReciprocal(divisor));
   if (roiSize.height < 1) return rymOk;
   return RunRowStage<1>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, kernelSize,
                                  anchor, borderType, &borderValue, divisor, true),
@@ -335,7 +324,7 @@ RymResult RowStageK3_8u16s_C3R_Narrow(const uint8_t* pSrc, int srcStep, int16_t*
                                       uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
                                       int anchor, int borderType, const uint8_t* pBorderValue,
                                       int divisor) {
-  WriteNarrowTapsC3(AlignUp(pBuffer + 36, 16), pKernel, 3, RowReciprocal(divisor), 0, 112);
+  WriteNarrowTapsC3(AlignUp(pBuffer + 36, 16), pKernel, 3, FloatReciprocal(divisor), 0, 112);
   return RunRowStage<3>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, 3, anchor,
                                  borderType, pBorderValue, divisor, true),
                         RowForm::kExact);
@@ -345,7 +334,7 @@ RymResult RowStageK5_8u16s_C3R_Narrow(const uint8_t* pSrc, int srcStep, int16_t*
                                       uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
                                       int anchor, int borderType, const uint8_t* pBorderValue,
                                       int divisor) {
-  WriteNarrowTapsC3(AlignUp(pBuffer + 60, 16), pKernel, 5, RowReciprocal(divisor), 0, 160);
+  WriteNarrowTapsC3(AlignUp(pBuffer + 60, 16), pKernel, 5, FloatReciprocal(divisor), 0, 160);
   return RunRowStage<3>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, 5, anchor,
                                  borderType, pBorderValue, divisor, true),
                         RowForm::kExact);
@@ -356,7 +345,7 @@ RymResult RowStageKN_8u16s_C3R_Narrow(const uint8_t* pSrc, int srcStep, int16_t*
                                       int kernelSize, int anchor, int borderType,
                                       const uint8_t* pBorderValue, int divisor) {
   const int64_t K = kernelSize;
-  WriteNarrowTapsC3(AlignUp(pBuffer + 12 * K, 16), pKernel, K, RowReciprocal(divisor), 16, 0);
+  WriteNarrowTapsC3(AlignUp(pBuffer + 12 * K, 16), pKernel, K, FloatReciprocal(divisor), 16, 0);
   return RunRowStage<3>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, kernelSize,
                                  anchor, borderType, pBorderValue, divisor, true),
                         RowForm::kExact);
@@ -380,7 +369,7 @@ RymResult RowStageKN_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst
                                RymSize32 roiSize, const int16_t* pKernel, int kernelSize, int anchor,
                                int borderType, const uint8_t* pBorderValue, int divisor) {
   const int64_t K = kernelSize;
-  const float s = RowReciprocal(divisor);
+  const float s = FloatReciprocal(divisor);
   // The scaled taps live behind the edge buffer (the first 12K bytes).
   float* ks = reinterpret_cast<float*>(AlignUp(pBuffer + 12 * K, 16));
   for (int64_t j = 0; j < K; ++j) ks[j] = float(pKernel[j]) * s;

@@ -10,10 +10,6 @@
 
 namespace rym {
 
-// 1/divisor in single precision: the divisor converted to f32, then one correctly rounded
-// division.
-inline float RowReciprocal(int divisor) { return 1.0f / float(divisor); }
-
 // v clamped to the int16 range, then rounded to nearest (ties to even).
 inline int16_t ClampRoundToS16(float v) {
   v = OrderedMin(v, 32767.0f);
