@@ -1,6 +1,7 @@
 // The engines of the flat-mask dilation and erosion: the trivial-mask copy, the split into
 // bordered strips (only for the sides not in memory) and an interior read in place, and the
 // whole-region copy when the mask is not smaller than the region. Row offsets are 64-bit.
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -87,7 +88,8 @@ StripColumns StripColumnsFor(int32_t w, RymSize32 mask, int32_t sides) {
 // source with the border rule applied to the columns beyond a side not in memory; every row
 // a window reaches is in memory. For integers the order of the extremes does not matter, so
 // this equals the kernel run on a bordered copy of the band, without the copy. The window's
-// element offsets are mapped once per band (kEdgeMapMax entries at most).
+// element offsets are mapped once per band (masks up to 16 wide, so a band is at most 8
+// columns).
 constexpr int32_t kEdgeMapMax = 256;
 constexpr int64_t kEdgeConstant = INT64_MIN;
 
@@ -104,31 +106,41 @@ void EdgeColumns(const uint8_t* srcBytes, int64_t srcStep, uint8_t* dstBytes, in
       map[(x - x0) * mask.width + m] = j == BorderAxis::kConstant ? kEdgeConstant : j * C;
     }
   const T* constant = static_cast<const T*>(value);
-  for (int32_t y = 0; y < height; ++y) {
-    T* out = reinterpret_cast<T*>(dstBytes + int64_t(y) * dstStep);
-    for (int32_t x = x0; x < x1; ++x) {
-      const int64_t* cols = map + (x - x0) * mask.width;
-      for (int32_t c = 0; c < C; ++c) {
-        T acc = kMax ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
-        for (int32_t r = 0; r < mask.height; ++r) {
-          const T* row = reinterpret_cast<const T*>(srcBytes + int64_t(y + r - ay) * srcStep) + c;
-          const uint8_t* set = kmask ? kmask + r * mask.width : nullptr;
-          for (int32_t m = 0; m < mask.width; ++m) {
-            if (set && !set[m]) continue;
-            const T v = cols[m] == kEdgeConstant ? constant[c] : row[cols[m]];
-            acc = kMax ? (v > acc ? v : acc) : (v < acc ? v : acc);
+  // Results go to a local block first and are stored after each group of rows: a store
+  // between the loads of a row can alias a later source address and stall them.
+  constexpr int32_t kGroupRows = 32;
+  T block[kGroupRows * 8 * C];
+  const int32_t nx = x1 - x0;
+  for (int32_t y0 = 0; y0 < height; y0 += kGroupRows) {
+    const int32_t rows = height - y0 < kGroupRows ? height - y0 : kGroupRows;
+    for (int32_t y = 0; y < rows; ++y) {
+      for (int32_t x = x0; x < x1; ++x) {
+        const int64_t* cols = map + (x - x0) * mask.width;
+        for (int32_t c = 0; c < C; ++c) {
+          T acc = kMax ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
+          for (int32_t r = 0; r < mask.height; ++r) {
+            const T* row = reinterpret_cast<const T*>(srcBytes + int64_t(y0 + y + r - ay) * srcStep) + c;
+            const uint8_t* set = kmask ? kmask + r * mask.width : nullptr;
+            for (int32_t m = 0; m < mask.width; ++m) {
+              if (set && !set[m]) continue;
+              const T v = cols[m] == kEdgeConstant ? constant[c] : row[cols[m]];
+              acc = kMax ? (v > acc ? v : acc) : (v < acc ? v : acc);
+            }
           }
+          block[(y * nx + (x - x0)) * C + c] = acc;
         }
-        out[int64_t(x) * C + c] = acc;
       }
     }
+    for (int32_t y = 0; y < rows; ++y)
+      std::memcpy(dstBytes + int64_t(y0 + y) * dstStep + int64_t(x0) * C * int64_t(sizeof(T)), block + y * nx * C,
+                  size_t(nx) * C * sizeof(T));
   }
 }
 
 // The integer layouts and the rules EdgeColumns serves; 32f keeps the bordered copy, which
 // fixes its operand order.
 bool EdgeColumnsServe(int32_t elemType, int32_t kind, RymSize32 mask) {
-  return elemType != rymElem32f && int64_t(mask.width) * mask.width <= kEdgeMapMax &&
+  return elemType != rymElem32f && mask.width <= 16 &&
          (kind == rymBorderReplicate || kind == rymBorderMirror || kind == rymBorderConstant);
 }
 

@@ -247,6 +247,61 @@ HWY_NOINLINE void Morph3x3Int(const T* origin, ptrdiff_t srcStep, T* dst, ptrdif
   }
 }
 
+template <class D, typename T, int C, bool kMax>
+HWY_INLINE hn::VFromD<D> Morph5Taps(D d, const T* HWY_RESTRICT r) {
+  using X = MorphExt<T, kMax>;
+  const auto a = X::Vec(hn::LoadU(d, r), hn::LoadU(d, r + C));
+  const auto b = X::Vec(hn::LoadU(d, r + 2 * C), hn::LoadU(d, r + 3 * C));
+  return X::Vec(X::Vec(a, b), hn::LoadU(d, r + 4 * C));
+}
+
+// Integer 5x5 rectangle (n of at least one vector), walked like the 3x3: each source row is
+// reduced along the row once per column, and the extreme of the four middle rows serves two
+// destination rows; no ring buffer.
+template <typename T, int C, bool kMax>
+HWY_NOINLINE void Morph5x5Int(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n,
+                              int32_t height) {
+  using X = MorphExt<T, kMax>;
+  const hn::ScalableTag<T> d;
+  const size_t N = hn::Lanes(d);
+  constexpr int32_t kBand = 32;
+  const size_t last = n - N;
+  for (int32_t y0 = 0; y0 < height; y0 += kBand) {
+    const int32_t rows = height - y0 < kBand ? height - y0 : kBand;
+    const T* top = origin + ptrdiff_t(y0) * srcStep;
+    T* out = dst + ptrdiff_t(y0) * dstStep;
+    for (size_t i = 0;; i += N) {
+      if (i > last) i = last;
+      const T* r = top + i;
+      T* o = out + i;
+      auto h0 = Morph5Taps<decltype(d), T, C, kMax>(d, r);
+      auto h1 = Morph5Taps<decltype(d), T, C, kMax>(d, r + srcStep);
+      auto h2 = Morph5Taps<decltype(d), T, C, kMax>(d, r + 2 * srcStep);
+      auto h3 = Morph5Taps<decltype(d), T, C, kMax>(d, r + 3 * srcStep);
+      r += 4 * srcStep;
+      int32_t k = 0;
+      for (; k + 1 < rows; k += 2) {
+        const auto h4 = Morph5Taps<decltype(d), T, C, kMax>(d, r);
+        const auto h5 = Morph5Taps<decltype(d), T, C, kMax>(d, r + srcStep);
+        const auto m = X::Vec(X::Vec(h1, h2), X::Vec(h3, h4));
+        hn::StoreU(X::Vec(h0, m), d, o);
+        hn::StoreU(X::Vec(m, h5), d, o + dstStep);
+        h0 = h2;
+        h1 = h3;
+        h2 = h4;
+        h3 = h5;
+        r += 2 * srcStep;
+        o += 2 * dstStep;
+      }
+      if (k < rows) {
+        const auto m = X::Vec(X::Vec(h0, h1), X::Vec(h2, h3));
+        hn::StoreU(X::Vec(m, Morph5Taps<decltype(d), T, C, kMax>(d, r)), d, o);
+      }
+      if (i == last) break;
+    }
+  }
+}
+
 // Full 3x3 rectangle: origin is the top-left element of pixel 0's window; steps in elements.
 template <typename T, int C, bool kMax>
 HWY_NOINLINE void Morph3x3(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n, int32_t height) {
@@ -359,6 +414,12 @@ HWY_NOINLINE void MorphBlockKernel(const uint8_t* pSrc, int64_t srcStep, uint8_t
   if (maskWidth == 3 && maskHeight == 3 && !std::is_same_v<T, int16_t>) {
     Morph3x3<T, C, kMax>(origin, ss, dst, ds, n, height);
     return;
+  }
+  if constexpr (!std::is_floating_point_v<T>) {
+    if (maskWidth == 5 && maskHeight == 5 && n >= hn::Lanes(hn::ScalableTag<T>())) {
+      Morph5x5Int<T, C, kMax>(origin, ss, dst, ds, n, height);
+      return;
+    }
   }
   // Separable ring of maskHeight rows; slot k holds the row pass of the source rows
   // congruent to k modulo maskHeight.
