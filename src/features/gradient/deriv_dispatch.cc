@@ -10,6 +10,7 @@
 #if HWY_ONCE
 #include <cmath>
 
+#include "common/cache.h"
 #include "features/gradient/deriv_kernels.h"
 
 namespace rym {
@@ -18,16 +19,24 @@ HWY_EXPORT(DerivRowRun);
 HWY_EXPORT(DerivColRun);
 HWY_EXPORT(DerivDirectRun);
 HWY_EXPORT(GradientRowRun);
+HWY_EXPORT(StreamCopyRun);
+
+void StreamCopyRun(const float* src, float* dst, int64_t n) { HWY_DYNAMIC_DISPATCH(StreamCopyRun)(src, dst, n); }
+
+bool StreamsOutput(int64_t bytes) {
+  int32_t cache = 0;
+  return QueryMaxCacheSize(&cache) && cache > 0 && bytes > int64_t(cache) / 8;
+}
 
 void DerivRowRun(DerivRowForm form, const float* p, float* out, int64_t n) {
   HWY_DYNAMIC_DISPATCH(DerivRowRun)(form, p, out, n);
 }
-void DerivColRun(DerivColForm form, const float* const* ring, float* dst, int64_t n) {
-  HWY_DYNAMIC_DISPATCH(DerivColRun)(form, ring, dst, n);
+void DerivColRun(DerivColForm form, const float* const* ring, float* dst, int64_t n, bool stream) {
+  HWY_DYNAMIC_DISPATCH(DerivColRun)(form, ring, dst, n, stream);
 }
 void DerivDirectRun(DerivDirectForm form, const float* src, int64_t srcStep, float* dst, int64_t dstStep,
-                    int64_t width, int64_t height) {
-  HWY_DYNAMIC_DISPATCH(DerivDirectRun)(form, src, srcStep, dst, dstStep, width, height);
+                    int64_t width, int64_t height, bool stream) {
+  HWY_DYNAMIC_DISPATCH(DerivDirectRun)(form, src, srcStep, dst, dstStep, width, height, stream);
 }
 void GradientRowRun(GradientForm form, const float* const* rows, float* dx, float* dy, int64_t n) {
   HWY_DYNAMIC_DISPATCH(GradientRowRun)(form, rows, dx, dy, n);

@@ -7,6 +7,7 @@
 #include "common/align.h"
 #include "common/border_code.h"
 #include "common/checks.h"
+#include "common/simd.h"
 #include "core/memory.h"
 #include "features/gradient/deriv_kernels.h"
 #include "features/gradient/gradient.h"
@@ -175,6 +176,7 @@ int64_t MappedRow(const Frame& fr, int64_t j) {
 
 void RingPath(const DerivMember& m, const Frame& fr, uint8_t* buffer) {
   const int k = m.k, r = k / 2;
+  const bool stream = StreamsOutput(fr.w * fr.h * 4);
   const int64_t rowLen = RoundUpTo(fr.w, 8);
   float* base = AlignUp<float>(buffer, 32);
   float* ring[5];
@@ -213,7 +215,7 @@ void RingPath(const DerivMember& m, const Frame& fr, uint8_t* buffer) {
     rowPass(slot, src);
   };
   auto emit = [&](int64_t y) {
-    DerivColRun(m.ringCol, ring, const_cast<float*>(RowAt(fr.dst, fr.dstStep, y)), fr.w);
+    DerivColRun(m.ringCol, ring, const_cast<float*>(RowAt(fr.dst, fr.dstStep, y)), fr.w, stream);
     float* first = ring[0];
     const int64_t firstRow = rowOf[0];
     for (int i = 0; i + 1 < k; ++i) {
@@ -244,6 +246,7 @@ void RingPath(const DerivMember& m, const Frame& fr, uint8_t* buffer) {
     virtualRow(k - 1, y + r);
     emit(y);
   }
+  if (stream) StoreFence();
 }
 
 void SmallPath(const DerivMember& m, const Frame& fr, uint8_t* buffer) {
@@ -371,7 +374,9 @@ RymResult RunDerivFilter(const MemberPair& pair, const float* pSrc, int32_t srcS
   if (small) {
     SmallPath(m, fr, pBuffer);
   } else if (all && pSrc != pDst) {
-    DerivDirectRun(m.direct, pSrc, srcStep, pDst, dstStep, w, h);
+    const bool stream = StreamsOutput(w * h * 4);
+    DerivDirectRun(m.direct, pSrc, srcStep, pDst, dstStep, w, h, stream);
+    if (stream) StoreFence();
   } else {
     RingPath(m, fr, pBuffer);
   }

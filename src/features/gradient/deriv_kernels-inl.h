@@ -44,6 +44,7 @@ HWY_INLINE void RowMap(const float* p, float* out, int64_t n) {
   const int64_t N = int64_t(hn::Lanes(d));
   int64_t x = 0;
   for (; x + 2 * N <= n; x += 2 * N) {
+    PrefetchAhead(p + x);
     const auto a = f(vo, p + x), b = f(vo, p + x + N);
     hn::StoreU(a, d, out + x);
     hn::StoreU(b, d, out + x + N);
@@ -53,15 +54,22 @@ HWY_INLINE void RowMap(const float* p, float* out, int64_t n) {
   for (; x < n; ++x) out[x] = f(so, p + x);
 }
 
+// `stream`: the vector stores bypass the caches (aligned, after a scalar head).
 template <class F>
-HWY_INLINE void ColMap(const float* const* ring, float* dst, int64_t n) {
+HWY_INLINE void ColMap(const float* const* ringIn, float* dst, int64_t n, bool stream) {
   const hn::ScalableTag<float> d;
   const VecOps<decltype(d)> vo{d};
+  const ScalarOps so;
   const F f;
+  const float* ring[5];
+  for (int i = 0; i < F::kRows; ++i) ring[i] = ringIn[i];
   const int64_t N = int64_t(hn::Lanes(d));
   int64_t x = 0;
+  if (stream && N > 1) {
+    for (; x < n && (reinterpret_cast<uintptr_t>(dst + x) & (N * 4 - 1)) != 0; ++x) dst[x] = f(so, ring, x);
+    for (; x + N <= n; x += N) hn::Stream(f(vo, ring, x), d, dst + x);
+  }
   for (; x + N <= n; x += N) hn::StoreU(f(vo, ring, x), d, dst + x);
-  const ScalarOps so;
   for (; x < n; ++x) dst[x] = f(so, ring, x);
 }
 
@@ -72,7 +80,7 @@ HWY_INLINE const float* RowAt(const float* base, int64_t stepBytes, int64_t row)
 // Separable form for the first W - W mod 8 outputs of each row, the direct form after them.
 template <class F>
 HWY_INLINE void DirectMap(const float* src, int64_t srcStep, float* dst, int64_t dstStep, int64_t w,
-                          int64_t h) {
+                          int64_t h, bool stream) {
   const hn::ScalableTag<float> d;
   const VecOps<decltype(d)> vo{d};
   const ScalarOps so;
@@ -84,21 +92,36 @@ HWY_INLINE void DirectMap(const float* src, int64_t srcStep, float* dst, int64_t
     for (int i = 0; i < 5; ++i) R[i] = RowAt(src, srcStep, y - 2 + i);
     float* out = const_cast<float*>(RowAt(dst, dstStep, y));
     int64_t x = 0;
-    for (; x + N <= body; x += N) hn::StoreU(f.Body(vo, R, x), d, out + x);
+    if (stream && N > 1) {
+      for (; x < body && (reinterpret_cast<uintptr_t>(out + x) & (N * 4 - 1)) != 0; ++x) out[x] = f.Body(so, R, x);
+      for (; x + N <= body; x += N) {
+        PrefetchAhead(R[2 + F::kRadius] + x);
+        hn::Stream(f.Body(vo, R, x), d, out + x);
+      }
+    }
+    for (; x + N <= body; x += N) {
+      PrefetchAhead(R[2 + F::kRadius] + x);
+      hn::StoreU(f.Body(vo, R, x), d, out + x);
+    }
     for (; x < body; ++x) out[x] = f.Body(so, R, x);
     for (; x < w; ++x) out[x] = f.Tail(so, R, x);
   }
 }
 
 template <class F>
-HWY_INLINE void GradientRowMap(const float* const* R, float* dx, float* dy, int64_t n) {
+HWY_INLINE void GradientRowMap(const float* const* rows, float* dx, float* dy, int64_t n) {
+  // Local copies: the stores through dx and dy cannot change them.
+  const float* R[5];
+  for (int i = 0; i < 5; ++i) R[i] = rows[i];
   const hn::ScalableTag<float> d;
   const VecOps<decltype(d)> vo{d};
   const ScalarOps so;
   const F f;
   const int64_t N = int64_t(hn::Lanes(d));
+  const float* lowest = R[2 + F::kRadius];  // the row new to this output row
   int64_t x = 0;
   for (; x + N <= n; x += N) {
+    PrefetchAhead(lowest + x);
     hn::StoreU(f.Dx(vo, R, x), d, dx + x);
     hn::StoreU(f.Dy(vo, R, x), d, dy + x);
   }
@@ -118,22 +141,22 @@ HWY_NOINLINE void DerivRowRun(DerivRowForm form, const float* p, float* out, int
   }
 }
 
-HWY_NOINLINE void DerivColRun(DerivColForm form, const float* const* ring, float* dst, int64_t n) {
+HWY_NOINLINE void DerivColRun(DerivColForm form, const float* const* ring, float* dst, int64_t n, bool stream) {
   switch (form) {
 #define RYM_COL_CASE(id, F) \
   case DerivColForm::id:    \
-    return ColMap<F>(ring, dst, n);
+    return ColMap<F>(ring, dst, n, stream);
     RYM_DERIV_COL_FORMS(RYM_COL_CASE)
 #undef RYM_COL_CASE
   }
 }
 
 HWY_NOINLINE void DerivDirectRun(DerivDirectForm form, const float* src, int64_t srcStep, float* dst,
-                                 int64_t dstStep, int64_t w, int64_t h) {
+                                 int64_t dstStep, int64_t w, int64_t h, bool stream) {
   switch (form) {
 #define RYM_DIRECT_CASE(id, F) \
   case DerivDirectForm::id:    \
-    return DirectMap<F>(src, srcStep, dst, dstStep, w, h);
+    return DirectMap<F>(src, srcStep, dst, dstStep, w, h, stream);
     RYM_DERIV_DIRECT_FORMS(RYM_DIRECT_CASE)
 #undef RYM_DIRECT_CASE
   }
@@ -147,6 +170,18 @@ HWY_NOINLINE void GradientRowRun(GradientForm form, const float* const* rows, fl
     RYM_GRADIENT_FORMS(RYM_GRAD_CASE)
 #undef RYM_GRAD_CASE
   }
+}
+
+// dst[0, n) = src[0, n) with stores that bypass the caches where the row is long enough.
+HWY_NOINLINE void StreamCopyRun(const float* src, float* dst, int64_t n) {
+  const hn::ScalableTag<float> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  int64_t x = 0;
+  if (N > 1) {
+    for (; x < n && (reinterpret_cast<uintptr_t>(dst + x) & (N * 4 - 1)) != 0; ++x) dst[x] = src[x];
+    for (; x + N <= n; x += N) hn::Stream(hn::LoadU(d, src + x), d, dst + x);
+  }
+  for (; x < n; ++x) dst[x] = src[x];
 }
 
 }  // namespace HWY_NAMESPACE

@@ -84,9 +84,15 @@ enum class GradientForm : int32_t { RYM_GRADIENT_FORMS(RYM_FORM_ID) };
 // W outputs per row from rows -r .. H-1+r, columns -r .. W-1+r (steps in bytes); gradient
 // rows dx[0..n) and dy[0..n) from rows[0..4] = source rows y-2 .. y+2 at column 0.
 void DerivRowRun(DerivRowForm form, const float* p, float* out, int64_t n);
-void DerivColRun(DerivColForm form, const float* const* ring, float* dst, int64_t n);
+// `stream`: vector stores that bypass the caches (the caller fences after the image).
+void DerivColRun(DerivColForm form, const float* const* ring, float* dst, int64_t n, bool stream = false);
 void DerivDirectRun(DerivDirectForm form, const float* src, int64_t srcStep, float* dst, int64_t dstStep,
-                    int64_t width, int64_t height);
+                    int64_t width, int64_t height, bool stream = false);
+// dst[0, n) = src[0, n) through stores that bypass the caches (the caller fences).
+void StreamCopyRun(const float* src, float* dst, int64_t n);
+// True when an output of `bytes` is better written past the caches: beyond an eighth of the
+// largest cache (a failed query keeps ordinary stores).
+bool StreamsOutput(int64_t bytes);
 void GradientRowRun(GradientForm form, const float* const* rows, float* dx, float* dy, int64_t n);
 
 // Named ring row kernels: n outputs, then +0 up to the next multiple of 8 (the ring rows

@@ -234,6 +234,13 @@ auto FloatRows(GradientForm form) {
   };
 }
 
+void GradientKernel32f(GradientForm form, int32_t mask, const float* src, int32_t srcStep, float* dx, int32_t dxStep,
+                       float* dy, int32_t dyStep, float* mag, int32_t magStep, float* angle, int32_t angleStep,
+                       RymSize32 size, int32_t normCode, float* work) {
+  GradientRows(mask, src, srcStep, dx, dxStep, dy, dyStep, mag, magStep, angle, angleStep, size, normCode, work,
+               FloatRows(form));
+}
+
 // 8u rows in exact integer arithmetic (every value fits 16 bits).
 enum class ByteForm { kScharr, kSobel3, kSobel5 };
 template <ByteForm F>
@@ -268,15 +275,15 @@ void ByteRows(const uint8_t* p, int64_t step, int16_t* dx, int16_t* dy, int64_t 
 void ScharrGradientKernel_32f(int32_t mask, const float* src, int32_t srcStep, float* dx, int32_t dxStep, float* dy,
                               int32_t dyStep, float* mag, int32_t magStep, float* angle, int32_t angleStep,
                               RymSize32 size, int32_t, int32_t normCode, float* work) {
-  GradientRows(mask, src, srcStep, dx, dxStep, dy, dyStep, mag, magStep, angle, angleStep, size, normCode, work,
-               FloatRows(GradientForm::kScharr));
+  GradientKernel32f(GradientForm::kScharr, mask, src, srcStep, dx, dxStep, dy, dyStep, mag, magStep, angle, angleStep,
+                    size, normCode, work);
 }
 
 void SobelGradientKernel_32f(int32_t mask, const float* src, int32_t srcStep, float* dx, int32_t dxStep, float* dy,
                              int32_t dyStep, float* mag, int32_t magStep, float* angle, int32_t angleStep,
                              RymSize32 size, int32_t maskCode, int32_t normCode, float* work) {
-  GradientRows(mask, src, srcStep, dx, dxStep, dy, dyStep, mag, magStep, angle, angleStep, size, normCode, work,
-               FloatRows(maskCode == rymMask3x3 ? GradientForm::kSobel3 : GradientForm::kSobel5));
+  GradientKernel32f(maskCode == rymMask3x3 ? GradientForm::kSobel3 : GradientForm::kSobel5, mask, src, srcStep, dx,
+                    dxStep, dy, dyStep, mag, magStep, angle, angleStep, size, normCode, work);
 }
 
 void ScharrGradientKernel_8u16s(int32_t mask, const uint8_t* src, int32_t srcStep, int16_t* dx, int32_t dxStep,
