@@ -173,21 +173,21 @@ TEST(DerivFilter, EverySideFlagCombination) {
 // ordinary stores and with the stores past the caches that large images take.
 TEST(DerivFilter, EveryTargetAndDestinationOffset) {
   for (const rymtest::CacheCase& cc : rymtest::kCacheCases)
-  for (const FilterCase& fc : kFilters)
-    for (int code : {0x01, 0x03, 0xC6, 0xF0, 0xF3})
-      for (int w : {17, 21, 40, 77}) {
-        Canvas<float> src(w, 9, uint64_t(w) * 31 + code, (code & 0xF0) == 0xF0);
-        const std::vector<float> want = Reference(fc, src.region(), src.step(), w, 9, code, 2.0f);
-        const rymtest::CacheAnswer answer = cc.mode == rymcoreTestFail ? rymtest::CacheAnswer::Fail()
-                                            : cc.mode == rymcoreTestForce ? rymtest::CacheAnswer::Value(cc.value)
-                                                                          : rymtest::CacheAnswer::Measured();
-        rymtest::ForEachTarget([&](const std::string& target) {
-          for (size_t offset = 0; offset < 64; offset += 4)
-            ASSERT_EQ(FirstMismatch(RunFilter(fc, src, code, 2.0f, offset), want, (code & 0xF0) == 0xF0), -1)
-                << fc.name << " " << target << " cache " << cc.name << " w " << w << " offset " << offset
-                << " code " << code;
-        });
-      }
+    for (const FilterCase& fc : kFilters)
+      for (int code : {0x01, 0x03, 0xC6, 0xF0, 0xF3})
+        for (int w : {17, 21, 40, 77}) {
+          Canvas<float> src(w, 9, uint64_t(w) * 31 + code, (code & 0xF0) == 0xF0);
+          const std::vector<float> want = Reference(fc, src.region(), src.step(), w, 9, code, 2.0f);
+          const rymtest::CacheAnswer answer = cc.mode == rymcoreTestFail ? rymtest::CacheAnswer::Fail()
+                                              : cc.mode == rymcoreTestForce ? rymtest::CacheAnswer::Value(cc.value)
+                                                                            : rymtest::CacheAnswer::Measured();
+          rymtest::ForEachTarget([&](const std::string& target) {
+            for (size_t offset = 0; offset < 64; offset += 4)
+              ASSERT_EQ(FirstMismatch(RunFilter(fc, src, code, 2.0f, offset), want, (code & 0xF0) == 0xF0), -1)
+                  << fc.name << " " << target << " cache " << cc.name << " w " << w << " offset " << offset
+                  << " code " << code;
+          });
+        }
 }
 
 // pSrc == pDst with equal steps gives the out-of-place values (every side in memory runs the
