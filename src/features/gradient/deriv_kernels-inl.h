@@ -1,5 +1,5 @@
-// Vector bodies of the derivative and gradient kernels, compiled once per target. Each
-// kernel maps one formula of deriv_formulas.inc over a row: whole vectors while they fit,
+// Vector bodies of the derivative and gradient kernels, compiled once per target by the
+// dispatch units that instantiate them. Each kernel maps one formula of deriv_formulas.inc over a row: whole vectors while they fit,
 // then the same formula lane by lane, so no load leaves the columns the formula names and
 // every target gives the bits of the scalar form.
 #if defined(RYM_FEATURES_GRADIENT_DERIV_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
@@ -129,59 +129,6 @@ HWY_INLINE void GradientRowMap(const float* const* rows, float* dx, float* dy, i
     dx[x] = f.Dx(so, R, x);
     dy[x] = f.Dy(so, R, x);
   }
-}
-
-HWY_NOINLINE void DerivRowRun(DerivRowForm form, const float* p, float* out, int64_t n) {
-  switch (form) {
-#define RYM_ROW_CASE(id, F) \
-  case DerivRowForm::id:    \
-    return RowMap<F>(p, out, n);
-    RYM_DERIV_ROW_FORMS(RYM_ROW_CASE)
-#undef RYM_ROW_CASE
-  }
-}
-
-HWY_NOINLINE void DerivColRun(DerivColForm form, const float* const* ring, float* dst, int64_t n, bool stream) {
-  switch (form) {
-#define RYM_COL_CASE(id, F) \
-  case DerivColForm::id:    \
-    return ColMap<F>(ring, dst, n, stream);
-    RYM_DERIV_COL_FORMS(RYM_COL_CASE)
-#undef RYM_COL_CASE
-  }
-}
-
-HWY_NOINLINE void DerivDirectRun(DerivDirectForm form, const float* src, int64_t srcStep, float* dst,
-                                 int64_t dstStep, int64_t w, int64_t h, bool stream) {
-  switch (form) {
-#define RYM_DIRECT_CASE(id, F) \
-  case DerivDirectForm::id:    \
-    return DirectMap<F>(src, srcStep, dst, dstStep, w, h, stream);
-    RYM_DERIV_DIRECT_FORMS(RYM_DIRECT_CASE)
-#undef RYM_DIRECT_CASE
-  }
-}
-
-HWY_NOINLINE void GradientRowRun(GradientForm form, const float* const* rows, float* dx, float* dy, int64_t n) {
-  switch (form) {
-#define RYM_GRAD_CASE(id, F) \
-  case GradientForm::id:     \
-    return GradientRowMap<F>(rows, dx, dy, n);
-    RYM_GRADIENT_FORMS(RYM_GRAD_CASE)
-#undef RYM_GRAD_CASE
-  }
-}
-
-// dst[0, n) = src[0, n) with stores that bypass the caches where the row is long enough.
-HWY_NOINLINE void StreamCopyRun(const float* src, float* dst, int64_t n) {
-  const hn::ScalableTag<float> d;
-  const int64_t N = int64_t(hn::Lanes(d));
-  int64_t x = 0;
-  if (N > 1) {
-    for (; x < n && (reinterpret_cast<uintptr_t>(dst + x) & (N * 4 - 1)) != 0; ++x) dst[x] = src[x];
-    for (; x + N <= n; x += N) hn::Stream(hn::LoadU(d, src + x), d, dst + x);
-  }
-  for (; x < n; ++x) dst[x] = src[x];
 }
 
 }  // namespace HWY_NAMESPACE

@@ -88,8 +88,6 @@ void DerivRowRun(DerivRowForm form, const float* p, float* out, int64_t n);
 void DerivColRun(DerivColForm form, const float* const* ring, float* dst, int64_t n, bool stream = false);
 void DerivDirectRun(DerivDirectForm form, const float* src, int64_t srcStep, float* dst, int64_t dstStep,
                     int64_t width, int64_t height, bool stream = false);
-// dst[0, n) = src[0, n) through stores that bypass the caches (the caller fences).
-void StreamCopyRun(const float* src, float* dst, int64_t n);
 // True when an output of `bytes` is better written past the caches: beyond an eighth of the
 // largest cache (a failed query keeps ordinary stores).
 bool StreamsOutput(int64_t bytes);

@@ -68,7 +68,18 @@ RymResult SobelGradientBorder_32f_C1R(const float* pSrc, int32_t srcStep, float*
                                       int32_t maskSize, int32_t normType, int32_t borderType,
                                       float borderValue, uint8_t* pBuffer);
 
-// Gradient kernels: steps in elements, src at the first output's pixel, every pixel r around
+// The same for 8u sources: 16s dx, dy and magnitude, f32 angle.
+RymResult ScharrGradientBorder_8u16s_C1R(const uint8_t* pSrc, int32_t srcStep, int16_t* pDx, int32_t dxStep,
+                                         int16_t* pDy, int32_t dyStep, int16_t* pMag, int32_t magStep, float* pAngle,
+                                         int32_t angleStep, RymSize32 roiSize, int32_t maskSize, int32_t normType,
+                                         int32_t borderType, uint8_t borderValue, uint8_t* pBuffer);
+RymResult SobelGradientBorder_8u16s_C1R(const uint8_t* pSrc, int32_t srcStep, int16_t* pDx, int32_t dxStep,
+                                        int16_t* pDy, int32_t dyStep, int16_t* pMag, int32_t magStep, float* pAngle,
+                                        int32_t angleStep, RymSize32 roiSize, int32_t maskSize, int32_t normType,
+                                        int32_t borderType, uint8_t borderValue, uint8_t* pBuffer);
+
+// Gradient kernels (also known as the row engines ScharrGradientRows_8u16s and
+// SobelGradientRows_8u16s for 8u sources): steps in elements, src at the first output's pixel, every pixel r around
 // the region readable; dx/dy replaced by the scratch rows of `work` when their bits are clear.
 enum GradientOutput : int32_t { kGradDx = 1, kGradDy = 2, kGradMag = 4, kGradAngle = 8 };
 using GradientKernel_32f = void (*)(int32_t outputMask, const float* src, int32_t srcStep, float* dx,
@@ -88,7 +99,8 @@ void ScharrGradientKernel_8u16s(int32_t, const uint8_t*, int32_t, int16_t*, int3
 void SobelGradientKernel_8u16s(int32_t, const uint8_t*, int32_t, int16_t*, int32_t, int16_t*, int32_t,
                                int16_t*, int32_t, float*, int32_t, RymSize32, int32_t, int32_t, int16_t*);
 
-// Drivers (steps in bytes; arguments already checked): strips with bordered blocks, or the
+// Drivers (steps in bytes; arguments already checked; GradientStripDriver_8u16s is also known
+// as GradientBorderDriver_8u16s): strips with bordered blocks, or the
 // whole image as one block when its shorter side is below 4 (3x3) or 8 (5x5). Return rymOk.
 RymResult GradientStripDriver_32f(const float* src, int32_t srcStep, float* dx, int32_t dxStep, float* dy,
                                   int32_t dyStep, float* mag, int32_t magStep, float* angle,

@@ -330,20 +330,24 @@ RymResult CheckApart(const void* src, int32_t srcStep, int64_t srcElem, const vo
   return rymOk;
 }
 
-RymResult GradientBorder32f(bool scharr, const float* pSrc, int32_t srcStep, float* pDx, int32_t dxStep, float* pDy,
-                            int32_t dyStep, float* pMag, int32_t magStep, float* pAngle, int32_t angleStep,
-                            RymSize32 roi, int32_t maskSize, int32_t normType, int32_t borderType,
-                            float borderValue, uint8_t* pBuffer) {
-  RYM_RETURN_IF_ERROR(CheckGradientArgs(rymElem32f, rymElem32f, pSrc, srcStep, pDx, dxStep, pDy, dyStep, pMag,
-                                        magStep, pAngle, angleStep, roi, normType, borderType, pBuffer));
+// The gradient-vector entry points of both source types: the shared check, the mask (Scharr
+// 33 only), images apart, then the strip driver.
+template <typename Ts, typename Td, typename Value, typename Driver, typename Kernel>
+RymResult GradientBorder(bool scharr, const Ts* pSrc, int32_t srcStep, Td* pDx, int32_t dxStep, Td* pDy,
+                         int32_t dyStep, Td* pMag, int32_t magStep, float* pAngle, int32_t angleStep, RymSize32 roi,
+                         int32_t maskSize, int32_t normType, int32_t borderType, Value borderValue, uint8_t* pBuffer,
+                         Driver driver, Kernel kernel) {
+  constexpr int32_t srcType = sizeof(Ts) == 1 ? rymElem8u : rymElem32f;
+  constexpr int32_t dstType = sizeof(Td) == 2 ? rymElem16s : rymElem32f;
+  RYM_RETURN_IF_ERROR(CheckGradientArgs(srcType, dstType, pSrc, srcStep, pDx, dxStep, pDy, dyStep, pMag, magStep,
+                                        pAngle, angleStep, roi, normType, borderType, pBuffer));
   RYM_RETURN_IF(maskSize != rymMask3x3 && (scharr || maskSize != rymMask5x5), rymErrBadMaskSize);
   const void* outs[4] = {pDx, pDy, pMag, pAngle};
   const int32_t steps[4] = {dxStep, dyStep, magStep, angleStep};
-  const int64_t elems[4] = {4, 4, 4, 4};
-  RYM_RETURN_IF_ERROR(CheckApart(pSrc, srcStep, 4, outs, steps, elems, roi, maskSize, borderType));
-  return GradientStripDriver_32f(pSrc, srcStep, pDx, dxStep, pDy, dyStep, pMag, magStep, pAngle, angleStep, roi,
-                                 maskSize, normType, borderType, borderValue, pBuffer,
-                                 scharr ? ScharrGradientKernel_32f : SobelGradientKernel_32f);
+  const int64_t elems[4] = {sizeof(Td), sizeof(Td), sizeof(Td), 4};
+  RYM_RETURN_IF_ERROR(CheckApart(pSrc, srcStep, sizeof(Ts), outs, steps, elems, roi, maskSize, borderType));
+  return driver(pSrc, srcStep, pDx, dxStep, pDy, dyStep, pMag, magStep, pAngle, angleStep, roi, maskSize, normType,
+                borderType, borderValue, pBuffer, kernel);
 }
 
 }  // namespace
@@ -352,16 +356,34 @@ RymResult ScharrGradientBorder_32f_C1R(const float* pSrc, int32_t srcStep, float
                                        int32_t dyStep, float* pMag, int32_t magStep, float* pAngle,
                                        int32_t angleStep, RymSize32 roi, int32_t maskSize, int32_t normType,
                                        int32_t borderType, float borderValue, uint8_t* pBuffer) {
-  return GradientBorder32f(true, pSrc, srcStep, pDx, dxStep, pDy, dyStep, pMag, magStep, pAngle, angleStep, roi,
-                           maskSize, normType, borderType, borderValue, pBuffer);
+  return GradientBorder(true, pSrc, srcStep, pDx, dxStep, pDy, dyStep, pMag, magStep, pAngle, angleStep, roi, maskSize,
+                        normType, borderType, borderValue, pBuffer, GradientStripDriver_32f, ScharrGradientKernel_32f);
 }
 
 RymResult SobelGradientBorder_32f_C1R(const float* pSrc, int32_t srcStep, float* pDx, int32_t dxStep, float* pDy,
                                       int32_t dyStep, float* pMag, int32_t magStep, float* pAngle,
                                       int32_t angleStep, RymSize32 roi, int32_t maskSize, int32_t normType,
                                       int32_t borderType, float borderValue, uint8_t* pBuffer) {
-  return GradientBorder32f(false, pSrc, srcStep, pDx, dxStep, pDy, dyStep, pMag, magStep, pAngle, angleStep, roi,
-                           maskSize, normType, borderType, borderValue, pBuffer);
+  return GradientBorder(false, pSrc, srcStep, pDx, dxStep, pDy, dyStep, pMag, magStep, pAngle, angleStep, roi, maskSize,
+                        normType, borderType, borderValue, pBuffer, GradientStripDriver_32f, SobelGradientKernel_32f);
+}
+
+RymResult ScharrGradientBorder_8u16s_C1R(const uint8_t* pSrc, int32_t srcStep, int16_t* pDx, int32_t dxStep,
+                                         int16_t* pDy, int32_t dyStep, int16_t* pMag, int32_t magStep, float* pAngle,
+                                         int32_t angleStep, RymSize32 roi, int32_t maskSize, int32_t normType,
+                                         int32_t borderType, uint8_t borderValue, uint8_t* pBuffer) {
+  return GradientBorder(true, pSrc, srcStep, pDx, dxStep, pDy, dyStep, pMag, magStep, pAngle, angleStep, roi, maskSize,
+                        normType, borderType, borderValue, pBuffer, GradientStripDriver_8u16s,
+                        ScharrGradientKernel_8u16s);
+}
+
+RymResult SobelGradientBorder_8u16s_C1R(const uint8_t* pSrc, int32_t srcStep, int16_t* pDx, int32_t dxStep,
+                                        int16_t* pDy, int32_t dyStep, int16_t* pMag, int32_t magStep, float* pAngle,
+                                        int32_t angleStep, RymSize32 roi, int32_t maskSize, int32_t normType,
+                                        int32_t borderType, uint8_t borderValue, uint8_t* pBuffer) {
+  return GradientBorder(false, pSrc, srcStep, pDx, dxStep, pDy, dyStep, pMag, magStep, pAngle, angleStep, roi,
+                        maskSize, normType, borderType, borderValue, pBuffer, GradientStripDriver_8u16s,
+                        SobelGradientKernel_8u16s);
 }
 
 }  // namespace rym

@@ -201,6 +201,36 @@ TEST(GradientChecks, GradientVectorOrder) {
     }
 }
 
+// The 8u filters: any positive source step, even result steps, angle steps of 4; the mask
+// after every other check.
+TEST(GradientChecks, GradientVector8u) {
+  std::vector<uint8_t> src(64 * 8, 9), buf(4096);
+  std::vector<int16_t> out(4 * 64 * 8, -5);
+  std::vector<float> angle(64 * 8, -5.0f);
+  struct Case8u {
+    const char* what;
+    int srcStep, dxStep, angleStep, width, mask, norm, border;
+    RymResult scharr, sobel;
+  };
+  const Case8u cases[] = {
+      {"odd source step", 65, 128, 256, 40, 33, 4, 1, rymOk, rymOk},
+      {"odd dx step", 64, 129, 256, 40, 33, 4, 1, rymErrStepNotMultiple, rymErrStepNotMultiple},
+      {"angle step 6", 64, 128, 6, 40, 33, 4, 1, rymErrStepNotMultiple, rymErrStepNotMultiple},
+      {"norm 7 with magnitude", 64, 128, 256, 40, 33, 7, 1, rymErrBadArgument, rymErrBadArgument},
+      {"mask 55", 64, 128, 256, 40, 55, 4, 1, rymErrBadMaskSize, rymOk},
+      {"mask 55, width 0", 64, 128, 256, 0, 55, 4, 1, rymErrBadSize, rymErrBadSize},
+      {"border 0x14 first", 0, 129, 6, 0, 55, 7, 0x14, rymErrBadBorder, rymErrBadBorder},
+  };
+  for (const Case8u& c : cases)
+    for (bool sobel : {false, true}) {
+      const auto fn = sobel ? rym::SobelGradientBorder_8u16s_C1R : rym::ScharrGradientBorder_8u16s_C1R;
+      EXPECT_EQ(fn(src.data(), c.srcStep, out.data(), c.dxStep, out.data() + 512, 128, out.data() + 1024, 128,
+                   angle.data(), c.angleStep, {c.width, 6}, c.mask, c.norm, c.border, 0, buf.data()),
+                sobel ? c.sobel : c.scharr)
+          << c.what;
+    }
+}
+
 // The shared check for 8u sources: any positive source step, even result steps.
 TEST(GradientChecks, SharedCheckFor8uSources) {
   uint8_t src[64] = {}, buf[64] = {};

@@ -224,7 +224,7 @@ TEST(GradientVector, Ramps32f) {
     }
 }
 
-// The 8u engine: exact integers, the 16s magnitude (L1 or rounded L2) and the angle.
+// The 8u filters: exact integers, the 16s magnitude (L1 or rounded L2) and the angle.
 TEST(GradientVector, Engine8uMatchesReference) {
   uint64_t seed = 900;
   for (const KindCase& kc : kKinds)
@@ -268,14 +268,9 @@ TEST(GradientVector, Engine8uMatchesReference) {
           int32_t size = 0;
           ASSERT_EQ(rym::GradientBorderGetBufferSize({w, h}, kc.mask, rymElem8u, 1, &size), rymOk);
           rymtest::GuardedBuffer buf{size_t(size)};
-          ASSERT_EQ(rym::CheckGradientArgs(rymElem8u, rymElem16s, src.region(), src.step(), dx.data(), dx.step(), dy.data(),
-                                           dy.step(), mag.data(), mag.step(), angle.data(), angle.step(), {w, h}, norm,
-                                           code, buf.data()),
-                    rymOk);
-          ASSERT_EQ(rym::GradientStripDriver_8u16s(
-                        src.region(), src.step(), dx.data(), dx.step(), dy.data(), dy.step(), mag.data(), mag.step(),
-                        angle.data(), angle.step(), {w, h}, kc.mask, norm, code, value, buf.data(),
-                        kc.kind == Kind::kScharr ? rym::ScharrGradientKernel_8u16s : rym::SobelGradientKernel_8u16s),
+          const auto fn = kc.kind == Kind::kScharr ? rym::ScharrGradientBorder_8u16s_C1R : rym::SobelGradientBorder_8u16s_C1R;
+          ASSERT_EQ(fn(src.region(), src.step(), dx.data(), dx.step(), dy.data(), dy.step(), mag.data(), mag.step(),
+                       angle.data(), angle.step(), {w, h}, kc.mask, norm, code, value, buf.data()),
                     rymOk);
           const std::string what = std::string(kc.name) + " " + std::to_string(w) + "x" + std::to_string(h) + " code " +
                                    std::to_string(code);
