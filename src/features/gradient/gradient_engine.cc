@@ -234,13 +234,6 @@ auto FloatRows(GradientForm form) {
   };
 }
 
-void GradientKernel32f(GradientForm form, int32_t mask, const float* src, int32_t srcStep, float* dx, int32_t dxStep,
-                       float* dy, int32_t dyStep, float* mag, int32_t magStep, float* angle, int32_t angleStep,
-                       RymSize32 size, int32_t normCode, float* work) {
-  GradientRows(mask, src, srcStep, dx, dxStep, dy, dyStep, mag, magStep, angle, angleStep, size, normCode, work,
-               FloatRows(form));
-}
-
 // 8u rows in exact integer arithmetic (every value fits 16 bits).
 enum class ByteForm { kScharr, kSobel3, kSobel5 };
 template <ByteForm F>
@@ -272,34 +265,24 @@ void ByteRows(const uint8_t* p, int64_t step, int16_t* dx, int16_t* dy, int64_t 
 
 }  // namespace
 
-void ScharrGradientKernel_32f(int32_t mask, const float* src, int32_t srcStep, float* dx, int32_t dxStep, float* dy,
-                              int32_t dyStep, float* mag, int32_t magStep, float* angle, int32_t angleStep,
-                              RymSize32 size, int32_t, int32_t normCode, float* work) {
-  GradientKernel32f(GradientForm::kScharr, mask, src, srcStep, dx, dxStep, dy, dyStep, mag, magStep, angle, angleStep,
-                    size, normCode, work);
-}
-
-void SobelGradientKernel_32f(int32_t mask, const float* src, int32_t srcStep, float* dx, int32_t dxStep, float* dy,
-                             int32_t dyStep, float* mag, int32_t magStep, float* angle, int32_t angleStep,
-                             RymSize32 size, int32_t maskCode, int32_t normCode, float* work) {
-  GradientKernel32f(maskCode == rymMask3x3 ? GradientForm::kSobel3 : GradientForm::kSobel5, mask, src, srcStep, dx,
-                    dxStep, dy, dyStep, mag, magStep, angle, angleStep, size, normCode, work);
-}
-
-void ScharrGradientKernel_8u16s(int32_t mask, const uint8_t* src, int32_t srcStep, int16_t* dx, int32_t dxStep,
-                                int16_t* dy, int32_t dyStep, int16_t* mag, int32_t magStep, float* angle,
-                                int32_t angleStep, RymSize32 size, int32_t, int32_t normCode, int16_t* work) {
-  GradientRows(mask, src, srcStep, dx, dxStep, dy, dyStep, mag, magStep, angle, angleStep, size, normCode, work,
-               ByteRows<ByteForm::kScharr>);
-}
-
-void SobelGradientKernel_8u16s(int32_t mask, const uint8_t* src, int32_t srcStep, int16_t* dx, int32_t dxStep,
-                               int16_t* dy, int32_t dyStep, int16_t* mag, int32_t magStep, float* angle,
-                               int32_t angleStep, RymSize32 size, int32_t maskCode, int32_t normCode,
-                               int16_t* work) {
-  GradientRows(mask, src, srcStep, dx, dxStep, dy, dyStep, mag, magStep, angle, angleStep, size, normCode, work,
-               maskCode == rymMask3x3 ? ByteRows<ByteForm::kSobel3> : ByteRows<ByteForm::kSobel5>);
-}
+// The four gradient kernels: name, source and result types, the row form for a mask code.
+#define RYM_GRADIENT_KERNELS(X)                                                                         \
+  X(ScharrGradientKernel_32f, float, float, FloatRows(GradientForm::kScharr))                           \
+  X(SobelGradientKernel_32f, float, float,                                                              \
+    FloatRows(maskCode == rymMask3x3 ? GradientForm::kSobel3 : GradientForm::kSobel5))                  \
+  X(ScharrGradientKernel_8u16s, uint8_t, int16_t, ByteRows<ByteForm::kScharr>)                          \
+  X(SobelGradientKernel_8u16s, uint8_t, int16_t,                                                        \
+    maskCode == rymMask3x3 ? ByteRows<ByteForm::kSobel3> : ByteRows<ByteForm::kSobel5>)
+#define RYM_GRADIENT_KERNEL_DEFINE(name, Ts, Td, rows)                                                    \
+  void name(int32_t mask, const Ts* src, int32_t srcStep, Td* dx, int32_t dxStep, Td* dy, int32_t dyStep, \
+            Td* mag, int32_t magStep, float* angle, int32_t angleStep, RymSize32 size,                    \
+            [[maybe_unused]] int32_t maskCode, int32_t normCode, Td* work) {                              \
+    GradientRows(mask, src, srcStep, dx, dxStep, dy, dyStep, mag, magStep, angle, angleStep, size,        \
+                 normCode, work, rows);                                                                   \
+  }
+RYM_GRADIENT_KERNELS(RYM_GRADIENT_KERNEL_DEFINE)
+#undef RYM_GRADIENT_KERNEL_DEFINE
+#undef RYM_GRADIENT_KERNELS
 
 namespace {
 
@@ -352,38 +335,24 @@ RymResult GradientBorder(bool scharr, const Ts* pSrc, int32_t srcStep, Td* pDx, 
 
 }  // namespace
 
-RymResult ScharrGradientBorder_32f_C1R(const float* pSrc, int32_t srcStep, float* pDx, int32_t dxStep, float* pDy,
-                                       int32_t dyStep, float* pMag, int32_t magStep, float* pAngle,
-                                       int32_t angleStep, RymSize32 roi, int32_t maskSize, int32_t normType,
-                                       int32_t borderType, float borderValue, uint8_t* pBuffer) {
-  return GradientBorder(true, pSrc, srcStep, pDx, dxStep, pDy, dyStep, pMag, magStep, pAngle, angleStep, roi, maskSize,
-                        normType, borderType, borderValue, pBuffer, GradientStripDriver_32f, ScharrGradientKernel_32f);
-}
-
-RymResult SobelGradientBorder_32f_C1R(const float* pSrc, int32_t srcStep, float* pDx, int32_t dxStep, float* pDy,
-                                      int32_t dyStep, float* pMag, int32_t magStep, float* pAngle,
-                                      int32_t angleStep, RymSize32 roi, int32_t maskSize, int32_t normType,
-                                      int32_t borderType, float borderValue, uint8_t* pBuffer) {
-  return GradientBorder(false, pSrc, srcStep, pDx, dxStep, pDy, dyStep, pMag, magStep, pAngle, angleStep, roi, maskSize,
-                        normType, borderType, borderValue, pBuffer, GradientStripDriver_32f, SobelGradientKernel_32f);
-}
-
-RymResult ScharrGradientBorder_8u16s_C1R(const uint8_t* pSrc, int32_t srcStep, int16_t* pDx, int32_t dxStep,
-                                         int16_t* pDy, int32_t dyStep, int16_t* pMag, int32_t magStep, float* pAngle,
-                                         int32_t angleStep, RymSize32 roi, int32_t maskSize, int32_t normType,
-                                         int32_t borderType, uint8_t borderValue, uint8_t* pBuffer) {
-  return GradientBorder(true, pSrc, srcStep, pDx, dxStep, pDy, dyStep, pMag, magStep, pAngle, angleStep, roi, maskSize,
-                        normType, borderType, borderValue, pBuffer, GradientStripDriver_8u16s,
-                        ScharrGradientKernel_8u16s);
-}
-
-RymResult SobelGradientBorder_8u16s_C1R(const uint8_t* pSrc, int32_t srcStep, int16_t* pDx, int32_t dxStep,
-                                        int16_t* pDy, int32_t dyStep, int16_t* pMag, int32_t magStep, float* pAngle,
-                                        int32_t angleStep, RymSize32 roi, int32_t maskSize, int32_t normType,
-                                        int32_t borderType, uint8_t borderValue, uint8_t* pBuffer) {
-  return GradientBorder(false, pSrc, srcStep, pDx, dxStep, pDy, dyStep, pMag, magStep, pAngle, angleStep, roi,
-                        maskSize, normType, borderType, borderValue, pBuffer, GradientStripDriver_8u16s,
-                        SobelGradientKernel_8u16s);
-}
+// The four gradient-vector filters: name, source, result and border-value types, Scharr or
+// Sobel masks, driver, kernel.
+#define RYM_GRADIENT_FILTERS(X)                                                                                   \
+  X(ScharrGradientBorder_32f_C1R, float, float, float, true, GradientStripDriver_32f, ScharrGradientKernel_32f)    \
+  X(SobelGradientBorder_32f_C1R, float, float, float, false, GradientStripDriver_32f, SobelGradientKernel_32f)     \
+  X(ScharrGradientBorder_8u16s_C1R, uint8_t, int16_t, uint8_t, true, GradientStripDriver_8u16s,                   \
+    ScharrGradientKernel_8u16s)                                                                                   \
+  X(SobelGradientBorder_8u16s_C1R, uint8_t, int16_t, uint8_t, false, GradientStripDriver_8u16s,                   \
+    SobelGradientKernel_8u16s)
+#define RYM_GRADIENT_FILTER_DEFINE(name, Ts, Td, Value, scharr, driver, kernel)                                 \
+  RymResult name(const Ts* pSrc, int32_t srcStep, Td* pDx, int32_t dxStep, Td* pDy, int32_t dyStep, Td* pMag,  \
+                 int32_t magStep, float* pAngle, int32_t angleStep, RymSize32 roi, int32_t maskSize,           \
+                 int32_t normType, int32_t borderType, Value borderValue, uint8_t* pBuffer) {                  \
+    return GradientBorder(scharr, pSrc, srcStep, pDx, dxStep, pDy, dyStep, pMag, magStep, pAngle, angleStep,   \
+                          roi, maskSize, normType, borderType, borderValue, pBuffer, driver, kernel);          \
+  }
+RYM_GRADIENT_FILTERS(RYM_GRADIENT_FILTER_DEFINE)
+#undef RYM_GRADIENT_FILTER_DEFINE
+#undef RYM_GRADIENT_FILTERS
 
 }  // namespace rym

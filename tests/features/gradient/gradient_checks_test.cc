@@ -132,10 +132,13 @@ TEST(GradientChecks, DerivativeFilterOrder) {
       EXPECT_EQ(a.src, before) << c.what;
       EXPECT_EQ(a.dst, dstBefore) << c.what;
     }
-  DerivArgs a;
-  EXPECT_EQ(rym::SobelXBorder_32f_C1R(a.pSrc, a.srcStep, a.pDst, a.dstStep, a.roi, 55, 0xF3, 0, a.pBuf), rymOk);
-  // In place (same pointer and step) is allowed.
-  EXPECT_EQ(rym::ScharrYBorder_32f_C1R(a.pSrc, a.srcStep, a.src.data(), a.srcStep, a.roi, 33, 0x13, 0, a.pBuf), rymOk);
+  // Valid calls: every side in memory (the frame read around the region), and in place.
+  std::vector<float> image(64 * 12, 1.0f);
+  std::vector<uint8_t> buf(4096);
+  float* region = image.data() + 2 * 64 + 2;
+  std::vector<float> out(64 * 6);
+  EXPECT_EQ(rym::SobelXBorder_32f_C1R(region, 256, out.data(), 256, {40, 6}, 55, 0xF3, 0, buf.data()), rymOk);
+  EXPECT_EQ(rym::ScharrYBorder_32f_C1R(region, 256, region, 256, {40, 6}, 33, 0x13, 0, buf.data()), rymOk);
 }
 
 // One gradient-vector call; each case spoils it.
