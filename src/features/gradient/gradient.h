@@ -27,6 +27,20 @@ RymResult ScharrBorderGetBufferSize(RymSize32 roiSize, int32_t mask, int32_t src
 RymResult GradientBorderGetBufferSize(RymSize32 roiSize, int32_t maskSize, int32_t dataType,
                                       int32_t numChannels, int32_t* pBufferSize);
 
+// ---- Box filter work-buffer size ----
+// The larger of the band-shaped sum and the ring-and-tiles layout; checks: null output, region,
+// mask (rymErrBadMaskSize), data type (8u, 16u, 16s, 32f), channels (1, 3, 4), then a size
+// beyond int32 (rymErrSizeOverLimit).
+RymResult BoxFilterBorderGetBufferSize(RymSize32 roiSize, RymSize32 maskSize, int32_t dataType,
+                                       int32_t numChannels, int32_t* pBufferSize);
+// Bytes of the largest bordered tile, or -1 when it holds more than 2^31 - 1 elements.
+int64_t BoxFilterTileSize(RymSize32 roiSize, RymSize32 maskSize, int32_t channels);
+RymResult BoxFilterRingTileSize(RymSize32 roiSize, RymSize32 maskSize, int32_t channels, int64_t* pSize);
+RymResult BoxFilterWorkSize(RymSize32 roiSize, RymSize32 maskSize, int32_t dataType, int32_t channels,
+                            int64_t* pSize);
+RymResult BoxFilterBandSizes(RymSize32 roiSize, RymSize32 maskSize, int32_t dataType, int32_t channels,
+                             int64_t* p0, int64_t* p1, int64_t* p2, int64_t* p3);
+
 // The argument check shared by the gradient-vector filters (srcType/dstType: rymElem32f twice,
 // or rymElem8u and rymElem16s). Writes nothing.
 RymResult CheckGradientArgs(int32_t srcType, int32_t dstType, const void* pSrc, int32_t srcStep,

@@ -249,3 +249,52 @@ TEST(GradientChecks, SharedCheckFor8uSources) {
 }
 
 }  // namespace
+
+namespace {
+
+// The box filter's buffer: the worked parts and sizes, and the checks in order.
+TEST(GradientSizes, BoxFilterBuffers) {
+  int64_t p[4];
+  rym::BoxFilterBandSizes({100, 100}, {3, 3}, rymElem32f, 1, &p[0], &p[1], &p[2], &p[3]);
+  EXPECT_EQ(p[0], 4896);
+  EXPECT_EQ(p[1], 424);
+  EXPECT_EQ(p[2], 1312);
+  EXPECT_EQ(p[3], 0);
+  EXPECT_EQ(rym::BoxFilterTileSize({100, 100}, {3, 3}, 1), 1344);
+  rym::BoxFilterBandSizes({3, 3}, {5, 5}, rymElem32f, 1, &p[0], &p[1], &p[2], &p[3]);
+  EXPECT_EQ(p[0], 672);
+  EXPECT_EQ(p[1], 44);
+  EXPECT_EQ(p[2], 196);
+  EXPECT_EQ(p[3], 24);
+  EXPECT_EQ(rym::BoxFilterTileSize({3, 3}, {5, 5}, 1), 320);
+  EXPECT_EQ(rym::BoxFilterTileSize({1 << 30, 1 << 30}, {5, 5}, 1), -1);
+  struct BoxCase {
+    RymSize32 roi, mask;
+    int type, channels;
+    bool nullOut;
+    RymResult status;
+    int32_t size;
+  };
+  const BoxCase cases[] = {
+      {{100, 100}, {3, 3}, 13, 1, false, rymOk, 8192},
+      {{100, 100}, {5, 5}, 13, 1, false, rymOk, 15168},
+      {{3, 3}, {5, 5}, 13, 1, false, rymOk, 2048},
+      {{10, 10}, {1, 1}, 13, 1, false, rymOk, 512},
+      {{10, 10}, {3, 3}, 11, 1, false, rymErrBadElemType, -1},
+      {{10, 10}, {3, 3}, 13, 2, false, rymErrChannelCount, -1},
+      {{10, 10}, {0, 3}, 11, 2, false, rymErrBadMaskSize, -1},
+      {{0, 10}, {0, 3}, 11, 2, false, rymErrBadSize, -1},
+      {{0, 10}, {0, 3}, 11, 2, true, rymErrNullPointer, -1},
+      {{1 << 30, 1 << 30}, {5, 5}, 13, 1, false, rymErrSizeOverLimit, -1},
+      {{40000, 40000}, {40000, 3}, 13, 4, false, rymErrSizeOverLimit, -1},
+  };
+  for (const BoxCase& c : cases) {
+    int32_t size = -1;
+    EXPECT_EQ(rym::BoxFilterBorderGetBufferSize(c.roi, c.mask, c.type, c.channels, c.nullOut ? nullptr : &size),
+              c.status)
+        << c.roi.width << "x" << c.roi.height << " mask " << c.mask.width;
+    EXPECT_EQ(size, c.size) << c.roi.width << "x" << c.roi.height << " mask " << c.mask.width;
+  }
+}
+
+}  // namespace
