@@ -41,6 +41,26 @@ RymResult BoxFilterWorkSize(RymSize32 roiSize, RymSize32 maskSize, int32_t dataT
 RymResult BoxFilterBandSizes(RymSize32 roiSize, RymSize32 maskSize, int32_t dataType, int32_t channels,
                              int64_t* p0, int64_t* p1, int64_t* p2, int64_t* p3);
 
+// ---- Box (mean) filter with border, 32f ----
+// Checks: null pSrc, pDst, pBuffer; a step below 1 (rymErrBadStep); a step not a multiple of 4
+// (rymErrStepNotMultiple); size; a step below the row (rymErrBadStep); mask (rymErrBadMaskSize);
+// rule 6 with a null value (rymErrNullPointer); a rule other than 1, 3, 6 (0 only with every
+// side in memory) or bits above 0xFF (rymErrBadBorder); pSrc == pDst with unequal steps
+// (rymErrInPlace); a tile or mask beyond int32 elements (rymErrSizeOverLimit).
+RymResult BoxFilterBorder_32f_C1R(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
+                                  RymSize32 roiSize, RymSize32 maskSize, int32_t border, const float* pBorderValue,
+                                  uint8_t* pBuffer);
+// The region's whole neighbourhood in memory; pBuffer 64-byte aligned, holding the ring.
+void BoxFilterDriver_32f_C1R(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep, RymSize32 roiSize,
+                             RymSize32 maskSize, uint8_t* pBuffer);
+// pOut[x] = s * (sum of pSrcRow[x + k * tapStride], k < kw).
+void BoxRowSum_32f(const float* pSrcRow, float* pOut, int32_t width, int32_t kw, int32_t tapStride,
+                   const float* pScale);
+// pOut[x] = (s * S - pRingRow[x]) + pPrevOut[x] (fused first step; kw = 3: (prev - ring) first),
+// then pRingRow[x] = S * s.
+void BoxRowSumUpdate_32f(const float* pSrcRow, float* pRingRow, const float* pPrevOut, float* pOut, int32_t width,
+                         int32_t kw, int32_t tapStride, const float* pScale);
+
 // The argument check shared by the gradient-vector filters (srcType/dstType: rymElem32f twice,
 // or rymElem8u and rymElem16s). Writes nothing.
 RymResult CheckGradientArgs(int32_t srcType, int32_t dstType, const void* pSrc, int32_t srcStep,
