@@ -88,6 +88,30 @@ RYM_DERIV_FILTERS(RYM_DERIV_DECLARE)
 void GetBorderPixel_32f(const float* pSrc, int32_t srcStep, RymSize32 roiSize, int32_t x, int32_t y,
                         float* out, int32_t rule, int32_t flags, float borderValue);
 
+// ---- Derivative filters with border, 8u to 16s ----
+// Checks: null pSrc, pDst, pBuffer; size; odd dstStep (rymErrStepNotMultiple); mask (33 or
+// 55; Scharr 33 only: rymErrBadMaskSize); border code above 255 or, other than 0xF0, a low
+// nibble other than 1, 3, 6 (rymErrBadBorder). The source step is not checked (any sign); the
+// buffer is only tested for null. Every side flag set: every neighbour read from memory.
+#define RYM_DERIV8U_FILTERS(X)                                \
+  X(SobelXNegBorder_8u16s_C1R, SobelXNeg3, SobelXNeg5)        \
+  X(SobelXBorder_8u16s_C1R, SobelX3, SobelX5)                 \
+  X(SobelYBorder_8u16s_C1R, SobelY3, SobelY5)                 \
+  X(ScharrXBorder_8u16s_C1R, ScharrX3, NoMask5)               \
+  X(ScharrYBorder_8u16s_C1R, ScharrY3, NoMask5)
+#define RYM_DERIV8U_DECLARE(name, F3, F5)                                                                  \
+  RymResult name(const uint8_t* pSrc, int32_t srcStep, int16_t* pDst, int32_t dstStep, RymSize32 roiSize, \
+                 int32_t mask, int32_t borderType, uint8_t borderValue, uint8_t* pBuffer);
+RYM_DERIV8U_FILTERS(RYM_DERIV8U_DECLARE)
+#undef RYM_DERIV8U_DECLARE
+
+// Pixel (x, y) of the region extended by rule (1, 3, 6 or 0xF0) and side flags.
+uint8_t GetBorderPixel_8u(const uint8_t* pSrc, int32_t srcStep, RymSize32 roi, int32_t x, int32_t y, int32_t rule,
+                          int32_t sides, uint8_t value);
+// The mirrored (or, on a flagged side, in-memory) pixels at x = -1 and x = width of n rows.
+void DerivSideCols3x3Mirror_8u(const uint8_t* pSrc, int32_t srcStep, int32_t width, uint8_t* pLeft, uint8_t* pRight,
+                               uint8_t value, int32_t sides, int32_t n);
+
 // ---- Gradient-vector filters ----
 // Any of pDx, pDy, pMag, pAngle may be null. After CheckGradientArgs: the mask (Scharr 33,
 // Sobel 33 or 55: rymErrBadMaskSize), then images that overlap one another (rymErrInPlace).
