@@ -8,136 +8,44 @@
 
 #include "common/status.h"
 #include "features/gradient/border_pixel.h"
+#include "features/gradient/deriv8u_formulas.h"
 #include "features/gradient/gradient.h"
 
 namespace rym {
 
 namespace {
 
-// p(dx, dy): the pixel dx columns right of and dy rows below the output pixel. Every sum is
-// an exact integer within the 16s range.
-struct SobelXNeg3 {
-  static constexpr int R = 1;
-  template <class P> static int Out(const P& p) { return S(p, -1) - S(p, 1); }
-  template <class P> static int S(const P& p, int c) { return p(c, -1) + 2 * p(c, 0) + p(c, 1); }
-};
-struct SobelX3 {
-  static constexpr int R = 1;
-  template <class P> static int Out(const P& p) { return -SobelXNeg3::Out(p); }
-};
-struct SobelY3 {
-  static constexpr int R = 1;
-  template <class P> static int Out(const P& p) { return D(p, -1) + 2 * D(p, 0) + D(p, 1); }
-  template <class P> static int D(const P& p, int c) { return p(c, 1) - p(c, -1); }
-};
-struct SobelXNeg5 {
-  static constexpr int R = 2;
-  template <class P> static int Out(const P& p) { return (V(p, -2) - V(p, 2)) + 2 * (V(p, -1) - V(p, 1)); }
-  template <class P> static int V(const P& p, int c) {
-    return p(c, -2) + 4 * p(c, -1) + 6 * p(c, 0) + 4 * p(c, 1) + p(c, 2);
-  }
-};
-struct SobelX5 {
-  static constexpr int R = 2;
-  template <class P> static int Out(const P& p) { return -SobelXNeg5::Out(p); }
-};
-struct SobelY5 {
-  static constexpr int R = 2;
-  template <class P> static int Out(const P& p) {
-    return D(p, -2) + 4 * D(p, -1) + 6 * D(p, 0) + 4 * D(p, 1) + D(p, 2);
-  }
-  template <class P> static int D(const P& p, int c) { return (p(c, 2) - p(c, -2)) + 2 * (p(c, 1) - p(c, -1)); }
-};
-struct ScharrX3 {
-  static constexpr int R = 1;
-  template <class P> static int Out(const P& p) { return S(p, 1) - S(p, -1); }
-  template <class P> static int S(const P& p, int c) { return 3 * (p(c, -1) + p(c, 1)) + 10 * p(c, 0); }
-};
-struct ScharrY3 {
-  static constexpr int R = 1;
-  template <class P> static int Out(const P& p) { return 3 * (D(p, -1) + D(p, 1)) + 10 * D(p, 0); }
-  template <class P> static int D(const P& p, int c) { return p(c, 1) - p(c, -1); }
+// Members: the forms of the 3x3 and 5x5 masks (Scharr: 3x3 only).
+constexpr int32_t kNoForm = -1;
+struct Deriv8uMember {
+  Deriv8uForm form3;
+  int32_t form5;
 };
 
-struct Frame {
-  const uint8_t* src;
-  int64_t srcStep;
-  int16_t* dst;
-  int64_t dstStep;
-  RymSize32 roi;
-  int32_t rule, flags;
-  uint8_t value;
-};
-
-template <class F>
-void RunRows(const Frame& fr) {
-  constexpr int R = F::R;
-  const int64_t w = fr.roi.width, h = fr.roi.height;
-  const bool all = fr.rule == rymBorderAllInMemory;
-  const int64_t edgeLeft = (all || (fr.flags & rymBorderLeftInMemory)) ? 0 : R;
-  const int64_t edgeRight = (all || (fr.flags & rymBorderRightInMemory)) ? w : w - R;
-  for (int64_t y = 0; y < h; ++y) {
-    const uint8_t* rows[2 * R + 1];
-    bool constantRow = false;
-    for (int i = -R; i <= R; ++i) {
-      const int64_t row = BorderRowIndex(h, y + i, fr.rule, fr.flags);
-      constantRow |= row == kConstantRow;
-      rows[i + R] = row == kConstantRow ? nullptr : BorderRowAt(fr.src, fr.srcStep, row);
-    }
-    int16_t* out = reinterpret_cast<int16_t*>(reinterpret_cast<uintptr_t>(fr.dst) + uintptr_t(y * fr.dstStep));
-    auto bordered = [&](int64_t x) {
-      const auto p = [&](int dx, int dy) -> int {
-        const uint8_t* r = rows[dy + R];
-        return r ? BorderColumnPixel(r, w, x + dx, fr.rule, fr.flags, fr.value) : fr.value;
-      };
-      out[x] = int16_t(F::Out(p));
-    };
-    if (constantRow) {
-      for (int64_t x = 0; x < w; ++x) bordered(x);
-      continue;
-    }
-    int64_t x = 0;
-    for (; x < edgeLeft && x < w; ++x) bordered(x);
-    for (; x < edgeRight; ++x) {
-      const auto p = [&](int dx, int dy) -> int { return rows[dy + R][x + dx]; };
-      out[x] = int16_t(F::Out(p));
-    }
-    for (; x < w; ++x) bordered(x);
-  }
-}
-
-template <class F3, class F5>
-RymResult DerivFrame8u(const uint8_t* pSrc, int32_t srcStep, int16_t* pDst, int32_t dstStep, RymSize32 roiSize,
-                       int32_t mask, int32_t borderType, uint8_t borderValue, const uint8_t* pBuffer) {
+RymResult DerivFrame8u(Deriv8uMember m, const uint8_t* pSrc, int32_t srcStep, int16_t* pDst, int32_t dstStep,
+                       RymSize32 roiSize, int32_t mask, int32_t borderType, uint8_t borderValue, const uint8_t* pBuffer) {
   RYM_RETURN_IF(!pSrc || !pDst || !pBuffer, rymErrNullPointer);
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
   RYM_RETURN_IF(dstStep % 2 != 0, rymErrStepNotMultiple);
-  RYM_RETURN_IF(mask != rymMask3x3 && (F5::R == 0 || mask != rymMask5x5), rymErrBadMaskSize);
+  RYM_RETURN_IF(mask != rymMask3x3 && (m.form5 == kNoForm || mask != rymMask5x5), rymErrBadMaskSize);
   const int32_t low = borderType & 0xF;
   RYM_RETURN_IF(uint32_t(borderType) > 0xFF ||
                     (borderType != rymBorderAllInMemory && low != 1 && low != 3 && low != 6),
                 rymErrBadBorder);
   const int32_t flags = borderType & 0xF0;
-  const Frame fr{pSrc, srcStep, pDst, dstStep, roiSize, flags == 0xF0 ? int32_t(rymBorderAllInMemory) : borderType & 7,
-                 flags, borderValue};
-  if (mask == rymMask3x3)
-    RunRows<F3>(fr);
-  else if constexpr (F5::R != 0)
-    RunRows<F5>(fr);
+  const Deriv8uFrame fr{pSrc,    srcStep, pDst, dstStep, roiSize, flags == 0xF0 ? int32_t(rymBorderAllInMemory) : borderType & 7,
+                        flags, borderValue};
+  Deriv8uRows(mask == rymMask3x3 ? m.form3 : Deriv8uForm(m.form5), fr);
   return rymOk;
 }
 
-struct NoMask5 {
-  static constexpr int R = 0;
-  template <class P> static int Out(const P&) { return 0; }
-};
-
 }  // namespace
 
-#define RYM_DERIV8U_DEFINE(name, F3, F5)                                                                     \
-  RymResult name(const uint8_t* pSrc, int32_t srcStep, int16_t* pDst, int32_t dstStep, RymSize32 roiSize,   \
-                 int32_t mask, int32_t borderType, uint8_t borderValue, uint8_t* pBuffer) {                 \
-    return DerivFrame8u<F3, F5>(pSrc, srcStep, pDst, dstStep, roiSize, mask, borderType, borderValue, pBuffer); \
+#define RYM_DERIV8U_DEFINE(name, F3, F5)                                                                   \
+  RymResult name(const uint8_t* pSrc, int32_t srcStep, int16_t* pDst, int32_t dstStep, RymSize32 roiSize, \
+                 int32_t mask, int32_t borderType, uint8_t borderValue, uint8_t* pBuffer) {               \
+    return DerivFrame8u({Deriv8uForm::k##F3, F5}, pSrc, srcStep, pDst, dstStep, roiSize, mask, borderType,   \
+                        borderValue, pBuffer);                                                            \
   }
 RYM_DERIV8U_FILTERS(RYM_DERIV8U_DEFINE)
 #undef RYM_DERIV8U_DEFINE

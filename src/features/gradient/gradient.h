@@ -94,11 +94,11 @@ void GetBorderPixel_32f(const float* pSrc, int32_t srcStep, RymSize32 roiSize, i
 // nibble other than 1, 3, 6 (rymErrBadBorder). The source step is not checked (any sign); the
 // buffer is only tested for null. Every side flag set: every neighbour read from memory.
 #define RYM_DERIV8U_FILTERS(X)                                \
-  X(SobelXNegBorder_8u16s_C1R, SobelXNeg3, SobelXNeg5)        \
-  X(SobelXBorder_8u16s_C1R, SobelX3, SobelX5)                 \
-  X(SobelYBorder_8u16s_C1R, SobelY3, SobelY5)                 \
-  X(ScharrXBorder_8u16s_C1R, ScharrX3, NoMask5)               \
-  X(ScharrYBorder_8u16s_C1R, ScharrY3, NoMask5)
+  X(SobelXNegBorder_8u16s_C1R, SobelXNeg3, int32_t(Deriv8uForm::kSobelXNeg5)) \
+  X(SobelXBorder_8u16s_C1R, SobelX3, int32_t(Deriv8uForm::kSobelX5))       \
+  X(SobelYBorder_8u16s_C1R, SobelY3, int32_t(Deriv8uForm::kSobelY5))       \
+  X(ScharrXBorder_8u16s_C1R, ScharrX3, kNoForm)                            \
+  X(ScharrYBorder_8u16s_C1R, ScharrY3, kNoForm)
 #define RYM_DERIV8U_DECLARE(name, F3, F5)                                                                  \
   RymResult name(const uint8_t* pSrc, int32_t srcStep, int16_t* pDst, int32_t dstStep, RymSize32 roiSize, \
                  int32_t mask, int32_t borderType, uint8_t borderValue, uint8_t* pBuffer);

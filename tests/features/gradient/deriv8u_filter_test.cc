@@ -1,7 +1,7 @@
 // The 8u-to-16s derivative filters with border: check order, the worked values, a plain 2-D
 // correlation over a bordered-pixel reference written from the rule for every filter, mask,
 // rule and side-flag set at widths 1 to 48 and every destination alignment, a guard page after
-// the source's and the destination's last rows, and the pixel and side-column helpers.
+// the source's and the destination's last rows, and the pixel and side-column helpers, on every dispatch target.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "features/gradient/gradient.h"
 #include "gradient_harness.h"
 #include "support/guarded.h"
+#include "support/targets.h"
 
 namespace {
 
@@ -142,6 +143,23 @@ TEST(Deriv8uFilter, MatchesCorrelationForEveryRuleFlagsWidthAndAlignment) {
           ASSERT_EQ(got, Reference(fc, src, code, 200)) << fc.name << " " << w << "x" << h << " code " << code;
         }
       }
+}
+
+// The vector blocks of every target, at widths around their lane counts.
+TEST(Deriv8uFilter, EveryTargetAndDestinationOffset) {
+  uint64_t seed = 7;
+  for (const FilterCase& fc : kFilters)
+    for (int w : {17, 18, 21, 31, 33, 40, 47, 48, 75})
+      for (int h : {2, 5, 6})
+        for (int code : gradtest::SomeBorderCodes()) {
+          Canvas<uint8_t> src(w, h, ++seed, false, 3);
+          const std::vector<int16_t> want = Reference(fc, src, code, 13);
+          rymtest::ForEachTarget([&](const std::string& target) {
+            for (size_t offset : {0, 2, 6})
+              ASSERT_EQ(RunDeriv(fc, src, code, 13, offset), want)
+                  << target << " " << fc.name << " " << w << "x" << h << " code " << code;
+          });
+        }
 }
 
 TEST(Deriv8uFilter, WorkedValues) {

@@ -1,0 +1,88 @@
+// Per-target rows of the 8u-to-16s derivative filters: each output row reads its 2r + 1
+// source rows (rows beyond an unflagged top or bottom are the rule's rows; the constant
+// rule's rows are the value); the outputs whose window stays in readable columns run in
+// vectors of 16-bit lanes, the first and last r of a row resolve their columns by the rule.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "features/gradient/deriv8u_dispatch.cc"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "features/gradient/border_pixel.h"
+#include "features/gradient/deriv8u_formulas.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+#include "features/gradient/deriv8u_formulas.inc"
+
+template <class F>
+void Deriv8uRowsOf(const Deriv8uFrame& fr) {
+  constexpr int R = F::R;
+  const hn::ScalableTag<int16_t> d;
+  const hn::Rebind<uint8_t, decltype(d)> d8;
+  const int64_t N = int64_t(hn::Lanes(d));
+  const int64_t w = fr.roi.width, h = fr.roi.height;
+  const bool all = fr.rule == rymBorderAllInMemory;
+  const int64_t edgeLeft = (all || (fr.flags & rymBorderLeftInMemory)) ? 0 : R;
+  const int64_t edgeRight = (all || (fr.flags & rymBorderRightInMemory)) ? w : w - R;
+  const auto times = [](int c, int v) { return c * v; };
+  const auto vtimes = [d](int c, hn::Vec<decltype(d)> v) { return hn::Mul(hn::Set(d, int16_t(c)), v); };
+  for (int64_t y = 0; y < h; ++y) {
+    const uint8_t* rows[2 * R + 1];
+    bool constantRow = false;
+    for (int i = -R; i <= R; ++i) {
+      const int64_t row = BorderRowIndex(h, y + i, fr.rule, fr.flags);
+      constantRow |= row == kConstantRow;
+      rows[i + R] = row == kConstantRow ? nullptr : BorderRowAt(fr.src, fr.srcStep, row);
+    }
+    int16_t* out = reinterpret_cast<int16_t*>(reinterpret_cast<uintptr_t>(fr.dst) + uintptr_t(y * fr.dstStep));
+    const auto bordered = [&](int64_t x) {
+      const auto p = [&](int dx, int dy) -> int {
+        const uint8_t* r = rows[dy + R];
+        return r ? BorderColumnPixel(r, w, x + dx, fr.rule, fr.flags, fr.value) : fr.value;
+      };
+      out[x] = int16_t(F::Out(p, times));
+    };
+    if (constantRow) {
+      for (int64_t x = 0; x < w; ++x) bordered(x);
+      continue;
+    }
+    int64_t x = 0;
+    for (; x < edgeLeft && x < w; ++x) bordered(x);
+    for (; x + N <= edgeRight; x += N) {
+      const auto p = [&](int dx, int dy) { return hn::BitCast(d, hn::PromoteTo(hn::RebindToUnsigned<decltype(d)>(), hn::LoadU(d8, rows[dy + R] + x + dx))); };
+      hn::StoreU(F::Out(p, vtimes), d, out + x);
+    }
+    for (; x < edgeRight; ++x) {
+      const auto p = [&](int dx, int dy) -> int { return rows[dy + R][x + dx]; };
+      out[x] = int16_t(F::Out(p, times));
+    }
+    for (; x < w; ++x) bordered(x);
+  }
+}
+
+HWY_NOINLINE void Deriv8uRowsRun(Deriv8uForm form, const Deriv8uFrame& frame) {
+  switch (form) {
+#define RYM_FORM_CASE(id, F) \
+  case Deriv8uForm::id:      \
+    return Deriv8uRowsOf<F>(frame);
+    RYM_DERIV8U_FORMS(RYM_FORM_CASE)
+#undef RYM_FORM_CASE
+  }
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace rym {
+
+HWY_EXPORT(Deriv8uRowsRun);
+
+void Deriv8uRows(Deriv8uForm form, const Deriv8uFrame& frame) { HWY_DYNAMIC_DISPATCH(Deriv8uRowsRun)(form, frame); }
+
+}  // namespace rym
+#endif  // HWY_ONCE

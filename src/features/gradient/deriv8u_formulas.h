@@ -1,0 +1,42 @@
+// The forms of the 8u-to-16s derivative filters (their formulas: deriv8u_formulas.inc) and
+// the frame of one checked call.
+#pragma once
+
+#include <cstdint>
+
+#include "rymcv.h"
+
+namespace rym {
+
+#define RYM_DERIV8U_FORMS(X) \
+  X(kSobelXNeg3, SobelXNeg3) \
+  X(kSobelX3, SobelX3)       \
+  X(kSobelY3, SobelY3)       \
+  X(kSobelXNeg5, SobelXNeg5) \
+  X(kSobelX5, SobelX5)       \
+  X(kSobelY5, SobelY5)       \
+  X(kScharrX3, ScharrX3)     \
+  X(kScharrY3, ScharrY3)
+
+enum class Deriv8uForm : int32_t {
+#define RYM_FORM_ID(id, F) id,
+  RYM_DERIV8U_FORMS(RYM_FORM_ID)
+#undef RYM_FORM_ID
+};
+
+// One checked call: the source (any step), the destination (even step), the rule (1, 3, 6,
+// or 0xF0 with every side in memory), the side flags and the value.
+struct Deriv8uFrame {
+  const uint8_t* src;
+  int64_t srcStep;
+  int16_t* dst;
+  int64_t dstStep;
+  RymSize32 roi;
+  int32_t rule, flags;
+  uint8_t value;
+};
+
+// Every output row of the call, dispatched once per call.
+void Deriv8uRows(Deriv8uForm form, const Deriv8uFrame& frame);
+
+}  // namespace rym
