@@ -262,3 +262,36 @@ TEST(Deriv8uFilter, BorderPixelAndMirrorSideColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The gradient-vector filters' dx and dy are the derivative filters' outputs: Sobel dx left
+// minus right, Scharr dx right minus left, dy bottom minus top. (On a side shorter than the
+// mask radius plus one the mirror rule differs by design: the gradient-vector filters reflect
+// back and forth in their bordered copy, the derivative filters lower the index into the region.)
+TEST(Deriv8uFilter, GradientVectorEqualsDerivativeFilters) {
+  struct Pair {
+    decltype(&rym::SobelGradientBorder_8u16s_C1R) gradient;
+    const FilterCase &x, &y;
+  };
+  const Pair pairs[] = {{rym::SobelGradientBorder_8u16s_C1R, kFilters[0], kFilters[4]},
+                        {rym::SobelGradientBorder_8u16s_C1R, kFilters[1], kFilters[5]},
+                        {rym::ScharrGradientBorder_8u16s_C1R, kFilters[6], kFilters[7]}};
+  uint64_t seed = 50;
+  for (const Pair& pr : pairs)
+    for (auto [w, h] : {std::pair{5, 3}, std::pair{9, 9}, std::pair{40, 12}})
+      for (int code : gradtest::SomeBorderCodes()) {
+        Canvas<uint8_t> src(w, h, ++seed, false, 3);
+        int32_t size = 0;
+        ASSERT_EQ(rym::GradientBorderGetBufferSize({w, h}, pr.x.mask, rymElem8u, 1, &size), rymOk);
+        std::vector<uint8_t> buf(static_cast<size_t>(size), 0);
+        std::vector<int16_t> dx(size_t(w) * h), dy(dx.size());
+        ASSERT_EQ(pr.gradient(src.region(), src.step(), dx.data(), w * 2, dy.data(), w * 2, nullptr, 0, nullptr, 0,
+                              {w, h}, pr.x.mask, rymMagnitudeL1, code, 21, buf.data()),
+                  rymOk);
+        EXPECT_EQ(dx, RunDeriv(pr.x, src, code, 21)) << pr.x.name << " " << w << "x" << h << " code " << code;
+        EXPECT_EQ(dy, RunDeriv(pr.y, src, code, 21)) << pr.y.name << " " << w << "x" << h << " code " << code;
+      }
+}
+
+}  // namespace
