@@ -72,7 +72,8 @@ void Grow(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep, Ry
     while (cur < 256 && !levels[cur].first) ++cur;
     if (cur == 256) break;
     const uint32_t id = pool.Pop(levels[cur]);
-    const uint8_t* s = pSrc + pool[id].srcOffset;
+    const int64_t srcOff = pool[id].srcOffset;  // the node is reused by the next Take
+    const uint8_t* s = pSrc + srcOff;
     uint8_t* p = copy + pool[id].markerOffset;
     int m = 256;
     uint8_t value = kBoundary;
@@ -96,7 +97,7 @@ void Grow(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep, Ry
       uint8_t* q = p + mOff[k];
       if (*q != 0) continue;
       const int d = Difference<C>(s, s + sOff[k]);
-      pool.Append(levels[d], pool.Take(pool[id].srcOffset + sOff[k], int32_t(q - copy)));
+      pool.Append(levels[d], pool.Take(srcOff + sOff[k], int32_t(q - copy)));
       *q = kQueued;
       cur = d < cur ? d : cur;
     }
