@@ -11,6 +11,7 @@
 
 #include "rymcv.h"
 #include "segmentation/watershed/watershed.h"
+#include "segmentation/watershed/boundary_reference.h"
 #include "support/guarded.h"
 #include "support/random.h"
 #include "support/targets.h"
@@ -202,6 +203,226 @@ TEST(WatershedDistance, KeysMatchDijkstra) {
               }
             }
         }
+  });
+}
+
+// ---- Plain transcription of the driver and the sweeps ---------------------------------------
+
+enum Code { kR = 1, kUR = 2, kA = 3, kUL = 4, kL = 5, kLL = 6, kB = 7, kLR = 8 };
+const int kCx[10] = {0, 1, 1, 0, -1, -1, -1, 0, 1, 0}, kCy[10] = {0, 0, -1, -1, -1, 0, 1, 1, 1, 0};
+
+struct NbSet {
+  std::vector<int> codes;
+  bool pair;
+};
+
+// family: 1 L1, 0 InfL2, 3 fast marching; role: 0 first, 1 first backward, 2 repeat.
+NbSet SetFor(int family, int role, bool up, int phase, int x, int W) {
+  const int V = up ? kB : kA;
+  if (family == 1) return phase == 1 ? NbSet{x == 0 ? std::vector<int>{V} : std::vector<int>{kL, V}, false} : NbSet{{kR}, false};
+  if (family == 3) {
+    if (phase == 2) return {{kR, V}, true};
+    return x == 0 ? NbSet{{V}, false} : NbSet{{kL, V}, true};
+  }
+  const int diagR = up ? kLR : kUR, diagL = up ? kLL : kUL;
+  if (phase == 1) {
+    if (x == 0) return {{V, diagR}, false};
+    if (x == W - 1) return {{kL, diagL, V}, false};
+    if (up && role == 2) return {{kL, kLR, kB, kLL}, false};
+    return {{kL, diagL, V, diagR}, false};
+  }
+  std::vector<int> c = role == 0 ? std::vector<int>{kR, kA} : std::vector<int>{kR};
+  if (x == 0) c.push_back(diagR);
+  return {c, false};
+}
+
+template <typename L>
+struct SweepRef {
+  int W, H, family, w1, w2;
+  std::vector<uint8_t> src;
+  std::vector<L> label;
+  std::vector<int32_t> key;
+  std::vector<uint8_t> state, pending, flags;  // pending: H + 2 rows; flags[y + 1] is row y's
+  int32_t counter = 0;
+
+  int32_t Level(int x, int y) const { return int32_t(src[size_t(y) * W + x]) << 23; }
+  int32_t& K(int x, int y) { return key[size_t(y) * W + x]; }
+  uint8_t& St(int x, int y) { return state[size_t(y) * W + x]; }
+  L& Lb(int x, int y) { return label[size_t(y) * W + x]; }
+  uint8_t& Pend(int x, int y) { return pending[size_t(y + 1) * W + x]; }
+
+  // Candidate key and chosen code of (x, y).
+  std::pair<int32_t, int> Candidate(const NbSet& s, int x, int y) {
+    int64_t best;
+    int chosen;
+    if (s.pair) {
+      const int f = s.codes[0], g = s.codes[1];
+      const int64_t a = int64_t(K(x + kCx[f], y + kCy[f])) + w1, b = int64_t(K(x + kCx[g], y + kCy[g])) + w1;
+      int64_t lo = a, hi = b;
+      chosen = f;
+      if (b < a) lo = b, hi = a, chosen = g;
+      if (hi - lo <= w1) lo -= rym::kFastMarchingCorrection[hi - lo];
+      best = lo;
+    } else {
+      chosen = s.codes[0];
+      best = int64_t(K(x + kCx[chosen], y + kCy[chosen])) + ((chosen & 1) ? w1 : w2);
+      for (size_t k = 1; k < s.codes.size(); ++k) {
+        const int c = s.codes[k];
+        const int64_t v = int64_t(K(x + kCx[c], y + kCy[c])) + ((c & 1) ? w1 : w2);
+        if (v < best) best = v, chosen = c;
+      }
+    }
+    const int64_t c = std::max<int64_t>(best + 1, Level(x, y));
+    return {int32_t(std::min<int64_t>(c, INT32_MAX)), chosen};
+  }
+
+  void First(int y) {
+    for (int x = 0; x < W; ++x) {
+      if (Lb(x, y) != 0) K(x, y) = Level(x, y), St(x, y) = 0;
+      else K(x, y) = 0x7FC00000;
+    }
+    for (int x = 0; x < W; ++x) {
+      if (St(x, y) == 0) continue;
+      const auto [c, code] = Candidate(SetFor(family, 0, false, 1, x, W), x, y);
+      Lb(x, y) = Lb(x + kCx[code], y + kCy[code]), K(x, y) = c, St(x, y) = uint8_t(code);
+    }
+    for (int x = W - 2; x >= 0; --x) {
+      if (St(x, y) == 0) continue;
+      const auto [c, code] = Candidate(SetFor(family, 0, false, 2, x, W), x, y);
+      if (c < K(x, y)) Lb(x, y) = Lb(x + kCx[code], y + kCy[code]), K(x, y) = c, St(x, y) = uint8_t(code);
+    }
+  }
+
+  void Pass(int role, int from, int to, int dir) {
+    const bool up = from != to ? from > to : dir < 0;
+    bool rowChanged = false;
+    for (int y = from;; y += up ? -1 : 1) {
+      if (role == 2 && flags[size_t(y) + 1] == 0) {
+        if (y == to) break;
+        continue;
+      }
+      if (role == 2 || family == 0) rowChanged = false;
+      for (int phase = 1; phase <= 2; ++phase) {
+        std::vector<int> xs;
+        if (phase == 1) for (int x = 0; x < W; ++x) xs.push_back(x);
+        else for (int x = W - 2; x >= 0; --x) xs.push_back(x);
+        for (int x : xs) {
+          if (role == 1 ? St(x, y) == 0 : Pend(x, y) == 0) continue;
+          const auto [c, code] = Candidate(SetFor(family, role, up, phase, x, W), x, y);
+          bool changed = false;
+          if (c < K(x, y)) {
+            Lb(x, y) = Lb(x + kCx[code], y + kCy[code]), K(x, y) = c, St(x, y) = uint8_t(code);
+            changed = true;
+          } else {
+            const int s = St(x, y);
+            const L q = Lb(x + kCx[s], y + kCy[s]);
+            if (q != Lb(x, y)) Lb(x, y) = q, changed = true;
+          }
+          if (changed) {
+            for (int c2 = 1; c2 <= 8; ++c2) {
+              if (family != 0 && !(c2 & 1)) continue;
+              const int nx = x + kCx[c2];
+              if (nx >= 0 && nx < W) Pend(nx, y + kCy[c2]) = 1;
+            }
+            rowChanged = true;
+          }
+          Pend(x, y) = 0;
+        }
+      }
+      flags[size_t(y) + 1] = 0;
+      if (rowChanged) flags[size_t(y)] = 1, flags[size_t(y) + 2] = 1, counter += 1;
+      if (y == to) break;
+    }
+  }
+
+  void Run(int norm, int flag) {
+    key.assign(size_t(W) * H, 0);
+    state.assign(size_t(W) * H, 9);
+    pending.assign(size_t(W) * (H + 2), 0);
+    flags.assign(size_t(H) + 2, 1);
+    if (W == 1) norm = 1;
+    family = norm == 1 ? 1 : norm == 3 ? 3 : 0;
+    w1 = norm == 2 ? 10 : norm == 3 ? 63 : 0;
+    w2 = norm == 2 ? 14 : 0;
+    for (int x = 0; x < W; ++x) {
+      if (Lb(x, 0) != 0) K(x, 0) = Level(x, 0), St(x, 0) = 0;
+      else K(x, 0) = 0x7FC00000;
+    }
+    auto sat = [](int64_t v) { return int32_t(std::min<int64_t>(v, INT32_MAX)); };
+    for (int x = 1; x < W; ++x)
+      if (St(x, 0) != 0)
+        Lb(x, 0) = Lb(x - 1, 0), K(x, 0) = sat(std::max<int64_t>(Level(x, 0), int64_t(K(x - 1, 0)) + w1 + 1)), St(x, 0) = 5;
+    for (int x = W - 2; x >= 0; --x) {
+      if (St(x, 0) == 0) continue;
+      const int32_t c = sat(std::max<int64_t>(Level(x, 0), int64_t(K(x + 1, 0)) + w1 + 1));
+      if (c < K(x, 0)) Lb(x, 0) = Lb(x + 1, 0), K(x, 0) = c, St(x, 0) = 1;
+    }
+    if (H > 1) {
+      for (int y = 1; y < H; ++y) First(y);
+      counter = 1;
+      Pass(1, H - 2, 0, -1);
+      do {
+        Pass(2, 1, H - 1, 1);
+        counter = 0;
+        Pass(2, H - 2, 0, -1);
+      } while (counter != 0);
+    }
+    if (flag & 0xC0)
+      rymtest::ReferenceBoundaries<L>(label, W, H, L(~L(0)), (flag & 0x40) != 0, [&](int ax, int ay, int bx, int by) {
+        return K(ax, ay) > K(bx, by);
+      });
+  }
+};
+
+template <typename L>
+void CompareSweeps(const std::string& target, rymtest::Rng& rng) {
+  for (int h : {1, 2, 3, 5, 31, 32, 33, 64})
+    for (int w : {1, 2, 3, 5, 31, 32, 33, 64}) {
+      const int norm = int(rng.Int(0, 3)), flag = 0x2 | (int(rng.Int(0, 3)) << 6);
+      SweepRef<L> ref{w, h, 0, 0, 0, std::vector<uint8_t>(size_t(w) * h), std::vector<L>(size_t(w) * h), {}, {}, {}, {}};
+      const int levels = int(rng.Int(1, 256));
+      for (auto& v : ref.src) v = uint8_t(rng.Int(0, levels - 1));
+      for (auto& v : ref.label) v = rng.Int(0, 15) == 0 ? L(rng.Int(1, 6)) : L(0);
+      const std::vector<L> seeds = ref.label;
+      ref.Run(norm, flag);
+      int size = 0;
+      if constexpr (sizeof(L) == 1) {
+        ASSERT_EQ(rymiSegmentWatershedGetBufferSize_8u_C1R(RymSize32{w, h}, &size), rymOk);
+      } else {
+        ASSERT_EQ(rymiSegmentWatershedGetBufferSize_8u16u_C1R(RymSize32{w, h}, &size), rymOk);
+      }
+      rymtest::GuardedBuffer buf(size_t(size), size_t(rng.Int(0, 63)));
+      rymtest::GuardedImage<uint8_t> s(w, h);
+      rymtest::GuardedImage<L> mk(w, h, 1, 6);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) s.at(x, y) = ref.src[size_t(y) * w + x], mk.at(x, y) = seeds[size_t(y) * w + x];
+      RymResult st;
+      if constexpr (sizeof(L) == 1) {
+        st = rymiSegmentWatershed_8u_C1IR(s.data(), s.step(), mk.data(), mk.step(), RymSize32{w, h}, norm, flag, buf.data());
+      } else {
+        st = rymiSegmentWatershed_8u16u_C1IR(s.data(), s.step(), mk.data(), mk.step(), RymSize32{w, h}, norm, flag, buf.data());
+      }
+      ASSERT_EQ(st, rymOk);
+      const rym::WatershedPlanes pl = rym::CarveWatershedPlanes(buf.data(), RymSize32{w, h});
+      const std::string what = target + " " + std::to_string(w) + "x" + std::to_string(h) + " norm " +
+                               std::to_string(norm) + " flag " + std::to_string(flag);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          ASSERT_EQ(mk.at(x, y), ref.Lb(x, y)) << what << " at " << x << "," << y;
+          ASSERT_EQ(pl.key[y * pl.stride + x], ref.K(x, y)) << what << " at " << x << "," << y;
+          ASSERT_EQ(pl.state[y * pl.stride + x], ref.St(x, y)) << what << " at " << x << "," << y;
+        }
+      EXPECT_TRUE(mk.GuardsIntact()) << what;
+      EXPECT_TRUE(s.GuardsIntact()) << what;
+      EXPECT_TRUE(buf.GuardsIntact()) << what;
+    }
+}
+
+TEST(WatershedDistance, MatchesReference) {
+  rymtest::ForEachTarget([](const std::string& target) {
+    rymtest::Rng rng(41);
+    CompareSweeps<uint8_t>(target, rng);
+    CompareSweeps<uint16_t>(target, rng);
   });
 }
 

@@ -15,6 +15,7 @@
 
 #include "rymcv.h"
 #include "segmentation/watershed/watershed.h"
+#include "segmentation/watershed/boundary_reference.h"
 #include "support/guarded.h"
 #include "support/random.h"
 #include "support/targets.h"
@@ -190,56 +191,11 @@ void RefWatershed(RefImage& im, int norm, int flag) {
 }
 
 void RefBoundaries(RefImage& im, bool four) {
-  const int W = im.w, H = im.h;
-  const uint16_t V = 65535;
-  if (W == 1) four = true;
-  auto M = [&](int x, int y) -> uint16_t& { return im.label[size_t(y) * W + x]; };
-  auto larger = [&](int ax, int ay, int bx, int by) {
+  const int W = im.w;
+  rymtest::ReferenceBoundaries<uint16_t>(im.label, W, im.h, 65535, four, [&](int ax, int ay, int bx, int by) {
     const float la = im.level[size_t(ay) * W + ax], lb = im.level[size_t(by) * W + bx];
     return la > lb || (Same(la, lb) && im.dist[size_t(ay) * W + ax] > im.dist[size_t(by) * W + bx]);
-  };
-  auto markPair = [&](int ax, int ay, int bx, int by) {  // true when b was marked
-    if (larger(ax, ay, bx, by)) {
-      M(ax, ay) = V;
-      return false;
-    }
-    M(bx, by) = V;
-    return true;
-  };
-  for (int x = 0; x <= W - 2; ++x)
-    if (M(x, 0) != M(x + 1, 0) && markPair(x, 0, x + 1, 0)) ++x;
-  for (int y = 1; y < H; ++y) {
-    int skipLast = 0;
-    for (int x = 0; x <= W - 2; ++x) {
-      const uint16_t u = M(x, y - 1), c = M(x, y);
-      if (!(u == V || u == c)) {
-        if (!larger(x, y - 1, x, y)) {
-          M(x, y) = V;
-          continue;
-        }
-        M(x, y - 1) = V;
-      }
-      if (M(x, y) != M(x + 1, y) && markPair(x, y, x + 1, y)) {
-        if (x + 1 == W - 1) skipLast = 1;
-        ++x;
-      }
-    }
-    if (!skipLast && !(M(W - 1, y - 1) == V || M(W - 1, y - 1) == M(W - 1, y))) markPair(W - 1, y - 1, W - 1, y);
-    if (four) continue;
-    if (!(M(0, y) == V || M(1, y - 1) == V || M(1, y - 1) == M(0, y))) markPair(1, y - 1, 0, y);
-    for (int x = 1; x <= W - 2; ++x) {
-      if (M(x, y) == V) continue;
-      if (!(M(x - 1, y - 1) == V || M(x - 1, y - 1) == M(x, y))) {
-        if (!larger(x - 1, y - 1, x, y)) {
-          M(x, y) = V;
-          continue;
-        }
-        M(x - 1, y - 1) = V;
-      }
-      if (!(M(x + 1, y - 1) == V || M(x + 1, y - 1) == M(x, y))) markPair(x + 1, y - 1, x, y);
-    }
-    if (!(M(W - 1, y) == V || M(W - 2, y - 1) == V || M(W - 2, y - 1) == M(W - 1, y))) markPair(W - 2, y - 1, W - 1, y);
-  }
+  });
 }
 
 // ---- Library runs ----------------------------------------------------------------------------
