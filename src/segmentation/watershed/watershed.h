@@ -1,6 +1,6 @@
 // Marker segmentation: the watershed engines (bucket-queue flooding and the distance sweeps
-// of 8u and 32f sources), the boundary marking after the sweeps, and the records they share
-// with the gradient-ordered growing. Engines check nothing: the entry points have.
+// of 8u and 32f sources), the boundary marking after the sweeps, and the queue node pool of
+// the gradient-ordered growing. Engines check nothing: the entry points have.
 #pragma once
 
 #include <cstdint>

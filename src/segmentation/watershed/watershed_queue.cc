@@ -1,141 +1,188 @@
 // Queue mode of the watershed: flooding from the markers in increasing order of the 8u
 // source value, with a bucket queue of 256 levels over a bordered copy of the markers.
+//
+// Each level is a FIFO linked through a per-pixel `next` word: every pixel is queued at most
+// once, so the pixel itself is the queue node and the lists need no pool. A pixel's label,
+// source value and link sit in one 8-byte record where the buffer has room for them (the
+// flood then touches one cache line per pixel instead of three: at 1920 x 1080 that is the
+// difference between missing and hitting the last-level cache); otherwise in three planes.
 #include <cstring>
 
-#include "border/border.h"
 #include "common/align.h"
-#include "core/memory.h"
 #include "segmentation/watershed/watershed.h"
 
 namespace rym {
 namespace {
 
+constexpr uint32_t kEnd = 0xFFFFFFFFu;
+
+// Label, source value and link of each pixel of the bordered region in one record.
+template <typename L>
+struct PackedLayout {
+  struct Record {
+    uint32_t next;
+    L label;
+    uint8_t src;
+  };
+  static_assert(sizeof(Record) == 8, "packed record");
+  Record* r;
+  static int64_t Bytes(int64_t n) { return 8 * n + 15; }
+  PackedLayout(uint8_t* buf, int64_t) : r(AlignUp<Record>(buf, 16)) {}
+  L& Label(int64_t i) const { return r[i].label; }
+  uint8_t& Src(int64_t i) const { return r[i].src; }
+  uint32_t& Next(int64_t i) const { return r[i].next; }
+};
+
+// The same in three planes: links, source copy, label copy.
+template <typename L>
+struct PlanarLayout {
+  uint32_t* next;
+  uint8_t* src;
+  L* label;
+  PlanarLayout(uint8_t* buf, int64_t n)
+      : next(AlignUp<uint32_t>(buf, 16)),
+        src(reinterpret_cast<uint8_t*>(next + n)),
+        label(AlignUp<L>(src + n, sizeof(L))) {}
+  L& Label(int64_t i) const { return label[i]; }
+  uint8_t& Src(int64_t i) const { return src[i]; }
+  uint32_t& Next(int64_t i) const { return next[i]; }
+};
+
+struct Level {
+  uint32_t first;
+  uint32_t last;
+};
+
+template <typename Layout>
+inline void Append(const Layout& lay, Level& level, uint32_t i) {
+  lay.Next(i) = kEnd;
+  if (level.last == kEnd) {
+    level.first = i;
+  } else {
+    lay.Next(level.last) = i;
+  }
+  level.last = i;
+}
+
 // How a newly reached pixel is labelled: by the popped pixel, or by the single real label
 // of its 4- or 8-neighbourhood.
 enum class Reach { kPopped, kUnique4, kUnique8 };
 
-template <typename L>
-struct QueueImage {
-  const uint8_t* src;
-  int64_t srcStep;
-  L* m;          // bordered copy at region pixel (0, 0)
-  int64_t mStep;  // W + 2 elements
-};
-
-// The one real label among the neighbours (4 or 8), or the boundary value.
-template <typename L, int N>
-inline L UniqueLabel(const L* p, int64_t ms, L boundary) {
-  const int64_t off[8] = {-1, 1, -ms, ms, -ms - 1, -ms + 1, ms - 1, ms + 1};
-  L found = 0;
+// Formed without branches (the neighbour values are unpredictable): the smallest and the
+// largest real label around n agree when there is exactly one.
+template <typename L, int N, typename Layout>
+inline L UniqueLabel(const Layout& lay, int64_t n, const int64_t* off, L boundary) {
+  L lo = boundary, hi = 0;
   for (int k = 0; k < N; ++k) {
-    const L v = p[off[k]];
-    if (v == 0 || v == boundary) continue;
-    if (found && v != found) return boundary;
-    found = v;
+    const L v = lay.Label(n + off[k]);
+    const bool real = v != 0 && v != boundary;
+    lo = real && v < lo ? v : lo;
+    hi = real && v > hi ? v : hi;
   }
-  return found ? found : boundary;
+  return hi != 0 && lo == hi ? lo : boundary;
 }
 
-template <typename L, bool K8, Reach R>
-void Flood(const QueueImage<L>& img, QueuePool& pool, RymSegmentQueueLevel* levels) {
+template <typename L, bool K8, Reach R, typename Layout>
+void Flood(const Layout& lay, const int64_t* off, Level* levels) {
   constexpr L kBoundary = L(~L(0));
   constexpr int kN = K8 ? 8 : 4;
-  const int64_t ms = img.mStep, ss = img.srcStep;
-  const int64_t mOff[8] = {-1, 1, -ms, ms, -ms - 1, -ms + 1, ms - 1, ms + 1};
-  const int64_t sOff[8] = {-1, 1, -ss, ss, -ss - 1, -ss + 1, ss - 1, ss + 1};
   int cur = 0;
   for (;;) {
-    while (cur < 256 && !levels[cur].first) ++cur;
+    while (cur < 256 && levels[cur].first == kEnd) ++cur;
     if (cur == 256) return;
-    const uint32_t id = pool.Pop(levels[cur]);
-    const int64_t srcOff = pool[id].srcOffset;
-    L* p = img.m + pool[id].markerOffset;
-    const L c = *p;
-    for (int k = 0; k < kN; ++k) {
-      L* n = p + mOff[k];
-      if (*n != 0) continue;
-      const int64_t ns = srcOff + sOff[k];
-      const int lv = img.src[ns] > cur ? img.src[ns] : cur;
-      pool.Append(levels[lv], pool.Take(ns, int32_t(n - img.m)));
+    Level& level = levels[cur];
+    const uint32_t p = level.first;
+    level.first = lay.Next(p);
+    if (level.first == kEnd) level.last = kEnd;
+    const L c = lay.Label(p);
+    // The free neighbours first, as a mask: labelling one never makes another unfree.
+    uint32_t free = 0;
+    for (int k = 0; k < kN; ++k) free |= uint32_t(lay.Label(int64_t(p) + off[k]) == 0) << k;
+    while (free) {
+      const int k = __builtin_ctz(free);
+      free &= free - 1;
+      const int64_t n = int64_t(p) + off[k];
+      const int s = lay.Src(n);
+      Append(lay, levels[s > cur ? s : cur], uint32_t(n));
       if constexpr (R == Reach::kPopped) {
-        *n = c;
+        lay.Label(n) = c;
       } else {
-        *n = UniqueLabel<L, R == Reach::kUnique8 ? 8 : 4>(n, ms, kBoundary);
+        lay.Label(n) = UniqueLabel<L, R == Reach::kUnique8 ? 8 : 4>(lay, n, off, kBoundary);
       }
     }
   }
 }
 
-template <typename L>
-void CopyBordered(const L* pMarker, int markerStep, RymSize32 roi, L* copy, int32_t copyStep, L value) {
-  const RymSize32 big{roi.width + 2, roi.height + 2};
-  if constexpr (sizeof(L) == 1) {
-    CopyConstBorder_8u_C1R(pMarker, markerStep, roi, copy, copyStep, big, 1, 1, value);
-  } else {
-    CopyConstBorder_16u_C1R(pMarker, markerStep, roi, copy, copyStep, big, 1, 1, value);
-  }
-}
-
-template <typename L>
-void CopyBack(const L* copy, int32_t copyStep, L* pMarker, int markerStep, RymSize32 roi) {
-  if constexpr (sizeof(L) == 1) {
-    Copy_8u_C1R(copy, copyStep, pMarker, markerStep, roi);
-  } else {
-    Copy_16u_C1R(copy, copyStep, pMarker, markerStep, roi);
-  }
-}
-
-template <typename L>
-RymResult SegmentWatershedQueue(const uint8_t* pSrc, int srcStep, L* pMarker, int markerStep, RymSize32 roi,
-                                int norm, int flag, uint8_t* pBuffer) {
+template <typename L, typename Layout>
+void FloodCopy(const uint8_t* pSrc, int srcStep, L* pMarker, int markerStep, RymSize32 roi, int norm, int flag,
+               const Layout& lay) {
   constexpr L kBoundary = L(~L(0));
-  const int64_t w = roi.width, h = roi.height;
-  // Nodes from the first 16-aligned byte (the reported size keeps 48 bytes for the shift).
-  auto* nodes = AlignUp<RymSegmentQueueNode>(pBuffer, 16);
-  L* copy = reinterpret_cast<L*>(nodes + w * h);
-  const int64_t ms = w + 2;
-  CopyBordered<L>(pMarker, markerStep, roi, copy, int32_t(ms * int64_t(sizeof(L))), kBoundary);
-  QueueImage<L> img{pSrc, srcStep, copy + ms + 1, ms};
-
-  QueuePool pool(nodes);
-  RymSegmentQueueLevel levels[257];
-  std::memset(levels, 0, sizeof levels);
+  const int64_t w = roi.width, h = roi.height, ms = w + 2;
+  // The bordered copy: the ring holds the boundary value, so no neighbour is ever free
+  // outside the region and no access needs a bounds test.
+  for (int64_t i = 0; i < ms; ++i) lay.Label(i) = lay.Label((h + 1) * ms + i) = kBoundary;
+  for (int64_t y = 0; y < h; ++y) {
+    const int64_t row = (y + 1) * ms + 1;
+    const L* m = reinterpret_cast<const L*>(reinterpret_cast<const uint8_t*>(pMarker) + y * int64_t(markerStep));
+    const uint8_t* s = pSrc + y * int64_t(srcStep);
+    lay.Label(row - 1) = lay.Label(row + w) = kBoundary;
+    for (int64_t x = 0; x < w; ++x) {
+      lay.Label(row + x) = m[x];
+      lay.Src(row + x) = s[x];
+    }
+  }
+  const int64_t off[8] = {-1, 1, -ms, ms, -ms - 1, -ms + 1, ms - 1, ms + 1};
+  Level levels[256];
+  for (Level& l : levels) l = {kEnd, kEnd};
 
   const bool k8 = norm == rymNormInf;
   const bool b4 = (flag & rymSegmentBorder4) != 0, b8 = (flag & rymSegmentBorder8) != 0;
   const int seedJudge = b8 ? 8 : b4 ? 4 : 0;
-  const int64_t off[8] = {-1, 1, -ms, ms, -ms - 1, -ms + 1, ms - 1, ms + 1};
   for (int64_t y = 0; y < h; ++y) {
-    L* row = img.m + y * ms;
-    const uint8_t* srow = pSrc + y * int64_t(srcStep);
-    for (int64_t x = 0; x < w; ++x) {
-      L* p = row + x;
-      if (*p == 0) continue;
+    for (int64_t x = 0, p = (y + 1) * ms + 1; x < w; ++x, ++p) {
+      L& v = lay.Label(p);
+      if (v == 0) continue;
       bool free = false;
-      for (int k = 0; k < (k8 ? 8 : 4); ++k) free |= p[off[k]] == 0;
-      if (free) pool.Append(levels[srow[x]], pool.Take(y * int64_t(srcStep) + x, int32_t(p - img.m)));
-      if (seedJudge && *p != kBoundary) {
+      for (int k = 0; k < (k8 ? 8 : 4); ++k) free |= lay.Label(p + off[k]) == 0;
+      if (free) Append(lay, levels[lay.Src(p)], uint32_t(p));
+      if (seedJudge && v != kBoundary) {
         for (int k = 0; k < seedJudge; ++k) {
-          const L v = p[off[k]];
-          if (v != 0 && v != kBoundary && v != *p) {
-            *p = kBoundary;
+          const L u = lay.Label(p + off[k]);
+          if (u != 0 && u != kBoundary && u != v) {
+            v = kBoundary;
             break;
           }
         }
       }
     }
   }
-
   if (k8) {
-    if (!b4 && !b8) Flood<L, true, Reach::kPopped>(img, pool, levels);
-    else if (b4) Flood<L, true, Reach::kUnique4>(img, pool, levels);
-    else Flood<L, true, Reach::kUnique8>(img, pool, levels);
+    if (!b4 && !b8) Flood<L, true, Reach::kPopped>(lay, off, levels);
+    else if (b4) Flood<L, true, Reach::kUnique4>(lay, off, levels);
+    else Flood<L, true, Reach::kUnique8>(lay, off, levels);
   } else {
-    if (!b4 && !b8) Flood<L, false, Reach::kPopped>(img, pool, levels);
-    else if (b4) Flood<L, false, Reach::kUnique4>(img, pool, levels);
-    else Flood<L, false, Reach::kUnique8>(img, pool, levels);
+    if (!b4 && !b8) Flood<L, false, Reach::kPopped>(lay, off, levels);
+    else if (b4) Flood<L, false, Reach::kUnique4>(lay, off, levels);
+    else Flood<L, false, Reach::kUnique8>(lay, off, levels);
   }
-  CopyBack<L>(img.m, int32_t(ms * int64_t(sizeof(L))), pMarker, markerStep, roi);
+  for (int64_t y = 0; y < h; ++y) {
+    const int64_t row = (y + 1) * ms + 1;
+    L* m = reinterpret_cast<L*>(reinterpret_cast<uint8_t*>(pMarker) + y * int64_t(markerStep));
+    for (int64_t x = 0; x < w; ++x) m[x] = lay.Label(row + x);
+  }
+}
+
+template <typename L>
+RymResult SegmentWatershedQueue(const uint8_t* pSrc, int srcStep, L* pMarker, int markerStep, RymSize32 roi,
+                                int norm, int flag, uint8_t* pBuffer) {
+  const int64_t w = roi.width, h = roi.height, n = (w + 2) * (h + 2);
+  // The reported size always covers the planes (4 + 1 + sizeof(L) bytes per bordered pixel
+  // and the alignment); the records fit in most shapes.
+  if (PackedLayout<L>::Bytes(n) <= WatershedBufferBytes(w, h, int(sizeof(L)))) {
+    FloodCopy<L>(pSrc, srcStep, pMarker, markerStep, roi, norm, flag, PackedLayout<L>(pBuffer, n));
+  } else {
+    FloodCopy<L>(pSrc, srcStep, pMarker, markerStep, roi, norm, flag, PlanarLayout<L>(pBuffer, n));
+  }
   return rymOk;
 }
 
