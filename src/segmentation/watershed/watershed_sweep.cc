@@ -28,8 +28,12 @@ constexpr int kUnreachedState = 9;
 enum class Family { kL1, kInfL2, kFastMarching };
 enum class Role { kFirst, kFirstBack, kRepeat };
 
-inline int32_t SaturateKey(int64_t k) { return k > INT32_MAX ? INT32_MAX : int32_t(k); }
 inline int32_t LevelKey(uint8_t s) { return int32_t(s) << 23; }
+// The key a path of key `reach` (already past its step) gives a pixel of source value s.
+inline int32_t ReachedKey(int64_t reach, uint8_t s) {
+  const int64_t c = reach > LevelKey(s) ? reach : LevelKey(s);
+  return c > INT32_MAX ? INT32_MAX : int32_t(c);
+}
 
 // Neighbour codes: 1 right, 2 upper right, 3 above, 4 upper left, 5 left, 6 lower left,
 // 7 below, 8 lower right.
@@ -129,8 +133,8 @@ struct Candidate {
   int k;  // index of the chosen neighbour in its set
 };
 
-// The candidate key of pixel i (key plane index) of source level `level`.
-inline Candidate CandidateOf(const Offers& o, const int32_t* key, int64_t i, int32_t level, int32_t w1) {
+// The candidate key of pixel i (key plane index) of source value s.
+inline Candidate CandidateOf(const Offers& o, const int32_t* key, int64_t i, uint8_t s, int32_t w1) {
   int64_t best;
   int chosen = 0;
   if (o.pair) {
@@ -147,8 +151,20 @@ inline Candidate CandidateOf(const Offers& o, const int32_t* key, int64_t i, int
       if (v < best) best = v, chosen = k;
     }
   }
-  const int64_t c = best + 1 > level ? best + 1 : level;
-  return {SaturateKey(c), chosen};
+  return {ReachedKey(best + 1, s), chosen};
+}
+
+// A row's seeds take their level key and state 0; every other pixel the unreached key.
+template <typename L>
+void SeedRow(const uint8_t* src, const L* marker, int32_t* key, uint8_t* state, int64_t w) {
+  for (int64_t x = 0; x < w; ++x) {
+    if (marker[x] != 0) {
+      key[x] = LevelKey(src[x]);
+      state[x] = 0;
+    } else {
+      key[x] = kUnreachedKey;
+    }
+  }
 }
 
 template <Family F, Role R, typename L>
@@ -170,19 +186,12 @@ void RunSweep(const SweepImage<L>& im, int32_t rowFrom, int32_t rowTo, int32_t d
     const uint8_t* src = im.src + y * im.srcStep;
     const int64_t base = y * S;
     if constexpr (R == Role::kFirst) {
-      for (int64_t x = 0; x < w; ++x) {
-        if (marker[x] != 0) {
-          key[x] = LevelKey(src[x]);
-          state[x] = 0;
-        } else {
-          key[x] = kUnreachedKey;
-        }
-      }
+      SeedRow(src, marker, key, state, w);
       for (int phase = 1; phase <= 2; ++phase) {
         for (int64_t x = phase == 1 ? 0 : w - 2; phase == 1 ? x < w : x >= 0; x += phase == 1 ? 1 : -1) {
           if (state[x] == 0) continue;
           const Offers& o = sets[phase - 1][columnOf(x)];
-          const Candidate c = CandidateOf(o, im.key, base + x, LevelKey(src[x]), im.w1);
+          const Candidate c = CandidateOf(o, im.key, base + x, src[x], im.w1);
           if (phase == 1 || c.key < key[x]) {
             marker[x] = marker[x + o.markerOff[c.k]];
             key[x] = c.key;
@@ -201,7 +210,7 @@ void RunSweep(const SweepImage<L>& im, int32_t rowFrom, int32_t rowTo, int32_t d
         for (int64_t x = phase == 1 ? 0 : w - 2; phase == 1 ? x < w : x >= 0; x += phase == 1 ? 1 : -1) {
           if (R == Role::kFirstBack ? state[x] == 0 : pend[x] == 0) continue;
           const Offers& o = sets[phase - 1][columnOf(x)];
-          const Candidate c = CandidateOf(o, im.key, base + x, LevelKey(src[x]), im.w1);
+          const Candidate c = CandidateOf(o, im.key, base + x, src[x], im.w1);
           bool changed = false;
           if (c.key < key[x]) {
             marker[x] = marker[x + o.markerOff[c.k]];
@@ -247,44 +256,47 @@ void RunSweep(const SweepImage<L>& im, int32_t rowFrom, int32_t rowTo, int32_t d
 #define RYM_WATERSHED_FAMILY_InfL2 Family::kInfL2
 #define RYM_WATERSHED_FAMILY_FastMarching Family::kFastMarching
 
+#define RYM_WATERSHED_SWEEP_IMAGE(L, PENDING)                                                                \
+  const SweepImage<L> im{pSrc, srcStep, pMarker, markerStep, statePlane, PENDING, keyPlane, S, roiSize.width,    \
+                         roiSize.height, w1, w2}
+#define RYM_WATERSHED_DEFINE_REPEATING(NAME, F, ROLE, L)                                                      \
+  void NAME(RYM_WATERSHED_SWEEP_ARGS(L)) {                                                                      \
+    RYM_WATERSHED_SWEEP_IMAGE(L, pendingPlane);                                                                  \
+    RunSweep<RYM_WATERSHED_FAMILY_##F, ROLE, L>(im, rowFrom, rowTo, direction, rowFlags, directionTable,        \
+                                                changeCounter + strip);                                          \
+  }
 #define RYM_WATERSHED_DEFINE_SWEEPS(F, M, L)                                                                 \
   void WatershedSweepFirst##F##_##M##_C1IR(RYM_WATERSHED_SWEEP_ARGS_FIRST(L)) {                              \
-    const SweepImage<L> im{pSrc, srcStep, pMarker, markerStep, statePlane, nullptr, keyPlane, S,               \
-                           roiSize.width, roiSize.height, w1, w2};                                            \
+    RYM_WATERSHED_SWEEP_IMAGE(L, nullptr);                                                                      \
     (void)strip;                                                                                               \
     RunSweep<RYM_WATERSHED_FAMILY_##F, Role::kFirst, L>(im, rowFrom, rowTo, 1, nullptr, nullptr, nullptr);     \
   }                                                                                                            \
-  void WatershedSweepFirstBack##F##_##M##_C1IR(RYM_WATERSHED_SWEEP_ARGS(L)) {                                \
-    const SweepImage<L> im{pSrc, srcStep, pMarker, markerStep, statePlane, pendingPlane, keyPlane, S,          \
-                           roiSize.width, roiSize.height, w1, w2};                                            \
-    RunSweep<RYM_WATERSHED_FAMILY_##F, Role::kFirstBack, L>(im, rowFrom, rowTo, direction, rowFlags,           \
-                                                             directionTable, changeCounter + strip);           \
-  }                                                                                                            \
-  void WatershedSweep##F##_##M##_C1IR(RYM_WATERSHED_SWEEP_ARGS(L)) {                                         \
-    const SweepImage<L> im{pSrc, srcStep, pMarker, markerStep, statePlane, pendingPlane, keyPlane, S,          \
-                           roiSize.width, roiSize.height, w1, w2};                                            \
-    RunSweep<RYM_WATERSHED_FAMILY_##F, Role::kRepeat, L>(im, rowFrom, rowTo, direction, rowFlags,              \
-                                                          directionTable, changeCounter + strip);              \
-  }
+  RYM_WATERSHED_DEFINE_REPEATING(WatershedSweepFirstBack##F##_##M##_C1IR, F, Role::kFirstBack, L)              \
+  RYM_WATERSHED_DEFINE_REPEATING(WatershedSweep##F##_##M##_C1IR, F, Role::kRepeat, L)
 RYM_WATERSHED_SWEEP_FORMS(RYM_WATERSHED_DEFINE_SWEEPS)
+
+namespace {
+
+template <typename L>
+int32_t MarkByKeys(L* pMarker, int32_t markerStep, const int32_t* pKey, int32_t keyStep, RymSize32 roi, L value,
+                   int32_t mode) {
+  const int64_t ks = keyStep / 4;
+  MarkBoundaries<L>(pMarker, markerStep / int32_t(sizeof(L)), roi.width, roi.height, value, mode == 1,
+                    [&](int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+                      return pKey[ay * ks + ax] > pKey[by * ks + bx];
+                    });
+  return 0;
+}
+
+}  // namespace
 
 int32_t MarkWatershedBoundaries_16u_C1IR(uint16_t* pMarker, int32_t markerStep, const int32_t* pKey,
                                          int32_t keyStep, RymSize32 roiSize, uint16_t value, int32_t mode) {
-  const int64_t ks = keyStep / 4;
-  MarkBoundaries<uint16_t>(pMarker, markerStep / 2, roiSize.width, roiSize.height, value, mode == 1,
-                           [&](int64_t ax, int64_t ay, int64_t bx, int64_t by) {
-                             return pKey[ay * ks + ax] > pKey[by * ks + bx];
-                           });
-  return 0;
+  return MarkByKeys(pMarker, markerStep, pKey, keyStep, roiSize, value, mode);
 }
 int32_t MarkWatershedBoundaries_8u_C1IR(uint8_t* pMarker, int32_t markerStep, const int32_t* pKey,
                                         int32_t keyStep, RymSize32 roiSize, uint8_t value, int32_t mode) {
-  const int64_t ks = keyStep / 4;
-  MarkBoundaries<uint8_t>(pMarker, markerStep, roiSize.width, roiSize.height, value, mode == 1,
-                          [&](int64_t ax, int64_t ay, int64_t bx, int64_t by) {
-                            return pKey[ay * ks + ax] > pKey[by * ks + bx];
-                          });
-  return 0;
+  return MarkByKeys(pMarker, markerStep, pKey, keyStep, roiSize, value, mode);
 }
 
 WatershedPlanes CarveWatershedPlanes(uint8_t* pBuffer, RymSize32 roi) {
@@ -306,18 +318,19 @@ struct SweepKernels {
   { WatershedSweepFirst##F##_##M##_C1IR, WatershedSweepFirstBack##F##_##M##_C1IR,                   \
     WatershedSweep##F##_##M##_C1IR }
 
+// Kernels by norm code: InfL2 serves rymNormInf and rymNormL2.
+#define RYM_WATERSHED_KERNEL_TABLE(M)                                                                   \
+  {RYM_WATERSHED_KERNEL_ROW(InfL2, M), RYM_WATERSHED_KERNEL_ROW(L1, M), RYM_WATERSHED_KERNEL_ROW(InfL2, M), \
+   RYM_WATERSHED_KERNEL_ROW(FastMarching, M)}
+constexpr SweepKernels<uint16_t> kKernels16u[4] = RYM_WATERSHED_KERNEL_TABLE(8u16u);
+constexpr SweepKernels<uint8_t> kKernels8u[4] = RYM_WATERSHED_KERNEL_TABLE(8u);
+
 template <typename L>
 SweepKernels<L> KernelsOf(int norm) {
   if constexpr (sizeof(L) == 2) {
-    static constexpr SweepKernels<uint16_t> k[3] = {RYM_WATERSHED_KERNEL_ROW(InfL2, 8u16u),
-                                                    RYM_WATERSHED_KERNEL_ROW(L1, 8u16u),
-                                                    RYM_WATERSHED_KERNEL_ROW(FastMarching, 8u16u)};
-    return k[norm == rymNormFastMarching ? 2 : norm == rymNormL1 ? 1 : 0];
+    return kKernels16u[norm];
   } else {
-    static constexpr SweepKernels<uint8_t> k[3] = {RYM_WATERSHED_KERNEL_ROW(InfL2, 8u),
-                                                   RYM_WATERSHED_KERNEL_ROW(L1, 8u),
-                                                   RYM_WATERSHED_KERNEL_ROW(FastMarching, 8u)};
-    return k[norm == rymNormFastMarching ? 2 : norm == rymNormL1 ? 1 : 0];
+    return kKernels8u[norm];
   }
 }
 
@@ -342,25 +355,16 @@ void RunWatershedDistance(const uint8_t* pSrc, int srcStep, L* pMarker, int mark
   // Row 0: seeds, then left to right unconditionally, then right to left where lower.
   int32_t* key = pl.key;
   uint8_t* state = pl.state;
-  for (int64_t x = 0; x < w; ++x) {
-    if (pMarker[x] != 0) {
-      key[x] = LevelKey(pSrc[x]);
-      state[x] = 0;
-    } else {
-      key[x] = kUnreachedKey;
-    }
-  }
+  SeedRow(pSrc, pMarker, key, state, w);
   for (int64_t x = 1; x < w; ++x) {
     if (state[x] == 0) continue;
-    const int64_t c = int64_t(key[x - 1]) + w1 + 1;
     pMarker[x] = pMarker[x - 1];
-    key[x] = SaturateKey(c > LevelKey(pSrc[x]) ? c : LevelKey(pSrc[x]));
+    key[x] = ReachedKey(int64_t(key[x - 1]) + w1 + 1, pSrc[x]);
     state[x] = 5;
   }
   for (int64_t x = w - 2; x >= 0; --x) {
     if (state[x] == 0) continue;
-    const int64_t c0 = int64_t(key[x + 1]) + w1 + 1;
-    const int32_t c = SaturateKey(c0 > LevelKey(pSrc[x]) ? c0 : LevelKey(pSrc[x]));
+    const int32_t c = ReachedKey(int64_t(key[x + 1]) + w1 + 1, pSrc[x]);
     if (c < key[x]) {
       pMarker[x] = pMarker[x + 1];
       key[x] = c;

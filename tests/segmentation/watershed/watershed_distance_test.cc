@@ -12,6 +12,7 @@
 #include "rymcv.h"
 #include "segmentation/watershed/watershed.h"
 #include "segmentation/watershed/boundary_reference.h"
+#include "segmentation/watershed/watershed_calls.h"
 #include "support/guarded.h"
 #include "support/random.h"
 #include "support/targets.h"
@@ -30,21 +31,10 @@ struct DistanceRun {
   DistanceRun(const std::vector<uint8_t>& src, std::vector<L> m, int w_, int h_, int norm, int flag,
               size_t offset = 0)
       : w(w_), h(h_), marker(std::move(m)) {
-    int size = 0;
-    if constexpr (sizeof(L) == 1) {
-      EXPECT_EQ(rymiSegmentWatershedGetBufferSize_8u_C1R(RymSize32{w, h}, &size), rymOk);
-    } else {
-      EXPECT_EQ(rymiSegmentWatershedGetBufferSize_8u16u_C1R(RymSize32{w, h}, &size), rymOk);
-    }
-    buffer.assign(size_t(size) + offset, 0);
+    buffer.assign(size_t(rymtest::WatershedBufferSize<L>(w, h)) + offset, 0);
     uint8_t* b = buffer.data() + offset;
-    RymResult st;
-    if constexpr (sizeof(L) == 1) {
-      st = rymiSegmentWatershed_8u_C1IR(src.data(), w, marker.data(), w, RymSize32{w, h}, norm, flag, b);
-    } else {
-      st = rymiSegmentWatershed_8u16u_C1IR(src.data(), w, marker.data(), 2 * w, RymSize32{w, h}, norm, flag, b);
-    }
-    EXPECT_EQ(st, rymOk);
+    EXPECT_EQ(rymtest::Watershed<L>(src.data(), w, marker.data(), int(sizeof(L)) * w, RymSize32{w, h}, norm, flag, b),
+              rymOk);
     planes = rym::CarveWatershedPlanes(b, RymSize32{w, h});
   }
   int32_t key(int x, int y) const { return planes.key[y * planes.stride + x]; }
@@ -385,24 +375,13 @@ void CompareSweeps(const std::string& target, rymtest::Rng& rng) {
       for (auto& v : ref.label) v = rng.Int(0, 15) == 0 ? L(rng.Int(1, 6)) : L(0);
       const std::vector<L> seeds = ref.label;
       ref.Run(norm, flag);
-      int size = 0;
-      if constexpr (sizeof(L) == 1) {
-        ASSERT_EQ(rymiSegmentWatershedGetBufferSize_8u_C1R(RymSize32{w, h}, &size), rymOk);
-      } else {
-        ASSERT_EQ(rymiSegmentWatershedGetBufferSize_8u16u_C1R(RymSize32{w, h}, &size), rymOk);
-      }
-      rymtest::GuardedBuffer buf(size_t(size), size_t(rng.Int(0, 63)));
+      rymtest::GuardedBuffer buf(size_t(rymtest::WatershedBufferSize<L>(w, h)), size_t(rng.Int(0, 63)));
       rymtest::GuardedImage<uint8_t> s(w, h);
       rymtest::GuardedImage<L> mk(w, h, 1, 6);
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) s.at(x, y) = ref.src[size_t(y) * w + x], mk.at(x, y) = seeds[size_t(y) * w + x];
-      RymResult st;
-      if constexpr (sizeof(L) == 1) {
-        st = rymiSegmentWatershed_8u_C1IR(s.data(), s.step(), mk.data(), mk.step(), RymSize32{w, h}, norm, flag, buf.data());
-      } else {
-        st = rymiSegmentWatershed_8u16u_C1IR(s.data(), s.step(), mk.data(), mk.step(), RymSize32{w, h}, norm, flag, buf.data());
-      }
-      ASSERT_EQ(st, rymOk);
+      ASSERT_EQ(rymtest::Watershed<L>(s.data(), s.step(), mk.data(), mk.step(), RymSize32{w, h}, norm, flag, buf.data()),
+                rymOk);
       const rym::WatershedPlanes pl = rym::CarveWatershedPlanes(buf.data(), RymSize32{w, h});
       const std::string what = target + " " + std::to_string(w) + "x" + std::to_string(h) + " norm " +
                                std::to_string(norm) + " flag " + std::to_string(flag);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rymcv.h"
+#include "segmentation/watershed/watershed_calls.h"
 #include "support/guarded.h"
 #include "support/random.h"
 #include "support/targets.h"
@@ -73,15 +74,6 @@ std::vector<L> QueueReference(const std::vector<uint8_t>& src, std::vector<L> m,
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) m[size_t(y) * w + x] = at(x, y);
   return m;
-}
-
-template <typename L>
-RymResult Watershed(const uint8_t* s, int ss, L* m, int ms, RymSize32 r, int norm, int flag, uint8_t* b) {
-  if constexpr (sizeof(L) == 1) {
-    return rymiSegmentWatershed_8u_C1IR(s, ss, m, ms, r, norm, flag, b);
-  } else {
-    return rymiSegmentWatershed_8u16u_C1IR(s, ss, m, ms, r, norm, flag, b);
-  }
 }
 
 TEST(WatershedQueue, BufferSizes) {
@@ -189,18 +181,12 @@ void CompareWithReference(const std::string& target, rymtest::Rng& rng) {
       for (auto& v : m) v = rng.Int(0, 30) == 0 ? L(rng.Int(1, 6)) : L(0);
       if (rng.Int(0, 5) == 0) m[size_t(rng.Int(0, w * h - 1))] = L(~L(0));
       const auto want = QueueReference<L>(src, m, w, h, norm, flag);
-      int size = 0;
-      if constexpr (sizeof(L) == 1) {
-        ASSERT_EQ(rymiSegmentWatershedGetBufferSize_8u_C1R(RymSize32{w, h}, &size), rymOk);
-      } else {
-        ASSERT_EQ(rymiSegmentWatershedGetBufferSize_8u16u_C1R(RymSize32{w, h}, &size), rymOk);
-      }
-      rymtest::GuardedBuffer buf(size_t(size), size_t(rng.Int(0, 63)));
+      rymtest::GuardedBuffer buf(size_t(rymtest::WatershedBufferSize<L>(w, h)), size_t(rng.Int(0, 63)));
       rymtest::GuardedImage<uint8_t> s(w, h);
       rymtest::GuardedImage<L> mk(w, h);
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) s.at(x, y) = src[size_t(y) * w + x], mk.at(x, y) = m[size_t(y) * w + x];
-      ASSERT_EQ(Watershed<L>(s.data(), s.step(), mk.data(), mk.step(), RymSize32{w, h}, norm, flag, buf.data()), rymOk);
+      ASSERT_EQ(rymtest::Watershed<L>(s.data(), s.step(), mk.data(), mk.step(), RymSize32{w, h}, norm, flag, buf.data()), rymOk);
       const std::string what = target + " " + std::to_string(w) + "x" + std::to_string(h) + " flag " + std::to_string(flag);
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) ASSERT_EQ(mk.at(x, y), want[size_t(y) * w + x]) << what << " at " << x << "," << y;
