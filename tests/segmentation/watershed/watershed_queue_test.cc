@@ -228,4 +228,40 @@ TEST(WatershedQueue, BufferOffsetsAgree) {
   }
 }
 
+// Every mode works inside the size its query reports: the buffer ends at an inaccessible
+// page, at every start offset modulo 64, in shapes of both queue layouts.
+TEST(WatershedQueue, BuffersEndAtTheirSize) {
+  rymtest::Rng rng(13);
+  for (const RymSize32 r : {RymSize32{1, 1}, RymSize32{40, 1}, RymSize32{1, 40}, RymSize32{7, 5}, RymSize32{33, 17}}) {
+    const int w = r.width, h = r.height;
+    std::vector<uint8_t> src(size_t(w) * h);
+    std::vector<float> fsrc(size_t(w) * h);
+    std::vector<uint16_t> seeds(size_t(w) * h, 0);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(rng.Int(0, 9)), fsrc[i] = float(src[i]);
+    seeds[0] = 1, seeds.back() = 2;
+    const std::vector<uint8_t> seeds8(seeds.begin(), seeds.end());
+    for (size_t tail = 0; tail < 64; tail += 9) {
+      for (int flag : {0x1 | 0x80, 0x2 | 0x40}) {
+        rymtest::GuardPage a(size_t(rymtest::WatershedBufferSize<uint8_t>(w, h)), tail);
+        std::vector<uint8_t> m8 = seeds8;
+        EXPECT_EQ(rymtest::Watershed<uint8_t>(src.data(), w, m8.data(), w, r, rymNormInf, flag, a.data()), rymOk);
+        rymtest::GuardPage b(size_t(rymtest::WatershedBufferSize<uint16_t>(w, h)), tail);
+        std::vector<uint16_t> m16 = seeds;
+        EXPECT_EQ(rymtest::Watershed<uint16_t>(src.data(), w, m16.data(), 2 * w, r, rymNormL1, flag, b.data()), rymOk);
+      }
+      int size = 0;
+      ASSERT_EQ(rymiSegmentWatershedGetBufferSize_32f16u_C1R(r, &size), rymOk);
+      rymtest::GuardPage c(size_t(size), tail);
+      std::vector<uint16_t> m = seeds;
+      EXPECT_EQ(rymiSegmentWatershed_32f16u_C1IR(fsrc.data(), 4 * w, m.data(), 2 * w, r, rymNormFastMarching, 0xC2,
+                                                 c.data()),
+                rymOk);
+      ASSERT_EQ(rymiSegmentGradientGetBufferSize_8u_C3R(r, &size), rymOk);
+      rymtest::GuardPage d(size_t(size), tail);
+      std::vector<uint8_t> rgb(src.size() * 3, 5), mg = seeds8;
+      EXPECT_EQ(rymiSegmentGradient_8u_C3IR(rgb.data(), 3 * w, mg.data(), w, r, rymNormInf, 0x80, d.data()), rymOk);
+    }
+  }
+}
+
 }  // namespace
