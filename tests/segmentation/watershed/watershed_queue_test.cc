@@ -168,10 +168,20 @@ TEST(WatershedQueue, WorkedRows) {
   for (int x = 0; x < 4; ++x) EXPECT_EQ(all[x], wantAll[x]) << x;
 }
 
+// Sizes across the row blocks, and regions large enough for the chunked level lists.
+std::vector<RymSize32> CompareSizes() {
+  std::vector<RymSize32> sizes;
+  for (int h : {1, 2, 3, 5, 31, 32, 33, 64})
+    for (int w : {1, 2, 3, 5, 31, 32, 33, 64}) sizes.push_back({w, h});
+  sizes.push_back({181, 97});
+  sizes.push_back({256, 130});
+  return sizes;
+}
+
 template <typename L>
 void CompareWithReference(const std::string& target, rymtest::Rng& rng) {
-  for (int h : {1, 2, 3, 5, 31, 32, 33, 64})
-    for (int w : {1, 2, 3, 5, 31, 32, 33, 64}) {
+  for (const RymSize32 size : CompareSizes()) {
+    const int w = size.width, h = size.height;
       const int norm = int(rng.Int(0, 1));
       const int flag = 0x1 | (int(rng.Int(0, 3)) << 6) | (rng.Int(0, 1) ? 0x2 : 0);
       std::vector<uint8_t> src(size_t(w) * h);
@@ -229,10 +239,11 @@ TEST(WatershedQueue, BufferOffsetsAgree) {
 }
 
 // Every mode works inside the size its query reports: the buffer ends at an inaccessible
-// page, at every start offset modulo 64, in shapes of both queue layouts.
+// page, at start offsets across 64, in shapes of every queue layout.
 TEST(WatershedQueue, BuffersEndAtTheirSize) {
   rymtest::Rng rng(13);
-  for (const RymSize32 r : {RymSize32{1, 1}, RymSize32{40, 1}, RymSize32{1, 40}, RymSize32{7, 5}, RymSize32{33, 17}}) {
+  for (const RymSize32 r : {RymSize32{1, 1}, RymSize32{40, 1}, RymSize32{1, 40}, RymSize32{7, 5}, RymSize32{33, 17},
+                           RymSize32{200, 100}}) {
     const int w = r.width, h = r.height;
     std::vector<uint8_t> src(size_t(w) * h);
     std::vector<float> fsrc(size_t(w) * h);
