@@ -1191,7 +1191,7 @@ RYM_API RymResult rymiSegmentWatershed_8u16u_C1IR(const uint8_t* pSrc, int srcSt
  * source value met, distance along that level), compared in that order. Norms as for the 8u
  * sources (rymNormFastMarching in steps of 256). Boundaries get 65535; rymSegmentBorder8 wins
  * over rymSegmentBorder4. Sources holding NaN, infinities or FLT_MAX return rymOk with
- * labels that are not specified.
+ * labels left undefined.
  * Returns, checked in this order, nothing written on failure:
  *   rymErrNullPointer     pSrc, pMarker or pBuffer null;
  *   rymErrBadSize         W or H below 1;
