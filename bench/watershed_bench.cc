@@ -65,6 +65,6 @@ void BM_WatershedQueue(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Memcpy)->Name("SegmentWatershed_8u16u_Queue/base/camera1920x1080");
-BENCHMARK(BM_WatershedQueue)->Name("SegmentWatershed_8u16u_Queue/ours/camera1920x1080")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatershedQueue)->Name("SegmentWatershed_8u16u_Queue/ours/camera1920x1080");
 
 RYM_BENCH_MAIN()
