@@ -55,12 +55,33 @@ uint8_t GetBorderPixel_8u(const uint8_t* pSrc, int32_t srcStep, RymSize32 roi, i
   return BorderPixel(pSrc, srcStep, roi, x, y, rule, sides, value);
 }
 
-void DerivSideCols3x3Mirror_8u(const uint8_t* pSrc, int32_t srcStep, int32_t width, uint8_t* pLeft, uint8_t* pRight,
-                               uint8_t, int32_t sides, int32_t n) {
-  const int64_t l = (sides & rymBorderLeftInMemory) ? -1 : 1;
-  const int64_t r = (sides & rymBorderRightInMemory) ? width : width - 2;
-  for (int32_t i = 0; i < n; ++i) pLeft[i] = BorderRowAt(pSrc, srcStep, i)[l];
-  for (int32_t i = 0; i < n; ++i) pRight[i] = BorderRowAt(pSrc, srcStep, i)[r];
+// Side columns of n rows: r entries per row on each side (x = -r .. -1 left, x = W .. W+r-1
+// right), read from memory on a flagged side, else made up by the rule.
+template <int R, int32_t Rule>
+void DerivSideCols(const uint8_t* pSrc, int32_t srcStep, int32_t width, uint8_t* pLeft, uint8_t* pRight,
+                   uint8_t value, int32_t sides, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    const uint8_t* row = BorderRowAt(pSrc, srcStep, i);
+    for (int k = 0; k < R; ++k) {
+      pLeft[R * i + k] = BorderColumnPixel(row, width, k - R, Rule, sides, value);
+      pRight[R * i + k] = BorderColumnPixel(row, width, int64_t(width) + k, Rule, sides, value);
+    }
+  }
 }
+
+#define RYM_DERIV8U_SIDE_COLS_DEFINE(name, R, rule)                                                      \
+  void name(const uint8_t* pSrc, int32_t srcStep, int32_t width, uint8_t* pLeft, uint8_t* pRight,       \
+            uint8_t value, int32_t sides, int32_t n) {                                                   \
+    DerivSideCols<R, rule>(pSrc, srcStep, width, pLeft, pRight, value, sides, n);                         \
+  }
+RYM_DERIV8U_SIDE_COLS(RYM_DERIV8U_SIDE_COLS_DEFINE)
+#undef RYM_DERIV8U_SIDE_COLS_DEFINE
+
+const DerivSideColsFn DerivSideColsTable_8u[16] = {
+    DerivSideCols5x5Const_8u, DerivSideCols5x5Repl_8u,  DerivSideCols5x5Const_8u, DerivSideCols5x5Mirror_8u,
+    DerivSideCols5x5Repl_8u,  DerivSideCols5x5Const_8u, DerivSideCols5x5Const_8u, DerivSideCols5x5Const_8u,
+    DerivSideCols3x3Const_8u, DerivSideCols3x3Repl_8u,  DerivSideCols3x3Const_8u, DerivSideCols3x3Mirror_8u,
+    DerivSideCols3x3Repl_8u,  DerivSideCols3x3Const_8u, DerivSideCols3x3Const_8u, DerivSideCols3x3Const_8u,
+};
 
 }  // namespace rym

@@ -108,9 +108,27 @@ RYM_DERIV8U_FILTERS(RYM_DERIV8U_DECLARE)
 // Pixel (x, y) of the region extended by rule (1, 3, 6 or 0xF0) and side flags.
 uint8_t GetBorderPixel_8u(const uint8_t* pSrc, int32_t srcStep, RymSize32 roi, int32_t x, int32_t y, int32_t rule,
                           int32_t sides, uint8_t value);
-// The mirrored (or, on a flagged side, in-memory) pixels at x = -1 and x = width of n rows.
-void DerivSideCols3x3Mirror_8u(const uint8_t* pSrc, int32_t srcStep, int32_t width, uint8_t* pLeft, uint8_t* pRight,
-                               uint8_t value, int32_t sides, int32_t n);
+// Side-column builders: for each of n rows from pSrc, the pixels at x = -1 and x = width
+// (3x3), or at x = -2, -1 and x = width, width + 1 (5x5, two entries a row), read from memory
+// on a side whose flag (0x40 left, 0x80 right) is set, else made up by the rule. Widths of 3
+// (3x3) or 4 (5x5) and more.
+using DerivSideColsFn = void (*)(const uint8_t* pSrc, int32_t srcStep, int32_t width, uint8_t* pLeft,
+                                 uint8_t* pRight, uint8_t value, int32_t sides, int32_t n);
+#define RYM_DERIV8U_SIDE_COLS(X)                        \
+  X(DerivSideCols3x3Repl_8u, 1, rymBorderReplicate)     \
+  X(DerivSideCols3x3Mirror_8u, 1, rymBorderMirror)      \
+  X(DerivSideCols3x3Const_8u, 1, rymBorderConstant)     \
+  X(DerivSideCols5x5Repl_8u, 2, rymBorderReplicate)     \
+  X(DerivSideCols5x5Mirror_8u, 2, rymBorderMirror)      \
+  X(DerivSideCols5x5Const_8u, 2, rymBorderConstant)
+#define RYM_DERIV8U_SIDE_COLS_DECLARE(name, R, rule)                                                  \
+  void name(const uint8_t* pSrc, int32_t srcStep, int32_t width, uint8_t* pLeft, uint8_t* pRight, \
+            uint8_t value, int32_t sides, int32_t n);
+RYM_DERIV8U_SIDE_COLS(RYM_DERIV8U_SIDE_COLS_DECLARE)
+#undef RYM_DERIV8U_SIDE_COLS_DECLARE
+// By (8 for 3x3, 0 for 5x5) + (border code & 7); the Scharr filters' 8-slot table is its upper
+// half.
+extern const DerivSideColsFn DerivSideColsTable_8u[16];
 
 // ---- Gradient-vector filters ----
 // Any of pDx, pDy, pMag, pAngle may be null. After CheckGradientArgs: the mask (Scharr 33,

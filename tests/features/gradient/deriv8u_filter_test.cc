@@ -211,6 +211,26 @@ TEST(Deriv8uFilter, WorkedValues) {
   }
 }
 
+// Every side-column builder of the table against the bordered pixel, for each side-flag pair.
+TEST(Deriv8uFilter, SideColumnTableMatchesBorderPixel) {
+  Canvas<uint8_t> src(17, 5, 9, false, 3);
+  for (int slot : {1, 3, 6, 9, 11, 14})
+    for (int sides : {0x00, 0x40, 0x80, 0xC0}) {
+      const int r = slot < 8 ? 2 : 1, rule = slot & 7, n = 5;
+      uint8_t left[12], right[12];
+      std::fill(left, left + 12, 0xEE);
+      std::fill(right, right + 12, 0xEE);
+      rym::DerivSideColsTable_8u[slot](src.region(), src.step(), 17, left, right, 77, sides, n);
+      for (int i = 0; i < n; ++i)
+        for (int k = 0; k < r; ++k) {
+          EXPECT_EQ(left[r * i + k], RefPixel(src, k - r, i, rule | sides, 77)) << slot << " " << sides;
+          EXPECT_EQ(right[r * i + k], RefPixel(src, 17 + k, i, rule | sides, 77)) << slot << " " << sides;
+        }
+      EXPECT_EQ(left[r * n], 0xEE);  // nothing past the n rows
+      EXPECT_EQ(right[r * n], 0xEE);
+    }
+}
+
 TEST(Deriv8uFilter, GuardPageAfterLastRows) {
   for (const FilterCase& fc : kFilters)
     for (int code : {0x01, 0x03, 0x06, 0xF0, 0x23, 0x86})
