@@ -186,6 +186,30 @@ TEST(Deriv8uFilter, WorkedValues) {
   const std::vector<int16_t> sx5 = RunDeriv(kFilters[3], ones, 6, 0);
   EXPECT_EQ(at(sx5, 0, 3), 12240);
   EXPECT_EQ(at(sx5, 1, 3), 4080);
+  // A vertical edge (columns 0 .. k are 255) under replicate: 1020 at k and k + 1 (3x3); 4080
+  // at k - 1 and k + 2, 12240 at k and k + 1 (5x5); 0 elsewhere.
+  Canvas<uint8_t> edge(30, 8, 5);
+  const int k = 11;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 30; ++x) edge.at(x, y) = x <= k ? 255 : 0;
+  const std::vector<int16_t> e3 = RunDeriv(kFilters[0], edge, 1, 0), e5 = RunDeriv(kFilters[1], edge, 1, 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 30; ++x) {
+      ASSERT_EQ(at(e3, x, y), (x == k || x == k + 1) ? 1020 : 0) << x << "," << y;
+      ASSERT_EQ(at(e5, x, y), (x == k || x == k + 1) ? 12240 : (x == k - 1 || x == k + 2) ? 4080 : 0) << x << "," << y;
+    }
+  // Constant 255 around an all-zero region: 1020 / -1020 at the ends of inner rows, 765 / -765
+  // at the ends of the first row, 0 between.
+  Canvas<uint8_t> zeros(30, 8, 6);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 30; ++x) zeros.at(x, y) = 0;
+  const std::vector<int16_t> z = RunDeriv(kFilters[0], zeros, 6, 255);
+  EXPECT_EQ(at(z, 0, 3), 1020);
+  EXPECT_EQ(at(z, 29, 3), -1020);
+  EXPECT_EQ(at(z, 0, 0), 765);
+  EXPECT_EQ(at(z, 29, 0), -765);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 1; x < 29; ++x) ASSERT_EQ(at(z, x, y), 0);
   // Ramps: 8, 128, 32 inside; replicate gives 4 at the ends of a 3x3 Sobel row.
   Canvas<uint8_t> ramp(30, 8, 2), vramp(30, 8, 3);
   for (int y = 0; y < 8; ++y)
