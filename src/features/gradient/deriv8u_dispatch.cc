@@ -51,10 +51,19 @@ void Deriv8uRowsOf(const Deriv8uFrame& fr) {
     }
     int64_t x = 0;
     for (; x < edgeLeft && x < w; ++x) bordered(x);
-    for (; x + N <= edgeRight; x += N) {
-      const auto p = [&](int dx, int dy) { return hn::BitCast(d, hn::PromoteTo(hn::RebindToUnsigned<decltype(d)>(), hn::LoadU(d8, rows[dy + R] + x + dx))); };
-      hn::StoreU(F::Out(p, vtimes), d, out + x);
+    const hn::RebindToUnsigned<decltype(d)> du;
+    const auto block = [&](int64_t at) {
+      const auto p = [&](int dx, int dy) {
+        return hn::BitCast(d, hn::PromoteTo(du, hn::LoadU(d8, rows[dy + R] + at + dx)));
+      };
+      return F::Out(p, vtimes);
+    };
+    for (; x + 2 * N <= edgeRight; x += 2 * N) {
+      const auto a = block(x), b = block(x + N);
+      hn::StoreU(a, d, out + x);
+      hn::StoreU(b, d, out + x + N);
     }
+    for (; x + N <= edgeRight; x += N) hn::StoreU(block(x), d, out + x);
     for (; x < edgeRight; ++x) {
       const auto p = [&](int dx, int dy) -> int { return rows[dy + R][x + dx]; };
       out[x] = int16_t(F::Out(p, times));
