@@ -70,8 +70,12 @@ RymResult BoxFilterBorder_32f_C1R(const float* pSrc, int32_t srcStep, float* pDs
                                            (ruleCode == 0 && (border & kAllIn) == kAllIn)),
                 rymErrBadBorder);
   RYM_RETURN_IF(pSrc == pDst && srcStep != dstStep, rymErrInPlace);
+  // A layout the buffer-size query cannot report (tiles of more than int32 elements, a
+  // buffer beyond int32 bytes) is refused, so every tile offset and row step fits.
+  int64_t layoutBytes = 0;
+  RYM_RETURN_IF_ERROR(BoxFilterRingTileSize(roiSize, maskSize, 1, &layoutBytes));
+  RYM_RETURN_IF(layoutBytes > INT32_MAX || int64_t(kw) * kh > INT32_MAX, rymErrSizeOverLimit);
   const int64_t T = BoxFilterTileSize(roiSize, maskSize, 1);
-  RYM_RETURN_IF(T < 0 || int64_t(kw) * kh > INT32_MAX, rymErrSizeOverLimit);
 
   if (kw == 1 && kh == 1)
     return Copy_8u_C4R(reinterpret_cast<const uint8_t*>(pSrc), srcStep, reinterpret_cast<uint8_t*>(pDst), dstStep,

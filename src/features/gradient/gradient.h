@@ -46,7 +46,8 @@ RymResult BoxFilterBandSizes(RymSize32 roiSize, RymSize32 maskSize, int32_t data
 // (rymErrStepNotMultiple); size; a step below the row (rymErrBadStep); mask (rymErrBadMaskSize);
 // rule 6 with a null value (rymErrNullPointer); a rule other than 1, 3, 6 (0 only with every
 // side in memory) or bits above 0xFF (rymErrBadBorder); pSrc == pDst with unequal steps
-// (rymErrInPlace); a tile or mask beyond int32 elements (rymErrSizeOverLimit).
+// (rymErrInPlace); a tile or mask beyond int32 elements or a work-buffer layout beyond int32
+// bytes (rymErrSizeOverLimit).
 RymResult BoxFilterBorder_32f_C1R(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
                                   RymSize32 roiSize, RymSize32 maskSize, int32_t border, const float* pBorderValue,
                                   uint8_t* pBuffer);

@@ -161,6 +161,8 @@ TEST(BoxFilter, ChecksInDocumentedOrder) {
       {"bits above the flags", s, 256, d, 256, {4, 4}, {3, 3}, 0x1F1, nullptr, b, rymErrBadBorder},
       {"in place, unequal steps", d, 256, d, 512, {4, 4}, {3, 3}, 1, nullptr, b, rymErrInPlace},
       {"tile beyond int32", s, 256, d, 256, {4, 4}, {70000, 70000}, 1, nullptr, b, rymErrSizeOverLimit},
+      {"layout beyond int32 bytes", s, 256, d, 256, {1, 1}, {600000000, 1}, 1, nullptr, b, rymErrSizeOverLimit},
+      {"mask area beyond int32, so its tile too", s, 256, d, 256, {4, 4}, {50000, 50000}, 0xF1, nullptr, b, rymErrSizeOverLimit},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(rym::BoxFilterBorder_32f_C1R(c.src, c.srcStep, c.dst, c.dstStep, c.roi, c.mask, c.code, c.value,
