@@ -72,6 +72,53 @@ void Deriv8uRowsOf(const Deriv8uFrame& fr) {
   }
 }
 
+// One output row from a window of 2r + 1 rows pointing at the column of output 0; a row
+// whose bit is set in constMask is a constant row (its first byte stands for every pixel).
+// Outputs within r of a side with a side column take the pixels beyond it from there (r
+// entries a window row); without one every pixel is read from the rows.
+template <class F, bool kConstRows>
+void Deriv8uRowPartsOf(const Deriv8uRowWindow& wd) {
+  constexpr int R = F::R;
+  const hn::ScalableTag<int16_t> d;
+  const hn::Rebind<uint8_t, decltype(d)> d8;
+  const hn::RebindToUnsigned<decltype(d)> du;
+  const int64_t N = int64_t(hn::Lanes(d)), w = wd.width;
+  const auto times = [](int c, int v) { return c * v; };
+  const auto vtimes = [d](int c, hn::Vec<decltype(d)> v) { return hn::Mul(hn::Set(d, int16_t(c)), v); };
+  const auto isConst = [&](int k) { return kConstRows && ((wd.constMask >> k) & 1) != 0; };
+  const auto pixel = [&](int k, int64_t c) -> int {
+    if (isConst(k)) return wd.rows[k][0];
+    if (c < 0 && wd.left) return wd.left[R * k + (c + R)];
+    if (c >= w && wd.right) return wd.right[R * k + (c - w)];
+    return wd.rows[k][c];
+  };
+  const int64_t edgeLeft = wd.left ? R : 0, edgeRight = wd.right ? w - R : w;
+  int64_t x = 0;
+  const auto scalarAt = [&](int64_t at) {
+    const auto p = [&](int dx, int dy) { return pixel(dy + R, at + dx); };
+    wd.out[at] = int16_t(F::Out(p, times));
+  };
+  for (; x < edgeLeft && x < w; ++x) scalarAt(x);
+  for (; x + N <= edgeRight; x += N) {
+    const auto p = [&](int dx, int dy) {
+      return isConst(dy + R) ? hn::Set(d, int16_t(wd.rows[dy + R][0]))
+                             : hn::BitCast(d, hn::PromoteTo(du, hn::LoadU(d8, wd.rows[dy + R] + x + dx)));
+    };
+    hn::StoreU(F::Out(p, vtimes), d, wd.out + x);
+  }
+  for (; x < w; ++x) scalarAt(x);
+}
+
+HWY_NOINLINE void Deriv8uRowPartsRun(Deriv8uForm form, const Deriv8uRowWindow& window) {
+  switch (form) {
+#define RYM_FORM_CASE(id, F)                                                                      \
+  case Deriv8uForm::id:                                                                           \
+    return window.constMask ? Deriv8uRowPartsOf<F, true>(window) : Deriv8uRowPartsOf<F, false>(window);
+    RYM_DERIV8U_FORMS(RYM_FORM_CASE)
+#undef RYM_FORM_CASE
+  }
+}
+
 HWY_NOINLINE void Deriv8uRowsRun(Deriv8uForm form, const Deriv8uFrame& frame) {
   switch (form) {
 #define RYM_FORM_CASE(id, F) \
@@ -90,6 +137,11 @@ HWY_AFTER_NAMESPACE();
 namespace rym {
 
 HWY_EXPORT(Deriv8uRowsRun);
+HWY_EXPORT(Deriv8uRowPartsRun);
+
+void Deriv8uRowParts(Deriv8uForm form, const Deriv8uRowWindow& window) {
+  HWY_DYNAMIC_DISPATCH(Deriv8uRowPartsRun)(form, window);
+}
 
 void Deriv8uRows(Deriv8uForm form, const Deriv8uFrame& frame) { HWY_DYNAMIC_DISPATCH(Deriv8uRowsRun)(form, frame); }
 

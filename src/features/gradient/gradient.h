@@ -131,6 +131,51 @@ RYM_DERIV8U_SIDE_COLS(RYM_DERIV8U_SIDE_COLS_DECLARE)
 // half.
 extern const DerivSideColsFn DerivSideColsTable_8u[16];
 
+// Row routines of the 8u derivative filters by role. Small: the whole region, every pixel by
+// the rule (0xF0: all in memory), the side flags and the value. InMemory: whole rows, r rows
+// and columns around each read from memory. InMemoryBlock: count outputs of one row, src at
+// column x - r of row y - r. MidRow: one row from rows y - r .. y + r (srcTop at y - r) with
+// their side columns (r entries a row). TopRow(s): rows 0 .. r - 1 from the virtual rows
+// above (advance 0: constant rows, read at their first byte) and rows 0 .. 2r - 1, side
+// columns from window row -r. BottomRow(s): rows H - r .. H - 1 from rows H - 2r .. H - 1
+// and the virtual rows below, side columns from window row H - 2r.
+#define RYM_DERIV8U_ROUTINES(X3, X5) \
+  X3(SobelXNeg, kSobelXNeg3)         \
+  X5(SobelXNeg, kSobelXNeg5)         \
+  X3(SobelX, kSobelX3)               \
+  X5(SobelX, kSobelX5)               \
+  X3(SobelY, kSobelY3)               \
+  X5(SobelY, kSobelY5)               \
+  X3(ScharrX, kScharrX3)             \
+  X3(ScharrY, kScharrY3)
+#define RYM_DERIV8U_COMMON_DECLARE(name, mask)                                                              \
+  void name##mask##Small_8u16s(const uint8_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,         \
+                               RymSize32 size, int32_t rule, int32_t sides, uint8_t value);                \
+  void name##mask##InMemory_8u16s(const uint8_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep,      \
+                                  RymSize32 size);                                                         \
+  void name##mask##InMemoryBlock_8u16s(const uint8_t* src, int32_t srcStep, int16_t* dst, int32_t count);  \
+  void name##mask##MidRow_8u16s(const uint8_t* srcTop, int32_t srcStep, int16_t* dst, int32_t width,       \
+                                const uint8_t* left, const uint8_t* right);
+#define RYM_DERIV8U_3X3_DECLARE(name, form)                                                                 \
+  RYM_DERIV8U_COMMON_DECLARE(name, 3x3)                                                                     \
+  void name##3x3TopRow_8u16s(const uint8_t* row0, int32_t srcStep, const uint8_t* above, int32_t advance, \
+                             int16_t* dst, int32_t width, const uint8_t* left, const uint8_t* right);      \
+  void name##3x3BottomRow_8u16s(const uint8_t* rowH2, int32_t srcStep, const uint8_t* below,              \
+                                int32_t advance, int16_t* dst, int32_t width, const uint8_t* left,         \
+                                const uint8_t* right);
+#define RYM_DERIV8U_5X5_DECLARE(name, form)                                                                 \
+  RYM_DERIV8U_COMMON_DECLARE(name, 5x5)                                                                     \
+  void name##5x5TopRows_8u16s(const uint8_t* row0, int32_t srcStep, const uint8_t* above2,                \
+                              const uint8_t* above1, int32_t advance, int16_t* dst, int32_t dstStep,        \
+                              int32_t width, const uint8_t* left, const uint8_t* right);                   \
+  void name##5x5BottomRows_8u16s(const uint8_t* rowH4, int32_t srcStep, const uint8_t* below0,            \
+                                 const uint8_t* below1, int32_t advance, int16_t* dst, int32_t dstStep,     \
+                                 int32_t width, const uint8_t* left, const uint8_t* right);
+RYM_DERIV8U_ROUTINES(RYM_DERIV8U_3X3_DECLARE, RYM_DERIV8U_5X5_DECLARE)
+#undef RYM_DERIV8U_3X3_DECLARE
+#undef RYM_DERIV8U_5X5_DECLARE
+#undef RYM_DERIV8U_COMMON_DECLARE
+
 // ---- Gradient-vector filters ----
 // Any of pDx, pDy, pMag, pAngle may be null. After CheckGradientArgs: the mask (Scharr 33,
 // Sobel 33 or 55: rymErrBadMaskSize), then images that overlap one another (rymErrInPlace).

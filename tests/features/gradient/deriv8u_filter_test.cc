@@ -339,3 +339,101 @@ TEST(Deriv8uFilter, GradientVectorEqualsDerivativeFilters) {
 }
 
 }  // namespace
+
+namespace {
+
+// The row routines by role, fed the side columns and virtual rows the rule gives, write the
+// rows of the filter's definition.
+struct Routines {
+  const FilterCase& fc;
+  decltype(&rym::SobelX3x3Small_8u16s) small;
+  decltype(&rym::SobelX3x3InMemory_8u16s) inMemory;
+  decltype(&rym::SobelX3x3InMemoryBlock_8u16s) block;
+  decltype(&rym::SobelX3x3MidRow_8u16s) mid;
+  decltype(&rym::SobelX3x3TopRow_8u16s) top3;
+  decltype(&rym::SobelX3x3BottomRow_8u16s) bottom3;
+  decltype(&rym::SobelX5x5TopRows_8u16s) top5;
+  decltype(&rym::SobelX5x5BottomRows_8u16s) bottom5;
+};
+#define RYM_ROUTINES_3(name, i) \
+  {kFilters[i], rym::name##3x3Small_8u16s, rym::name##3x3InMemory_8u16s, rym::name##3x3InMemoryBlock_8u16s, \
+   rym::name##3x3MidRow_8u16s, rym::name##3x3TopRow_8u16s, rym::name##3x3BottomRow_8u16s, nullptr, nullptr}
+#define RYM_ROUTINES_5(name, i) \
+  {kFilters[i], rym::name##5x5Small_8u16s, rym::name##5x5InMemory_8u16s, rym::name##5x5InMemoryBlock_8u16s, \
+   rym::name##5x5MidRow_8u16s, nullptr, nullptr, rym::name##5x5TopRows_8u16s, rym::name##5x5BottomRows_8u16s}
+const Routines kRoutines[] = {RYM_ROUTINES_3(SobelXNeg, 0), RYM_ROUTINES_5(SobelXNeg, 1), RYM_ROUTINES_3(SobelX, 2),
+                              RYM_ROUTINES_5(SobelX, 3),    RYM_ROUTINES_3(SobelY, 4),    RYM_ROUTINES_5(SobelY, 5),
+                              RYM_ROUTINES_3(ScharrX, 6),   RYM_ROUTINES_3(ScharrY, 7)};
+#undef RYM_ROUTINES_3
+#undef RYM_ROUTINES_5
+
+TEST(Deriv8uFilter, RowRoutinesByRole) {
+  const int w = 30, h = 9;
+  uint64_t seed = 900;
+  for (const Routines& rt : kRoutines)
+    for (int code : {0x01, 0x03, 0x06, 0x41, 0x83, 0xC6}) {
+      const int r = rt.fc.mask == 33 ? 1 : 2, rule = code & 7;
+      const uint8_t value = 201;
+      Canvas<uint8_t> src(w, h, ++seed, false, 3);
+      const std::vector<int16_t> want = Reference(rt.fc, src, code, value), all = Reference(rt.fc, src, 0xF0, 0);
+      const auto row = [&](const std::vector<int16_t>& v, int y) {
+        return std::vector<int16_t>(v.begin() + y * w, v.begin() + (y + 1) * w);
+      };
+      // Side columns of the window rows from `first` on, and the virtual row standing for row j.
+      uint8_t left[12], right[12];
+      const auto sides = [&](int first, int rows) {
+        for (int k = 0; k < rows; ++k)
+          for (int m = 0; m < r; ++m) {
+            left[r * k + m] = uint8_t(RefPixel(src, m - r, first + k, code, value));
+            right[r * k + m] = uint8_t(RefPixel(src, w + m, first + k, code, value));
+          }
+      };
+      uint8_t constantRow[32];
+      std::fill(constantRow, constantRow + 32, value);
+      const int advance = rule == 6 ? 0 : 16;
+      const auto virtualRow = [&](int j) -> const uint8_t* {
+        if (rule == 6) return constantRow;
+        if (rule == 1) return &src.at(0, j < 0 ? 0 : h - 1);
+        return &src.at(0, j < 0 ? -j : 2 * (h - 1) - j);
+      };
+      std::vector<int16_t> out(size_t(w) * 2, -1);
+      const std::string what = std::string(rt.fc.name) + " code " + std::to_string(code);
+      // Top rows.
+      sides(-r, 3 * r);
+      if (r == 1)
+        rt.top3(&src.at(0, 0), src.step(), virtualRow(-1), advance, out.data(), w, left, right);
+      else
+        rt.top5(&src.at(0, 0), src.step(), virtualRow(-2), virtualRow(-1), advance, out.data(), w * 2, w, left, right);
+      for (int i = 0; i < r; ++i) EXPECT_EQ(row(out, i), row(want, i)) << what << " top " << i;
+      // Middle rows.
+      for (int y = r; y < h - r; ++y) {
+        sides(y - r, 2 * r + 1);
+        rt.mid(&src.at(0, y - r), src.step(), out.data(), w, left, right);
+        EXPECT_EQ(row(out, 0), row(want, y)) << what << " mid " << y;
+      }
+      // Bottom rows.
+      sides(h - 2 * r, 3 * r);
+      if (r == 1)
+        rt.bottom3(&src.at(0, h - 2), src.step(), virtualRow(h), advance, out.data(), w, left, right);
+      else
+        rt.bottom5(&src.at(0, h - 4), src.step(), virtualRow(h), virtualRow(h + 1), advance, out.data(), w * 2, w,
+                   left, right);
+      for (int i = 0; i < r; ++i) EXPECT_EQ(row(out, i), row(want, h - r + i)) << what << " bottom " << i;
+      // Partial blocks of 1 to 15 outputs, and the whole-region routines.
+      for (int x0 : {0, 5})
+        for (int count = 1; count <= 15; ++count) {
+          std::fill(out.begin(), out.end(), int16_t(-1));
+          rt.block(&src.at(x0 - r, 4 - r), src.step(), out.data(), count);
+          EXPECT_TRUE(std::equal(out.begin(), out.begin() + count, all.begin() + 4 * w + x0)) << what << " block";
+          EXPECT_EQ(out[size_t(count)], -1) << what << " block writes past its count";
+        }
+      std::vector<int16_t> region(size_t(w) * h);
+      rt.small(src.region(), src.step(), region.data(), w * 2, {w, h}, (code & 0xF0) == 0xF0 ? 0xF0 : rule, code & 0xF0,
+               value);
+      EXPECT_EQ(region, want) << what << " small";
+      rt.inMemory(src.region(), src.step(), region.data(), w * 2, {w, h});
+      EXPECT_EQ(region, all) << what << " in memory";
+    }
+}
+
+}  // namespace
