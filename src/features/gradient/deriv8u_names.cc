@@ -39,44 +39,25 @@ void MidRow(Deriv8uForm form, const uint8_t* srcTop, int32_t srcStep, int16_t* d
   Deriv8uRowParts(form, wd);
 }
 
-// Output rows 0 .. r - 1 from the r virtual rows above (a row advance of 0: constant rows)
-// and rows 0 .. 2r - 1; side columns for window rows -r .. 2r - 1.
-template <int R>
-void TopRows(Deriv8uForm form, const uint8_t* row0, int32_t srcStep, const uint8_t* const* virtualRows,
-             int32_t advance, int16_t* dst, int32_t dstStep, int32_t width, const uint8_t* left,
-             const uint8_t* right) {
+// The r edge rows at the top (rows 0 .. r - 1, from the r virtual rows above and rows
+// 0 .. 2r - 1 from `first` = row 0) or at the bottom (rows H - r .. H - 1, from rows
+// H - 2r .. H - 1 from `first` and the r virtual rows below). A row advance of 0 makes the
+// virtual rows constant rows. Side columns for the 3r window rows, top row first.
+template <int R, bool kTop>
+void EdgeRows(Deriv8uForm form, const uint8_t* first, int32_t srcStep, const uint8_t* const* virtualRows,
+              int32_t advance, int16_t* dst, int32_t dstStep, int32_t width, const uint8_t* left,
+              const uint8_t* right) {
   for (int i = 0; i < R; ++i) {
     Deriv8uRowWindow wd{{}, 0, left + R * i, right + R * i, width, nullptr};
     wd.out = reinterpret_cast<int16_t*>(reinterpret_cast<uintptr_t>(dst) + uintptr_t(int64_t(i) * dstStep));
     for (int k = 0; k < 2 * R + 1; ++k) {
-      const int j = i - R + k;
-      if (j < 0) {
-        wd.rows[k] = virtualRows[R + j];
+      // Window row k of output i, counted from the first of the 3r rows.
+      const int j = i + k, stored = kTop ? j - R : j;
+      if (stored < 0 || stored >= 2 * R) {
+        wd.rows[k] = virtualRows[kTop ? j : j - 2 * R];
         if (advance == 0) wd.constMask |= 1u << k;
       } else {
-        wd.rows[k] = Down(row0, srcStep, j);
-      }
-    }
-    Deriv8uRowParts(form, wd);
-  }
-}
-
-// Output rows H - r .. H - 1 from rows H - 2r .. H - 1 (first at H - 2r) and the r virtual
-// rows below; side columns for window rows H - 2r .. H + r - 1.
-template <int R>
-void BottomRows(Deriv8uForm form, const uint8_t* first, int32_t srcStep, const uint8_t* const* virtualRows,
-                int32_t advance, int16_t* dst, int32_t dstStep, int32_t width, const uint8_t* left,
-                const uint8_t* right) {
-  for (int i = 0; i < R; ++i) {
-    Deriv8uRowWindow wd{{}, 0, left + R * i, right + R * i, width, nullptr};
-    wd.out = reinterpret_cast<int16_t*>(reinterpret_cast<uintptr_t>(dst) + uintptr_t(int64_t(i) * dstStep));
-    for (int k = 0; k < 2 * R + 1; ++k) {
-      const int j = i + k;
-      if (j >= 2 * R) {
-        wd.rows[k] = virtualRows[j - 2 * R];
-        if (advance == 0) wd.constMask |= 1u << k;
-      } else {
-        wd.rows[k] = Down(first, srcStep, j);
+        wd.rows[k] = Down(first, srcStep, stored);
       }
     }
     Deriv8uRowParts(form, wd);
@@ -105,11 +86,11 @@ void BottomRows(Deriv8uForm form, const uint8_t* first, int32_t srcStep, const u
   RYM_DERIV8U_COMMON_DEFINE(name, 3x3, 1, form)                                                                 \
   void name##3x3TopRow_8u16s(const uint8_t* row0, int32_t srcStep, const uint8_t* above, int32_t advance,     \
                              int16_t* dst, int32_t width, const uint8_t* left, const uint8_t* right) {         \
-    TopRows<1>(Deriv8uForm::form, row0, srcStep, &above, advance, dst, 0, width, left, right);                 \
+    EdgeRows<1, true>(Deriv8uForm::form, row0, srcStep, &above, advance, dst, 0, width, left, right);                 \
   }                                                                                                             \
   void name##3x3BottomRow_8u16s(const uint8_t* rowH2, int32_t srcStep, const uint8_t* below, int32_t advance, \
                                 int16_t* dst, int32_t width, const uint8_t* left, const uint8_t* right) {      \
-    BottomRows<1>(Deriv8uForm::form, rowH2, srcStep, &below, advance, dst, 0, width, left, right);             \
+    EdgeRows<1, false>(Deriv8uForm::form, rowH2, srcStep, &below, advance, dst, 0, width, left, right);             \
   }
 #define RYM_DERIV8U_5X5_DEFINE(name, form)                                                                      \
   RYM_DERIV8U_COMMON_DEFINE(name, 5x5, 2, form)                                                                 \
@@ -117,13 +98,13 @@ void BottomRows(Deriv8uForm form, const uint8_t* first, int32_t srcStep, const u
                               const uint8_t* above1, int32_t advance, int16_t* dst, int32_t dstStep,            \
                               int32_t width, const uint8_t* left, const uint8_t* right) {                      \
     const uint8_t* rows[2] = {above2, above1};                                                                  \
-    TopRows<2>(Deriv8uForm::form, row0, srcStep, rows, advance, dst, dstStep, width, left, right);             \
+    EdgeRows<2, true>(Deriv8uForm::form, row0, srcStep, rows, advance, dst, dstStep, width, left, right);             \
   }                                                                                                             \
   void name##5x5BottomRows_8u16s(const uint8_t* rowH4, int32_t srcStep, const uint8_t* below0,                \
                                  const uint8_t* below1, int32_t advance, int16_t* dst, int32_t dstStep,         \
                                  int32_t width, const uint8_t* left, const uint8_t* right) {                   \
     const uint8_t* rows[2] = {below0, below1};                                                                  \
-    BottomRows<2>(Deriv8uForm::form, rowH4, srcStep, rows, advance, dst, dstStep, width, left, right);         \
+    EdgeRows<2, false>(Deriv8uForm::form, rowH4, srcStep, rows, advance, dst, dstStep, width, left, right);         \
   }
 RYM_DERIV8U_ROUTINES(RYM_DERIV8U_3X3_DEFINE, RYM_DERIV8U_5X5_DEFINE)
 #undef RYM_DERIV8U_3X3_DEFINE
