@@ -20,79 +20,122 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 // The best excess of one class: the largest, over the 16 arcs of 9 points, of the smallest
-// excess on the arc (0 when no arc has all 9 points of the class). Works on vectors and on
-// plain ints alike.
+// excess on the arc (0 when no arc has all 9 points of the class). The arcs are cut at points
+// 9 and 18 of the sequence run twice round (van Herk): each arc is the minimum of a suffix of
+// one piece and a prefix of the next. Works on vectors and on plain ints alike.
 template <class V, class MinF, class MaxF>
 HWY_INLINE V BestArc9(const V (&e)[16], const MinF& mn, const MaxF& mx) {
-  V m2[16], m4[16];
-  for (int k = 0; k < 16; ++k) m2[k] = mn(e[k], e[(k + 1) & 15]);
-  for (int k = 0; k < 16; ++k) m4[k] = mn(m2[k], m2[(k + 2) & 15]);
-  V best = mn(mn(m4[0], m4[4]), e[8]);
-  for (int k = 1; k < 16; ++k) best = mx(best, mn(mn(m4[k], m4[(k + 4) & 15]), e[(k + 8) & 15]));
+  V suf[18], pre[24];  // pre[17] is not needed
+  suf[8] = e[8];
+  for (int k = 7; k >= 0; --k) suf[k] = mn(e[k], suf[k + 1]);
+  suf[17] = e[1];
+  for (int k = 16; k >= 9; --k) suf[k] = mn(e[k & 15], suf[k + 1]);
+  pre[9] = e[9];
+  for (int k = 10; k <= 16; ++k) pre[k] = mn(pre[k - 1], e[k & 15]);
+  pre[18] = e[2];
+  for (int k = 19; k <= 23; ++k) pre[k] = mn(pre[k - 1], e[k & 15]);
+  // Arc k covers points k to k + 8: arcs 0 and 9 are whole pieces.
+  V best = mx(suf[0], suf[9]);
+  for (int k = 1; k <= 8; ++k) best = mx(best, mn(suf[k], pre[k + 8]));
+  for (int k = 10; k <= 15; ++k) best = mx(best, mn(suf[k], pre[k + 8]));
   return best;
+}
+
+// The class bytes (and scores) of the N pixels from p; returns the number of corners.
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE size_t FastNBlock16(D d, const uint8_t* p, const int64_t (&off)[16], V tv, uint8_t* cls,
+                               uint8_t* score) {
+  const V zero = hn::Zero(d);
+  const V c = hn::LoadU(d, p);
+  const V hi = hn::SaturatedAdd(c, tv), lo = hn::SaturatedSub(c, tv);
+  // Quick rejection: a passing point among the side pair (the documented first test), then,
+  // per class, two neighbouring passing points of the four at 0, 4, 8 and 12: an arc of 9 of
+  // the 16 points holds such a pair, so neither test rejects a corner.
+  {
+    const V l = hn::LoadU(d, p + off[4]), r = hn::LoadU(d, p + off[12]);
+    const V side = hn::Or(hn::SaturatedSub(hn::Max(l, r), hi), hn::SaturatedSub(lo, hn::Min(l, r)));
+    if (hn::AllTrue(d, hn::Eq(side, zero))) {
+      hn::StoreU(zero, d, cls);
+      if (score) hn::StoreU(zero, d, score);
+      return 0;
+    }
+  }
+  V b[4], k[4];
+  for (int j = 0; j < 4; ++j) {
+    const V q = hn::LoadU(d, p + off[4 * j]);
+    b[j] = hn::SaturatedSub(q, hi);
+    k[j] = hn::SaturatedSub(lo, q);
+  }
+  const auto pairs = [&](const V(&e)[4]) {
+    return hn::Min(hn::Or(e[0], e[2]), hn::Or(e[1], e[3]));  // (0 or 8) and (4 or 12)
+  };
+  const bool anyBright = !hn::AllTrue(d, hn::Eq(pairs(b), zero));
+  const bool anyDark = !hn::AllTrue(d, hn::Eq(pairs(k), zero));
+  if (!anyBright && !anyDark) {
+    hn::StoreU(zero, d, cls);
+    if (score) hn::StoreU(zero, d, score);
+    return 0;
+  }
+  const auto vmin = [](V a, V e) { return hn::Min(a, e); };
+  const auto vmax = [](V a, V e) { return hn::Max(a, e); };
+  V bd = zero, bb = zero;
+  if (anyDark) {
+    V dark[16];
+    for (int i = 0; i < 16; ++i) dark[i] = hn::SaturatedSub(lo, hn::LoadU(d, p + off[i]));
+    bd = BestArc9(dark, vmin, vmax);
+  }
+  if (anyBright) {
+    V bright[16];
+    for (int i = 0; i < 16; ++i) bright[i] = hn::SaturatedSub(hn::LoadU(d, p + off[i]), hi);
+    bb = BestArc9(bright, vmin, vmax);
+  }
+  const auto isD = hn::Ne(bd, zero), isB = hn::Ne(bb, zero);
+  const V darker = hn::Set(d, uint8_t(rymFastNArcDarker)), brighter = hn::Set(d, uint8_t(rymFastNArcBrighter));
+  hn::StoreU(hn::IfThenElse(isD, darker, hn::IfThenElseZero(isB, brighter)), d, cls);
+  if (score) {
+    const V s = hn::IfThenElse(isD, hn::SaturatedAdd(bd, tv), hn::IfThenElseZero(isB, hn::SaturatedAdd(bb, tv)));
+    hn::StoreU(s, d, score);
+  }
+  return hn::CountTrue(d, hn::Or(isD, isB));
+}
+
+// The same arithmetic on ints for one pixel.
+HWY_INLINE size_t FastNPixel16(const uint8_t* p, const int64_t (&off)[16], int t, uint8_t* cls, uint8_t* score) {
+  const auto imin = [](int a, int b) { return a < b ? a : b; };
+  const auto imax = [](int a, int b) { return a > b ? a : b; };
+  const int c = p[0];
+  const int hi = c + t > 255 ? 255 : c + t, lo = c - t < 0 ? 0 : c - t;
+  int bright[16], dark[16];
+  for (int k = 0; k < 16; ++k) {
+    const int q = p[off[k]];
+    bright[k] = q > hi ? q - hi : 0;
+    dark[k] = lo > q ? lo - q : 0;
+  }
+  const int bd = BestArc9(dark, imin, imax), bb = BestArc9(bright, imin, imax);
+  *cls = bd ? uint8_t(rymFastNArcDarker) : bb ? uint8_t(rymFastNArcBrighter) : 0;
+  if (score) *score = uint8_t(bd ? bd + t : bb ? bb + t : 0);
+  return (bd | bb) != 0;
 }
 
 HWY_NOINLINE size_t FastNRow16(const uint8_t* centre, int64_t step, size_t n, uint8_t t, uint8_t* cls,
                                uint8_t* score) {
   int64_t off[16];
   for (int k = 0; k < 16; ++k) off[k] = kFastNCircle16[k][1] * step + kFastNCircle16[k][0];
-  const int64_t up = -3 * step, down = 3 * step;
-
   const hn::ScalableTag<uint8_t> d;
-  using V = hn::Vec<decltype(d)>;
   const size_t N = hn::Lanes(d);
-  const V tv = hn::Set(d, t), zero = hn::Zero(d);
-  const V darker = hn::Set(d, uint8_t(rymFastNArcDarker)), brighter = hn::Set(d, uint8_t(rymFastNArcBrighter));
-  const auto vmin = [](V a, V b) { return hn::Min(a, b); };
-  const auto vmax = [](V a, V b) { return hn::Max(a, b); };
+  const auto tv = hn::Set(d, t);
   size_t count = 0, i = 0;
-  for (; i + N <= n; i += N) {
-    const uint8_t* p = centre + i;
-    const V c = hn::LoadU(d, p);
-    const V hi = hn::SaturatedAdd(c, tv), lo = hn::SaturatedSub(c, tv);
-    // Quick rejection: a side pair, then the vertical pair, must hold a passing point.
-    const V l = hn::LoadU(d, p - 3), r = hn::LoadU(d, p + 3);
-    const V u = hn::LoadU(d, p + up), b = hn::LoadU(d, p + down);
-    const V q1 = hn::Or(hn::SaturatedSub(hn::Max(l, r), hi), hn::SaturatedSub(lo, hn::Min(l, r)));
-    const V q2 = hn::Or(hn::SaturatedSub(hn::Max(u, b), hi), hn::SaturatedSub(lo, hn::Min(u, b)));
-    if (hn::AllTrue(d, hn::Eq(hn::Min(q1, q2), zero))) {
-      hn::StoreU(zero, d, cls + i);
-      if (score) hn::StoreU(zero, d, score + i);
-      continue;
-    }
-    V bright[16], dark[16];
-    for (int k = 0; k < 16; ++k) {
-      const V q = hn::LoadU(d, p + off[k]);
-      bright[k] = hn::SaturatedSub(q, hi);
-      dark[k] = hn::SaturatedSub(lo, q);
-    }
-    const V bd = BestArc9(dark, vmin, vmax), bb = BestArc9(bright, vmin, vmax);
-    const auto isD = hn::Ne(bd, zero), isB = hn::Ne(bb, zero);
-    hn::StoreU(hn::IfThenElse(isD, darker, hn::IfThenElseZero(isB, brighter)), d, cls + i);
-    if (score) {
-      const V s = hn::IfThenElse(isD, hn::SaturatedAdd(bd, tv), hn::IfThenElseZero(isB, hn::SaturatedAdd(bb, tv)));
-      hn::StoreU(s, d, score + i);
-    }
-    count += hn::CountTrue(d, hn::Or(isD, isB));
+  for (; i + N <= n; i += N) count += FastNBlock16(d, centre + i, off, tv, cls + i, score ? score + i : nullptr);
+  if (i == n) return count;
+  if (n >= N) {
+    // One last block that ends at n: the pixels it forms again get the same bytes, and only
+    // the new ones are counted.
+    const size_t last = n - N;
+    size_t again = 0;
+    for (size_t j = last; j < i; ++j) again += cls[j] != 0;
+    return count - again + FastNBlock16(d, centre + last, off, tv, cls + last, score ? score + last : nullptr);
   }
-  // The last pixels one at a time, with the same arithmetic on ints.
-  const auto imin = [](int a, int b) { return a < b ? a : b; };
-  const auto imax = [](int a, int b) { return a > b ? a : b; };
-  for (; i < n; ++i) {
-    const uint8_t* p = centre + i;
-    const int c = p[0];
-    const int hi = c + t > 255 ? 255 : c + t, lo = c - t < 0 ? 0 : c - t;
-    int bright[16], dark[16];
-    for (int k = 0; k < 16; ++k) {
-      const int q = p[off[k]];
-      bright[k] = q > hi ? q - hi : 0;
-      dark[k] = lo > q ? lo - q : 0;
-    }
-    const int bd = BestArc9(dark, imin, imax), bb = BestArc9(bright, imin, imax);
-    cls[i] = bd ? uint8_t(rymFastNArcDarker) : bb ? uint8_t(rymFastNArcBrighter) : 0;
-    if (score) score[i] = uint8_t(bd ? bd + t : bb ? bb + t : 0);
-    count += (bd | bb) != 0;
-  }
+  for (; i < n; ++i) count += FastNPixel16(centre + i, off, t, cls + i, score ? score + i : nullptr);
   return count;
 }
 
