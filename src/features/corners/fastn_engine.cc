@@ -142,18 +142,20 @@ size_t NextNonZero(const uint8_t* row, size_t i, size_t n) {
   return i;
 }
 
-int64_t RunPlain(const Detector& det, int32_t x0, int32_t y0, int32_t w, int32_t h, Orienter& orient) {
+// Rows y0 to y0 + h - 1 straight into the outputs, each over the whole width of the region
+// (the columns that cannot be tested are written as 0 there).
+int64_t RunPlain(const Detector& det, int32_t y0, int32_t h, Orienter& orient) {
   const FastNCall& c = det.call;
   int64_t count = 0;
   for (int32_t j = 0; j < h; ++j) {
     const int64_t oy = int64_t(y0 + j - c.y0);
-    uint8_t* cl = c.corner + oy * c.cornerStep + (x0 - c.x0);
-    uint8_t* sc = c.score ? c.score + oy * c.scoreStep + (x0 - c.x0) : nullptr;
-    const size_t found = DetectRow(det, y0 + j, x0, x0 + w, cl, sc);
+    uint8_t* cl = c.corner + oy * c.cornerStep;
+    uint8_t* sc = c.score ? c.score + oy * c.scoreStep : nullptr;
+    const size_t found = DetectRow(det, y0 + j, c.x0, c.x0 + c.w, cl, sc);
     count += int64_t(found);
     if (!found || !c.bins) continue;
-    const uint8_t* centre = c.src + (y0 + j) * c.srcStep + x0;
-    for (size_t i = NextNonZero(cl, 0, size_t(w)); i < size_t(w); i = NextNonZero(cl, i + 1, size_t(w)))
+    const uint8_t* centre = c.src + (y0 + j) * c.srcStep + c.x0;
+    for (size_t i = NextNonZero(cl, 0, size_t(c.w)); i < size_t(c.w); i = NextNonZero(cl, i + 1, size_t(c.w)))
       orient.Add(centre + i, cl + i);
   }
   return count;
@@ -220,27 +222,24 @@ int32_t RunFastN(const FastNCall& c) {
   const bool any = w > 0 && h > 0;
 
   // Clearing: everything under suppression (only kept corners are written afterwards),
-  // otherwise what the rows of the test leave out.
-  const auto clear = [&](int64_t ox, int64_t oy, int64_t cw, int64_t ch) {
-    if (cw < 1 || ch < 1) return;
-    const RymSize32 size{int32_t(cw), int32_t(ch)};
-    Set_8u_C1R(0, c.corner + oy * c.cornerStep + ox, int32_t(c.cornerStep), size);
-    if (c.score) Set_8u_C1R(0, c.score + oy * c.scoreStep + ox, int32_t(c.scoreStep), size);
+  // otherwise the rows the test does not reach.
+  const auto clear = [&](int64_t oy, int64_t ch) {
+    if (ch < 1) return;
+    const RymSize32 size{c.w, int32_t(ch)};
+    Set_8u_C1R(0, c.corner + oy * c.cornerStep, int32_t(c.cornerStep), size);
+    if (c.score) Set_8u_C1R(0, c.score + oy * c.scoreStep, int32_t(c.scoreStep), size);
   };
   if (!any || c.suppress) {
-    clear(0, 0, c.w, c.h);
+    clear(0, c.h);
   } else {
-    const int64_t top = y0 - c.y0, left = x0 - c.x0;
-    clear(0, 0, c.w, top);
-    clear(0, top + h, c.w, c.h - top - h);
-    clear(0, top, left, h);
-    clear(left + w, top, c.w - left - w, h);
+    clear(0, y0 - c.y0);
+    clear(y0 - c.y0 + h, c.h - (y0 - c.y0) - h);
   }
   if (!any) return 0;
 
   Orienter orient{det, {}, {}};
   const int64_t count =
-      c.suppress ? RunSuppressed(det, x0, y0, w, h, orient) : RunPlain(det, x0, y0, w, h, orient);
+      c.suppress ? RunSuppressed(det, x0, y0, w, h, orient) : RunPlain(det, y0, h, orient);
   orient.Flush();
   return count > INT32_MAX ? INT32_MAX : int32_t(count);
 }

@@ -78,17 +78,21 @@ HWY_INLINE size_t FastNBlock16(D d, const uint8_t* p, const int64_t (&off)[16], 
   }
   const auto vmin = [](V a, V e) { return hn::Min(a, e); };
   const auto vmax = [](V a, V e) { return hn::Max(a, e); };
-  V bd = zero, bb = zero;
-  if (anyDark) {
-    V dark[16];
-    for (int i = 0; i < 16; ++i) dark[i] = hn::SaturatedSub(lo, hn::LoadU(d, p + off[i]));
-    bd = BestArc9(dark, vmin, vmax);
-  }
-  if (anyBright) {
-    V bright[16];
-    for (int i = 0; i < 16; ++i) bright[i] = hn::SaturatedSub(hn::LoadU(d, p + off[i]), hi);
-    bb = BestArc9(bright, vmin, vmax);
-  }
+  // One class from its compass excesses: the eight even points must hold a run of four (an
+  // arc of 9 holds four or five neighbouring even points), then the whole circle.
+  const auto best = [&](const V(&compass)[4], auto excess) {
+    V e[16];
+    for (int j = 0; j < 4; ++j) e[4 * j] = compass[j], e[4 * j + 2] = excess(hn::LoadU(d, p + off[4 * j + 2]));
+    V m2[8];
+    for (int j = 0; j < 8; ++j) m2[j] = hn::Min(e[2 * j], e[(2 * j + 2) & 15]);
+    V run4 = hn::Min(m2[0], m2[2]);
+    for (int j = 1; j < 8; ++j) run4 = hn::Or(run4, hn::Min(m2[j], m2[(j + 2) & 7]));
+    if (hn::AllTrue(d, hn::Eq(run4, zero))) return zero;
+    for (int j = 0; j < 8; ++j) e[2 * j + 1] = excess(hn::LoadU(d, p + off[2 * j + 1]));
+    return BestArc9(e, vmin, vmax);
+  };
+  const V bd = anyDark ? best(k, [&](V q) { return hn::SaturatedSub(lo, q); }) : zero;
+  const V bb = anyBright ? best(b, [&](V q) { return hn::SaturatedSub(q, hi); }) : zero;
   const auto isD = hn::Ne(bd, zero), isB = hn::Ne(bb, zero);
   const V darker = hn::Set(d, uint8_t(rymFastNArcDarker)), brighter = hn::Set(d, uint8_t(rymFastNArcBrighter));
   hn::StoreU(hn::IfThenElse(isD, darker, hn::IfThenElseZero(isB, brighter)), d, cls);

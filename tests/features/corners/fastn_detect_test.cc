@@ -340,6 +340,25 @@ TEST(FastNDetect, ChecksInOrder) {
             rymOk);
 }
 
+// Bins cover [0, 2 pi) from 0. An angle of 2 pi itself, which a turned angle just below zero
+// becomes, reaches the bin count for most counts (8 among them); that bin folds to 0, and no
+// bin reaches the count.
+TEST(FastNDetect, BinOfTheFullTurn) {
+  int folded = 0;
+  for (int bins = 1; bins <= 64; ++bins) {
+    const float scale = rym::FastNBinScale(bins);
+    for (float turn : {6.2831855f, float(double(-1e-8f) + 6.283185307179586)}) {
+      const int raw = int(turn * scale);
+      EXPECT_EQ(rym::FastNBin(turn, scale, bins), raw >= bins ? 0 : raw) << bins;
+      folded += raw == bins;
+    }
+    EXPECT_EQ(rym::FastNBin(0.0f, scale, bins), 0);
+    EXPECT_EQ(rym::FastNBin(6.2831855f * (float(bins) - 0.5f) / float(bins), scale, bins), bins - 1) << bins;
+  }
+  EXPECT_EQ(rym::FastNBin(6.2831855f, rym::FastNBinScale(8), 8), 0);
+  EXPECT_GT(folded, 32);
+}
+
 // The eight-lane arctangent: special lanes and accuracy against the double arctangent.
 TEST(FastNDetect, Atan2Lanes) {
   const float pi = 3.1415927f;
