@@ -22,7 +22,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 // The best excess of one class: the largest, over the 16 arcs of 9 points, of the smallest
 // excess on the arc (0 when no arc has all 9 points of the class). The arcs are cut at points
 // 9 and 18 of the sequence run twice round (van Herk): each arc is the minimum of a suffix of
-// one piece and a prefix of the next. Works on vectors and on plain ints alike.
+// one segment and a prefix of the next. Works on vectors and on plain ints alike.
 template <class V, class MinF, class MaxF>
 HWY_INLINE V BestArc9(const V (&e)[16], const MinF& mn, const MaxF& mx) {
   V suf[18], pre[24];  // pre[17] is not needed
@@ -34,7 +34,7 @@ HWY_INLINE V BestArc9(const V (&e)[16], const MinF& mn, const MaxF& mx) {
   for (int k = 10; k <= 16; ++k) pre[k] = mn(pre[k - 1], e[k & 15]);
   pre[18] = e[2];
   for (int k = 19; k <= 23; ++k) pre[k] = mn(pre[k - 1], e[k & 15]);
-  // Arc k covers points k to k + 8: arcs 0 and 9 are whole pieces.
+  // Arc k covers points k to k + 8: arcs 0 and 9 are whole segments.
   V best = mx(suf[0], suf[9]);
   for (int k = 1; k <= 8; ++k) best = mx(best, mn(suf[k], pre[k + 8]));
   for (int k = 10; k <= 15; ++k) best = mx(best, mn(suf[k], pre[k + 8]));
