@@ -285,45 +285,40 @@ TEST(FastNDetect, ChecksInOrder) {
   };
   std::vector<uint8_t> corner(32 * 24, 0x33), score(32 * 24, 0x44), buffer(2048);
   int count = -1;
-  const auto field = [](Call& c, size_t offset, int32_t v) { std::memcpy(c.spec.data() + c.spec[0] + offset, &v, 4); };
-  struct Case {
-    const char* what;
-    void (*edit)(Call&, decltype(field)&);
-    RymResult status;
-  };
-  const Case cases[] = {
-      {"src", [](Call& c, auto&) { c.src = nullptr, c.roi.width = 0; }, rymErrNullPointer},
-      {"corner", [](Call& c, auto&) { c.corner = nullptr; }, rymErrNullPointer},
-      {"spec", [](Call& c, auto&) { c.spec.clear(); }, rymErrNullPointer},
-      {"buffer", [](Call& c, auto&) { c.buffer = nullptr; }, rymErrNullPointer},
-      {"count", [](Call& c, auto&) { c.count = nullptr; }, rymErrNullPointer},
-      {"roi", [](Call& c, auto& f) { c.roi.height = 0, f(c, 0, 0); }, rymErrBadSize},
-      {"lead 0", [](Call& c, auto&) { c.spec[0] = 0; }, rymErrBadSpec},
-      {"lead 9", [](Call& c, auto&) { c.spec[0] = 9; }, rymErrBadSpec},
-      {"tag", [](Call& c, auto& f) { f(c, 0, 0x4B617391), f(c, 4, 5); }, rymErrBadSpec},
-      {"thresholdInt", [](Call& c, auto& f) { f(c, 44, -1); }, rymErrBadSpec},
-      {"elemType", [](Call& c, auto& f) { f(c, 4, rymElem16u), f(c, 8, 3); }, rymErrBadElemType},
-      {"channels", [](Call& c, auto& f) { f(c, 8, 3), f(c, 12, 0); }, rymErrChannelCount},
-      {"spec width", [](Call& c, auto& f) { f(c, 12, 0), f(c, 32, 6); }, rymErrBadSize},
-      {"spec height", [](Call& c, auto& f) { f(c, 16, -3); }, rymErrBadSize},
-      {"mode 0x6", [](Call& c, auto& f) { f(c, 32, 0x6), f(c, 28, 0); }, rymErrBadArgument},
-      {"mode 0x45", [](Call& c, auto& f) { f(c, 32, 0x45); }, rymErrBadArgument},
-      {"bins 65", [](Call& c, auto& f) { f(c, 28, 65), c.score = nullptr; }, rymErrOutOfRange},
-      {"score null", [](Call& c, auto& f) { c.score = nullptr, f(c, 20, 4); }, rymErrNullPointer},
-      {"radius 4", [](Call& c, auto& f) { f(c, 20, 4), f(c, 24, 1); }, rymErrBadArgument},
-      {"arc 8", [](Call& c, auto& f) { f(c, 24, 8), c.srcStep = 1; }, rymErrOutOfRange},
-      {"src step", [](Call& c, auto&) { c.srcStep = 31, c.corner = const_cast<uint8_t*>(c.src); }, rymErrBadStep},
-      {"corner step", [](Call& c, auto&) { c.cornerStep = 7; }, rymErrBadStep},
-      {"score step", [](Call& c, auto&) { c.scoreStep = -8; }, rymErrBadStep},
-      {"in place", [](Call& c, auto&) { c.corner = const_cast<uint8_t*>(c.src); }, rymErrInPlace},
+  using fastnref::SetField;
+  const fastnref::EditCase<Call> cases[] = {
+      {"src", [](Call& c) { c.src = nullptr, c.roi.width = 0; }, rymErrNullPointer},
+      {"corner", [](Call& c) { c.corner = nullptr; }, rymErrNullPointer},
+      {"spec", [](Call& c) { c.spec.clear(); }, rymErrNullPointer},
+      {"buffer", [](Call& c) { c.buffer = nullptr; }, rymErrNullPointer},
+      {"count", [](Call& c) { c.count = nullptr; }, rymErrNullPointer},
+      {"roi", [](Call& c) { c.roi.height = 0, SetField(c.spec, 0, 0); }, rymErrBadSize},
+      {"lead 0", [](Call& c) { c.spec[0] = 0; }, rymErrBadSpec},
+      {"lead 9", [](Call& c) { c.spec[0] = 9; }, rymErrBadSpec},
+      {"tag", [](Call& c) { SetField(c.spec, 0, 0x4B617391), SetField(c.spec, 4, 5); }, rymErrBadSpec},
+      {"thresholdInt", [](Call& c) { SetField(c.spec, 44, -1); }, rymErrBadSpec},
+      {"elemType", [](Call& c) { SetField(c.spec, 4, rymElem16u), SetField(c.spec, 8, 3); }, rymErrBadElemType},
+      {"channels", [](Call& c) { SetField(c.spec, 8, 3), SetField(c.spec, 12, 0); }, rymErrChannelCount},
+      {"spec width", [](Call& c) { SetField(c.spec, 12, 0), SetField(c.spec, 32, 6); }, rymErrBadSize},
+      {"spec height", [](Call& c) { SetField(c.spec, 16, -3); }, rymErrBadSize},
+      {"mode 0x6", [](Call& c) { SetField(c.spec, 32, 0x6), SetField(c.spec, 28, 0); }, rymErrBadArgument},
+      {"mode 0x45", [](Call& c) { SetField(c.spec, 32, 0x45); }, rymErrBadArgument},
+      {"bins 65", [](Call& c) { SetField(c.spec, 28, 65), c.score = nullptr; }, rymErrOutOfRange},
+      {"score null", [](Call& c) { c.score = nullptr, SetField(c.spec, 20, 4); }, rymErrNullPointer},
+      {"radius 4", [](Call& c) { SetField(c.spec, 20, 4), SetField(c.spec, 24, 1); }, rymErrBadArgument},
+      {"arc 8", [](Call& c) { SetField(c.spec, 24, 8), c.srcStep = 1; }, rymErrOutOfRange},
+      {"src step", [](Call& c) { c.srcStep = 31, c.corner = const_cast<uint8_t*>(c.src); }, rymErrBadStep},
+      {"corner step", [](Call& c) { c.cornerStep = 7; }, rymErrBadStep},
+      {"score step", [](Call& c) { c.scoreStep = -8; }, rymErrBadStep},
+      {"in place", [](Call& c) { c.corner = const_cast<uint8_t*>(c.src); }, rymErrInPlace},
   };
   const Params p{3, 9, 10, 0x27, 8};
-  for (const Case& k : cases) {
+  for (const auto& k : cases) {
     Call c{img.px.data(), 32, corner.data(), 32, score.data(), 32, &count, {4, 4}, {8, 8},
            MakeSpec(32, 24, p, 10.0f), buffer.data()};
     std::vector<uint8_t> srcCopy = img.px;
     c.src = srcCopy.data();
-    k.edit(c, field);
+    k.edit(c);
     EXPECT_EQ(rymiFastN_8u_C1R(c.src, c.srcStep, c.corner, c.cornerStep, c.score, c.scoreStep, c.count, c.offset,
                                c.roi, c.spec.empty() ? nullptr : c.spec.data(), c.buffer),
               k.status)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "features/corners/fastn_reference.h"
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/random.h"
@@ -110,33 +111,28 @@ TEST(FastNList, ChecksInOrder) {
     std::vector<uint8_t> spec;
   };
   int count = -1;
-  const auto field = [](Call& c, size_t offset, int32_t v) { std::memcpy(c.spec.data() + c.spec[0] + offset, &v, 4); };
-  struct Case {
-    const char* what;
-    void (*edit)(Call&, decltype(field)&);
-    RymResult status;
+  using fastnref::SetField;
+  const fastnref::EditCase<Call> cases[] = {
+      {"corner", [](Call& c) { c.corner = nullptr, c.roi.width = 0; }, rymErrNullPointer},
+      {"list", [](Call& c) { c.list = nullptr; }, rymErrNullPointer},
+      {"count", [](Call& c) { c.count = nullptr; }, rymErrNullPointer},
+      {"spec", [](Call& c) { c.spec.clear(); }, rymErrNullPointer},
+      {"width", [](Call& c) { c.roi.width = 0, SetField(c.spec, 0, 1); }, rymErrBadSize},
+      {"maxLen", [](Call& c) { c.maxLen = -1; }, rymErrBadSize},
+      {"lead", [](Call& c) { c.spec[0] = 0; }, rymErrBadSpec},
+      {"tag", [](Call& c) { SetField(c.spec, 0, 0), SetField(c.spec, 4, 7); }, rymErrBadSpec},
+      {"type", [](Call& c) { SetField(c.spec, 4, 7), SetField(c.spec, 8, 2); }, rymErrBadElemType},
+      {"channels", [](Call& c) { SetField(c.spec, 8, 2), SetField(c.spec, 32, 0); }, rymErrChannelCount},
+      {"mode", [](Call& c) { SetField(c.spec, 32, 0x26 | 0x100); }, rymErrBadArgument},
+      {"suppress alone", [](Call& c) { SetField(c.spec, 32, 0x6), SetField(c.spec, 28, 99); }, rymErrBadArgument},
+      {"bins", [](Call& c) { SetField(c.spec, 28, 0), c.score = nullptr; }, rymErrOutOfRange},
+      {"score", [](Call& c) { c.score = nullptr, c.cornerStep = 0; }, rymErrNullPointer},
+      {"corner step", [](Call& c) { c.cornerStep = 7; }, rymErrBadStep},
+      {"score step", [](Call& c) { c.scoreStep = 7; }, rymErrBadStep},
   };
-  const Case cases[] = {
-      {"corner", [](Call& c, auto&) { c.corner = nullptr, c.roi.width = 0; }, rymErrNullPointer},
-      {"list", [](Call& c, auto&) { c.list = nullptr; }, rymErrNullPointer},
-      {"count", [](Call& c, auto&) { c.count = nullptr; }, rymErrNullPointer},
-      {"spec", [](Call& c, auto&) { c.spec.clear(); }, rymErrNullPointer},
-      {"width", [](Call& c, auto& f) { c.roi.width = 0, f(c, 0, 1); }, rymErrBadSize},
-      {"maxLen", [](Call& c, auto&) { c.maxLen = -1; }, rymErrBadSize},
-      {"lead", [](Call& c, auto&) { c.spec[0] = 0; }, rymErrBadSpec},
-      {"tag", [](Call& c, auto& f) { f(c, 0, 0), f(c, 4, 7); }, rymErrBadSpec},
-      {"type", [](Call& c, auto& f) { f(c, 4, 7), f(c, 8, 2); }, rymErrBadElemType},
-      {"channels", [](Call& c, auto& f) { f(c, 8, 2), f(c, 32, 0); }, rymErrChannelCount},
-      {"mode", [](Call& c, auto& f) { f(c, 32, 0x26 | 0x100); }, rymErrBadArgument},
-      {"suppress alone", [](Call& c, auto& f) { f(c, 32, 0x6), f(c, 28, 99); }, rymErrBadArgument},
-      {"bins", [](Call& c, auto& f) { f(c, 28, 0), c.score = nullptr; }, rymErrOutOfRange},
-      {"score", [](Call& c, auto&) { c.score = nullptr, c.cornerStep = 0; }, rymErrNullPointer},
-      {"corner step", [](Call& c, auto&) { c.cornerStep = 7; }, rymErrBadStep},
-      {"score step", [](Call& c, auto&) { c.scoreStep = 7; }, rymErrBadStep},
-  };
-  for (const Case& k : cases) {
+  for (const auto& k : cases) {
     Call c{corner.data(), score.data(), 8, 8, list, {8, 8}, 4, &count, Spec(0x25, 8)};
-    k.edit(c, field);
+    k.edit(c);
     std::memset(list, 0x77, sizeof list);
     EXPECT_EQ(rymiFastN2DToVec_8u(c.corner, c.cornerStep, c.score, c.scoreStep, c.list, c.roi, c.maxLen, c.count,
                                   c.spec.empty() ? nullptr : c.spec.data()),

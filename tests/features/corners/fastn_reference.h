@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "features/corners/fastn.h"
@@ -125,6 +126,19 @@ inline Output Detect(const Image& img, const Params& p, int x0, int y0, int w, i
       ++o.count;
     }
   return o;
+}
+
+// A check-order case: what it breaks, the edit of a valid call, the status expected.
+template <class Call>
+struct EditCase {
+  const char* what;
+  void (*edit)(Call&);
+  RymResult status;
+};
+
+// Overwrites the 32-bit field at `offset` of the record of a spec block.
+inline void SetField(std::vector<uint8_t>& spec, size_t offset, int32_t v) {
+  std::memcpy(spec.data() + spec[0] + offset, &v, 4);
 }
 
 }  // namespace fastnref
