@@ -1244,6 +1244,150 @@ RYM_API RymResult rymiBoundSegments_16u_C1IR(uint16_t* pMarker, int markerStep, 
                                              int norm);
 /* (end of marker segmentation declarations) */
 
+/* ---- Corner and feature detection: FAST-N corners and 3x3 peaks -------------------------- */
+
+/* FAST-N mode word: rymFastNSegmentTest must be set; the accepted words are 0x4, 0x5, 0x24,
+ * 0x25, 0x26 and 0x27. */
+typedef enum RymFastNMode {
+  rymFastNOrientation = 0x1, /* an orientation bin per corner (orientationBins 1 to 64) */
+  rymFastNSuppress = 0x2,    /* keep corners whose score no neighbour exceeds; needs Score */
+  rymFastNSegmentTest = 0x4, /* the segment test on the circle */
+  rymFastNScore = 0x20       /* a score image beside the corner image */
+} RymFastNMode;
+
+/* The FAST-N corner byte: bit 7 the arc is darker than the centre, bit 6 brighter (exactly
+ * one of them at a corner), bits 0 to 5 the orientation bin (0 without rymFastNOrientation).
+ * 0 is no corner. */
+enum { rymFastNArcDarker = 0x80, rymFastNArcBrighter = 0x40 };
+
+/* Public view of the FAST-N spec record. rymiFastNInit stores in byte 0 of the caller's block
+ * the distance d (1 to 8) to the first multiple of 8 after it and writes this record at block
+ * + d; every function takes the block's address and finds the record through byte 0. The block
+ * may be copied only to an address with the same remainder modulo 8. Behind the record,
+ * written only with rymFastNOrientation: float sinTable[P], float cosTable[P] (sin and cos of
+ * the angles a_i = (6.2831855f / P) * i) and float binScale = orientationBins * 0.15915494f.
+ * The functions read the fields below and rebuild the circle from circleRadius; they never
+ * follow circleOffsets. */
+typedef struct RymFastNSpec {
+  uint32_t tag;            /* 0x4B617390 */
+  int32_t elemType;        /* rymElem8u */
+  int32_t numChannels;     /* 1 */
+  int32_t width;           /* size of the whole source image */
+  int32_t height;
+  int32_t circleRadius;    /* 1, 2, 3, 5, 7 or 9: circles of P = 8, 12, 16, 28, 40, 52 points */
+  int32_t arcLength;       /* N, P/2 < N <= P */
+  int32_t orientationBins; /* as given; 1 to 64 with rymFastNOrientation */
+  uint32_t mode;           /* RymFastNMode word */
+  uint32_t reserved;       /* neither written nor read */
+  float threshold;         /* as given */
+  int32_t thresholdInt;    /* threshold truncated toward zero: what the test compares with */
+  const void* circleOffsets; /* the library's circle table of the radius */
+} RymFastNSpec;
+
+/* One corner of rymiFastN2DToVec_8u, 24 bytes. */
+typedef struct RymFastNCornerRecord {
+  int32_t x;              /* column in the corner image */
+  int32_t y;              /* row in the corner image */
+  int32_t cornerClass;    /* 1 arc darker, 0 arc brighter */
+  int32_t orientationBin; /* 0 to 63 with rymFastNOrientation, else -1 */
+  float angle;            /* orientationBin * (360 / orientationBins) degrees, else -1.0 */
+  float score;            /* the score byte with rymFastNScore, else -1.0 */
+} RymFastNCornerRecord;
+
+/* Bytes of a FAST-N spec block: 8 P + 68 (132, 164, 196, 292, 388, 484 for radius 1, 2, 3, 5,
+ * 7, 9). Returns, checked in this order, with *pSpecSize written only on success:
+ *   rymErrNullPointer  pSpecSize null;
+ *   rymErrBadSize      roiSize width or height below 1;
+ *   rymErrBadElemType  elemType not rymElem8u;
+ *   rymErrChannelCount numChannels not 1;
+ *   rymErrBadArgument  mode without rymFastNSegmentTest, with bits outside 0x27, or with
+ *                      rymFastNSuppress but not rymFastNScore;
+ *   rymErrOutOfRange   rymFastNOrientation with orientationBins outside 1 to 64;
+ *   rymErrBadArgument  circleRadius not 1, 2, 3, 5, 7 or 9;
+ *   rymErrOutOfRange   arcLength not above P/2 or above P. */
+RYM_API RymResult rymiFastNGetSize(RymSize32 roiSize, int circleRadius, int arcLength, int orientationBins,
+                                   uint32_t mode, int elemType, int numChannels, int* pSpecSize);
+/* Writes the spec for a whole source image of roiSize (the detector's W x H) at pSpec, which
+ * needs the bytes rymiFastNGetSize reports. Checks, in order, with the block untouched on
+ * error: pSpec null rymErrNullPointer; roiSize below 1 rymErrBadSize; threshold below 0
+ * rymErrNegativeThreshold; threshold NaN or 2^31 or more rymErrBadArgument; then those of
+ * rymiFastNGetSize from elemType on. */
+RYM_API RymResult rymiFastNInit(RymSize32 roiSize, int circleRadius, int arcLength, int orientationBins,
+                                uint32_t mode, float threshold, int elemType, int numChannels,
+                                uint8_t* pSpec);
+/* Work-buffer bytes of the detector for a region of interest roiSize.width wide: 6 w + 636.
+ * The spec is not read. Checks: pSpec or pBufferSize null rymErrNullPointer; roiSize below 1
+ * rymErrBadSize; a size beyond int32 rymErrSizeOverLimit. */
+RYM_API RymResult rymiFastNGetBufferSize(const uint8_t* pSpec, RymSize32 roiSize, int* pBufferSize);
+/* FAST-N corners in the region roiSize at roiOffset of the W x H image pSrc (W, H from the
+ * spec). A pixel is a corner when arcLength contiguous points of its circle are all brighter
+ * than it by more than thresholdInt, or all darker. Writes the corner byte (see above) and,
+ * with rymFastNScore, the score (the largest s such that arcLength contiguous points differ
+ * from the centre by at least s in the corner's direction; 0 at non-corners) for every pixel
+ * of the region; pixels closer than circleRadius to an image edge are 0. rymFastNSuppress
+ * keeps only corners whose score is not below any of their eight neighbours' (neighbours
+ * beyond the region are tested for real). *pCount receives the number of corners written.
+ * The region is cut to the image: pCorner and pScore are the first pixel of the cut region.
+ * Returns, checked in this order, with nothing written on error:
+ *   rymErrNullPointer    pSrc, pCorner, pSpec, pBuffer or pCount null;
+ *   rymErrBadSize        roiSize below 1;
+ *   rymErrBadSpec        a block rymiFastNInit did not write (byte 0 not 1 to 8, tag, or a
+ *                        thresholdInt below 0);
+ *   rymErrBadElemType, rymErrChannelCount (the spec's type and channels);
+ *   rymErrBadSize        the spec's width or height below 1;
+ *   rymErrBadArgument, rymErrOutOfRange (the spec's mode and bins, as rymiFastNGetSize);
+ *   rymErrNullPointer    rymFastNScore with pScore null;
+ *   rymErrBadArgument, rymErrOutOfRange (the spec's radius and arc length);
+ *   rymErrBadStep        srcStep below W, or cornerStep (scoreStep with rymFastNScore) below
+ *                        the width of the cut region;
+ *   rymErrInPlace        pCorner equal to pSrc;
+ *   rymWarnRoiClipped    the region did not lie wholly inside the image: it was cut and
+ *                        processed, or (nothing left of it) nothing was written, pCount
+ *                        included;
+ *   rymOk. */
+RYM_API RymResult rymiFastN_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pCorner, int cornerStep,
+                                   uint8_t* pScore, int scoreStep, int* pCount, RymPoint32 roiOffset,
+                                   RymSize32 roiSize, const uint8_t* pSpec, uint8_t* pBuffer);
+/* The corners (non-zero bytes) of a corner image in raster order as records; the first
+ * min(count, maxLen) are written, *pCount receives count. Orientation and score fields come
+ * from the images when the spec's mode has rymFastNOrientation and rymFastNScore. Returns,
+ * checked in this order, with nothing written on error: pCorner, pList, pCount or pSpec null
+ * rymErrNullPointer; roiSize below 1 or maxLen below 0 rymErrBadSize; rymErrBadSpec,
+ * rymErrBadElemType, rymErrChannelCount, rymErrBadArgument, rymErrOutOfRange from the spec as
+ * for the detector; rymFastNScore with pScore null rymErrNullPointer; cornerStep (scoreStep
+ * with rymFastNScore) below roiSize.width rymErrBadStep; rymOk. */
+RYM_API RymResult rymiFastN2DToVec_8u(const uint8_t* pCorner, int cornerStep, const uint8_t* pScore,
+                                      int scoreStep, RymFastNCornerRecord* pList, RymSize32 roiSize,
+                                      int maxLen, int* pCount, const uint8_t* pSpec);
+
+/* 3x3 peaks: the pixels of the region, at least margin pixels from its edges, whose magnitude
+ * exceeds threshold and which are the largest value of their neighbourhood (positive pixels)
+ * or the smallest (zero and negative pixels), as RymPoint32 {x, y} in raster order, at most
+ * maxPoints of them. norm rymNormInf takes the 3x3 neighbourhood, rymNormL1 the pixel and its
+ * four direct neighbours. 32f: equal within 2^-126 counts as the extreme; a neighbourhood
+ * holding a NaN gives no peak. 32s: |v| in two's complement (-2147483648 is never a peak).
+ * Ties: every pixel equal to its neighbourhood's extreme is a peak. No border rule is used.
+ * Returns, checked in this order, with nothing written on error:
+ *   rymErrNullPointer     pSrc, pPoints, pPointCount or pBuffer null;
+ *   rymErrBadSize         height, width, maxPoints or margin below 1; margin above half the
+ *                         width, then above half the height;
+ *   rymErrBadStep         srcStep below 4 W;
+ *   rymErrStepNotMultiple srcStep not a multiple of 4;
+ *   rymErrBadArgument     norm not rymNormInf or rymNormL1;
+ *   rymOk                 (a full list is no error: *pPointCount is maxPoints). */
+RYM_API RymResult rymiFindPeaks3x3_32f_C1R(const float* pSrc, int srcStep, RymSize32 roiSize, float threshold,
+                                           RymPoint32* pPoints, int maxPoints, int* pPointCount, int norm,
+                                           int margin, uint8_t* pBuffer);
+RYM_API RymResult rymiFindPeaks3x3_32s_C1R(const int32_t* pSrc, int srcStep, RymSize32 roiSize,
+                                           int32_t threshold, RymPoint32* pPoints, int maxPoints,
+                                           int* pPointCount, int norm, int margin, uint8_t* pBuffer);
+/* Work-buffer bytes of both peak searches for regions up to roiWidth wide:
+ * ((roiWidth + 5) >> 2) * 128 + 32. Checks: pBufferSize null rymErrNullPointer; roiWidth below 1
+ * rymErrBadSize; a size beyond int32 rymErrSizeOverLimit. */
+RYM_API RymResult rymiFindPeaks3x3GetBufferSize_32f_C1R(int roiWidth, int* pBufferSize);
+RYM_API RymResult rymiFindPeaks3x3GetBufferSize_32s_C1R(int roiWidth, int* pBufferSize);
+/* (end of corner and feature detection declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
