@@ -1135,6 +1135,23 @@ RYM_API RymResult rymiMorphReconstructGetBufferSize(RymSize32 roiSize, int dataT
                                                     int* pBufSize);
 /* (end of reconstruction declarations) */
 
+/* ---- Sobel kernel generator ------------------------------------------------------------------
+ * Writes a one-dimensional Sobel kernel of kernelSize taps to pDst: tap j is the coefficient of
+ * z^(kernelSize - 1 - j) in (1 + z)^(kernelSize - 1 - dx) * (1 - z)^dx, so the taps run from the
+ * highest power down (kernelSize 3, dx 1: -1, 0, 1; dx 0: 1, 2, 1). A negative sign negates every
+ * tap (the 32f form flips the sign bit: a zero tap becomes -0.0); zero or positive leaves them.
+ * The 32f form computes in single precision (exact while the taps stay below 2^24). The 16s form
+ * computes exactly and writes the taps only when every one fits int16 (kernelSize 19, dx 0 has
+ * 48620 and is refused). pDst needs room for kernelSize values; nothing else is touched.
+ * Returns, checked in this order, with nothing written on an error:
+ *   rymErrNullPointer   pDst is null;
+ *   rymErrBadSize       kernelSize below 1 or even; dx below 0 or not below kernelSize;
+ *   rymErrOutOfRange    (16s) a tap outside -32768..32767;
+ *   rymOk. */
+RYM_API RymResult rymiGenSobelKernel_16s(int16_t* pDst, int kernelSize, int dx, int sign);
+RYM_API RymResult rymiGenSobelKernel_32f(float* pDst, int kernelSize, int dx, int sign);
+/* (end of Sobel kernel generator declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
