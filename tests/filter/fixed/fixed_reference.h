@@ -76,7 +76,7 @@ struct PaddedRows {
     uint64_t x = seed;
     for (float& f : data) {
       x = x * 6364136223846793005ull + 1442695040888963407ull;
-      f = float(int64_t(x >> 40) % 2000 - 1000) / 8.0f + float(x >> 60) / 1024.0f;
+      f = float(double(x >> 11) * 0x1p-53 * 2000.0 - 1000.0);  // full mantissas
     }
   }
   float* row(int64_t i) { return data.data() + 2 * pad + i * (L + 2 * pad); }
