@@ -62,6 +62,36 @@ inline std::vector<float> ReferenceRow(const float* s, int64_t L, float v, int b
   return out;
 }
 
+// Two-dimensional filters: the source index along one axis of n pixels. Inside the range that
+// memory widens (a more on a flagged side) directly; beyond it by the rule within that range
+// (1 replicate, 3 mirror bouncing, 6 constant: kConstantPixel).
+constexpr int kConstantPixel = -1000;
+inline int AxisIndex(int rule, int i, int n, int a, bool lowMem, bool highMem) {
+  const int lo = lowMem ? -a : 0, hi = highMem ? n + a : n;
+  if (i >= lo && i < hi) return i;
+  if (rule == 6) return kConstantPixel;
+  if (rule == 1) return i < lo ? lo : hi - 1;
+  return lo + int(rymtest::MirrorIndex(i - lo, hi - lo));
+}
+
+// An image of W x H inside a frame of kMargin pixels of memory on every side, small
+// integer values (so that every sum of the fixed kernels is exact in float).
+constexpr int kMargin = 3;
+template <typename T>
+struct Framed {
+  Framed(int W, int H, uint64_t seed, int lo = -32, int range = 64)
+      : W(W), H(H), stride(W + 2 * kMargin), data(size_t(stride) * (H + 2 * kMargin)) {
+    for (T& f : data) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      f = T(lo + int((seed >> 33) % uint64_t(range)));
+    }
+  }
+  T* at(int x, int y) { return data.data() + size_t(y + kMargin) * stride + (x + kMargin); }
+  int stepBytes() const { return stride * int(sizeof(T)); }
+  int W, H, stride;
+  std::vector<T> data;
+};
+
 inline uint32_t Bits(float f) {
   uint32_t u;
   std::memcpy(&u, &f, 4);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "filter/fixed/fixed.h"
+#include "filter/fixed/fixed_reference.h"
 #include "support/guarded.h"
 
 namespace {
@@ -14,46 +15,16 @@ namespace {
 const int kK3[3][3] = {{2, 0, 2}, {0, -8, 0}, {2, 0, 2}};
 const int kK5[5][5] = {{2, 4, 4, 4, 2}, {4, 0, -8, 0, 4}, {4, -8, -24, -8, 4}, {4, 0, -8, 0, 4}, {2, 4, 4, 4, 2}};
 
-constexpr int kMargin = 3;
-
-// An image of W x H inside a frame of kMargin pixels of memory on every side.
-struct Framed {
-  Framed(int W, int H, uint64_t seed) : W(W), H(H), stride(W + 2 * kMargin), data(size_t(stride) * (H + 2 * kMargin)) {
-    for (float& f : data) {
-      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-      f = float(int(seed >> 58) - 32);
-    }
-  }
-  float* at(int x, int y) { return data.data() + size_t(y + kMargin) * stride + (x + kMargin); }
-  int W, H, stride;
-  std::vector<float> data;
-};
-
-// The source index along one axis of n pixels: inside the range that memory widens (a more
-// on a flagged side) directly, beyond it by the rule within that range; -1000 marks the
-// constant value.
-int AxisIndex(int rule, int i, int n, int a, bool lowMem, bool highMem) {
-  const int lo = lowMem ? -a : 0, hi = highMem ? n + a : n;
-  if (i >= lo && i < hi) return i;
-  if (rule == 6) return -1000;
-  const int len = hi - lo;
-  int k = i - lo;
-  if (rule == 1) return k < 0 ? lo : hi - 1;
-  if (len == 1) return lo;
-  const int p = 2 * len - 2;
-  k %= p;
-  if (k < 0) k += p;
-  return lo + (k < len ? k : p - k);
-}
+using Framed = fixedtest::Framed<float>;
 
 double Reference(Framed& img, int k, int border, float v, int x, int y) {
   const int a = k / 2, rule = border & 0xF;
   double sum = 0;
   for (int i = 0; i < k; ++i) {
     for (int j = 0; j < k; ++j) {
-      const int sy = AxisIndex(rule, y + i - a, img.H, a, border & 0x10, border & 0x20);
-      const int sx = AxisIndex(rule, x + j - a, img.W, a, border & 0x40, border & 0x80);
-      const double p = (sx == -1000 || sy == -1000) ? v : *img.at(sx, sy);
+      const int sy = fixedtest::AxisIndex(rule, y + i - a, img.H, a, border & 0x10, border & 0x20);
+      const int sx = fixedtest::AxisIndex(rule, x + j - a, img.W, a, border & 0x40, border & 0x80);
+      const double p = (sx == fixedtest::kConstantPixel || sy == fixedtest::kConstantPixel) ? v : *img.at(sx, sy);
       sum += (k == 3 ? kK3[i][j] : kK5[i][j]) * p;
     }
   }

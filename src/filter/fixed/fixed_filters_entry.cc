@@ -1,0 +1,114 @@
+// Fixed-kernel border filters, 32f: the Laplacian, low-pass (box mean) and cross Sobel
+// filters and their work-buffer sizes. Checks as data, then the engine the mask selects.
+#include <cstdint>
+
+#include "common/border_code.h"
+#include "common/checks.h"
+#include "filter/fixed/fixed.h"
+#include "filter/fixed/fixed_engine.h"
+
+namespace rym {
+namespace {
+
+int MaskSide(int maskCode) { return maskCode == rymMask5x5 ? 5 : 3; }
+bool IsFixedMask(int maskCode) { return maskCode == rymMask3x3 || maskCode == rymMask5x5; }
+
+// The byte ranges the filter may read (the region and a pixels around it) and write meet.
+bool Overlaps(const void* src, int64_t srcStep, const void* dst, int64_t dstStep, RymSize32 roi,
+              int64_t elemBytes, int64_t dstElemBytes, int a) {
+  const int64_t lo = -a * srcStep - a * elemBytes;
+  const int64_t hi = (roi.height - 1 + a) * srcStep + (roi.width + a) * elemBytes;
+  const intptr_t s = reinterpret_cast<intptr_t>(src), d = reinterpret_cast<intptr_t>(dst);
+  const intptr_t dEnd = d + intptr_t((roi.height - 1) * dstStep + roi.width * dstElemBytes);
+  return d < s + intptr_t(hi) && s + intptr_t(lo) < dEnd;
+}
+
+constexpr ImageCheck kSizeAndSteps[] = {ImageCheck::kSize, ImageCheck::kStepCoversRow,
+                                        ImageCheck::kStepMultiple};
+
+// The checks of the 32f filters, in their order.
+RymResult CheckFilter32f(const float* pSrc, int srcStep, const float* pDst, int dstStep,
+                         RymSize32 roi, int maskCode, int border, const uint8_t* pBuffer) {
+  const std::initializer_list<ImageArg> images = {{pSrc, srcStep}, {pDst, dstStep}};
+  RYM_RETURN_IF(!pSrc || !pDst, rymErrNullPointer);
+  RYM_RETURN_IF(!pBuffer, rymErrNullPointer);
+  RYM_RETURN_IF_ERROR(CheckImageCall(kSizeAndSteps, kImageForm<float, 1>, roi, images));
+  RYM_RETURN_IF(!IsPipelineBorderCode(border), rymErrBadBorder);
+  RYM_RETURN_IF(!IsFixedMask(maskCode), rymErrBadMaskSize);
+  RYM_RETURN_IF(Overlaps(pSrc, srcStep, pDst, dstStep, roi, 4, 4, MaskSide(maskCode) / 2), rymErrInPlace);
+  return rymOk;
+}
+
+RymResult CheckSizeArgs(RymSize32 roi, int maskCode, const int* pSize) {
+  RYM_RETURN_IF_ERROR(CheckSizeQuery(pSize, roi, 1));
+  RYM_RETURN_IF(!IsFixedMask(maskCode), rymErrBadMaskSize);
+  return rymOk;
+}
+
+int64_t AlignTo(int64_t v, int64_t n) { return (v + n - 1) / n * n; }
+
+// The engines' buffers: ring, pointer array and the pipeline scratch for 32f rows.
+int64_t EngineBytes32f(RymSize32 roi, int k, int64_t fixedPart) {
+  return AlignTo(roi.width, 16) * 4 * (2 * k + 15) + 24 * k + fixedPart + (96 * k + 96) + (32 * k + 32);
+}
+
+}  // namespace
+}  // namespace rym
+
+using namespace rym;
+
+extern "C" RYM_API RymResult rymiFilterLaplacianBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+                                                               int dstStep, RymSize32 roiSize, int maskSize,
+                                                               int borderType, float borderValue,
+                                                               uint8_t* pBuffer) {
+  RYM_RETURN_IF_ERROR(CheckFilter32f(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, pBuffer));
+  const float value = borderValue;
+  return LaplacianDriver_32f_C1R(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, &value, pBuffer,
+                                 rymElem32f, 1, 0);
+}
+
+extern "C" RYM_API RymResult rymiFilterLowpassBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+                                                             int dstStep, RymSize32 roiSize, int maskSize,
+                                                             int borderType, float borderValue,
+                                                             uint8_t* pBuffer) {
+  RYM_RETURN_IF_ERROR(CheckFilter32f(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, pBuffer));
+  const int k = MaskSide(maskSize);
+  const float tapSum = k == 3 ? (1.0f + 1.0f) + 1.0f : (((1.0f + 1.0f) + 1.0f) + 1.0f) + 1.0f;
+  return FixedKernelEngine_32f_C1R(FixedEngineCall32f{pSrc, srcStep, pDst, dstStep, roiSize, k, tapSum, borderType,
+                                                      borderValue, pBuffer, k == 3 ? 4 : 5, k == 3 ? 5 : 6});
+}
+
+extern "C" RYM_API RymResult rymiFilterSobelCrossBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+                                                                int dstStep, RymSize32 roiSize, int maskSize,
+                                                                int borderType, float borderValue,
+                                                                uint8_t* pBuffer) {
+  RYM_RETURN_IF_ERROR(CheckFilter32f(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, pBuffer));
+  if (maskSize == rymMask3x3)
+    return CrossSobel3x3Path_32f(pSrc, srcStep, pDst, dstStep, roiSize, borderType, borderValue, pBuffer);
+  // Taps 1, 2, 0, -2, -1: their sum, 0, forms the constant border rows.
+  return FixedKernelEngine_32f_C1R(FixedEngineCall32f{pSrc, srcStep, pDst, dstStep, roiSize, 5, 0.0f, borderType,
+                                                      borderValue, pBuffer, 1, 1});
+}
+
+extern "C" RYM_API RymResult rymiFilterLaplacianGetBufferSize_32f_C1R(RymSize32 roiSize, int maskSize,
+                                                                      int* pBufferSize) {
+  RYM_RETURN_IF_ERROR(CheckSizeArgs(roiSize, maskSize, pBufferSize));
+  const int64_t k = MaskSide(maskSize), W = roiSize.width, H = roiSize.height;
+  const int64_t n = (k < W && k < H) ? ((W > H ? W : H) + k - 1) * (k + k / 4) : (W + k - 1) * (H + k - 1);
+  const int64_t bytes = AlignTo(4 * n, 32) + (k == 3 ? 3 : 12) * AlignTo(4 * W, 32) + 32;
+  // The driver's own carving never needs more; the larger of the two is reported.
+  const int64_t needed = LaplacianDriverBufferBytes(roiSize, int(k));
+  return StoreQueriedSize(bytes > needed ? bytes : needed, pBufferSize);
+}
+
+extern "C" RYM_API RymResult rymiFilterLowpassGetBufferSize_32f_C1R(RymSize32 roiSize, int maskSize,
+                                                                    int* pBufferSize) {
+  RYM_RETURN_IF_ERROR(CheckSizeArgs(roiSize, maskSize, pBufferSize));
+  return StoreQueriedSize(EngineBytes32f(roiSize, MaskSide(maskSize), 304), pBufferSize);
+}
+
+extern "C" RYM_API RymResult rymiFilterSobelCrossGetBufferSize_32f_C1R(RymSize32 roiSize, int maskSize,
+                                                                       int* pBufferSize) {
+  RYM_RETURN_IF_ERROR(CheckSizeArgs(roiSize, maskSize, pBufferSize));
+  return StoreQueriedSize(EngineBytes32f(roiSize, MaskSide(maskSize), 368), pBufferSize);
+}
