@@ -1152,15 +1152,17 @@ RYM_API RymResult rymiGenSobelKernel_16s(int16_t* pDst, int kernelSize, int dx, 
 RYM_API RymResult rymiGenSobelKernel_32f(float* pDst, int kernelSize, int dx, int sign);
 /* (end of Sobel kernel generator declarations) */
 
-/* ---- Fixed-kernel border filters, 32f ------------------------------------------------------
- * One-channel 32f filters with a fixed 3x3 (maskSize rymMask3x3) or 5x5 (rymMask5x5) kernel,
+/* ---- Fixed-kernel border filters -----------------------------------------------------------
+ * One-channel filters with a fixed 3x3 (maskSize rymMask3x3) or 5x5 (rymMask5x5) kernel,
  * dst(x, y) = sum of K[j][i] * src(x + i - a, y + j - a), a = 1 or 2:
  *   Laplacian    3x3 [2 0 2; 0 -8 0; 2 0 2]; 5x5 rows [2 4 4 4 2], [4 0 -8 0 4],
  *                [4 -8 -24 -8 4], [4 0 -8 0 4], [2 4 4 4 2];
- *   Lowpass      the mean of the window: the sum of the row sums times the float nearest 1/9
- *                or 1/25;
+ *   Lowpass      the mean of the window: 32f the sum of the row sums times the float nearest
+ *                1/9 or 1/25; 8u ((S + 5) * 7280) >> 16 (3x3) or S / 25 rounded to nearest
+ *                (5x5), S the window sum;
  *   SobelCross   3x3 [-1 0 1; 0 0 0; 1 0 -1]; 5x5 the product of the column taps -1 -2 0 2 1
  *                and the row taps 1 2 0 -2 -1.
+ * The 8u-to-16s results are exact (they never leave int16).
  * borderType: exactly rymBorderAllInMemory (0xF0), or a code below 256 whose low nibble is
  * rymBorderReplicate, rymBorderMirror or rymBorderConstant (value borderValue), with any side
  * flags: a flagged side's pixels (a rows or columns beyond the region) are read from memory.
@@ -1169,8 +1171,9 @@ RYM_API RymResult rymiGenSobelKernel_32f(float* pDst, int kernelSize, int dx, in
  * read. Returns, checked in this order, with nothing written on an error:
  *   rymErrNullPointer     pSrc or pDst is null; then pBuffer is null;
  *   rymErrBadSize         width or height below 1;
- *   rymErrBadStep         srcStep or dstStep below 4 x width;
- *   rymErrStepNotMultiple srcStep or dstStep not a multiple of 4;
+ *   rymErrBadStep         a step below the row's bytes (32f: 4 x width for both; 8u16s: width
+ *                         for the source, 2 x width for the destination; 8u: width for both);
+ *   rymErrStepNotMultiple 32f: a step not a multiple of 4; 8u16s: an odd destination step;
  *   rymErrBadBorder       borderType not one of the codes above;
  *   rymErrBadMaskSize     maskSize other than rymMask3x3 and rymMask5x5;
  *   rymErrInPlace         the destination overlaps what the filter reads;
@@ -1178,20 +1181,33 @@ RYM_API RymResult rymiGenSobelKernel_32f(float* pDst, int kernelSize, int dx, in
 RYM_API RymResult rymiFilterLaplacianBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
                                                     RymSize32 roiSize, int maskSize, int borderType,
                                                     float borderValue, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterLaplacianBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t* pDst,
+                                                      int dstStep, RymSize32 roiSize, int maskSize,
+                                                      int borderType, uint8_t borderValue, uint8_t* pBuffer);
 RYM_API RymResult rymiFilterLowpassBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
                                                   RymSize32 roiSize, int maskSize, int borderType,
                                                   float borderValue, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterLowpassBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                 RymSize32 roiSize, int maskSize, int borderType,
+                                                 uint8_t borderValue, uint8_t* pBuffer);
 RYM_API RymResult rymiFilterSobelCrossBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
                                                      RymSize32 roiSize, int maskSize, int borderType,
                                                      float borderValue, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterSobelCrossBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t* pDst,
+                                                       int dstStep, RymSize32 roiSize, int maskSize,
+                                                       int borderType, uint8_t borderValue, uint8_t* pBuffer);
 /* Work-buffer bytes of the filters above for a region and mask, whatever the border code
- * (W = 100, H = 50: Laplacian 2528 and 7520, Lowpass 10296 and 12392, SobelCross 10360 and
- * 12456 for 3x3 and 5x5). Returns, checked in this order, with *pBufferSize written only on
- * success: rymErrNullPointer (pBufferSize null); rymErrBadSize (width or height below 1);
- * rymErrBadMaskSize (maskSize other than rymMask3x3 and rymMask5x5); rymErrSizeOverLimit (the
- * size does not fit an int); rymOk. */
+ * (W = 100, H = 50, 3x3 and 5x5: Laplacian 32f 2528 and 7520, 8u16s 11560 and 13548; Lowpass
+ * 32f 10296 and 12392; Lowpass 8u and SobelCross 8u16s, one function under two names, 6576
+ * and 7620; SobelCross 32f 10360 and 12456). Returns, checked in this order, with
+ * *pBufferSize written only on success: rymErrNullPointer (pBufferSize null); rymErrBadSize
+ * (width or height below 1); rymErrBadMaskSize (maskSize other than rymMask3x3 and
+ * rymMask5x5); rymErrSizeOverLimit (the size does not fit an int); rymOk. */
 RYM_API RymResult rymiFilterLaplacianGetBufferSize_32f_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
+RYM_API RymResult rymiFilterLaplacianGetBufferSize_8u16s_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
 RYM_API RymResult rymiFilterLowpassGetBufferSize_32f_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
+RYM_API RymResult rymiFilterLowpassGetBufferSize_8u_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
+RYM_API RymResult rymiFilterSobelCrossGetBufferSize_8u16s_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
 RYM_API RymResult rymiFilterSobelCrossGetBufferSize_32f_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
 /* (end of fixed-kernel border filter declarations) */
 

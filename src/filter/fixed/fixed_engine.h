@@ -2,6 +2,7 @@
 // intermediate rows, a column pass combines consecutive ring rows into destination rows, 16
 // output rows at a time. The rows above and below the region are filtered from memory
 // (side flags) or made up by the rule. Also the 3x3 cross Sobel path over three ring rows.
+// Three instances: 8u to 16s, 8u to 8u (16-bit ring rows) and 32f.
 #pragma once
 
 #include <cstdint>
@@ -11,25 +12,34 @@
 
 namespace rym {
 
-// One engine run: the caller's images and border, the kernel side k (3 or 5), the two stage
-// slots and the sum of the row taps (the constant border row is value x that sum).
-struct FixedEngineCall32f {
-  const float* src;
+// One engine run: the caller's images and border, the kernel side k (3 or 5), the sum of the
+// row taps (the constant border row is value x that sum) and the two stage slots.
+template <typename Src, typename Dst, typename Value>
+struct FixedEngineCall {
+  const Src* src;
   int srcStep;  // bytes
-  float* dst;
+  Dst* dst;
   int dstStep;  // bytes
   RymSize32 roi;
   int k;
-  float rowTapSum;
+  Value rowTapSum;
   int border;
-  float value;
+  Value value;
   uint8_t* buffer;
   int rowMode, columnMode;
 };
+using FixedEngineCall32f = FixedEngineCall<float, float, float>;
+using FixedEngineCall8u16s = FixedEngineCall<uint8_t, int16_t, int32_t>;
+using FixedEngineCall8u = FixedEngineCall<uint8_t, uint8_t, int32_t>;
 
 RymResult FixedKernelEngine_32f_C1R(const FixedEngineCall32f& call);
-// The 3x3 cross Sobel: the fused cross driver over three ring rows.
-RymResult CrossSobel3x3Path_32f(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                                RymSize32 roi, int border, float value, uint8_t* pBuffer);
+RymResult FixedKernelEngine_8u16s_C1R(const FixedEngineCall8u16s& call);
+RymResult FixedKernelEngine_8u_C1R(const FixedEngineCall8u& call);
+
+// The 3x3 cross Sobel through the fused cross drivers.
+RymResult CrossSobel3x3Path_32f(const float* pSrc, int srcStep, float* pDst, int dstStep, RymSize32 roi,
+                                int border, float value, uint8_t* pBuffer);
+RymResult CrossSobel3x3Path_8u16s(const uint8_t* pSrc, int srcStep, int16_t* pDst, int dstStep, RymSize32 roi,
+                                  int border, uint8_t value, uint8_t* pBuffer);
 
 }  // namespace rym
