@@ -1167,8 +1167,9 @@ RYM_API RymResult rymiGenSobelKernel_32f(float* pDst, int kernelSize, int dx, in
  * rymBorderReplicate, rymBorderMirror or rymBorderConstant (value borderValue), with any side
  * flags: a flagged side's pixels (a rows or columns beyond the region) are read from memory.
  * Steps in bytes. pBuffer: at least the bytes the matching GetBufferSize reports (any
- * alignment). The destination must not overlap the source rows and columns the filter may
- * read. Returns, checked in this order, with nothing written on an error:
+ * alignment). The destination must not overlap the bytes the filter reads: from the region's
+ * first to its last pixel, widened by a rows or columns on each side in memory. Returns,
+ * checked in this order, with nothing written on an error:
  *   rymErrNullPointer     pSrc or pDst is null; then pBuffer is null;
  *   rymErrBadSize         width or height below 1;
  *   rymErrBadStep         a step below the row's bytes (32f: 4 x width for both; 8u16s: width

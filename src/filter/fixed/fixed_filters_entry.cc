@@ -13,11 +13,14 @@ namespace {
 int MaskSide(int maskCode) { return maskCode == rymMask5x5 ? 5 : 3; }
 bool IsFixedMask(int maskCode) { return maskCode == rymMask3x3 || maskCode == rymMask5x5; }
 
-// The byte ranges the filter may read (the region and a pixels around it) and write meet.
-bool Overlaps(const void* src, int64_t srcStep, const void* dst, int64_t dstStep, RymSize32 roi,
-              int64_t elemBytes, int64_t dstElemBytes, int a) {
-  const int64_t lo = -a * srcStep - a * elemBytes;
-  const int64_t hi = (roi.height - 1 + a) * srcStep + (roi.width + a) * elemBytes;
+// The byte range the filter reads (the region, widened by a pixels on each side whose flag
+// says its pixels are in memory) meets the range it writes.
+bool Overlaps(const void* src, int64_t srcStep, const void* dst, int64_t dstStep, RymSize32 roi, int64_t elemBytes,
+              int64_t dstElemBytes, int a, int border) {
+  const int64_t above = TopInMemory(border) ? a : 0, below = BottomInMemory(border) ? a : 0;
+  const int64_t left = LeftInMemory(border) ? a : 0, right = RightInMemory(border) ? a : 0;
+  const int64_t lo = -above * srcStep - left * elemBytes;
+  const int64_t hi = (roi.height - 1 + below) * srcStep + (roi.width + right) * elemBytes;
   const intptr_t s = reinterpret_cast<intptr_t>(src), d = reinterpret_cast<intptr_t>(dst);
   const intptr_t dEnd = d + intptr_t((roi.height - 1) * dstStep + roi.width * dstElemBytes);
   return d < s + intptr_t(hi) && s + intptr_t(lo) < dEnd;
@@ -38,7 +41,8 @@ RymResult CheckFilter(const Src* pSrc, int srcStep, const Dst* pDst, int dstStep
   RYM_RETURN_IF(dstStep % int(sizeof(Dst)) != 0, rymErrStepNotMultiple);
   RYM_RETURN_IF(!IsPipelineBorderCode(border), rymErrBadBorder);
   RYM_RETURN_IF(!IsFixedMask(maskCode), rymErrBadMaskSize);
-  RYM_RETURN_IF(Overlaps(pSrc, srcStep, pDst, dstStep, roi, sizeof(Src), sizeof(Dst), MaskSide(maskCode) / 2),
+  RYM_RETURN_IF(Overlaps(pSrc, srcStep, pDst, dstStep, roi, sizeof(Src), sizeof(Dst), MaskSide(maskCode) / 2,
+                         border),
                 rymErrInPlace);
   return rymOk;
 }

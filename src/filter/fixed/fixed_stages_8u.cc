@@ -30,7 +30,9 @@ void FilterRow8u(const uint8_t* row, int width, int border, uint8_t value, Emit&
   };
   const int head = std::min(R, width);
   for (int x = 0; x < head; ++x) edge(x);
-  for (int x = R; x < width - R; ++x) emit(row + x, x);
+  // The interior straight from the row; the edges through the window.
+  const uint8_t* __restrict body = row;
+  for (int x = R; x < width - R; ++x) emit(body + x, x);
   for (int x = std::max(head, width - R); x < width; ++x) edge(x);
 }
 
@@ -38,22 +40,27 @@ template <class Kind>
 void RowPass8u(const uint8_t* src, int16_t** dstRows, uint8_t*, int srcStep, int, RymSize32 roi,
                int border, uint8_t value) {
   for (int64_t i = 0; i < roi.height; ++i) {
-    int16_t* out = dstRows[i];
-    FilterRow8u<Kind::R>(src + i * srcStep, roi.width, border, value, [&](const uint8_t* p, int x) {
+    int16_t* __restrict out = dstRows[i];
+    FilterRow8u<Kind::R>(src + i * srcStep, roi.width, border, value, [out](const uint8_t* p, int x) {
       out[x] = int16_t(Kind::template At<int32_t>(p));
     });
   }
 }
 
+// Saturation in 32 bits, which the column loops vectorise.
+inline uint8_t ClampToU8(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+
 int64_t Align8(int64_t w) { return (w + 7) & ~int64_t(7); }
 
-// Column passes over windows of ring rows: out = op(r, x) for each output row.
+// Column passes over windows of ring rows: out = op(w, x, old) for each output row, with the
+// window's row pointers taken out of the array before the row loop (so the loop vectorises).
 template <int N, typename D, class Op>
 void Columns16(const int16_t* const* r0, D* dst, int dstStep, RymSize32 roi, Op&& op) {
   for (int64_t y = 0; y < roi.height; ++y) {
-    const int16_t* const* r = r0 + y;
-    D* out = dst + y * int64_t(dstStep);
-    for (int64_t x = 0; x < roi.width; ++x) out[x] = op(r, x, out[x]);
+    const int16_t* w[N];
+    for (int k = 0; k < N; ++k) w[k] = r0[y + k];
+    D* __restrict out = dst + y * int64_t(dstStep);
+    for (int64_t x = 0; x < roi.width; ++x) out[x] = op(w, x, out[x]);
   }
 }
 
@@ -82,8 +89,8 @@ void FixedRowLaplace3_8u16s(const uint8_t* src, int16_t** dstRows, uint8_t*, int
                             int border, uint8_t value) {
   const int64_t second = Align8(roi.width);
   for (int64_t i = 0; i < roi.height; ++i) {
-    int16_t* a = dstRows[i];
-    FilterRow8u<1>(src + i * srcStep, roi.width, border, value, [&](const uint8_t* p, int x) {
+    int16_t* __restrict a = dstRows[i];
+    FilterRow8u<1>(src + i * srcStep, roi.width, border, value, [a, second](const uint8_t* p, int x) {
       a[x] = int16_t(KindNeighbourCentre3::At<int32_t>(p));
       a[second + x] = int16_t(KindNeighbourCentre3::Centre<int32_t>(p));
     });
@@ -91,48 +98,49 @@ void FixedRowLaplace3_8u16s(const uint8_t* src, int16_t** dstRows, uint8_t*, int
 }
 
 void FixedColumnDiff3_16s(const int16_t* const* r, int16_t* dst, int dstStep, RymSize32 roi, void*, int inCache) {
-  Columns16<3>(r, dst, dstStep, roi, [](const int16_t* const* w, int64_t x, int16_t) {
+  Columns16<3>(r, dst, dstStep, roi, [](const auto& w, int64_t x, int16_t) {
     return int16_t(w[2][x] - w[0][x]);
   });
   if (!inCache) hwy::FlushStream();
 }
 void FixedColumnDeriv5_16s(const int16_t* const* r, int16_t* dst, int dstStep, RymSize32 roi, void*, int inCache) {
-  Columns16<5>(r, dst, dstStep, roi, [](const int16_t* const* w, int64_t x, int16_t) {
+  Columns16<5>(r, dst, dstStep, roi, [](const auto& w, int64_t x, int16_t) {
     return int16_t(w[4][x] - w[0][x] + 2 * (w[3][x] - w[1][x]));
   });
   if (!inCache) hwy::FlushStream();
 }
 void FixedColumnSecond5_16s(const int16_t* const* r, int16_t* dst, int dstStep, RymSize32 roi, void*, int inCache) {
-  Columns16<5>(r, dst, dstStep, roi, [](const int16_t* const* w, int64_t x, int16_t) {
+  Columns16<5>(r, dst, dstStep, roi, [](const auto& w, int64_t x, int16_t) {
     return int16_t(w[0][x] + w[4][x] - 2 * w[2][x]);
   });
   if (!inCache) hwy::FlushStream();
 }
 void FixedColumnLaplace3_16s(const int16_t* const* r, int16_t* dst, int dstStep, RymSize32 roi, void*, int inCache) {
   const int64_t second = Align8(roi.width);
-  Columns16<3>(r, dst, dstStep, roi, [second](const int16_t* const* w, int64_t x, int16_t) {
+  Columns16<3>(r, dst, dstStep, roi, [second](const auto& w, int64_t x, int16_t) {
     return int16_t(2 * (w[0][x] + w[2][x]) - w[1][second + x]);
   });
   if (!inCache) hwy::FlushStream();
 }
 // Adds to the destination in 16-bit wrap-around arithmetic.
 void FixedColumnBinom5Add_16s(const int16_t* const* r, int16_t* dst, int dstStep, RymSize32 roi, void*, int) {
-  Columns16<5>(r, dst, dstStep, roi, [](const int16_t* const* w, int64_t x, int16_t old) {
+  Columns16<5>(r, dst, dstStep, roi, [](const auto& w, int64_t x, int16_t old) {
     return Wrap16(int64_t(old) + w[0][x] + 4 * w[1][x] + 6 * w[2][x] + 4 * w[3][x] + w[4][x]);
   });
 }
 void FixedColumnMean3_16s8u(const int16_t* const* r, uint8_t* dst, int dstStep, RymSize32 roi, void*, int inCache) {
-  Columns16<3>(r, dst, dstStep, roi, [](const int16_t* const* w, int64_t x, uint8_t) {
+  Columns16<3>(r, dst, dstStep, roi, [](const auto& w, int64_t x, uint8_t) {
     const int32_t s = int32_t(w[0][x]) + w[1][x] + w[2][x];
-    return SaturateToU8(((s + 5) * 7280) >> 16);
+    return ClampToU8(((s + 5) * 7280) >> 16);
   });
   if (!inCache) hwy::FlushStream();
 }
-// S / 25 rounded to nearest (S is never a tie).
+// S / 25 rounded to nearest (S is never a tie): (S + 12) / 25 as a multiply and shift, exact
+// for every sum below 32768 (the ring values keep S within 0 .. 6375).
 void FixedColumnMean5_16s8u(const int16_t* const* r, uint8_t* dst, int dstStep, RymSize32 roi, void*, int inCache) {
-  Columns16<5>(r, dst, dstStep, roi, [](const int16_t* const* w, int64_t x, uint8_t) {
+  Columns16<5>(r, dst, dstStep, roi, [](const auto& w, int64_t x, uint8_t) {
     const int32_t s = int32_t(w[0][x]) + w[1][x] + w[2][x] + w[3][x] + w[4][x];
-    return SaturateToU8(s >= 0 ? (s + 12) / 25 : -((12 - s) / 25));
+    return ClampToU8(((s + 12) * 5243) >> 17);
   });
   if (!inCache) hwy::FlushStream();
 }

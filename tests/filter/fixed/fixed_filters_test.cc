@@ -249,7 +249,7 @@ void ChecksInOrder(const Filter<Src, Dst>& f) {
     uint8_t* buffer;
   };
   const int es = int(sizeof(Src)), ed = int(sizeof(Dst));
-  std::vector<Src> src(40 * 12, Src(1));
+  std::vector<Src> src(40 * 20, Src(1));
   std::vector<Dst> dst(40 * 12, Dst(-3));
   std::vector<uint8_t> buffer(1 << 16);
   const Args good{src.data() + 41, 40 * es, dst.data(), 40 * ed, {8, 8}, rymMask3x3, 1, buffer.data()};
@@ -277,8 +277,13 @@ void ChecksInOrder(const Filter<Src, Dst>& f) {
       {"negative border", rymErrBadBorder, [](Args& a) { a.border = -1; }},
       {"mask 35", rymErrBadMaskSize, [](Args& a) { a.mask = 35; }},
       {"in place", rymErrInPlace, [](Args& a) { a.dst = reinterpret_cast<Dst*>(const_cast<Src*>(a.src)); }},
-      {"destination one row below the source", rymErrInPlace,
-       [](Args& a) { a.dst = reinterpret_cast<Dst*>(const_cast<Src*>(a.src) + 40 * 8); }},
+      {"destination on the row below, which the bottom flag reads", rymErrInPlace,
+       [](Args& a) {
+         a.dst = reinterpret_cast<Dst*>(const_cast<Src*>(a.src) + 40 * 8);
+         a.border = 0x21;
+       }},
+      {"destination on the row below, which the rule makes up", rymOk,
+       [](Args& a) { a.dst = reinterpret_cast<Dst*>(const_cast<Src*>(a.src) + 40 * 8); }, sizeof(Src) >= sizeof(Dst)},
       {"border 0x16 accepted", rymOk, [](Args& a) { a.border = 0x16; }},
       {"border 0xF0 accepted", rymOk, [](Args& a) { a.border = 0xF0; }},
   };
