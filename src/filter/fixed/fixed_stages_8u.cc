@@ -66,24 +66,19 @@ void Columns16(const int16_t* const* r0, D* dst, int dstStep, RymSize32 roi, Op&
 
 }  // namespace
 
-void FixedRowDiff3_8u16s(const uint8_t* s, int16_t** d, uint8_t* b, int st, int a, RymSize32 roi, int bo, uint8_t v) {
-  RowPass8u<KindDiffNeg3>(s, d, b, st, a, roi, bo, v);
-}
-void FixedRowDeriv5_8u16s(const uint8_t* s, int16_t** d, uint8_t* b, int st, int a, RymSize32 roi, int bo, uint8_t v) {
-  RowPass8u<KindDiffNeg5>(s, d, b, st, a, roi, bo, v);
-}
-void FixedRowSecond5_8u16s(const uint8_t* s, int16_t** d, uint8_t* b, int st, int a, RymSize32 roi, int bo, uint8_t v) {
-  RowPass8u<KindSecond5>(s, d, b, st, a, roi, bo, v);
-}
-void FixedRowBinom5_8u16s(const uint8_t* s, int16_t** d, uint8_t* b, int st, int a, RymSize32 roi, int bo, uint8_t v) {
-  RowPass8u<KindSmooth5>(s, d, b, st, a, roi, bo, v);
-}
-void FixedRowBoxSum3_8u16s(const uint8_t* s, int16_t** d, uint8_t* b, int st, int a, RymSize32 roi, int bo, uint8_t v) {
-  RowPass8u<KindBox3>(s, d, b, st, a, roi, bo, v);
-}
-void FixedRowBoxSum5_8u16s(const uint8_t* s, int16_t** d, uint8_t* b, int st, int a, RymSize32 roi, int bo, uint8_t v) {
-  RowPass8u<KindBox5>(s, d, b, st, a, roi, bo, v);
-}
+// Row slots 0 to 5: routine name, kind.
+#define RYM_FIXED_ROW8U_SLOTS(X) \
+  X(FixedRowDiff3_8u16s, KindDiffNeg3) X(FixedRowDeriv5_8u16s, KindDiffNeg5) X(FixedRowSecond5_8u16s, KindSecond5) \
+  X(FixedRowBinom5_8u16s, KindSmooth5) X(FixedRowBoxSum3_8u16s, KindBox3) X(FixedRowBoxSum5_8u16s, KindBox5)
+#define RYM_FIXED_ROW8U_SLOT_DEF(NAME, KIND)                                                              \
+  void NAME(const uint8_t* src, int16_t** dstRows, uint8_t* rowBuf, int srcStep, int anchor, RymSize32 roi, \
+            int border, uint8_t borderValue) {                                                             \
+    RowPass8u<KIND>(src, dstRows, rowBuf, srcStep, anchor, roi, border, borderValue);                      \
+  }
+RYM_FIXED_ROW8U_SLOTS(RYM_FIXED_ROW8U_SLOT_DEF)
+#undef RYM_FIXED_ROW8U_SLOT_DEF
+#undef RYM_FIXED_ROW8U_SLOTS
+
 // First half p[x-1] + p[x+1]; second half, align8(width) elements on, 8 p[x].
 void FixedRowLaplace3_8u16s(const uint8_t* src, int16_t** dstRows, uint8_t*, int srcStep, int, RymSize32 roi,
                             int border, uint8_t value) {

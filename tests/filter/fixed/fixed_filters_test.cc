@@ -219,9 +219,11 @@ TEST(FixedFilters, BufferSizes) {
     EXPECT_EQ(s.fn(RymSize32{s.w, s.h}, s.mask, &bytes), rymOk);
     EXPECT_EQ(bytes, s.bytes) << s.w << "x" << s.h << " " << s.mask;
   }
-  // One routine under two names.
-  EXPECT_EQ(reinterpret_cast<void*>(&rymiFilterLowpassGetBufferSize_8u_C1R),
-            reinterpret_cast<void*>(&rymiFilterSobelCrossGetBufferSize_8u16s_C1R));
+  // One routine under two names (read through volatile: a compiler may take two declared
+  // functions to differ).
+  volatile uintptr_t lowpass = reinterpret_cast<uintptr_t>(&rymiFilterLowpassGetBufferSize_8u_C1R);
+  volatile uintptr_t cross = reinterpret_cast<uintptr_t>(&rymiFilterSobelCrossGetBufferSize_8u16s_C1R);
+  EXPECT_EQ(uintptr_t(lowpass), uintptr_t(cross));
   for (SizeFn fn : {rymiFilterLaplacianGetBufferSize_32f_C1R, rymiFilterLaplacianGetBufferSize_8u16s_C1R,
                     rymiFilterLowpassGetBufferSize_32f_C1R, rymiFilterLowpassGetBufferSize_8u_C1R,
                     rymiFilterSobelCrossGetBufferSize_32f_C1R}) {
