@@ -60,6 +60,10 @@ inline F OrderedMax(F a, F b) { return a > b ? a : b; }
 template <typename F>
 inline F OrderedMin(F a, F b) { return a < b ? a : b; }
 
+// a * b + c rounded once, in every build (the scalar twin of MulAddFused in simd-inl.h).
+inline float FusedMulAdd(float a, float b, float c) { return std::fma(a, b, c); }
+inline double FusedMulAdd(double a, double b, double c) { return std::fma(a, b, c); }
+
 // Signed arithmetic that wraps like the machine, without undefined behaviour.
 inline int32_t WrapAdd32(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 inline int32_t WrapMul32(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }

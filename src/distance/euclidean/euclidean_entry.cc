@@ -1,0 +1,37 @@
+// Exports of the exact Euclidean distance transform: checks in their documented order, then
+// the passes.
+#include <cstdint>
+
+#include "common/align.h"
+#include "common/checks.h"
+#include "common/status.h"
+#include "distance/euclidean/euclidean.h"
+#include "rymcv.h"
+
+namespace rym {
+
+int64_t TrueDistanceBufferBytes(int64_t width, int64_t height) {
+  const int64_t a = RoundUpTo(height, 4), b = RoundUpTo(width, 4);
+  return (a > b ? a : b) * 24 + 56;
+}
+
+}  // namespace rym
+
+extern "C" RYM_API RymResult rymiTrueDistanceTransformGetBufferSize_8u32f_C1R(RymSize32 roiSize, int* pBufferSize) {
+  RYM_RETURN_IF_ERROR(rym::CheckSizeQuery(pBufferSize, roiSize, 1));
+  return rym::StoreQueriedSize(rym::TrueDistanceBufferBytes(roiSize.width, roiSize.height), pBufferSize);
+}
+
+extern "C" RYM_API RymResult rymiTrueDistanceTransform_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
+                                                                 int dstStep, RymSize32 roiSize, uint8_t* pBuffer) {
+  RYM_RETURN_IF(!pSrc || !pDst || !pBuffer, rymErrNullPointer);
+  RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
+  RYM_RETURN_IF(int64_t(srcStep) < roiSize.width, rymErrBadStep);
+  RYM_RETURN_IF(int64_t(dstStep) < 4 * int64_t(roiSize.width), rymErrBadStep);
+  RYM_RETURN_IF(dstStep % 4 != 0, rymErrStepNotMultiple);
+  // No caller can hold a buffer whose size the query cannot report.
+  RYM_RETURN_IF(rym::ExceedsInt32(rym::TrueDistanceBufferBytes(roiSize.width, roiSize.height)),
+                rymErrSizeOverLimit);
+  rym::TrueDistanceTransform(pSrc, srcStep, pDst, dstStep, roiSize.width, roiSize.height, pBuffer);
+  return rymOk;
+}

@@ -1,0 +1,273 @@
+// The sweeps of the fast-marching distance: a full downward sweep, a full upward sweep, then
+// gated sweeps in turn that visit only flagged rows and, in them, pixels whose pending bit is
+// set or that follow a changed pixel. All arithmetic in f32; every pass reads the value it
+// wrote just before, so the passes stay scalar.
+#include <cmath>
+#include <cstdint>
+
+#include "common/align.h"
+#include "common/machine.h"
+#include "core/memory.h"
+#include "distance/fastmarch/fastmarch.h"
+
+namespace rym {
+namespace {
+
+constexpr float kFront = -1e-10f;
+constexpr float kTopLeftStart = 999999.0f;
+constexpr float kBandSlack = 1e-5f;
+
+enum class Kind { kNone, kFront, kValue };
+struct Candidate {
+  Kind kind;
+  float v;
+};
+
+// 0.5 ((a + b) + s sqrt(2 - d d)), the fused 2 - d d, for |a - b| below 1.
+inline float Blend(float a, float b, float sign) {
+  const float d = a - b;
+  return 0.5f * ((a + b) + sign * std::sqrt(FusedMulAdd(-d, d, 2.0f)));
+}
+
+template <bool kBanded>
+inline float InsideOne(float v) {
+  return 1.0f + (kBanded ? OrderedMax(v, 0.0f) : v);
+}
+
+template <bool kBanded>
+inline float InsideTwo(float a, float b) {
+  if (kBanded) {
+    a = OrderedMax(a, 0.0f);
+    b = OrderedMax(b, 0.0f);
+  }
+  if (std::fabs(a - b) >= 1.0f) return 1.0f + OrderedMin(a, b);
+  return Blend(a, b, 1.0f);
+}
+
+inline Candidate OutsideOne(float n) {
+  if (n > 0.0f) return {Kind::kFront, 0.0f};
+  if (n < 0.0f) return {Kind::kValue, n - 1.0f};
+  return {Kind::kNone, 0.0f};
+}
+
+inline Candidate OutsideTwo(float n, float h) {
+  if (n > 0.0f || h > 0.0f) return {Kind::kFront, 0.0f};
+  if (n >= 0.0f && h >= 0.0f) return {Kind::kNone, 0.0f};
+  if (n == 0.0f || h == 0.0f) return {Kind::kValue, OrderedMin(n, h) - 1.0f};
+  if (std::fabs(n - h) >= 1.0f) return {Kind::kValue, OrderedMax(n, h) - 1.0f};
+  // (n + h) - sqrt(2 - d d) is the blend with the root subtracted.
+  return {Kind::kValue, Blend(n, h, -1.0f)};
+}
+
+// The candidate of a pixel from its vertical neighbour and, where it has one, its
+// horizontal neighbour (inside pixels always have a value).
+template <bool kBanded>
+inline Candidate CandidateOf(bool inside, float vert, const float* horiz) {
+  if (inside) return {Kind::kValue, horiz ? InsideTwo<kBanded>(vert, *horiz) : InsideOne<kBanded>(vert)};
+  return horiz ? OutsideTwo(vert, *horiz) : OutsideOne(vert);
+}
+
+// Set form: the first left-to-right pass writes every pixel.
+inline float SetForm(bool inside, Candidate c, float cutoff) {
+  if (inside) return c.v;
+  if (c.kind == Kind::kFront) return kFront;
+  if (c.kind == Kind::kValue && c.v >= cutoff) return c.v;
+  return 0.0f;
+}
+
+enum class Outcome { kKept, kFront, kImproved };
+
+// Improve form: inside values only fall, outside values take a first value or one nearer 0
+// within the cut-off, front pixels are rewritten.
+inline Outcome Improve(bool inside, Candidate c, float cutoff, float& D) {
+  if (inside) {
+    if (c.v < D) {
+      D = c.v;
+      return Outcome::kImproved;
+    }
+    return Outcome::kKept;
+  }
+  if (c.kind == Kind::kFront) {
+    D = kFront;
+    return Outcome::kFront;
+  }
+  if (c.kind == Kind::kValue && (D == 0.0f || c.v > D) && c.v >= cutoff) {
+    D = c.v;
+    return Outcome::kImproved;
+  }
+  return Outcome::kKept;
+}
+
+struct Grid {
+  const uint8_t* mask;
+  int64_t maskStep;
+  float* dist;
+  int64_t distStep;
+  uint8_t* plane;
+  int64_t planeStep;
+  int32_t W;
+  uint8_t* rowFlags;
+  const uint8_t* MaskRow(int64_t y) const { return mask + y * maskStep; }
+  float* DistRow(int64_t y) const { return dist + y * distStep; }
+  uint8_t* PlaneRow(int64_t y) const { return plane + y * planeStep; }
+};
+
+// Pending bits a change sets: on the left and right pixel, on the row already swept and on
+// the row still to sweep.
+struct Marks {
+  uint8_t left, right, swept, ahead;
+  uint8_t passLtr, passRtl;
+};
+constexpr Marks kDownMarks{8, 4, 4 | 8, 1 | 2, 1, 2};
+constexpr Marks kUpMarks{2, 1, 1 | 2, 4 | 8, 4, 8};
+constexpr Marks kFirstUpMarks{2, 1, 1 | 2, 0, 0, 0};
+
+// Rows start, start + dir, ... up to end (excluded), the vertical neighbour in row y - dir.
+// gated: visit only flagged rows and pixels with the pass bit or the carry; a rewritten front
+// pixel then counts as no change. Otherwise every pixel of every row is visited and front
+// writes count.
+template <bool kBanded>
+int32_t SweepRows(const Grid& g, int32_t start, int32_t end, int32_t dir, float cutoff, bool gated) {
+  const Marks m = gated ? (dir > 0 ? kDownMarks : kUpMarks) : kFirstUpMarks;
+  bool any = false, carry = false;
+  for (int32_t y = start; y != end; y += dir) {
+    if (gated && !g.rowFlags[y]) continue;
+    const uint8_t* mrow = g.MaskRow(y);
+    float* drow = g.DistRow(y);
+    const float* vrow = g.DistRow(y - dir);
+    uint8_t* prow = g.PlaneRow(y);
+    uint8_t* swept = g.PlaneRow(y - dir);
+    uint8_t* ahead = g.PlaneRow(y + dir);
+    bool rowChanged = false;
+    const auto visit = [&](int32_t x, int32_t hx, uint8_t passBit) {
+      if (gated) {
+        if (!(prow[x] & passBit) && !carry) return;
+        prow[x] = uint8_t(prow[x] & ~passBit);
+        carry = false;
+      }
+      const bool inside = mrow[x] != 0;
+      if (!kBanded && !inside) return;
+      const Candidate c = CandidateOf<kBanded>(inside, vrow[x], hx >= 0 ? drow + hx : nullptr);
+      const Outcome o = Improve(inside, c, cutoff, drow[x]);
+      if (o == Outcome::kKept || (gated && o == Outcome::kFront)) return;
+      rowChanged = true;
+      carry = gated;
+      if (x > 0) prow[x - 1] |= m.left;
+      if (x < g.W - 1) prow[x + 1] |= m.right;
+      swept[x] |= m.swept;
+      ahead[x] |= m.ahead;
+    };
+    for (int32_t x = 0; x < g.W; ++x) visit(x, x - 1, m.passLtr);
+    for (int32_t x = g.W - 2; x >= 0; --x) visit(x, x + 1, m.passRtl);
+    g.rowFlags[y] = rowChanged;
+    g.rowFlags[y - 1] |= uint8_t(rowChanged);
+    g.rowFlags[y + 1] |= uint8_t(rowChanged);
+    any |= rowChanged;
+  }
+  return any ? 1 : 0;
+}
+
+// The first downward sweep: every pixel, left to right in set form, right to left in
+// improve form; row 0 starts from the top-left pixel.
+template <bool kBanded>
+void FirstSweepDown(const Grid& g, int32_t H, float cutoff) {
+  for (int32_t y = 0; y < H; ++y) {
+    const uint8_t* mrow = g.MaskRow(y);
+    float* drow = g.DistRow(y);
+    const float* vrow = y > 0 ? g.DistRow(y - 1) : nullptr;
+    for (int32_t x = 0; x < g.W; ++x) {
+      const bool inside = mrow[x] != 0;
+      if (!vrow && x == 0) {
+        drow[0] = inside ? kTopLeftStart : 0.0f;
+        continue;
+      }
+      if (!kBanded && !inside) {
+        drow[x] = 0.0f;
+        continue;
+      }
+      // Row 0 has only the left neighbour; column 0 only the one above.
+      const Candidate c = !vrow ? CandidateOf<kBanded>(inside, drow[x - 1], nullptr)
+                                : CandidateOf<kBanded>(inside, vrow[x], x > 0 ? drow + x - 1 : nullptr);
+      drow[x] = SetForm(inside, c, cutoff);
+    }
+    for (int32_t x = g.W - 2; x >= 0; --x) {
+      const bool inside = mrow[x] != 0;
+      if (!kBanded && !inside) continue;
+      const Candidate c = !vrow ? CandidateOf<kBanded>(inside, drow[x + 1], nullptr)
+                                : CandidateOf<kBanded>(inside, vrow[x], drow + x + 1);
+      Improve(inside, c, cutoff, drow[x]);
+    }
+  }
+  for (int32_t y = -1; y <= H; ++y) g.rowFlags[y] = uint8_t(y >= 0);
+}
+
+Grid MakeGrid(const uint8_t* pMask, int64_t maskStep, float* pDist, int64_t distStep, uint8_t* pPlane,
+              int64_t planeStep, int32_t width, uint8_t* pRowFlags) {
+  return Grid{pMask, maskStep, pDist, distStep, pPlane, planeStep, width, pRowFlags};
+}
+
+int32_t Direction(int32_t start, int32_t end) { return start > end ? -1 : 1; }
+
+}  // namespace
+
+int32_t FastMarchingFirstSweepUp_8u32f_C1R(const uint8_t* pMask, int64_t maskStep, float* pDist, int64_t distStep,
+                                           uint8_t* pPlane, int64_t planeStep, int32_t width, uint8_t* pRowFlags,
+                                           int32_t startRow, float bound) {
+  const Grid g = MakeGrid(pMask, maskStep, pDist, distStep, pPlane, planeStep, width, pRowFlags);
+  return SweepRows<true>(g, startRow, -1, -1, -bound, false);
+}
+
+int32_t FastMarchingSweep_8u32f_C1R(const uint8_t* pMask, int64_t maskStep, float* pDist, int64_t distStep,
+                                    uint8_t* pPlane, int64_t planeStep, int32_t width, uint8_t* pRowFlags,
+                                    int32_t startRow, int32_t endRow, float bound) {
+  const Grid g = MakeGrid(pMask, maskStep, pDist, distStep, pPlane, planeStep, width, pRowFlags);
+  return SweepRows<true>(g, startRow, endRow, Direction(startRow, endRow), -bound, true);
+}
+
+int32_t FastMarchingSweepInside_8u32f_C1R(const uint8_t* pMask, int64_t maskStep, float* pDist, int64_t distStep,
+                                          uint8_t* pPlane, int64_t planeStep, int32_t width, uint8_t* pRowFlags,
+                                          int32_t startRow, int32_t endRow) {
+  const Grid g = MakeGrid(pMask, maskStep, pDist, distStep, pPlane, planeStep, width, pRowFlags);
+  return SweepRows<false>(g, startRow, endRow, Direction(startRow, endRow), 0.0f, true);
+}
+
+void FastMarching(const uint8_t* pMask, int64_t maskStep, float* pDist, int64_t distStep, int32_t width,
+                  int32_t height, float radius, uint8_t* pBuffer) {
+  const bool banded = !(radius == 0.0f);  // a NaN radius runs the banded mode
+  const float bound = radius + kBandSlack;
+  const int64_t A = RoundUpTo(width, 32), H = height;
+  uint8_t* base = AlignUp(pBuffer, 32);
+  uint8_t* plane = base + A;  // row 0; rows -1 and H are guard rows
+  uint8_t* flags = base + (H + 34) * A + 4 * H + 1;  // entry 0
+  // Both lengths fit int32: the buffer size does.
+  Zero_8u(base, int32_t((H + 2) * A));
+  Zero_8u(flags - 1, int32_t(H + 2));
+  const Grid g{pMask, maskStep, pDist, distStep, plane, A, width, flags};
+  if (banded) {
+    FirstSweepDown<true>(g, height, -bound);
+  } else {
+    FirstSweepDown<false>(g, height, 0.0f);
+  }
+  if (height == 1) return;
+  flags[height - 1] = 0;
+  const int32_t first = banded ? FastMarchingFirstSweepUp_8u32f_C1R(pMask, maskStep, pDist, distStep, plane, A,
+                                                                    width, flags, height - 2, bound)
+                               : SweepRows<false>(g, height - 2, -1, -1, 0.0f, false);
+  if (!first) return;
+  for (;;) {
+    flags[0] = 0;
+    const int32_t down = banded ? FastMarchingSweep_8u32f_C1R(pMask, maskStep, pDist, distStep, plane, A, width,
+                                                              flags, 1, height, bound)
+                                : FastMarchingSweepInside_8u32f_C1R(pMask, maskStep, pDist, distStep, plane, A,
+                                                                    width, flags, 1, height);
+    if (!down) return;
+    flags[height - 1] = 0;
+    const int32_t up = banded ? FastMarchingSweep_8u32f_C1R(pMask, maskStep, pDist, distStep, plane, A, width,
+                                                            flags, height - 2, -1, bound)
+                              : FastMarchingSweepInside_8u32f_C1R(pMask, maskStep, pDist, distStep, plane, A,
+                                                                  width, flags, height - 2, -1);
+    if (!up) return;
+  }
+}
+
+}  // namespace rym
