@@ -37,7 +37,8 @@ void ColumnPass(const uint8_t* src, int64_t srcStep, float* dst, int64_t dstStep
     for (int32_t x = 0; x < W; ++x) {
       const int32_t run = count[x] + 1 < c[x] ? count[x] + 1 : c[x];
       count[x] = run;
-      d[x] = run < H ? float(int64_t(run) * run) : FLT_MAX;
+      // float(run) is exact, so the product is run^2 rounded once, as the square table holds it.
+      d[x] = run < H ? float(run) * float(run) : FLT_MAX;
     }
   }
 }
@@ -91,7 +92,7 @@ void TrueDistanceTransform(const uint8_t* src, int64_t srcStep, float* dst, int6
   const int64_t B = RoundUpTo(width, 4);
   float* e = reinterpret_cast<float*>(area);
   const RowTables t{e, e + B, e + 2 * B, e + 3 * B, reinterpret_cast<int32_t*>(e + 4 * B + 1)};
-  for (int32_t i = 0; i < width; ++i) t.square[i] = float(int64_t(i) * i);
+  for (int32_t i = 0; i < width; ++i) t.square[i] = float(i) * float(i);
   t.half[0] = 0.0f;
   for (int32_t d = 1; d < width; ++d) t.half[d] = 0.5f / float(d);
   for (int64_t y = 0; y < height; ++y) RowEnvelope(RowAt(dst, dstStep, y), width, t);

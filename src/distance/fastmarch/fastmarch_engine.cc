@@ -4,6 +4,7 @@
 // wrote just before, so the passes stay scalar.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "common/align.h"
 #include "common/machine.h"
@@ -34,14 +35,16 @@ inline float InsideOne(float v) {
   return 1.0f + (kBanded ? OrderedMax(v, 0.0f) : v);
 }
 
+// Both forms are formed and one is selected (no branch on the data): where |a - b| >= 1 the
+// unused root may be NaN.
 template <bool kBanded>
 inline float InsideTwo(float a, float b) {
   if (kBanded) {
     a = OrderedMax(a, 0.0f);
     b = OrderedMax(b, 0.0f);
   }
-  if (std::fabs(a - b) >= 1.0f) return 1.0f + OrderedMin(a, b);
-  return Blend(a, b, 1.0f);
+  const float steep = 1.0f + OrderedMin(a, b), blend = Blend(a, b, 1.0f);
+  return std::fabs(a - b) >= 1.0f ? steep : blend;
 }
 
 inline Candidate OutsideOne(float n) {
@@ -122,43 +125,84 @@ constexpr Marks kDownMarks{8, 4, 4 | 8, 1 | 2, 1, 2};
 constexpr Marks kUpMarks{2, 1, 1 | 2, 4 | 8, 4, 8};
 constexpr Marks kFirstUpMarks{2, 1, 1 | 2, 0, 0, 0};
 
-// Rows start, start + dir, ... up to end (excluded), the vertical neighbour in row y - dir.
-// gated: visit only flagged rows and pixels with the pass bit or the carry; a rewritten front
-// pixel then counts as no change. Otherwise every pixel of every row is visited and front
-// writes count.
-template <bool kBanded>
-int32_t SweepRows(const Grid& g, int32_t start, int32_t end, int32_t dir, float cutoff, bool gated) {
-  const Marks m = gated ? (dir > 0 ? kDownMarks : kUpMarks) : kFirstUpMarks;
+// The first pixel at or after x (before, right to left) whose pending byte holds passBit,
+// eight bytes at a time where the whole word lies in the row; end when there is none.
+template <bool kLtr>
+inline int32_t NextPending(const uint8_t* prow, int32_t x, int32_t end, uint8_t passBit) {
+  const uint64_t bits = 0x0101010101010101ull * passBit;
+  uint64_t w;
+  if constexpr (kLtr) {
+    while (x + 8 <= end && (std::memcpy(&w, prow + x, 8), (w & bits) == 0)) x += 8;
+    while (x != end && !(prow[x] & passBit)) ++x;
+  } else {
+    while (x - 7 > end && (std::memcpy(&w, prow + x - 7, 8), (w & bits) == 0)) x -= 8;
+    while (x != end && !(prow[x] & passBit)) --x;
+  }
+  return x;
+}
+
+// One pass along row y: left to right, or right to left from W - 2. The horizontal
+// neighbour's value stays in a register from the pixel just before. kGated: visit only
+// pixels with the pass bit or the carry, and a rewritten front pixel is no change; otherwise
+// every pixel is visited and front writes count.
+template <bool kBanded, bool kGated, bool kLtr>
+inline bool RowPass(const Grid& g, int32_t y, int32_t dir, const Marks& m, float cutoff, bool& carry) {
+  const uint8_t* mrow = g.MaskRow(y);
+  float* drow = g.DistRow(y);
+  const float* vrow = g.DistRow(y - dir);
+  uint8_t* prow = g.PlaneRow(y);
+  uint8_t* swept = g.PlaneRow(y - dir);
+  uint8_t* ahead = g.PlaneRow(y + dir);
+  const uint8_t passBit = kLtr ? m.passLtr : m.passRtl;
+  constexpr int32_t kStep = kLtr ? 1 : -1;
+  const int32_t end = kLtr ? g.W : -1;
+  bool changed = false, haveH = false;
+  float h = 0.0f;
+  for (int32_t x = kLtr ? 0 : g.W - 2; x != end; x += kStep) {
+    if constexpr (kGated) {
+      if (!carry) {
+        const int32_t next = NextPending<kLtr>(prow, x, end, passBit);
+        if (next == end) break;
+        haveH &= next == x;
+        x = next;
+      }
+      prow[x] = uint8_t(prow[x] & ~passBit);
+      carry = false;
+    }
+    const bool inside = mrow[x] != 0;
+    if (!kBanded && !inside) {
+      haveH = false;
+      continue;
+    }
+    const bool hasH = !kLtr || x > 0;
+    if (hasH && !haveH) h = drow[x - kStep];
+    float D = drow[x];
+    const Outcome o = Improve(inside, CandidateOf<kBanded>(inside, vrow[x], hasH ? &h : nullptr), cutoff, D);
+    h = D;
+    haveH = true;
+    if (o == Outcome::kKept) continue;
+    drow[x] = D;
+    if (kGated && o == Outcome::kFront) continue;
+    changed = true;
+    carry = kGated;
+    if (x > 0) prow[x - 1] |= m.left;
+    if (x < g.W - 1) prow[x + 1] |= m.right;
+    swept[x] |= m.swept;
+    ahead[x] |= m.ahead;
+  }
+  return changed;
+}
+
+// Rows start, start + dir, ... up to end (excluded), the vertical neighbour in row y - dir;
+// the carry runs on across passes and rows.
+template <bool kBanded, bool kGated>
+int32_t SweepRows(const Grid& g, int32_t start, int32_t end, int32_t dir, float cutoff) {
+  const Marks m = kGated ? (dir > 0 ? kDownMarks : kUpMarks) : kFirstUpMarks;
   bool any = false, carry = false;
   for (int32_t y = start; y != end; y += dir) {
-    if (gated && !g.rowFlags[y]) continue;
-    const uint8_t* mrow = g.MaskRow(y);
-    float* drow = g.DistRow(y);
-    const float* vrow = g.DistRow(y - dir);
-    uint8_t* prow = g.PlaneRow(y);
-    uint8_t* swept = g.PlaneRow(y - dir);
-    uint8_t* ahead = g.PlaneRow(y + dir);
-    bool rowChanged = false;
-    const auto visit = [&](int32_t x, int32_t hx, uint8_t passBit) {
-      if (gated) {
-        if (!(prow[x] & passBit) && !carry) return;
-        prow[x] = uint8_t(prow[x] & ~passBit);
-        carry = false;
-      }
-      const bool inside = mrow[x] != 0;
-      if (!kBanded && !inside) return;
-      const Candidate c = CandidateOf<kBanded>(inside, vrow[x], hx >= 0 ? drow + hx : nullptr);
-      const Outcome o = Improve(inside, c, cutoff, drow[x]);
-      if (o == Outcome::kKept || (gated && o == Outcome::kFront)) return;
-      rowChanged = true;
-      carry = gated;
-      if (x > 0) prow[x - 1] |= m.left;
-      if (x < g.W - 1) prow[x + 1] |= m.right;
-      swept[x] |= m.swept;
-      ahead[x] |= m.ahead;
-    };
-    for (int32_t x = 0; x < g.W; ++x) visit(x, x - 1, m.passLtr);
-    for (int32_t x = g.W - 2; x >= 0; --x) visit(x, x + 1, m.passRtl);
+    if (kGated && !g.rowFlags[y]) continue;
+    bool rowChanged = RowPass<kBanded, kGated, true>(g, y, dir, m, cutoff, carry);
+    rowChanged |= RowPass<kBanded, kGated, false>(g, y, dir, m, cutoff, carry);
     g.rowFlags[y] = rowChanged;
     g.rowFlags[y - 1] |= uint8_t(rowChanged);
     g.rowFlags[y + 1] |= uint8_t(rowChanged);
@@ -168,34 +212,36 @@ int32_t SweepRows(const Grid& g, int32_t start, int32_t end, int32_t dir, float 
 }
 
 // The first downward sweep: every pixel, left to right in set form, right to left in
-// improve form; row 0 starts from the top-left pixel.
+// improve form; row 0 starts from the top-left pixel and has only horizontal neighbours.
 template <bool kBanded>
 void FirstSweepDown(const Grid& g, int32_t H, float cutoff) {
   for (int32_t y = 0; y < H; ++y) {
     const uint8_t* mrow = g.MaskRow(y);
     float* drow = g.DistRow(y);
     const float* vrow = y > 0 ? g.DistRow(y - 1) : nullptr;
+    float h = 0.0f;
     for (int32_t x = 0; x < g.W; ++x) {
       const bool inside = mrow[x] != 0;
+      float v = 0.0f;
       if (!vrow && x == 0) {
-        drow[0] = inside ? kTopLeftStart : 0.0f;
-        continue;
+        v = inside ? kTopLeftStart : 0.0f;
+      } else if (kBanded || inside) {
+        const Candidate c = !vrow ? CandidateOf<kBanded>(inside, h, nullptr)
+                                  : CandidateOf<kBanded>(inside, vrow[x], x > 0 ? &h : nullptr);
+        v = SetForm(inside, c, cutoff);
       }
-      if (!kBanded && !inside) {
-        drow[x] = 0.0f;
-        continue;
-      }
-      // Row 0 has only the left neighbour; column 0 only the one above.
-      const Candidate c = !vrow ? CandidateOf<kBanded>(inside, drow[x - 1], nullptr)
-                                : CandidateOf<kBanded>(inside, vrow[x], x > 0 ? drow + x - 1 : nullptr);
-      drow[x] = SetForm(inside, c, cutoff);
+      drow[x] = v;
+      h = v;
     }
     for (int32_t x = g.W - 2; x >= 0; --x) {
       const bool inside = mrow[x] != 0;
-      if (!kBanded && !inside) continue;
-      const Candidate c = !vrow ? CandidateOf<kBanded>(inside, drow[x + 1], nullptr)
-                                : CandidateOf<kBanded>(inside, vrow[x], drow + x + 1);
-      Improve(inside, c, cutoff, drow[x]);
+      float D = drow[x];
+      if (kBanded || inside) {
+        const Candidate c = !vrow ? CandidateOf<kBanded>(inside, h, nullptr) : CandidateOf<kBanded>(inside, vrow[x], &h);
+        Improve(inside, c, cutoff, D);
+        drow[x] = D;
+      }
+      h = D;
     }
   }
   for (int32_t y = -1; y <= H; ++y) g.rowFlags[y] = uint8_t(y >= 0);
@@ -214,21 +260,21 @@ int32_t FastMarchingFirstSweepUp_8u32f_C1R(const uint8_t* pMask, int64_t maskSte
                                            uint8_t* pPlane, int64_t planeStep, int32_t width, uint8_t* pRowFlags,
                                            int32_t startRow, float bound) {
   const Grid g = MakeGrid(pMask, maskStep, pDist, distStep, pPlane, planeStep, width, pRowFlags);
-  return SweepRows<true>(g, startRow, -1, -1, -bound, false);
+  return SweepRows<true, false>(g, startRow, -1, -1, -bound);
 }
 
 int32_t FastMarchingSweep_8u32f_C1R(const uint8_t* pMask, int64_t maskStep, float* pDist, int64_t distStep,
                                     uint8_t* pPlane, int64_t planeStep, int32_t width, uint8_t* pRowFlags,
                                     int32_t startRow, int32_t endRow, float bound) {
   const Grid g = MakeGrid(pMask, maskStep, pDist, distStep, pPlane, planeStep, width, pRowFlags);
-  return SweepRows<true>(g, startRow, endRow, Direction(startRow, endRow), -bound, true);
+  return SweepRows<true, true>(g, startRow, endRow, Direction(startRow, endRow), -bound);
 }
 
 int32_t FastMarchingSweepInside_8u32f_C1R(const uint8_t* pMask, int64_t maskStep, float* pDist, int64_t distStep,
                                           uint8_t* pPlane, int64_t planeStep, int32_t width, uint8_t* pRowFlags,
                                           int32_t startRow, int32_t endRow) {
   const Grid g = MakeGrid(pMask, maskStep, pDist, distStep, pPlane, planeStep, width, pRowFlags);
-  return SweepRows<false>(g, startRow, endRow, Direction(startRow, endRow), 0.0f, true);
+  return SweepRows<false, true>(g, startRow, endRow, Direction(startRow, endRow), 0.0f);
 }
 
 void FastMarching(const uint8_t* pMask, int64_t maskStep, float* pDist, int64_t distStep, int32_t width,
@@ -252,7 +298,7 @@ void FastMarching(const uint8_t* pMask, int64_t maskStep, float* pDist, int64_t 
   flags[height - 1] = 0;
   const int32_t first = banded ? FastMarchingFirstSweepUp_8u32f_C1R(pMask, maskStep, pDist, distStep, plane, A,
                                                                     width, flags, height - 2, bound)
-                               : SweepRows<false>(g, height - 2, -1, -1, 0.0f, false);
+                               : SweepRows<false, false>(g, height - 2, -1, -1, 0.0f);
   if (!first) return;
   for (;;) {
     flags[0] = 0;
