@@ -1248,7 +1248,8 @@ RYM_API RymResult rymiInpaintInit_8u_C3R(RymInpaintSpec** ppSpec, const float* p
  * unknown method), rymErrChannelCount (a spec of the other channel count), rymErrBadSize (a
  * region other than the spec's), rymErrBadStep (srcStep, then dstStep, below width x
  * channels), rymErrSizeOverLimit (neighbour offsets in the destination beyond int32),
- * rymErrNullPointer (pBuffer, when the spec has pixels to fill). Not for in place use. */
+ * rymErrNullPointer (pBuffer, when the spec has pixels to fill). In place (pSrc == pDst with
+ * equal steps) gives the same result; other overlaps are not allowed. */
 RYM_API RymResult rymiInpaint_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
                                      RymSize32 roiSize, RymInpaintSpec* pSpec, uint8_t* pBuffer);
 RYM_API RymResult rymiInpaint_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,

@@ -33,7 +33,9 @@ RymResult Inpaint(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep, 
   RYM_RETURN_IF(ExceedsInt32(R * dstStep + C * R), rymErrSizeOverLimit);
   RYM_RETURN_IF(spec.keyCount != 0 && !pBuffer, rymErrNullPointer);
 
-  RYM_RETURN_IF_ERROR((C == 1 ? Copy_8u_C1R : Copy_8u_C3R)(pSrc, srcStep, pDst, dstStep, roi));
+  // In place the image is its own copy: the rings' gradients are read before any fill.
+  if (pSrc != pDst || srcStep != dstStep)
+    RYM_RETURN_IF_ERROR((C == 1 ? Copy_8u_C1R : Copy_8u_C3R)(pSrc, srcStep, pDst, dstStep, roi));
   if (spec.keyCount <= 0) return rymOk;
   const int64_t originX = int64_t(C) * spec.bandRect.x, originY = spec.bandRect.y;
   const InpaintCall call{pSrc + originY * srcStep + originX, srcStep, pDst + originY * dstStep + originX, dstStep,

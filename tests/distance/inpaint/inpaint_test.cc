@@ -1,8 +1,9 @@
 // Inpainting operation: checks in their order with nothing written on failure (foreign,
 // copied and other-channel specs included), the empty mask, a constant image, and random
 // images bit for bit against the plain model of the fill (both methods, one and three
-// channels, several radii, masks on the region's edges, a keyed pixel outside the mask), on
-// every target, with guard bytes around the images, the spec block and the work buffer.
+// channels, several radii, masks on the region's edges, a keyed pixel outside the mask, in
+// place), on every target, with guard bytes around the images, the spec block and the work
+// buffer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -226,7 +227,13 @@ TEST(Inpaint, ModelOnEveryTarget) {
         ASSERT_EQ(RunInpaint(c.C, src, dst, b.spec, b.buffer.data(), {c.W, c.H}), rymOk);
         ASSERT_EQ(Pixels(dst).px, want.px) << "call " << call;
       }
+      // In place: the same result.
+      GuardedImage<uint8_t> same = Guarded(img, 6);
+      const auto fn = c.C == 1 ? rymiInpaint_8u_C1R : rymiInpaint_8u_C3R;
+      ASSERT_EQ(fn(same.data(), same.step(), same.data(), same.step(), {c.W, c.H}, b.spec, b.buffer.data()), rymOk);
+      ASSERT_EQ(Pixels(same).px, want.px);
       EXPECT_TRUE(dst.GuardsIntact());
+      EXPECT_TRUE(same.GuardsIntact());
       EXPECT_TRUE(b.block.GuardsIntact());
       EXPECT_TRUE(b.buffer.GuardsIntact());
     });
