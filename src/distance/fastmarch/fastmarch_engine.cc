@@ -35,16 +35,18 @@ inline float InsideOne(float v) {
   return 1.0f + (kBanded ? OrderedMax(v, 0.0f) : v);
 }
 
-// Both forms are formed and one is selected (no branch on the data): where |a - b| >= 1 the
-// unused root may be NaN.
+// Both forms are formed and one is selected (no branch on the data); the unused root's
+// argument is kept at 0 or above, so no root of a negative value reaches the library.
 template <bool kBanded>
 inline float InsideTwo(float a, float b) {
   if (kBanded) {
     a = OrderedMax(a, 0.0f);
     b = OrderedMax(b, 0.0f);
   }
-  const float steep = 1.0f + OrderedMin(a, b), blend = Blend(a, b, 1.0f);
-  return std::fabs(a - b) >= 1.0f ? steep : blend;
+  const float d = a - b;
+  const float steep = 1.0f + OrderedMin(a, b);
+  const float blend = 0.5f * ((a + b) + std::sqrt(OrderedMax(FusedMulAdd(-d, d, 2.0f), 0.0f)));
+  return std::fabs(d) >= 1.0f ? steep : blend;
 }
 
 inline Candidate OutsideOne(float n) {
