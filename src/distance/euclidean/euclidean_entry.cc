@@ -5,6 +5,7 @@
 #include "common/align.h"
 #include "common/checks.h"
 #include "common/status.h"
+#include "distance/distance_checks.h"
 #include "distance/euclidean/euclidean.h"
 #include "rymcv.h"
 
@@ -24,14 +25,8 @@ extern "C" RYM_API RymResult rymiTrueDistanceTransformGetBufferSize_8u32f_C1R(Ry
 
 extern "C" RYM_API RymResult rymiTrueDistanceTransform_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
                                                                  int dstStep, RymSize32 roiSize, uint8_t* pBuffer) {
-  RYM_RETURN_IF(!pSrc || !pDst || !pBuffer, rymErrNullPointer);
-  RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
-  RYM_RETURN_IF(int64_t(srcStep) < roiSize.width, rymErrBadStep);
-  RYM_RETURN_IF(int64_t(dstStep) < 4 * int64_t(roiSize.width), rymErrBadStep);
-  RYM_RETURN_IF(dstStep % 4 != 0, rymErrStepNotMultiple);
-  // No caller can hold a buffer whose size the query cannot report.
-  RYM_RETURN_IF(rym::ExceedsInt32(rym::TrueDistanceBufferBytes(roiSize.width, roiSize.height)),
-                rymErrSizeOverLimit);
+  RYM_RETURN_IF_ERROR(rym::CheckDistanceCall(pSrc, srcStep, pDst, dstStep, roiSize, pBuffer));
+  RYM_RETURN_IF_ERROR(rym::CheckDistanceBuffer(rym::TrueDistanceBufferBytes(roiSize.width, roiSize.height)));
   rym::TrueDistanceTransform(pSrc, srcStep, pDst, dstStep, roiSize.width, roiSize.height, pBuffer);
   return rymOk;
 }

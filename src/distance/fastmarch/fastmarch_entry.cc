@@ -4,6 +4,7 @@
 #include "common/align.h"
 #include "common/checks.h"
 #include "common/status.h"
+#include "distance/distance_checks.h"
 #include "distance/fastmarch/fastmarch.h"
 #include "rymcv.h"
 
@@ -22,15 +23,9 @@ extern "C" RYM_API RymResult rymiFastMarchingGetBufferSize_8u32f_C1R(RymSize32 r
 
 extern "C" RYM_API RymResult rymiFastMarching_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
                                                         RymSize32 roiSize, float radius, uint8_t* pBuffer) {
-  RYM_RETURN_IF(!pSrc || !pDst || !pBuffer, rymErrNullPointer);
-  RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
-  RYM_RETURN_IF(int64_t(srcStep) < roiSize.width, rymErrBadStep);
-  RYM_RETURN_IF(int64_t(dstStep) < 4 * int64_t(roiSize.width), rymErrBadStep);
-  RYM_RETURN_IF(dstStep % 4 != 0, rymErrStepNotMultiple);
+  RYM_RETURN_IF_ERROR(rym::CheckDistanceCall(pSrc, srcStep, pDst, dstStep, roiSize, pBuffer));
   RYM_RETURN_IF(radius < 0.0f, rymErrBadArgument);  // ordered: a NaN radius passes
-  // No caller can hold a buffer whose size the query cannot report.
-  RYM_RETURN_IF(rym::ExceedsInt32(rym::FastMarchingBufferBytes(roiSize.width, roiSize.height)),
-                rymErrSizeOverLimit);
+  RYM_RETURN_IF_ERROR(rym::CheckDistanceBuffer(rym::FastMarchingBufferBytes(roiSize.width, roiSize.height)));
   rym::FastMarching(pSrc, srcStep, pDst, dstStep / 4, roiSize.width, roiSize.height, radius, pBuffer);
   return rymOk;
 }

@@ -36,6 +36,18 @@ inline Axis AxisAt(int32_t c, int32_t n) {
   return Axis{c > 0 ? c - 1 : 0, c, c < n - 1 ? c + 1 : n - 1, c == 0, c == n - 1};
 }
 
+// The rows before, at and after a row (clamped at the band's ends) of any plane.
+template <typename T>
+struct Rows3 {
+  T* up;
+  T* mid;
+  T* dn;
+};
+template <typename T>
+Rows3<T> RowsAround(T* base, int64_t step, const Axis& ay) {
+  return {Row(base, step, ay.prev), Row(base, step, ay.cur), Row(base, step, ay.next)};
+}
+
 // Edge-aware difference of the ring kernels: forward on the first position, backward on the
 // last, two-sided between.
 template <bool kAbs>
@@ -50,17 +62,16 @@ void Ring(const uint8_t* pImage, int32_t imageStep, int16_t* pGrad, int32_t grad
           int32_t ringStep, RymSize32 band) {
   for (int32_t y = 0; y < band.height; ++y) {
     const Axis ay = AxisAt(y, band.height);
-    const uint8_t* up = Row(pImage, imageStep, ay.prev);
-    const uint8_t* mid = Row(pImage, imageStep, y);
-    const uint8_t* dn = Row(pImage, imageStep, ay.next);
+    const Rows3<const uint8_t> im = RowsAround(pImage, imageStep, ay);
     const uint8_t* ring = Row(pRing, ringStep, y);
     int16_t* g = Row(pGrad, gradStep, y);
     for (int32_t x = 0; x < band.width; ++x) {
       if (!ring[x]) continue;
       const Axis ax = AxisAt(x, band.width);
       for (int k = 0; k < C; ++k) {
+        const uint8_t* mid = im.mid;
         g[2 * C * x + 2 * k] = Wrap16(RingDiff<kAbs>(ax, mid[C * ax.prev + k], mid[C * x + k], mid[C * ax.next + k]));
-        g[2 * C * x + 2 * k + 1] = Wrap16(RingDiff<kAbs>(ay, up[C * x + k], mid[C * x + k], dn[C * x + k]));
+        g[2 * C * x + 2 * k + 1] = Wrap16(RingDiff<kAbs>(ay, im.up[C * x + k], mid[C * x + k], im.dn[C * x + k]));
       }
     }
   }
@@ -87,21 +98,16 @@ void NearMask(const uint8_t* pImage, int32_t imageStep, int16_t* pGrad, int32_t 
               int32_t ringStep, const uint8_t* pMask, int32_t maskStep, RymSize32 band) {
   for (int32_t y = 0; y < band.height; ++y) {
     const Axis ay = AxisAt(y, band.height);
-    const uint8_t* up = Row(pImage, imageStep, ay.prev);
-    const uint8_t* mid = Row(pImage, imageStep, y);
-    const uint8_t* dn = Row(pImage, imageStep, ay.next);
-    const uint8_t* mUp = Row(pMask, maskStep, ay.prev);
-    const uint8_t* mMid = Row(pMask, maskStep, y);
-    const uint8_t* mDn = Row(pMask, maskStep, ay.next);
+    const Rows3<const uint8_t> im = RowsAround(pImage, imageStep, ay), ms = RowsAround(pMask, maskStep, ay);
     const uint8_t* ring = Row(pRing, ringStep, y);
     int16_t* g = Row(pGrad, gradStep, y);
     for (int32_t x = 0; x < band.width; ++x) {
       if (!ring[x]) continue;
       const Axis ax = AxisAt(x, band.width);
-      const bool L = mMid[ax.prev] != 0, U = mMid[ax.next] != 0;
-      const bool vL = mUp[x] != 0, vU = mDn[x] != 0;
+      const bool L = ms.mid[ax.prev] != 0, U = ms.mid[ax.next] != 0;
+      const bool vL = ms.up[x] != 0, vU = ms.dn[x] != 0;
       for (int k = 0; k < C; ++k) {
-        const int32_t vp = mid[C * ax.prev + k], vc = mid[C * x + k], vn = mid[C * ax.next + k];
+        const int32_t vp = im.mid[C * ax.prev + k], vc = im.mid[C * x + k], vn = im.mid[C * ax.next + k];
         int32_t v = 0;
         if (ax.first) {
           g[2 * C * x + 2 * k] = Wrap16(U ? 0 : Diff<kAbs>::Forward(vc, vn));
@@ -110,7 +116,7 @@ void NearMask(const uint8_t* pImage, int32_t imageStep, int16_t* pGrad, int32_t 
         } else if (MaskedDiff<kAbs>(L, U, vp, vc, vn, &v)) {
           g[2 * C * x + 2 * k] = Wrap16(v);
         }
-        if (MaskedDiff<kAbs>(vL, vU, up[C * x + k], vc, dn[C * x + k], &v)) g[2 * C * x + 2 * k + 1] = Wrap16(v);
+        if (MaskedDiff<kAbs>(vL, vU, im.up[C * x + k], vc, im.dn[C * x + k], &v)) g[2 * C * x + 2 * k + 1] = Wrap16(v);
       }
     }
   }
@@ -208,16 +214,14 @@ void InpaintDistanceGradient_32f16s_C1R(const float* pDist, int32_t distStep, in
   };
   for (int32_t y = 0; y < bandSize.height; ++y) {
     const Axis ay = AxisAt(y, bandSize.height);
-    const float* up = Row(pDist, distStep, ay.prev);
-    const float* mid = Row(pDist, distStep, y);
-    const float* dn = Row(pDist, distStep, ay.next);
+    const Rows3<const float> d = RowsAround(pDist, distStep, ay);
     const uint8_t* m = Row(pMask, maskStep, y);
     int16_t* g = Row(pGrad, gradStep, y);
     for (int32_t x = 0; x < bandSize.width; ++x) {
       if (!m[x]) continue;
       const Axis ax = AxisAt(x, bandSize.width);
-      g[2 * x] = component(ax, mid[ax.prev], mid[x], mid[ax.next]);
-      g[2 * x + 1] = component(ay, up[x], mid[x], dn[x]);
+      g[2 * x] = component(ax, d.mid[ax.prev], d.mid[x], d.mid[ax.next]);
+      g[2 * x + 1] = component(ay, d.up[x], d.mid[x], d.dn[x]);
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "distance/distance_checks.h"
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/random.h"
@@ -37,12 +38,7 @@ std::vector<float> Transform(const std::vector<uint8_t>& px, int W, int H, size_
   EXPECT_EQ(rymiTrueDistanceTransform_8u32f_C1R(src.row(1) + 1, src.step(), dst.data(), dst.step(), {W, H},
                                                 buf.data()),
             rymOk);
-  EXPECT_TRUE(dst.GuardsIntact());
-  EXPECT_TRUE(buf.GuardsIntact());
-  std::vector<float> out(size_t(W) * H);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) out[size_t(y) * W + x] = dst.at(x, y);
-  return out;
+  return distancetest::CheckedPixels(dst, buf);
 }
 
 // sqrt of the smallest squared distance to a zero pixel, FLT_MAX's root without one.
@@ -79,37 +75,13 @@ TEST(TrueDistanceTransform, BufferSizes) {
 
 TEST(TrueDistanceTransform, ChecksInOrderWriteNothing) {
   const int W = 4, H = 3;
-  std::vector<uint8_t> src(64, 1);
-  std::vector<float> dst(64, 5.0f);
-  std::vector<uint8_t> buf(size_t(BufferSize(W, H)), 0x5A);
-  struct Case {
-    const char* what;
-    bool nullSrc, nullDst, nullBuf;
-    RymSize32 roi;
-    int srcStep, dstStep;
-    RymResult expected;
-  };
-  const Case cases[] = {
-      {"null source", true, false, false, {W, H}, W, 4 * W, rymErrNullPointer},
-      {"null destination", false, true, false, {W, H}, W, 4 * W, rymErrNullPointer},
-      {"null buffer before a zero width", false, false, true, {0, H}, W, 4 * W, rymErrNullPointer},
-      {"zero width", false, false, false, {0, H}, W, 4 * W, rymErrBadSize},
-      {"zero height before steps", false, false, false, {W, 0}, 0, 0, rymErrBadSize},
-      {"source step below width", false, false, false, {W, H}, W - 1, 4 * W, rymErrBadStep},
-      {"destination step 4W - 4", false, false, false, {W, H}, W, 4 * W - 4, rymErrBadStep},
-      {"destination step 4W + 2", false, false, false, {W, H}, W, 4 * W + 2, rymErrStepNotMultiple},
-      {"negative destination step", false, false, false, {W, H}, W, -4, rymErrBadStep},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(rymiTrueDistanceTransform_8u32f_C1R(c.nullSrc ? nullptr : src.data(), c.srcStep,
-                                                  c.nullDst ? nullptr : dst.data(), c.dstStep, c.roi,
-                                                  c.nullBuf ? nullptr : buf.data()),
-              c.expected);
-    for (float v : dst) ASSERT_EQ(v, 5.0f);
-    for (uint8_t b : buf) ASSERT_EQ(b, 0x5A);
-  }
+  distancetest::ExpectChecks(distancetest::SharedCases(W, H), size_t(BufferSize(W, H)),
+                             [](const uint8_t* s, int ss, float* d, int ds, RymSize32 roi, float, uint8_t* b) {
+                               return rymiTrueDistanceTransform_8u32f_C1R(s, ss, d, ds, roi, b);
+                             });
   // The source step may equal the width.
+  std::vector<uint8_t> src(size_t(W) * H, 1), buf(size_t(BufferSize(W, H)));
+  std::vector<float> dst(size_t(W) * H);
   EXPECT_EQ(rymiTrueDistanceTransform_8u32f_C1R(src.data(), W, dst.data(), 4 * W, {W, H}, buf.data()), rymOk);
 }
 

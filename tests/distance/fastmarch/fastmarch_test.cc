@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "distance/distance_checks.h"
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/random.h"
@@ -37,12 +38,7 @@ std::vector<float> March(const std::vector<uint8_t>& mask, int W, int H, float r
   std::memset(buf.data(), 0x77, buf.size());  // the call clears what it uses
   EXPECT_EQ(rymiFastMarching_8u32f_C1R(src.data(), src.step(), dst.data(), dst.step(), {W, H}, radius, buf.data()),
             rymOk);
-  EXPECT_TRUE(dst.GuardsIntact());
-  EXPECT_TRUE(buf.GuardsIntact());
-  std::vector<float> out(size_t(W) * H);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) out[size_t(y) * W + x] = dst.at(x, y);
-  return out;
+  return distancetest::CheckedPixels(dst, buf);
 }
 
 // ---- The model: the rules of the text, one pixel at a time ----
@@ -226,36 +222,12 @@ TEST(FastMarching, BufferSizes) {
 
 TEST(FastMarching, ChecksInOrderWriteNothing) {
   const int W = 4, H = 3;
-  std::vector<uint8_t> src(64, 1);
-  std::vector<float> dst(64, 5.0f);
-  std::vector<uint8_t> buf(size_t(BufferSize(W, H)), 0x5A);
-  struct Case {
-    const char* what;
-    bool nullSrc, nullDst, nullBuf;
-    RymSize32 roi;
-    int srcStep, dstStep;
-    float radius;
-    RymResult expected;
-  };
-  const Case cases[] = {
-      {"null source", true, false, false, {W, H}, W, 4 * W, 1, rymErrNullPointer},
-      {"null destination", false, true, false, {W, H}, W, 4 * W, 1, rymErrNullPointer},
-      {"null buffer before size", false, false, true, {0, 0}, W, 4 * W, -1, rymErrNullPointer},
-      {"zero width", false, false, false, {0, H}, W, 4 * W, 1, rymErrBadSize},
-      {"zero height", false, false, false, {W, 0}, 0, 0, -1, rymErrBadSize},
-      {"source step", false, false, false, {W, H}, W - 1, 4 * W, -1, rymErrBadStep},
-      {"destination step 4W - 4", false, false, false, {W, H}, W, 4 * W - 4, -1, rymErrBadStep},
-      {"destination step 4W + 2", false, false, false, {W, H}, W, 4 * W + 2, -1, rymErrStepNotMultiple},
-      {"radius -1e-30", false, false, false, {W, H}, W, 4 * W, -1e-30f, rymErrBadArgument},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(rymiFastMarching_8u32f_C1R(c.nullSrc ? nullptr : src.data(), c.srcStep, c.nullDst ? nullptr : dst.data(),
-                                         c.dstStep, c.roi, c.radius, c.nullBuf ? nullptr : buf.data()),
-              c.expected);
-    for (float v : dst) ASSERT_EQ(v, 5.0f);
-    for (uint8_t b : buf) ASSERT_EQ(b, 0x5A);
-  }
+  std::vector<distancetest::CallCase> cases = distancetest::SharedCases(W, H);
+  cases.push_back({"radius -1e-30", false, false, false, {W, H}, W, 4 * W, -1e-30f, rymErrBadArgument});
+  distancetest::ExpectChecks(cases, size_t(BufferSize(W, H)),
+                             [](const uint8_t* s, int ss, float* d, int ds, RymSize32 roi, float r, uint8_t* b) {
+                               return rymiFastMarching_8u32f_C1R(s, ss, d, ds, roi, r, b);
+                             });
 }
 
 TEST(FastMarching, WorkedExamples) {

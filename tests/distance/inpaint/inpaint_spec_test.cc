@@ -9,21 +9,16 @@
 #include <limits>
 #include <vector>
 
+#include "distance/inpaint/inpaint_support.h"
 #include "rymcv.h"
 #include "support/guarded.h"
 
 namespace {
 
+using inpainttest::Built;
+using inpainttest::Query;
+using inpainttest::Sizes;
 using rymtest::GuardedBuffer;
-
-struct Sizes {
-  int spec = -1, buffer = -1;
-};
-Sizes Query(const std::vector<uint8_t>& mask, int W, int H, float radius, int method, int C) {
-  Sizes s;
-  EXPECT_EQ(rymiInpaintGetSize(mask.data(), W, {W, H}, radius, method, C, &s.spec, &s.buffer), rymOk);
-  return s;
-}
 
 std::vector<uint8_t> OnePixel(int W, int H, int x, int y) {
   std::vector<uint8_t> m(size_t(W) * H, 0);
@@ -36,20 +31,6 @@ std::vector<float> PositiveAt(const std::vector<uint8_t>& mask) {
     if (mask[i]) d[i] = 1.0f;
   return d;
 }
-
-// A spec built in a block `offset` bytes past a 64-byte boundary.
-struct Built {
-  GuardedBuffer block, buffer;
-  RymInpaintSpec* spec = nullptr;
-  RymResult status;
-  Built(const std::vector<uint8_t>& mask, const std::vector<float>& dist, int W, int H, float radius, int method,
-        int C, size_t offset = 0)
-      : block(size_t(Query(mask, W, H, radius, method, C).spec), offset),
-        buffer(size_t(Query(mask, W, H, radius, method, C).buffer) + 1) {
-    const auto init = C == 1 ? rymiInpaintInit_8u_C1R : rymiInpaintInit_8u_C3R;
-    status = init(&spec, dist.data(), 4 * W, mask.data(), W, {W, H}, radius, method, block.data(), buffer.data());
-  }
-};
 
 TEST(InpaintGetSize, ChecksInOrder) {
   const std::vector<uint8_t> mask = OnePixel(4, 4, 1, 1);

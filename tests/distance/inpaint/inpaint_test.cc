@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "distance/inpaint/inpaint_model.h"
+#include "distance/inpaint/inpaint_support.h"
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/random.h"
@@ -19,9 +20,9 @@
 
 namespace {
 
+using inpainttest::Built;
 using inpainttest::FillModel;
 using inpainttest::Image;
-using rymtest::GuardedBuffer;
 using rymtest::GuardedImage;
 
 // Inside-only fast-marching distances: positive exactly at the mask pixels.
@@ -33,30 +34,6 @@ std::vector<float> MaskDistances(const std::vector<uint8_t>& mask, int W, int H)
   EXPECT_EQ(rymiFastMarching_8u32f_C1R(mask.data(), W, d.data(), 4 * W, {W, H}, 0.0f, buf.data()), rymOk);
   return d;
 }
-
-// A built spec in a guarded block with its guarded work buffer.
-struct Built {
-  GuardedBuffer block, buffer;
-  RymInpaintSpec* spec = nullptr;
-  Built(const std::vector<uint8_t>& mask, const std::vector<float>& dist, int W, int H, float radius, int method,
-        int C, size_t offset)
-      : block(SpecSize(mask, W, H, radius, method, C), offset), buffer(BufferSize(mask, W, H, radius, method, C) + 1) {
-    const auto init = C == 1 ? rymiInpaintInit_8u_C1R : rymiInpaintInit_8u_C3R;
-    EXPECT_EQ(init(&spec, dist.data(), 4 * W, mask.data(), W, {W, H}, radius, method, block.data(), buffer.data()),
-              rymOk);
-  }
-  static size_t Sizes(const std::vector<uint8_t>& mask, int W, int H, float radius, int method, int C, bool spec) {
-    int s = -1, b = -1;
-    EXPECT_EQ(rymiInpaintGetSize(mask.data(), W, {W, H}, radius, method, C, &s, &b), rymOk);
-    return size_t(spec ? s : b);
-  }
-  static size_t SpecSize(const std::vector<uint8_t>& m, int W, int H, float r, int me, int C) {
-    return Sizes(m, W, H, r, me, C, true);
-  }
-  static size_t BufferSize(const std::vector<uint8_t>& m, int W, int H, float r, int me, int C) {
-    return Sizes(m, W, H, r, me, C, false);
-  }
-};
 
 RymResult RunInpaint(int C, const GuardedImage<uint8_t>& src, GuardedImage<uint8_t>& dst, RymInpaintSpec* spec,
               uint8_t* buffer, RymSize32 roi) {
@@ -99,6 +76,8 @@ TEST(Inpaint, ChecksInOrderWriteNothing) {
   const GuardedImage<uint8_t> src = Guarded(img, 4);
   Built one(mask, dist, W, H, 2.0f, rymInpaintFrontNormal, 1, 0);
   Built three(mask, dist, W, H, 2.0f, rymInpaintIsophote, 3, 5);
+  ASSERT_EQ(one.status, rymOk);
+  ASSERT_EQ(three.status, rymOk);
   // A block moved after its Init, and one never built.
   std::vector<uint8_t> moved(three.block.size() + 8), zeroed(three.block.size(), 0);
   std::memcpy(moved.data() + 8, three.block.data(), three.block.size());
@@ -154,6 +133,7 @@ TEST(Inpaint, EmptyMaskCopies) {
   for (int C : {1, 3}) {
     const Image img = Random(rng, W, H, C);
     Built b(mask, dist, W, H, 1.0f, rymInpaintIsophote, C, 3);
+    ASSERT_EQ(b.status, rymOk);
     ASSERT_EQ(b.spec->keyCount, 0);
     const GuardedImage<uint8_t> src = Guarded(img, 3);
     GuardedImage<uint8_t> dst(W, H, C, 5);
@@ -172,6 +152,7 @@ TEST(Inpaint, MaskedPixelInConstantImage) {
     Image img{W, H, 1, std::vector<uint8_t>(size_t(W) * H, 77)};
     img.at(3, 3, 0) = 3;
     Built b(mask, dist, W, H, 1.0f, method, 1, 0);
+    ASSERT_EQ(b.status, rymOk);
     const GuardedImage<uint8_t> src = Guarded(img, 2);
     GuardedImage<uint8_t> dst(W, H, 1, 2);
     ASSERT_EQ(RunInpaint(1, src, dst, b.spec, b.buffer.data(), {W, H}), rymOk);
@@ -220,6 +201,7 @@ TEST(Inpaint, ModelOnEveryTarget) {
     rymtest::ForEachTarget([&](const std::string& target) {
       SCOPED_TRACE(target + " case " + std::to_string(caseNo));
       Built b(mask, dist, c.W, c.H, c.radius, c.method, c.C, size_t(caseNo * 7) % 64);
+      ASSERT_EQ(b.status, rymOk);
       const GuardedImage<uint8_t> src = Guarded(img, 3);
       GuardedImage<uint8_t> dst(c.W, c.H, c.C, 6);
       // Twice: a spec serves any number of calls.
