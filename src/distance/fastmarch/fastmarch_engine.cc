@@ -35,18 +35,16 @@ inline float InsideOne(float v) {
   return 1.0f + (kBanded ? OrderedMax(v, 0.0f) : v);
 }
 
-// Both forms are formed and one is selected (no branch on the data); the unused root's
-// argument is kept at 0 or above, so no root of a negative value reaches the library.
+// A branch, not a select of both forms: measured about a quarter faster on the camera mask
+// (the root stays off the chain of the pixels that take the steep form).
 template <bool kBanded>
 inline float InsideTwo(float a, float b) {
   if (kBanded) {
     a = OrderedMax(a, 0.0f);
     b = OrderedMax(b, 0.0f);
   }
-  const float d = a - b;
-  const float steep = 1.0f + OrderedMin(a, b);
-  const float blend = 0.5f * ((a + b) + std::sqrt(OrderedMax(FusedMulAdd(-d, d, 2.0f), 0.0f)));
-  return std::fabs(d) >= 1.0f ? steep : blend;
+  if (std::fabs(a - b) >= 1.0f) return 1.0f + OrderedMin(a, b);
+  return Blend(a, b, 1.0f);
 }
 
 inline Candidate OutsideOne(float n) {
