@@ -207,11 +207,12 @@ TEST(InpaintInit, BandAndFillOrder) {
     const std::vector<uint8_t> mask = OnePixel(c.W, c.H, c.x, c.y);
     Built b(mask, PositiveAt(mask), c.W, c.H, c.radius, 0, 1);
     ASSERT_EQ(b.status, rymOk);
-    EXPECT_EQ(b.spec->bandRect.x, c.band.x);
-    EXPECT_EQ(b.spec->bandRect.y, c.band.y);
-    EXPECT_EQ(b.spec->bandSize.width, c.band.width);
-    EXPECT_EQ(b.spec->bandSize.height, c.band.height);
-    EXPECT_EQ(b.spec->keyCount, 1);
+    const RymInpaintSpec h = inpainttest::Header(b.spec);
+    EXPECT_EQ(h.bandRect.x, c.band.x);
+    EXPECT_EQ(h.bandRect.y, c.band.y);
+    EXPECT_EQ(h.bandSize.width, c.band.width);
+    EXPECT_EQ(h.bandSize.height, c.band.height);
+    EXPECT_EQ(h.keyCount, 1);
   }
   // Keys: ascending distance, equal distances by band index; as many as the map's positive
   // pixels within the band; none when the map is positive nowhere.
@@ -223,11 +224,12 @@ TEST(InpaintInit, BandAndFillOrder) {
   for (int i = 0; i < 4; ++i) mask[size_t(px[i][1]) * W + px[i][0]] = 1, dist[size_t(px[i][1]) * W + px[i][0]] = d[i];
   Built b(mask, dist, W, H, 1.0f, 1, 1);
   ASSERT_EQ(b.status, rymOk);
-  ASSERT_EQ(b.spec->keyCount, 4);
-  const int bw = b.spec->bandSize.width, bx = b.spec->bandRect.x, by = b.spec->bandRect.y;
+  const RymInpaintSpec h = inpainttest::Header(b.spec);
+  ASSERT_EQ(h.keyCount, 4);
+  const int bw = h.bandSize.width, bx = h.bandRect.x, by = h.bandRect.y;
   const int order[] = {1, 3, 0, 2};
   for (int i = 0; i < 4; ++i) {
-    const uint64_t key = b.spec->orderKeys[i];
+    const uint64_t key = h.orderKeys[i];
     const uint32_t idx = uint32_t(key & 0xFFFFFFF);
     EXPECT_EQ(int(idx % bw) + bx, px[order[i]][0]);
     EXPECT_EQ(int(idx / bw) + by, px[order[i]][1]);
@@ -239,7 +241,7 @@ TEST(InpaintInit, BandAndFillOrder) {
   std::vector<float> none(dist.size(), -2.0f);
   Built e(mask, none, W, H, 1.0f, 1, 1);
   ASSERT_EQ(e.status, rymOk);
-  EXPECT_EQ(e.spec->keyCount, 0);
+  EXPECT_EQ(inpainttest::Header(e.spec).keyCount, 0);
 }
 
 TEST(InpaintInit, PartsWithinTheReportedSize) {
@@ -252,7 +254,8 @@ TEST(InpaintInit, PartsWithinTheReportedSize) {
       for (size_t offset = 0; offset < 64; ++offset) {
         Built b(mask, dist, W, H, 3.5f, method, C, offset);
         ASSERT_EQ(b.status, rymOk);
-        const RymInpaintSpec* s = b.spec;
+        const RymInpaintSpec h = inpainttest::Header(b.spec);
+        const RymInpaintSpec* s = &h;
         const uint8_t* lo = b.block.data();
         const uint8_t* hi = lo + b.block.size();
         const int64_t bh = s->bandSize.height;
@@ -261,6 +264,7 @@ TEST(InpaintInit, PartsWithinTheReportedSize) {
           return q >= lo && q + bytes <= hi && (reinterpret_cast<uintptr_t>(q) & 63) == 0;
         };
         EXPECT_EQ(reinterpret_cast<const uint8_t*>(s->squareSpec), lo + 144);
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(b.spec), lo);
         EXPECT_TRUE(inside(s->neighbours, 28 * int64_t(s->neighbourCount)));
         EXPECT_TRUE(inside(s->orderKeys, 8 * int64_t(s->keyCount)));
         EXPECT_TRUE(inside(s->bandMask, s->maskPlaneStep * bh));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "rymcv.h"
@@ -19,6 +20,13 @@ inline Sizes Query(const std::vector<uint8_t>& mask, int W, int H, float radius,
   Sizes s;
   EXPECT_EQ(rymiInpaintGetSize(mask.data(), W, {W, H}, radius, method, C, &s.spec, &s.buffer), rymOk);
   return s;
+}
+
+// The header of a block at any alignment.
+inline RymInpaintSpec Header(const RymInpaintSpec* spec) {
+  RymInpaintSpec h;
+  std::memcpy(&h, spec, sizeof h);
+  return h;
 }
 
 struct Built {

@@ -134,7 +134,7 @@ TEST(Inpaint, EmptyMaskCopies) {
     const Image img = Random(rng, W, H, C);
     Built b(mask, dist, W, H, 1.0f, rymInpaintIsophote, C, 3);
     ASSERT_EQ(b.status, rymOk);
-    ASSERT_EQ(b.spec->keyCount, 0);
+    ASSERT_EQ(inpainttest::Header(b.spec).keyCount, 0);
     const GuardedImage<uint8_t> src = Guarded(img, 3);
     GuardedImage<uint8_t> dst(W, H, C, 5);
     EXPECT_EQ(RunInpaint(C, src, dst, b.spec, nullptr, {W, H}), rymOk);
