@@ -6,6 +6,7 @@
 // buffer.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -121,6 +122,13 @@ TEST(Inpaint, ChecksInOrderWriteNothing) {
     EXPECT_TRUE(dst.GuardsIntact());
     EXPECT_EQ(std::vector<uint8_t>(three.block.data(), three.block.data() + three.block.size()), before);
   }
+  // A method changed after the Init.
+  const int32_t bad = 7;
+  uint8_t* methodField = reinterpret_cast<uint8_t*>(three.spec) + offsetof(RymInpaintSpec, method);
+  std::memcpy(methodField, &bad, 4);
+  EXPECT_EQ(RunInpaint(3, src, dst, three.spec, three.buffer.data(), {W, H}), rymErrBadSpec);
+  EXPECT_EQ(dst.PixelBytes(), dstBefore);
+  std::memcpy(methodField, &before[offsetof(RymInpaintSpec, method)], 4);
   // The three-channel spec serves its own form.
   EXPECT_EQ(RunInpaint(3, src, dst, three.spec, three.buffer.data(), {W, H}), rymOk);
 }
