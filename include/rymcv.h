@@ -1135,6 +1135,127 @@ RYM_API RymResult rymiMorphReconstructGetBufferSize(RymSize32 roiSize, int dataT
                                                     int* pBufSize);
 /* (end of reconstruction declarations) */
 
+/* ---- Exact Euclidean distance, fast-marching distance, inpainting -------------------- */
+
+/* Work-buffer bytes of the exact Euclidean distance transform: max(A, B) x 24 + 56, A and B
+ * the height and width raised to a multiple of 4 (640x480: 15416). Statuses in order:
+ * rymErrNullPointer (pBufferSize), rymErrBadSize (width or height below 1),
+ * rymErrSizeOverLimit (a size beyond int32; nothing written). */
+RYM_API RymResult rymiTrueDistanceTransformGetBufferSize_8u32f_C1R(RymSize32 roiSize, int* pBufferSize);
+/* dst = Euclidean distance of each pixel to the nearest zero pixel of the source region
+ * (exact while (W - 1)^2 + (H - 1)^2 stays below 2^24); a region without a zero pixel gives
+ * sqrt(FLT_MAX) everywhere. No border rule: pixels outside the region are never read.
+ * Statuses in order, nothing written on failure: rymErrNullPointer (pSrc, pDst, pBuffer),
+ * rymErrBadSize (width, then height, below 1), rymErrBadStep (srcStep below the width, then
+ * dstStep below 4 x width), rymErrStepNotMultiple (dstStep not a multiple of 4),
+ * rymErrSizeOverLimit (a region whose buffer size does not fit int32); else rymOk. */
+RYM_API RymResult rymiTrueDistanceTransform_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
+                                                      int dstStep, RymSize32 roiSize, uint8_t* pBuffer);
+
+/* Work-buffer bytes of the fast-marching distance: (H + 34) x (A + 5) + 40, A the width
+ * raised to a multiple of 32. Statuses: rymErrNullPointer, rymErrBadSize (width, then height),
+ * rymErrSizeOverLimit (beyond int32; nothing written). */
+RYM_API RymResult rymiFastMarchingGetBufferSize_8u32f_C1R(RymSize32 roiSize, int* pBufferSize);
+/* Signed distance to the front (the zero pixels 4-adjacent to a non-zero mask pixel), by
+ * upwind raster sweeps: inside pixels get a positive distance, front pixels -1e-10 and the
+ * other zero pixels -(distance) while it stays within radius + 1e-5, 0 beyond. radius 0 (+0
+ * or -0) gives distances inside only, every zero pixel 0; a NaN radius keeps only the front
+ * marks. A mask without zero pixels gives 999999 plus the distance from the top-left pixel.
+ * No border rule: only the region is read. Statuses in order, nothing written on failure:
+ * rymErrNullPointer (pSrc, pDst, pBuffer), rymErrBadSize, rymErrBadStep (srcStep below the
+ * width, then dstStep below 4 x width), rymErrStepNotMultiple (dstStep), rymErrBadArgument
+ * (radius below 0), rymErrSizeOverLimit (a buffer size beyond int32); else rymOk. */
+RYM_API RymResult rymiFastMarching_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                             RymSize32 roiSize, float radius, uint8_t* pBuffer);
+
+/* Inpainting weightings. */
+typedef enum RymInpaintMethod {
+  rymInpaintFrontNormal = 0, /* weights 1/d^3, the distance map's gradient and level */
+  rymInpaintIsophote = 1     /* weights 1/(d (d^4 + 1)) and the isophote at each neighbour */
+} RymInpaintMethod;
+
+/* One neighbour offset (dx, dy) of the disc of the radius, seven 32-bit words. */
+typedef struct RymInpaintNeighbour {
+  int32_t toCentreX;      /* -dx */
+  int32_t toCentreY;      /* -dy */
+  float weight;           /* distance weight of the method */
+  int32_t maskOffset;     /* bytes in the mask planes */
+  int32_t distanceOffset; /* f32 elements in the distance plane */
+  int32_t gradientOffset; /* int16 elements in the gradient plane */
+  int32_t imageOffset;    /* destination bytes; rewritten by every inpainting call */
+} RymInpaintNeighbour;
+
+/* Fill-order key: the f64 bit pattern of the pixel's distance with its band index in the
+ * 28 low bits; keys sort as f64 values. */
+typedef uint64_t RymInpaintOrderKey;
+
+/* The inpainting spec: this 144-byte header at the start of the caller's block, then the
+ * two dilation specs and the planes it points at. The block must stay where its Init built
+ * it (the header holds addresses into it); one call at a time may use it. */
+typedef struct RymInpaintSpec {
+  uint8_t* bandMask;          /* 255 at mask pixels of the band */
+  uint8_t* workMask;          /* working plane of every call */
+  int16_t* gradients;         /* image gradients, 2 x channels int16 per pixel */
+  int16_t* distanceGradients; /* front normal: 4096 x the distance map's gradient */
+  float* distances;           /* the caller's distance map over the band */
+  RymInpaintOrderKey* orderKeys;
+  RymInpaintNeighbour* neighbours;
+  RymMorphBorderSpec* squareSpec; /* (2R + 1)^2 square, R the radius truncated */
+  RymMorphBorderSpec* crossSpec;  /* 3x3 cross */
+  RymSize32 roiSize;
+  RymSize32 bandSize;
+  int32_t channels;
+  int32_t method;
+  int32_t keyCount;
+  RymRect32 bandRect; /* the band: the mask's bounding box grown by R + 1, clipped */
+  float radius;
+  int32_t neighbourCount;
+  int32_t maskPlaneStep;
+  int32_t distancePlaneStep;
+  int32_t gradientPlaneStep;
+  int32_t distanceGradientPlaneStep;
+  uint32_t tag; /* written by the Init, checked by the operations */
+} RymInpaintSpec;
+
+/* Spec and work-buffer bytes for a mask, radius, method and channel count (the sizes depend
+ * on the mask's content; an empty mask gives 192 and 0). Statuses in order, nothing written
+ * on failure: rymErrNullPointer (pMask), rymErrBadStep (maskStep below the width: before the
+ * size), rymErrBadSize (width or height below 1), rymErrNullPointer (pSpecSize, pBufferSize),
+ * rymErrBadArgument (radius below 1 or NaN; method not 0 or 1), rymErrChannelLayout
+ * (channels not 1 or 3), rymErrSizeOverLimit (a non-empty mask whose radius, band or sizes
+ * do not fit: a band over 2^28 pixels, a square beyond 65535, a size beyond int32). */
+RYM_API RymResult rymiInpaintGetSize(const uint8_t* pMask, int maskStep, RymSize32 roiSize, float radius,
+                                     int method, int channels, int* pSpecSize, int* pBufferSize);
+/* Builds the spec at pSpecBuf (any alignment; *ppSpec = pSpecBuf) from the mask and a
+ * distance map that is positive exactly at the mask pixels (as rymiFastMarching_8u32f_C1R
+ * gives); pBuffer is scratch of the reported size. Statuses in order, nothing written on
+ * failure: rymErrNullPointer (pMask), rymErrBadSize, rymErrBadStep (maskStep),
+ * rymErrNullPointer (pDist, ppSpec), rymErrBadStep (distStep below 4 x width),
+ * rymErrStepNotMultiple (distStep), rymErrNullPointer (pSpecBuf; then pBuffer, for a
+ * non-empty mask), rymErrBadArgument (radius below 1 or NaN; method), rymErrSizeOverLimit
+ * (as rymiInpaintGetSize), rymErrBadArgument (a distance in the band that is not finite). */
+RYM_API RymResult rymiInpaintInit_8u_C1R(RymInpaintSpec** ppSpec, const float* pDist, int distStep,
+                                         const uint8_t* pMask, int maskStep, RymSize32 roiSize, float radius,
+                                         int method, uint8_t* pSpecBuf, uint8_t* pBuffer);
+RYM_API RymResult rymiInpaintInit_8u_C3R(RymInpaintSpec** ppSpec, const float* pDist, int distStep,
+                                         const uint8_t* pMask, int maskStep, RymSize32 roiSize, float radius,
+                                         int method, uint8_t* pSpecBuf, uint8_t* pBuffer);
+/* Copies the source into the destination and fills the spec's mask pixels in ascending
+ * distance order, each from the known pixels of its disc. Border: the fill never reads
+ * beyond the band; the dilations inside use the replicate rule. Statuses in order, nothing
+ * written on failure: rymErrNullPointer (pSrc, pDst, pSpec), rymErrBadSize (width, then
+ * height, below 1), rymErrBadSpec (a block its Init did not write at this address, or an
+ * unknown method), rymErrChannelCount (a spec of the other channel count), rymErrBadSize (a
+ * region other than the spec's), rymErrBadStep (srcStep, then dstStep, below width x
+ * channels), rymErrSizeOverLimit (neighbour offsets in the destination beyond int32),
+ * rymErrNullPointer (pBuffer, when the spec has pixels to fill). In place (pSrc == pDst with
+ * equal steps) gives the same result; other overlaps are not allowed. */
+RYM_API RymResult rymiInpaint_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                     RymSize32 roiSize, RymInpaintSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiInpaint_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                     RymSize32 roiSize, RymInpaintSpec* pSpec, uint8_t* pBuffer);
+/* (end of distance and inpainting declarations) */
+
 /* ---- Marker segmentation: watershed, gradient-ordered growing, segment boundaries ---- */
 
 /* Bits of the flag argument of the marker-segmentation functions; other bits are ignored.
