@@ -142,18 +142,20 @@ RymResult AdvBorderOp(const T* pSrc, int srcStep, T* pDst, int dstStep, RymSize3
   RYM_RETURN_IF(ExceedsInt32(interStep), rymErrSizeOverLimit);
   T* inter = reinterpret_cast<T*>(pBuffer + 2 * int64_t(bufSize));
   const int32_t is = int32_t(interStep);
+  // Float differences are raised to 0; 16s keeps its negatives here.
+  constexpr bool kRaise = std::is_same_v<T, float>;
 
   if constexpr (kGradient) {
     RYM_RETURN_IF_ERROR(P::Border(kMorphDilate, pSrc, srcStep, pDst, dstStep, roi, borderType, pValue, first, pBuffer));
     RYM_RETURN_IF_ERROR(P::Border(kMorphErode, pSrc, srcStep, inter, is, roi, borderType, pValue, first, pBuffer));
-    return SubtractImages<T, C>(inter, is, pDst, dstStep, pDst, dstStep, roi, true);
+    return SubtractImages<T, C>(inter, is, pDst, dstStep, pDst, dstStep, roi, kRaise);
   } else {
     constexpr int32_t op1 = FirstPassOp(kOp);
     RYM_RETURN_IF_ERROR(P::Border(op1, pSrc, srcStep, inter, is, roi, borderType, pValue, first, pBuffer));
     const int32_t word2 = PassRuleOk(kind) ? kind : rymBorderNeutral;
     RYM_RETURN_IF_ERROR(P::Border(OtherOp(op1), inter, is, pDst, dstStep, roi, word2, pValue, second, pBuffer));
-    if (kOp == kAdvTophat) return SubtractImages<T, C>(pDst, dstStep, pSrc, srcStep, pDst, dstStep, roi, true);
-    if (kOp == kAdvBlackhat) return SubtractImages<T, C>(pSrc, srcStep, pDst, dstStep, pDst, dstStep, roi, true);
+    if (kOp == kAdvTophat) return SubtractImages<T, C>(pDst, dstStep, pSrc, srcStep, pDst, dstStep, roi, kRaise);
+    if (kOp == kAdvBlackhat) return SubtractImages<T, C>(pSrc, srcStep, pDst, dstStep, pDst, dstStep, roi, kRaise);
     return rymOk;
   }
 }
