@@ -102,6 +102,21 @@ inline BitPos MoveBits(const uint8_t* row, int64_t bitOffset, int64_t pixels) {
   return BitPos{row + (pos >> 3), int32_t(pos & 7)};
 }
 
+// The fused opening (closing) of an 8u image by the full 3x3 rectangle with the replicate
+// rule: the bits of the two passes, with one read of the source and one write of the
+// destination (also in place). work holds Rect3x3WorkBytes(width) bytes.
+void MorphRect3x3TwoPass_8u(bool closing, const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep,
+                            int64_t width, int64_t height, uint8_t* work);
+inline int64_t Rect3x3RowStride(int64_t width) { return Align32(width); }
+inline int64_t Rect3x3WorkBytes(int64_t width) { return 7 * Rect3x3RowStride(width); }
+// True when an odd mask of `w` x `h` bytes is the full 3x3 rectangle.
+inline bool IsFullRect3x3(const uint8_t* mask, int64_t w, int64_t h) {
+  if (w != 3 || h != 3) return false;
+  for (int i = 0; i < 9; ++i)
+    if (!mask[i]) return false;
+  return true;
+}
+
 // dst bit = a bit AND NOT b bit over width x height pixels; dst may be a or b at the same
 // positions (each pixel is read before it is written).
 void AndNotBits(const uint8_t* a, int64_t aStep, int32_t aBit, const uint8_t* b, int64_t bStep, int32_t bBit,

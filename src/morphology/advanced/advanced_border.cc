@@ -151,9 +151,17 @@ RymResult AdvBorderOp(const T* pSrc, int srcStep, T* pDst, int dstStep, RymSize3
     return SubtractImages<T, C>(inter, is, pDst, dstStep, pDst, dstStep, roi, kRaise);
   } else {
     constexpr int32_t op1 = FirstPassOp(kOp);
-    RYM_RETURN_IF_ERROR(P::Border(op1, pSrc, srcStep, inter, is, roi, borderType, pValue, first, pBuffer));
-    const int32_t word2 = PassRuleOk(kind) ? kind : rymBorderNeutral;
-    RYM_RETURN_IF_ERROR(P::Border(OtherOp(op1), inter, is, pDst, dstStep, roi, word2, pValue, second, pBuffer));
+    if (std::is_same_v<T, uint8_t> && C == 1 && borderType == rymBorderReplicate &&
+        Rect3x3WorkBytes(roi.width) <= 2 * int64_t(bufSize) &&
+        IsFullRect3x3(LoadField<const uint8_t*>(first, kBorderSpecMaskData), mask.width, mask.height) &&
+        IsFullRect3x3(LoadField<const uint8_t*>(second, kBorderSpecMaskData), mask.width, mask.height)) {
+      MorphRect3x3TwoPass_8u(op1 == kMorphDilate, reinterpret_cast<const uint8_t*>(pSrc), srcStep,
+                             reinterpret_cast<uint8_t*>(pDst), dstStep, roi.width, roi.height, pBuffer);
+    } else {
+      RYM_RETURN_IF_ERROR(P::Border(op1, pSrc, srcStep, inter, is, roi, borderType, pValue, first, pBuffer));
+      const int32_t word2 = PassRuleOk(kind) ? kind : rymBorderNeutral;
+      RYM_RETURN_IF_ERROR(P::Border(OtherOp(op1), inter, is, pDst, dstStep, roi, word2, pValue, second, pBuffer));
+    }
     if (kOp == kAdvTophat) return SubtractImages<T, C>(pDst, dstStep, pSrc, srcStep, pDst, dstStep, roi, kRaise);
     if (kOp == kAdvBlackhat) return SubtractImages<T, C>(pSrc, srcStep, pDst, dstStep, pDst, dstStep, roi, kRaise);
     return rymOk;

@@ -140,6 +140,13 @@ void SecondMaskGeometry(const RymDilateErodeSpec* spec, bool bits, int64_t* ax, 
 static_assert(kMaskRecordAnchorX == 56 && kMaskRecordWidth == 40 && kMaskRecordHeight == 48,
               "the mask record and the bit tables keep sizes and anchors at the same places");
 
+// The mask record holds the full 3x3 rectangle.
+bool RectMask3x3(const RymDilateErodeSpec* spec) {
+  const auto* rec = LoadField<const uint8_t*>(spec, 0);
+  return IsFullRect3x3(LoadField<const uint8_t*>(rec, kMaskRecordMaskData), LoadField<int64_t>(rec, kMaskRecordWidth),
+                       LoadField<int64_t>(rec, kMaskRecordHeight));
+}
+
 inline bool StepTooSmall(int64_t step, int64_t w, int64_t unit) { return w > INT64_MAX / unit || step < w * unit; }
 
 // ---- Byte, 16-bit and float layouts ----
@@ -187,6 +194,12 @@ RymResult MorphTwoPass_L(const LargeCall<T, C>& a, int32_t firstOp, const Border
   int64_t ax, ay, mw, mh;
   SecondMaskGeometry(view.second, false, &ax, &ay, &mw, &mh);
   const TwoPassPlan plan = PlanTwoPass(a.word, parts, roi, ax, ay, mw, mh);
+  if (std::is_same_v<T, uint8_t> && C == 1 && a.word == rymBorderReplicate &&
+      Rect3x3WorkBytes(roi.width) <= 2 * area && RectMask3x3(view.first) && RectMask3x3(view.second)) {
+    MorphRect3x3TwoPass_8u(firstOp == kMorphDilate, reinterpret_cast<const uint8_t*>(a.src), a.srcStep,
+                           reinterpret_cast<uint8_t*>(a.dst), a.dstStep, roi.width, roi.height, a.buffer);
+    return rymOk;
+  }
   const int64_t interStep = plan.widened ? plan.region.width * kPixel : Align32(roi.width * kPixel);
   const T* src = reinterpret_cast<const T*>(reinterpret_cast<const uint8_t*>(a.src) - plan.left * kPixel -
                                             plan.top * a.srcStep);

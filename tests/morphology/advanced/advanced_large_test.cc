@@ -457,3 +457,53 @@ TEST(MorphCompoundLarge, BitFormsEqualByteForms) {
 }
 
 }  // namespace
+
+namespace {
+
+// The full 3x3 rectangle with the replicate rule (a fused path of its own): widths and heights
+// around the vector sizes and the row edges, both families, in place too, every target.
+TEST(MorphCompoundLarge, FullRectangleReplicate) {
+  const MaskCase m{"full3x3", 3, 3, std::vector<uint8_t>(9, 1)};
+  const int widths[] = {1, 2, 3, 15, 17, 33, 34, 64, 65, 130};
+  const int heights[] = {1, 2, 3, 5};
+  rymtest::ForEachTarget([&](const std::string& target) {
+    uint64_t seed = 50;
+    for (int w : widths)
+      for (int h : heights)
+        for (Op op : {advtest::kOpen, advtest::kClose, advtest::kTophat, advtest::kBlackhat}) {
+          rymtest::Rng rng(seed++);
+          Canvas<uint8_t> src(w, h, 1, 2, Reach{}, rng);
+          const Outcome<uint8_t> want = Expect<uint8_t>(op, w, h, 1, m, 1, 0, nullptr);
+          const std::vector<uint8_t> px = want.pixels(src);
+          const std::string what = std::string(advtest::OpName(op)) + " " + std::to_string(w) + "x" +
+                                   std::to_string(h) + " " + target;
+          const RymSize64 roi{w, h};
+          LargeSpec spec(roi, m, rymElem8u, 1);
+          Target<uint8_t> dst(w, h, 1);
+          ASSERT_EQ((AdvApi<uint8_t, 1>::Large(op, src.roi(), src.step(), dst.roi(), dst.step(), &roi, 1, nullptr,
+                                               spec.sp(), spec.buf.data())),
+                    rymOk)
+              << what;
+          EXPECT_EQ(dst.Bytes(), px) << what;
+          EXPECT_TRUE(dst.Untouched()) << what;
+          // The bordered form, in place for opening and closing.
+          int s = 0, b = 0;
+          ASSERT_EQ(rymiMorphAdvGetSize_8u_C1R(RymSize32{w, h}, RymSize32{3, 3}, &s, &b), rymOk);
+          std::vector<uint8_t> as(static_cast<size_t>(s)), ab(static_cast<size_t>(b));
+          auto* asp = reinterpret_cast<RymMorphAdvSpec*>(as.data());
+          ASSERT_EQ(rymiMorphAdvInit_8u_C1R(RymSize32{w, h}, m.bytes.data(), RymSize32{3, 3}, asp, ab.data()), rymOk);
+          std::vector<uint8_t> img(size_t(w) * h);
+          for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) img[size_t(y) * w + x] = src.at(x, y, 0);
+          const bool inPlace = op == advtest::kOpen || op == advtest::kClose;
+          std::vector<uint8_t> out(img.size());
+          uint8_t* d = inPlace ? img.data() : out.data();
+          ASSERT_EQ((AdvApi<uint8_t, 1>::Border(op, img.data(), w, d, w, RymSize32{w, h}, 1, nullptr, asp, ab.data())),
+                    rymOk)
+              << what;
+          EXPECT_EQ(inPlace ? img : out, px) << what << " bordered";
+        }
+  });
+}
+
+}  // namespace
