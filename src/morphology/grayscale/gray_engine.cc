@@ -12,17 +12,18 @@ namespace {
 
 constexpr int32_t kChunk = 512;
 
-// 8u: sums in int32 of the pixel and the value limited to -256..256, which changes no result
-// after the final limit to 0..255 and keeps every sum far from overflow.
+// 8u: the value limited to -256..256 changes no result after the final limit to 0..255 (a
+// sum beyond either bound stays beyond it), so every sum fits int16 and the row loops run on
+// 16-bit lanes.
 template <typename P>
 struct GrayArith;
 template <>
 struct GrayArith<uint8_t> {
-  using Acc = int32_t;
+  using Acc = int16_t;
   using Value = int32_t;
   static Acc Start(bool dilate) { return dilate ? 0 : 255; }
-  static Acc Term(int32_t v) { return v < -256 ? -256 : (v > 256 ? 256 : v); }
-  static Acc Sum(uint8_t p, Acc b) { return Acc(p) + b; }
+  static Acc Term(int32_t v) { return Acc(v < -256 ? -256 : (v > 256 ? 256 : v)); }
+  static Acc Sum(uint8_t p, Acc b) { return Acc(p + b); }
   static uint8_t Store(Acc a) { return uint8_t(a < 0 ? 0 : (a > 255 ? 255 : a)); }
 };
 template <>
