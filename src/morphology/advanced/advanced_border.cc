@@ -59,6 +59,17 @@ RymResult StoreSizes(int64_t spec, int64_t buffer, int32_t* pSpecSize, int32_t* 
   return rymOk;
 }
 
+// The header, written once both sub-specs stand; the region given to Init in its spare room.
+RymResult WriteAdvHeader(uint8_t* base, uint8_t* first, uint8_t* second, int32_t engineBytes, RymSize32 roi) {
+  StoreField<uint8_t*>(base, kAdvFirst, first);
+  StoreField<uint8_t*>(base, kAdvSecond, second);
+  StoreField<int32_t>(base, kAdvEngineSize, engineBytes);
+  StoreField<int32_t>(base, kAdvRoiWidth, roi.width);
+  StoreField<int32_t>(base, kAdvRoiHeight, roi.height);
+  StoreField<int32_t>(base, kAdvRoiHeight + 4, 0);
+  return rymOk;
+}
+
 inline int64_t InterBytes(RymSize32 roi, RymSize32 mask, int64_t pixelBytes) {
   const int64_t wodd = mask.width | 1, hodd = mask.height | 1;
   return (hodd + roi.height - 1) * Align32((wodd + roi.width - 1) * pixelBytes);
@@ -97,13 +108,7 @@ RymResult AdvInit(RymSize32 roi, const uint8_t* pMask, RymSize32 mask, RymMorphA
   TurnMask(pMask, n, turned);
   // The turned mask gains its zero column or row at the end: the exact turn about the anchor.
   RYM_RETURN_IF_ERROR(InitMorphBorderSpec(turned, mask, second, 1));
-  StoreField<uint8_t*>(base, kAdvFirst, first);
-  StoreField<uint8_t*>(base, kAdvSecond, second);
-  StoreField<int32_t>(base, kAdvEngineSize, 0);
-  StoreField<int32_t>(base, kAdvRoiWidth, roi.width);
-  StoreField<int32_t>(base, kAdvRoiHeight, roi.height);
-  StoreField<int32_t>(base, kAdvRoiHeight + 4, 0);
-  return rymOk;
+  return WriteAdvHeader(base, first, second, 0, roi);
 }
 
 template <typename T, int C, int kOp>
@@ -198,13 +203,7 @@ RymResult BitInit(RymSize32 roi, const uint8_t* pMask, RymSize32 mask, RymMorphA
   TurnMask(LoadField<const uint8_t*>(first, 0), n, turned);
   const RymPoint32 turnedAnchor{mask.width - 1 - anchor.x, mask.height - 1 - anchor.y};
   RYM_RETURN_IF_ERROR(InitMorphBorderSpec_1u(roi.width, turned, mask, turnedAnchor, second, pBuffer + b));
-  StoreField<uint8_t*>(base, kAdvFirst, first);
-  StoreField<uint8_t*>(base, kAdvSecond, second);
-  StoreField<int32_t>(base, kAdvEngineSize, b);
-  StoreField<int32_t>(base, kAdvRoiWidth, roi.width);
-  StoreField<int32_t>(base, kAdvRoiHeight, roi.height);
-  StoreField<int32_t>(base, kAdvRoiHeight + 4, 0);
-  return rymOk;
+  return WriteAdvHeader(base, first, second, b, roi);
 }
 
 RymResult BitPass(int32_t op, const uint8_t* s, int32_t ss, int32_t so, uint8_t* d, int32_t ds, int32_t dof,

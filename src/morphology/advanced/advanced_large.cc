@@ -164,21 +164,21 @@ struct LargeCall {
   uint8_t* buffer;
 };
 
-// The checks of MorphTwoPass_L in their order.
-template <typename T, int C>
-RymResult CheckTwoPass(const LargeCall<T, C>& a, BorderParts* parts, LargeSpecView* view) {
-  constexpr int64_t kElem = sizeof(T);
-  RYM_RETURN_IF(!a.src || !a.dst || !a.spec || !a.buffer || !a.roi, rymErrNullPointer);
-  RYM_RETURN_IF((a.word & 0x0F) == rymBorderConstant && !a.value, rymErrNullPointer);
-  const int64_t w = a.roi->width, h = a.roi->height;
+// The checks of MorphTwoPass_L (and, with one-byte pixels, MorphTwoPass_1u_L) in their order.
+RymResult CheckTwoPass(const void* src, int64_t srcStep, const void* dst, int64_t dstStep, const RymSize64* roi,
+                       int32_t word, const void* value, const void* spec, const void* buffer, int64_t elemBytes,
+                       int64_t channels, BorderParts* parts) {
+  RYM_RETURN_IF(!src || !dst || !spec || !buffer || !roi, rymErrNullPointer);
+  RYM_RETURN_IF((word & 0x0F) == rymBorderConstant && !value, rymErrNullPointer);
+  const int64_t w = roi->width, h = roi->height;
   RYM_RETURN_IF(w < 1, rymErrBadSize);
   RYM_RETURN_IF(h < 1, rymErrBadSize);
-  RYM_RETURN_IF(StepTooSmall(a.srcStep, w, kElem * C) || StepTooSmall(a.dstStep, w, kElem * C), rymErrBadStep);
-  RYM_RETURN_IF((a.srcStep | a.dstStep) & (kElem - 1), rymErrStepNotMultiple);
-  RYM_RETURN_IF_ERROR(ParseMorphBorder(a.word, parts, rymBorderNeutral));
+  RYM_RETURN_IF(StepTooSmall(srcStep, w, elemBytes * channels) || StepTooSmall(dstStep, w, elemBytes * channels),
+                rymErrBadStep);
+  RYM_RETURN_IF((srcStep | dstStep) & (elemBytes - 1), rymErrStepNotMultiple);
+  RYM_RETURN_IF_ERROR(ParseMorphBorder(word, parts, rymBorderNeutral));
   RYM_RETURN_IF(h >= kLimit31 || w >= kLimit31, rymErrSizeOverLimit);
-  RYM_RETURN_IF(a.srcStep >= kLimit31 || a.dstStep >= kLimit31, rymErrSizeOverLimit);
-  RYM_RETURN_IF(!ReadLargeSpec(a.spec, view), rymErrBadSpec);
+  RYM_RETURN_IF(srcStep >= kLimit31 || dstStep >= kLimit31, rymErrSizeOverLimit);
   return rymOk;
 }
 
@@ -262,8 +262,10 @@ RymResult LargeOp(const LargeCall<T, C>& a) {
       RYM_RETURN_IF(OverLimit(a.roi, a.srcStep, a.dstStep), rymErrSizeOverLimit);
     }
     BorderParts parts;
+    RYM_RETURN_IF_ERROR(CheckTwoPass(a.src, a.srcStep, a.dst, a.dstStep, a.roi, a.word, a.value, a.spec, a.buffer,
+                                     sizeof(T), C, &parts));
     LargeSpecView view;
-    RYM_RETURN_IF_ERROR(CheckTwoPass(a, &parts, &view));
+    RYM_RETURN_IF(!ReadLargeSpec(a.spec, &view), rymErrBadSpec);
     RYM_RETURN_IF(kHat && static_cast<const void*>(a.src) == static_cast<const void*>(a.dst), rymErrInPlace);
     RYM_RETURN_IF_ERROR(MorphTwoPass_L(a, FirstPassOp(kOp), parts, view));
     if (!kHat) return rymOk;
@@ -298,16 +300,10 @@ RymResult BitPassL(int32_t op, const uint8_t* s, int64_t ss, int32_t so, uint8_t
 }
 
 RymResult MorphTwoPass_1u_L(const BitCall& a, int32_t firstOp, bool hat) {
-  RYM_RETURN_IF(!a.src || !a.dst || !a.spec || !a.buffer || !a.roi, rymErrNullPointer);
-  RYM_RETURN_IF((a.word & 0x0F) == rymBorderConstant && !a.value, rymErrNullPointer);
-  const int64_t w = a.roi->width, h = a.roi->height;
-  RYM_RETURN_IF(w < 1, rymErrBadSize);
-  RYM_RETURN_IF(h < 1, rymErrBadSize);
-  RYM_RETURN_IF(a.srcStep < w || a.dstStep < w, rymErrBadStep);
   BorderParts parts;
-  RYM_RETURN_IF_ERROR(ParseMorphBorder(a.word, &parts, rymBorderNeutral));
-  RYM_RETURN_IF(h >= kLimit31 || w >= kLimit31, rymErrSizeOverLimit);
-  RYM_RETURN_IF(a.srcStep >= kLimit31 || a.dstStep >= kLimit31, rymErrSizeOverLimit);
+  RYM_RETURN_IF_ERROR(CheckTwoPass(a.src, a.srcStep, a.dst, a.dstStep, a.roi, a.word, a.value, a.spec, a.buffer, 1, 1,
+                                   &parts));
+  const int64_t w = a.roi->width, h = a.roi->height;
   // The passes refuse these before writing; the widened source start needs them sound.
   RYM_RETURN_IF(a.srcBit < 0 || a.dstBit < 0, rymErrBadSize);
   const BitPos src = MoveBits(a.src, a.srcBit, 0), dstPos = MoveBits(a.dst, a.dstBit, 0);

@@ -50,29 +50,18 @@ std::vector<T> Expected(Op op, const Plane<T>& src, int w, int h, const MaskCase
   const advtest::OddMask turned = advtest::Pad(advtest::Turn(m.bytes), m.w, m.h, true);
   const int kind = word & 15, rule1 = word == 0xF0 ? 1 : kind, rule2 = RuleOk(kind) ? kind : 5;
   const bool isFloat = std::is_same_v<T, float>;
-  std::vector<T> out(size_t(w) * h * src.c);
   auto pass = [&](const Plane<T>& in, const advtest::OddMask& mk, int rule, bool dilate) {
     return advtest::RefPass(in, 0, w, 0, h, mk, rule, value, dilate);
   };
-  Plane<T> res(0, w, 0, h, src.c);
   if (op == advtest::kGradient) {
     const Plane<T> d = pass(src, first, rule1, true), e = pass(src, first, rule1, false);
+    std::vector<T> out(d.v.size());
     for (size_t i = 0; i < out.size(); ++i) out[i] = advtest::Difference(d.v[i], e.v[i], isFloat);
     return out;
   }
   const bool openLike = op == advtest::kOpen || op == advtest::kTophat;
   const Plane<T> mid = pass(src, first, rule1, !openLike);
-  res = pass(mid, turned, rule2, openLike);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      for (int k = 0; k < src.c; ++k) {
-        const size_t i = (size_t(y) * w + x) * src.c + k;
-        const T s = src.at(x, y, k), r = res.at(x, y, k);
-        out[i] = op == advtest::kTophat ? advtest::Difference(s, r, isFloat)
-                 : op == advtest::kBlackhat ? advtest::Difference(r, s, isFloat)
-                                            : r;
-      }
-  return out;
+  return advtest::FinishHat(op, src, pass(mid, turned, rule2, openLike), isFloat);
 }
 
 template <typename T, int C>
@@ -90,11 +79,10 @@ struct Runner {
     Target<T> dst(roi.width, roi.height, C);
     T value[4];
     for (auto& v : value) v = rng.Value<T>();
-    int specSize = 0, bufSize = 0;
-    ASSERT_EQ((AdvApi<T, C>::GetSize(roi, RymSize32{m.w, m.h}, &specSize, &bufSize)), rymOk);
-    std::vector<uint8_t> spec(size_t(specSize) + 3), buf(static_cast<size_t>(bufSize));
-    auto* sp = reinterpret_cast<RymMorphAdvSpec*>(spec.data() + 3);
-    ASSERT_EQ((AdvApi<T, C>::Init(roi, m.bytes.data(), RymSize32{m.w, m.h}, sp, buf.data())), rymOk);
+    advtest::AdvSpecBlock block(AdvApi<T, C>::GetSize, AdvApi<T, C>::Init, roi, m.bytes.data(), RymSize32{m.w, m.h},
+                                3);
+    auto* sp = block.sp();
+    auto& buf = block.buf;
     const RymResult r = AdvApi<T, C>::Border(op, src.roi(), int(src.step()), dst.roi(), int(dst.step()), roi, word,
                                              value, sp, buf.data());
     const std::string what = std::string(advtest::OpName(op)) + " " + m.name + " word " + std::to_string(word) +
@@ -143,11 +131,10 @@ TEST(MorphCompound, EvenMasksTurnExactly) {
     rymtest::Rng rng(5);
     Reach reach{3, 3, 3, 3};
     Canvas<uint8_t> src(roi.width, roi.height, 1, 4, reach, rng);
-    int specSize = 0, bufSize = 0;
-    ASSERT_EQ(rymiMorphAdvGetSize_8u_C1R(roi, RymSize32{m.w, m.h}, &specSize, &bufSize), rymOk);
-    std::vector<uint8_t> spec(static_cast<size_t>(specSize)), buf(static_cast<size_t>(bufSize));
-    auto* sp = reinterpret_cast<RymMorphAdvSpec*>(spec.data());
-    ASSERT_EQ(rymiMorphAdvInit_8u_C1R(roi, m.bytes.data(), RymSize32{m.w, m.h}, sp, buf.data()), rymOk);
+    advtest::AdvSpecBlock block(rymiMorphAdvGetSize_8u_C1R, rymiMorphAdvInit_8u_C1R, roi, m.bytes.data(),
+                                RymSize32{m.w, m.h});
+    auto* sp = block.sp();
+    auto& buf = block.buf;
     Target<uint8_t> open(roi.width, roi.height, 1), close(roi.width, roi.height, 1);
     ASSERT_EQ(rymiMorphOpenBorder_8u_C1R(src.roi(), int(src.step()), open.roi(), int(open.step()), roi, 0xF0, 0, sp,
                                          buf.data()),
@@ -231,11 +218,10 @@ struct CheckCase {
 TEST(MorphCompound, ChecksInOrder) {
   const RymSize32 roi{9, 5};
   const std::vector<uint8_t> mask(9, 1);
-  int specSize = 0, bufSize = 0;
-  ASSERT_EQ(rymiMorphAdvGetSize_8u_C3R(roi, RymSize32{3, 3}, &specSize, &bufSize), rymOk);
-  std::vector<uint8_t> spec(static_cast<size_t>(specSize)), buf(static_cast<size_t>(bufSize)), bad(64, 0);
-  auto* sp = reinterpret_cast<RymMorphAdvSpec*>(spec.data());
-  ASSERT_EQ(rymiMorphAdvInit_8u_C3R(roi, mask.data(), RymSize32{3, 3}, sp, buf.data()), rymOk);
+  advtest::AdvSpecBlock block(rymiMorphAdvGetSize_8u_C3R, rymiMorphAdvInit_8u_C3R, roi, mask.data(), RymSize32{3, 3});
+  auto* sp = block.sp();
+  auto& buf = block.buf;
+  std::vector<uint8_t> bad(64, 0);
   const uint8_t value[3] = {1, 2, 3};
   const CheckCase cases[] = {
       {"null source", advtest::kOpen, rymErrNullPointer, [](Call& c) { c.src = nullptr; }},
@@ -281,12 +267,8 @@ TEST(MorphCompound, ChecksInOrder) {
   }
   // 16-bit and float steps must be multiples of the element size.
   std::vector<uint16_t> s16(64, 1), d16(64, 0);
-  int s16Spec = 0, s16Buf = 0;
-  ASSERT_EQ(rymiMorphAdvGetSize_16u_C1R(roi, RymSize32{3, 3}, &s16Spec, &s16Buf), rymOk);
-  std::vector<uint8_t> spec16(static_cast<size_t>(s16Spec)), buf16(static_cast<size_t>(s16Buf));
-  auto* sp16 = reinterpret_cast<RymMorphAdvSpec*>(spec16.data());
-  ASSERT_EQ(rymiMorphAdvInit_16u_C1R(roi, mask.data(), RymSize32{3, 3}, sp16, buf16.data()), rymOk);
-  EXPECT_EQ(rymiMorphOpenBorder_16u_C1R(s16.data(), 19, d16.data(), 18, RymSize32{9, 2}, 1, 0, sp16, buf16.data()),
+  advtest::AdvSpecBlock b16(rymiMorphAdvGetSize_16u_C1R, rymiMorphAdvInit_16u_C1R, roi, mask.data(), RymSize32{3, 3});
+  EXPECT_EQ(rymiMorphOpenBorder_16u_C1R(s16.data(), 19, d16.data(), 18, RymSize32{9, 2}, 1, 0, b16.sp(), b16.buf.data()),
             rymErrStepNotMultiple);
 }
 
@@ -294,11 +276,9 @@ TEST(MorphCompound, ChecksInOrder) {
 TEST(MorphCompound, OpeningAndClosingInPlace) {
   const RymSize32 roi{31, 9};
   const std::vector<uint8_t> mask = {1, 1, 0, 1, 1, 1};  // 3 x 2
-  int specSize = 0, bufSize = 0;
-  ASSERT_EQ(rymiMorphAdvGetSize_32f_C1R(roi, RymSize32{3, 2}, &specSize, &bufSize), rymOk);
-  std::vector<uint8_t> spec(static_cast<size_t>(specSize)), buf(static_cast<size_t>(bufSize));
-  auto* sp = reinterpret_cast<RymMorphAdvSpec*>(spec.data());
-  ASSERT_EQ(rymiMorphAdvInit_32f_C1R(roi, mask.data(), RymSize32{3, 2}, sp, buf.data()), rymOk);
+  advtest::AdvSpecBlock block(rymiMorphAdvGetSize_32f_C1R, rymiMorphAdvInit_32f_C1R, roi, mask.data(), RymSize32{3, 2});
+  auto* sp = block.sp();
+  auto& buf = block.buf;
   rymtest::Rng rng(3);
   for (Op op : {advtest::kOpen, advtest::kClose}) {
     std::vector<float> img(size_t(roi.width) * roi.height), out(img.size());
@@ -345,15 +325,12 @@ void RunBitCase(Op op, const MaskCase& m, int word, uint8_t value, int srcOff, i
     }
   rng.FillBytes(dst.bits.data(), dst.bits.size());
   const std::vector<uint8_t> dstBefore = dst.bits;
-  int s8 = 0, b8 = 0, s1 = 0, b1 = 0;
-  ASSERT_EQ(rymiMorphAdvGetSize_8u_C1R(roi, RymSize32{m.w, m.h}, &s8, &b8), rymOk);
-  ASSERT_EQ(rymiMorphAdvGetSize_1u_C1R(roi, RymSize32{m.w, m.h}, &s1, &b1), rymOk);
-  std::vector<uint8_t> spec8(static_cast<size_t>(s8)), buf8(static_cast<size_t>(b8));
-  std::vector<uint8_t> spec1(static_cast<size_t>(s1)), buf1(static_cast<size_t>(b1));
-  auto* sp8 = reinterpret_cast<RymMorphAdvSpec*>(spec8.data());
-  auto* sp1 = reinterpret_cast<RymMorphAdvSpec*>(spec1.data());
-  ASSERT_EQ(rymiMorphAdvInit_8u_C1R(roi, m.bytes.data(), RymSize32{m.w, m.h}, sp8, buf8.data()), rymOk);
-  ASSERT_EQ(rymiMorphAdvInit_1u_C1R(roi, m.bytes.data(), RymSize32{m.w, m.h}, sp1, buf1.data()), rymOk);
+  advtest::AdvSpecBlock b8(rymiMorphAdvGetSize_8u_C1R, rymiMorphAdvInit_8u_C1R, roi, m.bytes.data(),
+                           RymSize32{m.w, m.h});
+  advtest::AdvSpecBlock b1(rymiMorphAdvGetSize_1u_C1R, rymiMorphAdvInit_1u_C1R, roi, m.bytes.data(),
+                           RymSize32{m.w, m.h}, 3);
+  auto *sp8 = b8.sp(), *sp1 = b1.sp();
+  auto &buf8 = b8.buf, &buf1 = b1.buf;
   std::vector<uint8_t> out8(size_t(roi.width) * roi.height);
   const uint8_t v8 = value ? 255 : 0;
   ASSERT_EQ((AdvApi<uint8_t, 1>::Border(op, bytes.data() + margin * bw + margin, bw, out8.data(), roi.width, roi,
@@ -393,11 +370,10 @@ TEST(MorphCompound, BitFormsEqualByteForms) {
 TEST(MorphCompound, BitClosingRegionAgainstInit) {
   const RymSize32 initRoi{16, 6};
   const std::vector<uint8_t> mask(9, 1);
-  int s = 0, b = 0;
-  ASSERT_EQ(rymiMorphAdvGetSize_1u_C1R(initRoi, RymSize32{3, 3}, &s, &b), rymOk);
-  std::vector<uint8_t> spec(static_cast<size_t>(s)), buf(static_cast<size_t>(b));
-  auto* sp = reinterpret_cast<RymMorphAdvSpec*>(spec.data());
-  ASSERT_EQ(rymiMorphAdvInit_1u_C1R(initRoi, mask.data(), RymSize32{3, 3}, sp, buf.data()), rymOk);
+  advtest::AdvSpecBlock block(rymiMorphAdvGetSize_1u_C1R, rymiMorphAdvInit_1u_C1R, initRoi, mask.data(),
+                              RymSize32{3, 3});
+  auto* sp = block.sp();
+  auto& buf = block.buf;
   std::vector<uint8_t> src(64, 0x5A), dst(64, 0x33);
   EXPECT_EQ(rymiMorphCloseBorder_1u_C1R(src.data(), 4, 0, dst.data(), 4, 0, RymSize32{17, 6}, 1, 0, sp, buf.data()),
             rymErrBadSize);

@@ -3,6 +3,8 @@
 // packing for comparing the bit forms with the byte forms.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -88,6 +90,24 @@ inline RymResult BitLarge(Op op, const uint8_t* s, int64_t ss, int so, uint8_t* 
     default: return rymiMorphGradient_1u_C1R_L(s, ss, so, d, ds, dof, r, w, v, sp, b);
   }
 }
+
+// A bordered-form spec (at `offset` bytes into its block) and a work buffer of exactly the
+// reported sizes.
+struct AdvSpecBlock {
+  using SizeFn = RymResult (*)(RymSize32, RymSize32, int*, int*);
+  using InitFn = RymResult (*)(RymSize32, const uint8_t*, RymSize32, RymMorphAdvSpec*, uint8_t*);
+  std::vector<uint8_t> spec, buf;
+  size_t offset;
+  RymMorphAdvSpec* sp() { return reinterpret_cast<RymMorphAdvSpec*>(spec.data() + offset); }
+  AdvSpecBlock(SizeFn size, InitFn init, RymSize32 roi, const uint8_t* mask, RymSize32 maskSize, size_t off = 0)
+      : offset(off) {
+    int s = 0, b = 0;
+    EXPECT_EQ(size(roi, maskSize, &s, &b), rymOk);
+    spec.resize(static_cast<size_t>(s) + off);
+    buf.resize(static_cast<size_t>(b));
+    EXPECT_EQ(init(roi, mask, maskSize, sp(), buf.data()), rymOk);
+  }
+};
 
 // ---- The reference ----
 
@@ -187,6 +207,21 @@ T Difference(T minuend, T subtrahend, bool raise) {
     const int64_t lo = std::numeric_limits<T>::lowest(), hi = std::numeric_limits<T>::max();
     return T(d < lo ? lo : (d > hi ? hi : d));
   }
+}
+
+// The op's result from the source and the two-pass result over the region: top-hat source -
+// result, black-hat result - source, else the result itself.
+template <typename T>
+std::vector<T> FinishHat(Op op, const Plane<T>& src, const Plane<T>& res, bool raise) {
+  std::vector<T> out(res.v.size());
+  for (int y = res.y0; y < res.y1; ++y)
+    for (int x = res.x0; x < res.x1; ++x)
+      for (int k = 0; k < res.c; ++k) {
+        const size_t i = (size_t(y - res.y0) * (res.x1 - res.x0) + (x - res.x0)) * res.c + k;
+        const T s = src.at(x, y, k), r = res.at(x, y, k);
+        out[i] = op == kTophat ? Difference(s, r, raise) : op == kBlackhat ? Difference(r, s, raise) : r;
+      }
+  return out;
 }
 
 // ---- Bit images ----

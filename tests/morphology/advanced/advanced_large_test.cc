@@ -97,19 +97,8 @@ Outcome<T> Expect(Op op, int w, int h, int c, const MaskCase& m, int word, int m
   o.pixels = [=](const Canvas<T>& src) {
     const Plane<T> in = advtest::FromCanvas(src, w, h, c, reach);
     const Plane<T> mid = advtest::RefPass(in, -left, w + right, -top, h + bottom, first, kind, value, !openLike);
-    const Plane<T> res = advtest::RefPass(mid, 0, w, 0, h, second, kind, value, openLike);
-    std::vector<T> out(res.v.size());
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        for (int k = 0; k < c; ++k) {
-          const size_t i = (size_t(y) * w + x) * c + k;
-          const T s = src.at(x, y, k), r = res.at(x, y, k);
-          const bool raise = isFloat || std::is_same_v<T, int16_t>;
-          out[i] = op == advtest::kTophat ? advtest::Difference(s, r, raise)
-                   : op == advtest::kBlackhat ? advtest::Difference(r, s, raise)
-                                              : r;
-        }
-    return out;
+    const bool raise = isFloat || std::is_same_v<T, int16_t>;
+    return advtest::FinishHat(op, in, advtest::RefPass(mid, 0, w, 0, h, second, kind, value, openLike), raise);
   };
   return o;
 }
@@ -236,12 +225,11 @@ TEST(MorphCompoundLarge, SignedTophatClampsHere) {
   const std::vector<uint8_t> mask(9, 1);
   const int16_t src = -5, border = 100;
   int16_t bordered = 0, large = 0;
-  int s = 0, b = 0;
-  ASSERT_EQ(rymiMorphAdvGetSize_16s_C1R(RymSize32{1, 1}, RymSize32{3, 3}, &s, &b), rymOk);
-  std::vector<uint8_t> spec(static_cast<size_t>(s)), buf(static_cast<size_t>(b));
-  auto* sp = reinterpret_cast<RymMorphAdvSpec*>(spec.data());
-  ASSERT_EQ(rymiMorphAdvInit_16s_C1R(RymSize32{1, 1}, mask.data(), RymSize32{3, 3}, sp, buf.data()), rymOk);
-  ASSERT_EQ(rymiMorphTophatBorder_16s_C1R(&src, 2, &bordered, 2, RymSize32{1, 1}, 6, border, sp, buf.data()), rymOk);
+  advtest::AdvSpecBlock block(rymiMorphAdvGetSize_16s_C1R, rymiMorphAdvInit_16s_C1R, RymSize32{1, 1}, mask.data(),
+                              RymSize32{3, 3});
+  ASSERT_EQ(rymiMorphTophatBorder_16s_C1R(&src, 2, &bordered, 2, RymSize32{1, 1}, 6, border, block.sp(),
+                                          block.buf.data()),
+            rymOk);
   EXPECT_EQ(bordered, -105);
   LargeSpec ls(RymSize64{1, 1}, MaskCase{"full", 3, 3, mask}, rymElem16s, 1);
   const RymSize64 roi{1, 1};
@@ -487,11 +475,10 @@ TEST(MorphCompoundLarge, FullRectangleReplicate) {
           EXPECT_EQ(dst.Bytes(), px) << what;
           EXPECT_TRUE(dst.Untouched()) << what;
           // The bordered form, in place for opening and closing.
-          int s = 0, b = 0;
-          ASSERT_EQ(rymiMorphAdvGetSize_8u_C1R(RymSize32{w, h}, RymSize32{3, 3}, &s, &b), rymOk);
-          std::vector<uint8_t> as(static_cast<size_t>(s)), ab(static_cast<size_t>(b));
-          auto* asp = reinterpret_cast<RymMorphAdvSpec*>(as.data());
-          ASSERT_EQ(rymiMorphAdvInit_8u_C1R(RymSize32{w, h}, m.bytes.data(), RymSize32{3, 3}, asp, ab.data()), rymOk);
+          advtest::AdvSpecBlock block(rymiMorphAdvGetSize_8u_C1R, rymiMorphAdvInit_8u_C1R, RymSize32{w, h},
+                                      m.bytes.data(), RymSize32{3, 3});
+          auto* asp = block.sp();
+          auto& ab = block.buf;
           std::vector<uint8_t> img(size_t(w) * h);
           for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) img[size_t(y) * w + x] = src.at(x, y, 0);
