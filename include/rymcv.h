@@ -1162,7 +1162,8 @@ typedef struct RymMorphAdvSpec {
 
 /* Spec and work-buffer sizes: spec 7 * Wodd * Hodd + 4 * Hodd + 240 (Wodd = width | 1, Hodd =
  * height | 1; 1u: Wodd * Hodd + 2 * the bit spec size + 32), buffer (Hodd + H - 1) rows of
- * (Wodd + W - 1) pixels aligned up to 32 bytes (1u: a byte a pixel) plus twice the pass buffer.
+ * (Wodd + W - 1) pixels aligned up to 32 bytes (1u: a byte a pixel) plus twice the pass buffer
+ * (16-bit and float layouts: 63 bytes more, to start the intermediate image on 64 bytes).
  * Statuses in order: rymErrNullPointer (pSpecSize, pBufferSize), rymErrBadSize (a region or
  * mask dimension below 1), rymErrBadMaskSize (a mask wider than 65535; not 1u),
  * rymErrSizeOverLimit (a size beyond int32), rymOk.
@@ -1252,7 +1253,10 @@ typedef struct RymMorphSpec {
 } RymMorphSpec;
 
 /* Sizes and Init. dataType rymElem1u, 8u, 16u, 16s or 32f; numChannels 1, 3 or 4 (they select
- * the buffer size only). Statuses in order: rymErrNullPointer (the output, size records;
+ * the buffer size only). Buffer: the intermediate image for the region widened by twice the
+ * mask reach (rows of numChannels * width elements aligned up to 32 bytes) plus twice the
+ * largest dilation and erosion buffer of the region, widened once and twice (16-bit and float:
+ * 63 bytes more). Statuses in order: rymErrNullPointer (the output, size records;
  * Init: pMask, then pSpec), rymErrBadSize (a region or mask dimension below 1), rymErrBadElemType,
  * rymErrChannelLayout, then the statuses of the dilation and erosion sizes for the region
  * widened by twice the mask (rymErrBadMaskSize, rymErrSizeOverLimit), rymOk.

@@ -34,6 +34,17 @@ constexpr size_t kLargeFirst = 0, kLargeActive = 8, kLargeReflected = 16;
 // RymMorphBitSpec64: the caller's mask size.
 constexpr size_t kBit64MaskWidth = 40, kBit64MaskHeight = 48;
 
+// The intermediate image of 16-bit and float layouts starts at the next 64-byte address at or
+// after `offset` bytes into the work buffer (the passes access its elements as such); the size
+// queries of those layouts reserve the kInterSlack bytes this can skip.
+constexpr int64_t kInterSlack = 63;
+inline uint8_t* InterStart(uint8_t* buffer, int64_t offset, int64_t elemBytes) {
+  if (elemBytes == 1) return buffer + offset;
+  const uintptr_t p = reinterpret_cast<uintptr_t>(buffer + offset);
+  return reinterpret_cast<uint8_t*>((p + uintptr_t(kInterSlack)) & ~uintptr_t(kInterSlack));
+}
+inline int64_t InterSlack(int64_t elemBytes) { return elemBytes == 1 ? 0 : kInterSlack; }
+
 // The passes of a layout, called with one value pointer for every channel count.
 template <typename T, int C>
 struct AdvPasses;

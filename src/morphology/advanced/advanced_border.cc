@@ -90,7 +90,8 @@ RymResult AdvGetSize(RymSize32 roi, RymSize32 mask, int* pSpecSize, int* pBuffer
   const int64_t wodd = mask.width | 1, hodd = mask.height | 1;
   const int64_t engine = b > bOdd ? b : bOdd;
   return StoreSizes(wodd * hodd + 2 * int64_t(s) + kAdvSpecHeader,
-                    InterBytes(roi, mask, int64_t(sizeof(T)) * C) + 2 * engine, pSpecSize, pBufferSize);
+                    InterBytes(roi, mask, int64_t(sizeof(T)) * C) + 2 * engine + InterSlack(sizeof(T)), pSpecSize,
+                    pBufferSize);
 }
 
 RymResult AdvInit(RymSize32 roi, const uint8_t* pMask, RymSize32 mask, RymMorphAdvSpec* pSpec, uint8_t* pBuffer) {
@@ -145,7 +146,7 @@ RymResult AdvBorderOp(const T* pSrc, int srcStep, T* pDst, int dstStep, RymSize3
   RYM_RETURN_IF_ERROR(P::Sizes(roi, mask, &specBytes, &bufSize));
   const int64_t interStep = Align32(roi.width * kPixel);
   RYM_RETURN_IF(ExceedsInt32(interStep), rymErrSizeOverLimit);
-  T* inter = reinterpret_cast<T*>(pBuffer + 2 * int64_t(bufSize));
+  T* inter = reinterpret_cast<T*>(InterStart(pBuffer, 2 * int64_t(bufSize), kElem));
   const int32_t is = int32_t(interStep);
   // Float differences are raised to 0; 16s keeps its negatives here.
   constexpr bool kRaise = std::is_same_v<T, float>;

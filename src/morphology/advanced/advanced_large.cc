@@ -190,7 +190,7 @@ RymResult MorphTwoPass_L(const LargeCall<T, C>& a, int32_t firstOp, const Border
   const RymSize64 roi = *a.roi;
   int64_t area = 0;
   RYM_RETURN_IF_ERROR(EngineArea(roi, view.callerMask, P::kType, C, &area));
-  uint8_t* inter = a.buffer + 2 * area;
+  uint8_t* inter = InterStart(a.buffer, 2 * area, sizeof(T));
   int64_t ax, ay, mw, mh;
   SecondMaskGeometry(view.second, false, &ax, &ay, &mw, &mh);
   const TwoPassPlan plan = PlanTwoPass(a.word, parts, roi, ax, ay, mw, mh);
@@ -239,7 +239,7 @@ RymResult LargeGradient(const LargeCall<T, C>& a) {
   const RymSize64 roi = *a.roi;
   int64_t area = 0;
   RYM_RETURN_IF_ERROR(EngineArea(roi, view.callerMask, P::kType, C, &area));
-  T* inter = reinterpret_cast<T*>(a.buffer + 2 * area);
+  T* inter = reinterpret_cast<T*>(InterStart(a.buffer, 2 * area, sizeof(T)));
   const int64_t interStep = Align32(roi.width * kElem * C);
   const int32_t word = a.word & 0xFF;
   RYM_RETURN_IF_ERROR(P::Large(kMorphDilate, a.src, a.srcStep, a.dst, a.dstStep, &roi, word, a.value, view.first,
@@ -404,7 +404,7 @@ extern "C" RYM_API RymResult rymiMorphGetBufferSize_L(const RymSize64* roiSize, 
   int64_t rowBytes = 0, interBytes = 0, total = 0;
   RYM_RETURN_IF(__builtin_mul_overflow(region.width, unit, &rowBytes) || rowBytes > INT64_MAX - 31 ||
                     __builtin_mul_overflow(region.height, Align32(rowBytes), &interBytes) || area > INT64_MAX / 2 ||
-                    __builtin_add_overflow(interBytes, 2 * area, &total),
+                    __builtin_add_overflow(interBytes, 2 * area + InterSlack(ElemBytesOf(dataType)), &total),
                 rymErrSizeOverLimit);
   *pBufferSize = total;
   return rymOk;

@@ -55,7 +55,8 @@ void GrayMorph(const P* src, int64_t srcStep, P* dst, int64_t dstStep, int32_t w
                const GrayElement& e) {
   using Ar = GrayArith<P>;
   using Acc = typename Ar::Acc;
-  const auto* values = static_cast<const typename Ar::Value*>(e.values);
+  // The spec block may sit at any address: the values are read with memcpy.
+  const auto* values = static_cast<const uint8_t*>(e.values);
   const auto* srcBytes = reinterpret_cast<const uint8_t*>(src);
   Acc acc[kChunk];
   for (int64_t y = 0; y < height; ++y) {
@@ -67,7 +68,9 @@ void GrayMorph(const P* src, int64_t srcStep, P* dst, int64_t dstStep, int32_t w
         const int64_t r = Clamp(y + i - e.anchorY, 0, height - 1);
         const P* row = reinterpret_cast<const P*>(srcBytes + r * srcStep);
         for (int64_t j = 0; j < e.maskWidth; ++j) {
-          const Acc b = Ar::Term(values[i * e.maskWidth + j]);
+          typename Ar::Value v;
+          std::memcpy(&v, values + (i * e.maskWidth + j) * int64_t(sizeof v), sizeof v);
+          const Acc b = Ar::Term(v);
           const int64_t off = j - e.anchorX;
           // Columns x + off below 0 read pixel 0, above width - 1 read pixel width - 1.
           const int64_t lo = Clamp(-off, x0, x1), hi = Clamp(width - off, lo, x1);

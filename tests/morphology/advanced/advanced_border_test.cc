@@ -168,7 +168,9 @@ TEST(MorphCompound, SpecAndBufferSizes) {
                              rymiMorphologyBorderGetSize_16s_C1R, rymiMorphologyBorderGetSize_32f_C1R,
                              rymiMorphologyBorderGetSize_32f_C3R, rymiMorphologyBorderGetSize_32f_C4R};
     ASSERT_EQ(passes[i](RymSize32{40, 30}, RymSize32{3, 3}, &s, &b), rymOk);
-    EXPECT_EQ(buf, (3 + 30 - 1) * ((42 * pixelBytes[i] + 31) / 32 * 32) + 2 * b);
+    // 16-bit and float layouts also reserve 63 bytes to start the intermediate on 64 bytes.
+    const int slack = i >= 3 ? 63 : 0;
+    EXPECT_EQ(buf, (3 + 30 - 1) * ((42 * pixelBytes[i] + 31) / 32 * 32) + 2 * b + slack);
   }
   struct Case {
     const char* what;

@@ -4,6 +4,7 @@
 // the spec, buffer and mode functions; checks in order; the bit forms against the byte forms.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -253,7 +254,7 @@ TEST(MorphCompoundLarge, SpecSizesAndMode) {
     ASSERT_EQ(rymiErodeGetBufferSize_L(&r, &mask, rymElem32f, 3, &e), rymOk);
     best = e > best ? e : best;
   }
-  EXPECT_EQ(b, 16 * ((3 * 34 * 4 + 31) / 32 * 32) + 2 * best);
+  EXPECT_EQ(b, 16 * ((3 * 34 * 4 + 31) / 32 * 32) + 2 * best + 63);
   struct Case {
     const char* what;
     RymSize64 roi, mask;
@@ -299,7 +300,11 @@ TEST(MorphCompoundLarge, SpecSizesAndMode) {
   }
   EXPECT_EQ(rymiMorphSetMode_L(0, nullptr), rymErrNullPointer);
   ASSERT_EQ(rymiMorphSetMode_L(1, spec.sp()), rymOk);
-  EXPECT_EQ(spec.sp()->activeSecondSpec, spec.sp()->firstSpec);
+  // The block sits at an odd address: its pointers are read with memcpy.
+  const void *first = nullptr, *active = nullptr;
+  std::memcpy(&first, spec.spec.data() + 5 + offsetof(RymMorphSpec, firstSpec), sizeof first);
+  std::memcpy(&active, spec.spec.data() + 5 + offsetof(RymMorphSpec, activeSecondSpec), sizeof active);
+  EXPECT_EQ(active, first);
   ASSERT_EQ(rymiMorphSetMode_L(0, spec.sp()), rymOk);
   EXPECT_EQ(spec.spec, afterInit);
 }
@@ -373,19 +378,22 @@ TEST(MorphCompoundLarge, ChecksInOrder) {
     EXPECT_EQ(dst.Bytes(), Target<float>(int(roi.width), int(roi.height), 3).Bytes()) << k.what;
     EXPECT_TRUE(dst.Untouched()) << k.what;
   }
-  // Opening in place equals opening out of place, also on the widened path.
-  std::vector<float> img(size_t(roi.width * roi.height * 3)), out(img.size());
+  // Opening in place equals opening out of place, also on the widened path (which reads two
+  // pixels beyond every side here).
+  const int W = 11, H = 8;
+  std::vector<float> img(size_t(W) * H * 3), out(img.size());
   rymtest::Rng rng(2);
   rng.Fill(img.data(), img.size());
   const RymSize64 inner{5, 2};
-  ASSERT_EQ(rymiMorphOpen_32f_C3R_L(img.data() + 24, 84, out.data() + 24, 84, &inner, 0xF3, nullptr, spec.sp(),
+  const size_t at = (size_t(3) * W + 3) * 3;
+  ASSERT_EQ(rymiMorphOpen_32f_C3R_L(img.data() + at, W * 12, out.data() + at, W * 12, &inner, 0xF3, nullptr, spec.sp(),
                                     spec.buf.data()),
             rymOk);
-  ASSERT_EQ(rymiMorphOpen_32f_C3R_L(img.data() + 24, 84, img.data() + 24, 84, &inner, 0xF3, nullptr, spec.sp(),
-                                    spec.buf.data()),
+  ASSERT_EQ(rymiMorphOpen_32f_C3R_L(img.data() + at, W * 12, img.data() + at, W * 12, &inner, 0xF3, nullptr,
+                                    spec.sp(), spec.buf.data()),
             rymOk);
-  for (int y = 1; y < 3; ++y)
-    for (int x = 3; x < 18; ++x) EXPECT_EQ(img[size_t(y) * 21 + x], out[size_t(y) * 21 + x]);
+  for (int y = 3; y < 5; ++y)
+    for (int x = 9; x < 24; ++x) EXPECT_EQ(img[size_t(y) * W * 3 + x], out[size_t(y) * W * 3 + x]);
 }
 
 // ---- Bit images against the byte forms ----
