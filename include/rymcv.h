@@ -1372,6 +1372,115 @@ RYM_API RymResult rymiGrayErodeBorder_32f_C1R(const float* pSrc, int srcStep, fl
                                               RymSize32 roiSize, int borderType, const RymMorphGraySpec* pSpec);
 /* (end of grayscale morphology declarations) */
 
+/* ---- Marker segmentation: watershed, gradient-ordered growing, segment boundaries ---- */
+
+/* Bits of the flag argument of the marker-segmentation functions; other bits are ignored.
+ * Which bit wins when several are set is each function's own (see below). */
+typedef enum RymSegmentFlag {
+  rymSegmentQueue = 0x1,    /* flood in the order of the source values (8u sources only) */
+  rymSegmentDistance = 0x2, /* raster sweeps of path costs until stable */
+  rymSegmentBorder4 = 0x40, /* mark the pixels where segments meet, over the 4-neighbourhood */
+  rymSegmentBorder8 = 0x80  /* the same over the 8-neighbourhood */
+} RymSegmentFlag;
+
+/* Work-buffer bytes of the watershed for a W x H region, P8 = W and P16 = 2W rounded up to
+ * a multiple of 32, A = W rounded up to a multiple of 4:
+ *   8u:    max(16WH + (W+2)(H+2) + 48,  H + 6H*P8 + 2*P8 + 66)    (1x1: 323)
+ *   8u16u: max(16WH + 2(W+2)(H+2) + 48, H + 6H*P16 + 2*P16 + 66)
+ *   32f16u: H + 9H*A + 66.
+ * The buffer may start at any address. Returns, in this order, *pBufferSize written only on
+ * success: rymErrNullPointer (pBufferSize null); rymErrBadSize (W, then H, below 1);
+ * rymErrSizeOverLimit (the size does not fit an int); rymOk. */
+RYM_API RymResult rymiSegmentWatershedGetBufferSize_8u_C1R(RymSize32 roiSize, int* pBufferSize);
+RYM_API RymResult rymiSegmentWatershedGetBufferSize_8u16u_C1R(RymSize32 roiSize, int* pBufferSize);
+RYM_API RymResult rymiSegmentWatershedGetBufferSize_32f16u_C1R(RymSize32 roiSize, int* pBufferSize);
+
+/* Watershed of an 8u source grown from the labels of a marker image, in place. On entry 0 is
+ * unlabelled and every other value is a seed. On return every reached pixel holds a label;
+ * with a boundary bit the pixels where segments meet hold the boundary value (255 for 8u,
+ * 65535 for 16u markers). Pixels no seed can reach stay 0.
+ *   Queue mode (rymSegmentQueue, which wins over rymSegmentDistance): flooding level by
+ *   level of the source value; norm rymNormInf (8-connected) or rymNormL1 (4-connected).
+ *   Boundaries are marked while flooding: seeds touching another label are judged over the
+ *   8-neighbourhood when rymSegmentBorder8 is set (else 4), reached pixels over the
+ *   4-neighbourhood when rymSegmentBorder4 is set (else 8).
+ *   Distance mode (rymSegmentDistance): sweeps of path keys (highest level, then cost since
+ *   it was reached) under rymNormInf, rymNormL1, rymNormL2 (axial 11, diagonal 15) or
+ *   rymNormFastMarching; a region one pixel wide always runs rymNormL1. Boundaries are marked
+ *   afterwards on the side with the larger key (on a tie the later pixel in raster order);
+ *   rymSegmentBorder4 wins over rymSegmentBorder8.
+ * pBuffer: at least the size the matching query reports.
+ * Returns, checked in this order, nothing written on failure:
+ *   rymErrNullPointer     pSrc, pMarker or pBuffer null;
+ *   rymErrBadSize         W or H below 1;
+ *   rymErrBadStep         srcStep below W; markerStep below W (8u) or 2W (16u markers);
+ *   rymErrStepNotMultiple 16u markers with an odd markerStep;
+ *   rymErrBadArgument     queue mode with a norm other than rymNormInf, rymNormL1; distance
+ *                         mode with a norm outside 0..3; neither mode bit set;
+ *   rymOk. */
+RYM_API RymResult rymiSegmentWatershed_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
+                                               RymSize32 roiSize, int norm, int flag, uint8_t* pBuffer);
+RYM_API RymResult rymiSegmentWatershed_8u16u_C1IR(const uint8_t* pSrc, int srcStep, uint16_t* pMarker,
+                                                  int markerStep, RymSize32 roiSize, int norm, int flag,
+                                                  uint8_t* pBuffer);
+
+/* Watershed of a 32f source in distance mode (the only mode): path costs are pairs (highest
+ * source value met, distance along that level), compared in that order. Norms as for the 8u
+ * sources (rymNormFastMarching in steps of 256). Boundaries get 65535; rymSegmentBorder8 wins
+ * over rymSegmentBorder4. Sources holding NaN, infinities or FLT_MAX return rymOk with
+ * labels left undefined.
+ * Returns, checked in this order, nothing written on failure:
+ *   rymErrNullPointer     pSrc, pMarker or pBuffer null;
+ *   rymErrBadSize         W or H below 1;
+ *   rymErrBadStep         srcStep below 4W, then markerStep below 2W;
+ *   rymErrStepNotMultiple markerStep odd, then srcStep not a multiple of 4;
+ *   rymErrBadMode         rymSegmentQueue set;
+ *   rymErrBadArgument     rymSegmentDistance clear, then a norm outside 0..3;
+ *   rymOk. */
+RYM_API RymResult rymiSegmentWatershed_32f16u_C1IR(const float* pSrc, int srcStep, uint16_t* pMarker,
+                                                   int markerStep, RymSize32 roiSize, int norm, int flag,
+                                                   uint8_t* pBuffer);
+
+/* Work-buffer bytes of the gradient-ordered growing: 17WH + 115, for both layouts. Returns
+ * rymErrNullPointer, rymErrBadSize (W or H below 1), rymErrSizeOverLimit, rymOk. */
+RYM_API RymResult rymiSegmentGradientGetBufferSize_8u_C1R(RymSize32 roiSize, int* pBufferSize);
+RYM_API RymResult rymiSegmentGradientGetBufferSize_8u_C3R(RymSize32 roiSize, int* pBufferSize);
+
+/* Marker growing ordered by contrast, in place: a free pixel is served in increasing order of
+ * its difference (one channel: absolute difference; three: largest channel difference) to
+ * the pixel that reached it, and takes the label of its most similar labelled neighbour.
+ * Marker values: 0 free, 1..253 labels, 254 boundary, 255 fixed (never grown into). norm
+ * rymNormL1 or rymNormInf sets the neighbourhood of growth; rymSegmentBorder8 (else
+ * rymSegmentBorder4) marks 254 where labels meet. The outermost ring of the region is never
+ * grown from or into: when anything was grown, its zero pixels come back as 255 and its other
+ * values are kept. Regions below 3 x 3 come back unchanged.
+ * Returns, checked in this order, nothing written on failure:
+ *   rymErrNullPointer  pSrc, pMarker or pBuffer null;
+ *   rymErrBadSize      W or H below 1;
+ *   rymErrBadStep      srcStep below W (C1) or 3W (C3), or markerStep below W;
+ *   rymErrBadArgument  norm other than rymNormInf, rymNormL1;
+ *   rymOk. */
+RYM_API RymResult rymiSegmentGradient_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
+                                              RymSize32 roiSize, int norm, int flag, uint8_t* pBuffer);
+RYM_API RymResult rymiSegmentGradient_8u_C3IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
+                                              RymSize32 roiSize, int norm, int flag, uint8_t* pBuffer);
+
+/* Marks, in place, each pixel whose earlier neighbour in raster order (left, and above under
+ * rymNormL1; also upper left and upper right under rymNormInf) holds a value other than its
+ * own and other than value; such pixels become value. A region one pixel wide uses the pixel
+ * above only. Returns, checked in this order, nothing written on failure:
+ *   rymErrNullPointer     pMarker null;
+ *   rymErrBadSize         W or H below 1;
+ *   rymErrBadStep         markerStep below W (8u) or 2W (16u);
+ *   rymErrStepNotMultiple (16u) markerStep odd;
+ *   rymErrBadArgument     norm other than rymNormInf, rymNormL1;
+ *   rymOk. */
+RYM_API RymResult rymiBoundSegments_8u_C1IR(uint8_t* pMarker, int markerStep, RymSize32 roiSize, uint8_t value,
+                                            int norm);
+RYM_API RymResult rymiBoundSegments_16u_C1IR(uint16_t* pMarker, int markerStep, RymSize32 roiSize, uint16_t value,
+                                             int norm);
+/* (end of marker segmentation declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
