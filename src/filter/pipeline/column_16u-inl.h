@@ -79,6 +79,9 @@ struct Ops16u {
 #endif
 };
 
+RYM_COLUMN_KN_GROUPS_EXTERN(uint16_t, uint16_t, Ops16u<0, true>)
+RYM_COLUMN_KN_GROUPS_EXTERN(uint16_t, uint16_t, Ops16u<0, false>)
+
 // True when |r| x sum K_i x 65535 stays below 2^31 with room for the roundings, so that no
 // 16u body result can leave the int32 range.
 inline bool ResultsInInt32(const float* block, int32_t k, float r) {

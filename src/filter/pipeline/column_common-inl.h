@@ -552,6 +552,16 @@ HWY_NOINLINE void BodyRowsKN(const Ops& ops, const typename Ops::TS* const* src,
       });
 }
 
+// The general kernel's groups of kGroupRows rows are built in units of their own
+// (column_forms/*_kn_*_groups.cc): X(source type, output type, Ops type).
+#define RYM_COLUMN_KN_GROUPS_SIG(TS, TOUT, ...)                                             \
+  void BodyRowsKN<kGroupRows, __VA_ARGS__>(const __VA_ARGS__&, const TS* const*, TOUT* const*, \
+                                          size_t, int32_t)
+#define RYM_COLUMN_KN_GROUPS_EXTERN(TS, TOUT, ...) \
+  extern template RYM_COLUMN_KN_GROUPS_SIG(TS, TOUT, __VA_ARGS__);
+#define RYM_COLUMN_KN_GROUPS_INSTANCE(TS, TOUT, ...) \
+  template RYM_COLUMN_KN_GROUPS_SIG(TS, TOUT, __VA_ARGS__);
+
 // One-at-a-time forms from the unscaled taps (K) and the reciprocal r.
 inline float TailK3(const float* S, const float* K, float r) {
   const float a = std::fma(S[1], K[1], K[2] * S[2]);

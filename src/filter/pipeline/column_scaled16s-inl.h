@@ -85,6 +85,13 @@ struct OpsScaled16s {
 #endif
 };
 
+RYM_COLUMN_KN_GROUPS_EXTERN(int16_t, int16_t, OpsScaled16s<int16_t, 0, true>)
+RYM_COLUMN_KN_GROUPS_EXTERN(int16_t, int16_t, OpsScaled16s<int16_t, 0, false>)
+RYM_COLUMN_KN_GROUPS_EXTERN(int16_t, int8_t, OpsScaled16s<int8_t, 0, true>)
+RYM_COLUMN_KN_GROUPS_EXTERN(int16_t, int8_t, OpsScaled16s<int8_t, 0, false>)
+RYM_COLUMN_KN_GROUPS_EXTERN(int16_t, uint8_t, OpsScaled16s<uint8_t, 0, true>)
+RYM_COLUMN_KN_GROUPS_EXTERN(int16_t, uint8_t, OpsScaled16s<uint8_t, 0, false>)
+
 // True when sum |s_i| x 32768 stays below 2^31 with room for the roundings of the partial
 // sums (each at most 2^-24 relative), so that no body sum of 16s sources can leave the
 // int32 range.
