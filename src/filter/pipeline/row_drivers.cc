@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/divisor.h"
+#include "filter/pipeline/kernel_size.h"
 #include "filter/pipeline/row_pass.h"
 #include "filter/pipeline/row_stage.h"
 
@@ -244,104 +245,61 @@ RymResult RowPipeKN_32f_C3R(const float* pSrc, int srcStep, float** ppDst, float
 }
 
 // ---- per-type drivers: step in elements, then the per-size driver ----
-
 RymResult RowPipe_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roi,
                           const int16_t* pKernel, int kernelSize, int anchor, int borderType,
                           int16_t borderValue, int divisor, uint8_t* pBuffer) {
-  const int step = srcStep >> 1;
-  switch (kernelSize) {
-    case 3:
-      return RowPipeK3_16s_C1R(pSrc, step, ppDst, pBuffer, roi, pKernel, anchor, borderType,
-                               borderValue, divisor);
-    case 5:
-      return RowPipeK5_16s_C1R(pSrc, step, ppDst, pBuffer, roi, pKernel, anchor, borderType,
-                               borderValue, divisor);
-    default:
-      return RowPipeKN_16s_C1R(pSrc, step, ppDst, pBuffer, roi, pKernel, kernelSize, anchor,
-                               borderType, borderValue, divisor);
-  }
+  auto call = [&](auto driver, auto... k) {
+    return driver(pSrc, srcStep >> 1, ppDst, pBuffer, roi, pKernel, k..., anchor, borderType,
+                  borderValue, divisor);
+  };
+  return BySize(kernelSize, call, RowPipeK3_16s_C1R, RowPipeK5_16s_C1R, RowPipeKN_16s_C1R);
 }
 RymResult RowPipe_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roi,
                           const int16_t* pKernel, int kernelSize, int anchor, int borderType,
                           const int16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
-  const int step = srcStep >> 1;
-  switch (kernelSize) {
-    case 3:
-      return RowPipeK3_16s_C3R(pSrc, step, ppDst, pBuffer, roi, pKernel, anchor, borderType,
-                               pBorderValue, divisor);
-    case 5:
-      return RowPipeK5_16s_C3R(pSrc, step, ppDst, pBuffer, roi, pKernel, anchor, borderType,
-                               pBorderValue, divisor);
-    default:
-      return RowPipeKN_16s_C3R(pSrc, step, ppDst, pBuffer, roi, pKernel, kernelSize, anchor,
-                               borderType, pBorderValue, divisor);
-  }
+  auto call = [&](auto driver, auto... k) {
+    return driver(pSrc, srcStep >> 1, ppDst, pBuffer, roi, pKernel, k..., anchor, borderType,
+                  pBorderValue, divisor);
+  };
+  return BySize(kernelSize, call, RowPipeK3_16s_C3R, RowPipeK5_16s_C3R, RowPipeKN_16s_C3R);
 }
 RymResult RowPipe_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
                           const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
                           uint16_t borderValue, int divisor, uint8_t* pBuffer) {
-  const int step = srcStep >> 1;
-  switch (kernelSize) {
-    case 3:
-      return RowPipeK3_16u_C1R(pSrc, step, ppDst, roi, pKernel, anchor, borderType, borderValue,
-                               divisor, pBuffer);
-    case 5:
-      return RowPipeK5_16u_C1R(pSrc, step, ppDst, roi, pKernel, anchor, borderType, borderValue,
-                               divisor, pBuffer);
-    default:
-      return RowPipeKN_16u_C1R(pSrc, step, ppDst, roi, pKernel, kernelSize, anchor, borderType,
-                               borderValue, divisor, pBuffer);
-  }
+  auto call = [&](auto driver, auto... k) {
+    return driver(pSrc, srcStep >> 1, ppDst, roi, pKernel, k..., anchor, borderType, borderValue,
+                  divisor, pBuffer);
+  };
+  return BySize(kernelSize, call, RowPipeK3_16u_C1R, RowPipeK5_16u_C1R, RowPipeKN_16u_C1R);
 }
 RymResult RowPipe_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
                           const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
                           const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
-  const int step = srcStep >> 1;
-  switch (kernelSize) {
-    case 3:
-      return RowPipeK3_16u_C3R(pSrc, step, ppDst, roi, pKernel, anchor, borderType, pBorderValue,
-                               divisor, pBuffer);
-    case 5:
-      return RowPipeK5_16u_C3R(pSrc, step, ppDst, roi, pKernel, anchor, borderType, pBorderValue,
-                               divisor, pBuffer);
-    default:
-      return RowPipeKN_16u_C3R(pSrc, step, ppDst, roi, pKernel, kernelSize, anchor, borderType,
-                               pBorderValue, divisor, pBuffer);
-  }
+  auto call = [&](auto driver, auto... k) {
+    return driver(pSrc, srcStep >> 1, ppDst, roi, pKernel, k..., anchor, borderType, pBorderValue,
+                  divisor, pBuffer);
+  };
+  return BySize(kernelSize, call, RowPipeK3_16u_C3R, RowPipeK5_16u_C3R, RowPipeKN_16u_C3R);
 }
 RymResult RowPipe_32f_C1R(const float* pSrc, int srcStep, float** ppDst, RymSize32 roi,
                           const float* pTaps, int kernelSize, int anchor, int borderType,
                           float borderValue, float* pWork) {
-  const int step = srcStep >> 2;
   float* work = AlignUp<float>(pWork, 32);
-  switch (kernelSize) {
-    case 3:
-      return RowPipeK3_32f_C1R(pSrc, step, ppDst, work, roi, pTaps, anchor, borderType,
-                               borderValue);
-    case 5:
-      return RowPipeK5_32f_C1R(pSrc, step, ppDst, work, roi, pTaps, anchor, borderType,
-                               borderValue);
-    default:
-      return RowPipeKN_32f_C1R(pSrc, step, ppDst, work, roi, pTaps, kernelSize, anchor,
-                               borderType, borderValue);
-  }
+  auto call = [&](auto driver, auto... k) {
+    return driver(pSrc, srcStep >> 2, ppDst, work, roi, pTaps, k..., anchor, borderType,
+                  borderValue);
+  };
+  return BySize(kernelSize, call, RowPipeK3_32f_C1R, RowPipeK5_32f_C1R, RowPipeKN_32f_C1R);
 }
 RymResult RowPipe_32f_C3R(const float* pSrc, int srcStep, float** ppDst, RymSize32 roi,
                           const float* pTaps, int kernelSize, int anchor, int borderType,
                           const float* pBorderValue, float* pWork) {
-  const int step = srcStep >> 2;
   float* work = AlignUp<float>(pWork, 32);
-  switch (kernelSize) {
-    case 3:
-      return RowPipeK3_32f_C3R(pSrc, step, ppDst, work, roi, pTaps, anchor, borderType,
-                               pBorderValue);
-    case 5:
-      return RowPipeK5_32f_C3R(pSrc, step, ppDst, work, roi, pTaps, anchor, borderType,
-                               pBorderValue);
-    default:
-      return RowPipeKN_32f_C3R(pSrc, step, ppDst, work, roi, pTaps, kernelSize, anchor,
-                               borderType, pBorderValue);
-  }
+  auto call = [&](auto driver, auto... k) {
+    return driver(pSrc, srcStep >> 2, ppDst, work, roi, pTaps, k..., anchor, borderType,
+                  pBorderValue);
+  };
+  return BySize(kernelSize, call, RowPipeK3_32f_C3R, RowPipeK5_32f_C3R, RowPipeKN_32f_C3R);
 }
 
 }  // namespace rym

@@ -7,6 +7,7 @@
 #include "common/align.h"
 #include "common/divisor.h"
 #include "common/status.h"
+#include "filter/pipeline/kernel_size.h"
 #include "filter/pipeline/rows8u.h"
 #include "filter/pipeline/rows8u_edges.h"
 #include "filter/pipeline/rows8u_internal.h"
@@ -478,27 +479,21 @@ RymResult RowPipe_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, R
     taps = reinterpret_cast<const int16_t*>(T);
     work = T + block.Bytes();
   }
-  if (K == 3)
-    return RowPipeK3_8u16s_C1R(pSrc, srcStep, ppDst, work, roiSize, taps, anchor, borderType,
-                               borderValue, divisor);
-  if (K == 5)
-    return RowPipeK5_8u16s_C1R(pSrc, srcStep, ppDst, work, roiSize, taps, anchor, borderType,
-                               borderValue, divisor);
-  return RowPipeKN_8u16s_C1R(pSrc, srcStep, ppDst, work, roiSize, taps, kernelSize, anchor,
-                             borderType, borderValue, divisor);
+  auto call = [&](auto driver, auto... k) {
+    return driver(pSrc, srcStep, ppDst, work, roiSize, taps, k..., anchor, borderType,
+                  borderValue, divisor);
+  };
+  return BySize(kernelSize, call, RowPipeK3_8u16s_C1R, RowPipeK5_8u16s_C1R, RowPipeKN_8u16s_C1R);
 }
 
 RymResult RowPipe_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roiSize,
                             const int16_t* pKernel, int kernelSize, int anchor, int borderType,
                             const uint8_t* pBorderValue, int divisor, uint8_t* pBuffer) {
-  if (kernelSize == 3)
-    return RowPipeK3_8u16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                               borderType, pBorderValue, divisor);
-  if (kernelSize == 5)
-    return RowPipeK5_8u16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                               borderType, pBorderValue, divisor);
-  return RowPipeKN_8u16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, kernelSize, anchor,
-                             borderType, pBorderValue, divisor);
+  auto call = [&](auto driver, auto... k) {
+    return driver(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, k..., anchor, borderType,
+                  pBorderValue, divisor);
+  };
+  return BySize(kernelSize, call, RowPipeK3_8u16s_C3R, RowPipeK5_8u16s_C3R, RowPipeKN_8u16s_C3R);
 }
 
 // ---- Buffer sizes ----------------------------------------------------------------------------
