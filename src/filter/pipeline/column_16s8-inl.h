@@ -25,10 +25,12 @@ namespace column_detail {
 // The forms of the 16s-to-8-bit kernels: X(TOut, kK, order, form).
 #define RYM_COLUMN_16S8S_FORMS(X)                    \
   RYM_COLUMN_SCALED_FORMS(X, int8_t, 3, kMiddle3)     \
+  RYM_COLUMN_SCALED_FORMS_SYM3(X, int8_t)             \
   RYM_COLUMN_SCALED_FORMS(X, int8_t, 5, kDescending)  \
   RYM_COLUMN_SCALED_FORMS_KN(X, int8_t)
 #define RYM_COLUMN_16S8U_FORMS(X)                    \
   RYM_COLUMN_SCALED_FORMS(X, uint8_t, 3, kMiddle3)    \
+  RYM_COLUMN_SCALED_FORMS_SYM3(X, uint8_t)            \
   RYM_COLUMN_SCALED_FORMS(X, uint8_t, 3, kAscending)  \
   RYM_COLUMN_SCALED_FORMS(X, uint8_t, 5, kAscending)  \
   RYM_COLUMN_SCALED_FORMS_KN(X, uint8_t)

@@ -321,6 +321,29 @@ HWY_NOINLINE bool NarrowGroup(const TS* const* src, TOut* const* out, size_t end
   }
   return hn::AllFalse(du16, hn::Gt(high, hn::Set(du16, plan.bound)));
 }
+
+// The narrow groups of a fixed size are built in units of their own
+// (column_forms/*_narrow.cc): every group size and first checked row, both symmetries at size 5.
+#define RYM_COLUMN_NARROW_SIG(R, K, FIRST, SYM, TS, TOUT) \
+  bool NarrowGroup<R, K, FIRST, SYM, TS, TOUT>(const TS* const*, TOUT* const*, size_t, \
+                                               const NarrowColumn&)
+#define RYM_COLUMN_NARROW_EXTERN(R, K, FIRST, SYM, TS, TOUT) \
+  extern template RYM_COLUMN_NARROW_SIG(R, K, FIRST, SYM, TS, TOUT);
+#define RYM_COLUMN_NARROW_INSTANCE(R, K, FIRST, SYM, TS, TOUT) \
+  template RYM_COLUMN_NARROW_SIG(R, K, FIRST, SYM, TS, TOUT);
+#define RYM_COLUMN_NARROW_ROWS(X, K, FIRST, SYM, TS, TOUT) \
+  X(1, K, FIRST, SYM, TS, TOUT) X(2, K, FIRST, SYM, TS, TOUT) X(4, K, FIRST, SYM, TS, TOUT)
+#define RYM_COLUMN_NARROW_K3(X, TS, TOUT) \
+  RYM_COLUMN_NARROW_ROWS(X, 3, 0, false, TS, TOUT) RYM_COLUMN_NARROW_ROWS(X, 3, 2, false, TS, TOUT)
+#define RYM_COLUMN_NARROW_K5(X, TS, TOUT)                                                     \
+  RYM_COLUMN_NARROW_ROWS(X, 5, 0, false, TS, TOUT) RYM_COLUMN_NARROW_ROWS(X, 5, 4, false, TS, TOUT) \
+  RYM_COLUMN_NARROW_ROWS(X, 5, 0, true, TS, TOUT) RYM_COLUMN_NARROW_ROWS(X, 5, 4, true, TS, TOUT)
+#define RYM_COLUMN_NARROW_ALL(X)                                                          \
+  RYM_COLUMN_NARROW_K3(X, int16_t, int16_t) RYM_COLUMN_NARROW_K5(X, int16_t, int16_t)     \
+  RYM_COLUMN_NARROW_K3(X, int16_t, int8_t) RYM_COLUMN_NARROW_K5(X, int16_t, int8_t)       \
+  RYM_COLUMN_NARROW_K3(X, int16_t, uint8_t) RYM_COLUMN_NARROW_K5(X, int16_t, uint8_t)     \
+  RYM_COLUMN_NARROW_K3(X, uint16_t, uint16_t) RYM_COLUMN_NARROW_K5(X, uint16_t, uint16_t)
+RYM_COLUMN_NARROW_ALL(RYM_COLUMN_NARROW_EXTERN)
 #endif  // RYM_COLUMN_PAIRS
 
 // Output rows per exact group. Two, not four: where the rows lie a multiple of 4 KiB apart

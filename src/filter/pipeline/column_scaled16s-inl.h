@@ -167,7 +167,7 @@ struct ScaledExact {
 #endif
 
 // Every row of the call by one form, the body in the order kOrder (kExact: fixed sizes on the
-// pair targets only).
+// pair targets only). kSymmetric3: the first rows middle tap first, the later ones symmetric.
 template <typename TOut, int kK, Order kOrder, Form kForm>
 HWY_NOINLINE void ScaledRows(const ScaledCall<TOut>& c) {
   const ScaledTail<TOut, kK> tail{c};
@@ -191,7 +191,7 @@ HWY_NOINLINE void ScaledRows(const ScaledCall<TOut>& c) {
     for (int o = 0; o < R; ++o) tail(y + o, out[o]);
   };
   using Single = std::integral_constant<int, 1>;
-  using First = std::integral_constant<Order, kOrder>;
+  using First = std::integral_constant<Order, kOrder == Order::kSymmetric3 ? Order::kMiddle3 : kOrder>;
   for (int32_t y = 0; y < c.firstGrouped && y < c.size.height; ++y) run(First(), Single(), y);
   if (c.firstGrouped >= c.size.height) return;
   if constexpr (kForm == Form::kExact) {
@@ -219,10 +219,7 @@ HWY_NOINLINE void ScaledRows(const ScaledCall<TOut>& c) {
                      [&](auto rc, int32_t y) { run(orderC, rc, y); });
       }
     };
-    if constexpr (kK == 3 && kOrder == Order::kMiddle3) {
-      if (c.sym) return later(std::integral_constant<Order, Order::kSymmetric3>());
-    }
-    later(First());
+    later(std::integral_constant<Order, kOrder>());
   }
 }
 
@@ -236,6 +233,8 @@ HWY_NOINLINE void ScaledRows(const ScaledCall<TOut>& c) {
 // The forms of one kernel: X(TOut, kK, order, form); the general size has no exact form.
 #define RYM_COLUMN_SCALED_FORMS(X, TOUT, K, ORDER) \
   X(TOUT, K, ORDER, kExact) X(TOUT, K, ORDER, kFloatInRange) X(TOUT, K, ORDER, kFloatFull)
+#define RYM_COLUMN_SCALED_FORMS_SYM3(X, TOUT) \
+  X(TOUT, 3, kSymmetric3, kFloatInRange) X(TOUT, 3, kSymmetric3, kFloatFull)
 #define RYM_COLUMN_SCALED_FORMS_KN(X, TOUT) \
   X(TOUT, 0, kAscending, kFloatInRange) X(TOUT, 0, kAscending, kFloatFull)
 
@@ -265,11 +264,18 @@ HWY_INLINE void ScaledRows16s(column_detail::ScaledCall<TOut> c) {
     }
   }
 #endif
-  if (SumsInInt32(s, c.k, c.general)) {
-    ScaledRows<TOut, kK, kOrder, Form::kFloatInRange>(c);
-  } else {
-    ScaledRows<TOut, kK, kOrder, Form::kFloatFull>(c);
+  // The later rows of the symmetric size-3 middle-first form: a form of their own.
+  auto floatRows = [&](auto laterC) {
+    if (SumsInInt32(s, c.k, c.general)) {
+      ScaledRows<TOut, kK, decltype(laterC)::value, Form::kFloatInRange>(c);
+    } else {
+      ScaledRows<TOut, kK, decltype(laterC)::value, Form::kFloatFull>(c);
+    }
+  };
+  if constexpr (kK == 3 && kOrder == Order::kMiddle3) {
+    if (laterSym) return floatRows(std::integral_constant<Order, Order::kSymmetric3>());
   }
+  floatRows(std::integral_constant<Order, kOrder>());
 }
 
 }  // namespace HWY_NAMESPACE
