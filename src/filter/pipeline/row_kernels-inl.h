@@ -1155,7 +1155,7 @@ HWY_AFTER_NAMESPACE();
 #endif  // include guard
 
 // The kernels of one element type are compiled in units of their own (the chains in
-// row_chains_<type>.cc, the fast paths in row_fast_int_<type>.cc and row_fast_float_<type>.cc)
+// row_chains_*_<type>.cc, the fast paths in row_fast_int_<type>.cc and row_fast_float_<type>.cc)
 // and the engine's unit only declares them: one unit holding all of them took minutes to
 // build with the sanitizers. Used inside rym::HWY_NAMESPACE.
 #ifndef RYM_ROW_KERNEL_UNITS_DEFINED

@@ -1,7 +1,7 @@
-// Per-target instantiation of the plain per-shape row chains of 16s rows, which the row
+// Per-target instantiation of the plain grouped and lane row chains of 32f rows, which the row
 // engine of the same type calls.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "filter/pipeline/row_chains_16s.cc"
+#define HWY_TARGET_INCLUDE "filter/pipeline/row_chains_grouped_32f.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
@@ -10,7 +10,7 @@
 HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
-RYM_ROW_SHAPES(RYM_ROW_CHAIN_INSTANCE, int16_t)
+RYM_ROW_SHAPES_GROUPED(RYM_ROW_CHAIN_INSTANCE, float)
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
 HWY_AFTER_NAMESPACE();

@@ -1,7 +1,7 @@
-// Per-target instantiation of the plain per-shape row chains of 32f rows, which the row
+// Per-target instantiation of the plain fixed-size and integer row chains of 16u rows, which the row
 // engine of the same type calls.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "filter/pipeline/row_chains_32f.cc"
+#define HWY_TARGET_INCLUDE "filter/pipeline/row_chains_fixed_16u.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
@@ -10,7 +10,7 @@
 HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
-RYM_ROW_SHAPES(RYM_ROW_CHAIN_INSTANCE, float)
+RYM_ROW_SHAPES_FIXED(RYM_ROW_CHAIN_INSTANCE, uint16_t)
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
 HWY_AFTER_NAMESPACE();
