@@ -52,6 +52,14 @@ int main(void) {
   EXPECT_EQ(offsetof(RymConnectedCompRecord, area), 0);
   EXPECT_EQ(offsetof(RymConnectedCompRecord, value), 8);
   EXPECT_EQ(offsetof(RymConnectedCompRecord, rect), 32);
+  EXPECT_EQ(offsetof(RymFastNSpec, mode), 32);
+  EXPECT_EQ(offsetof(RymFastNSpec, threshold), 40);
+  EXPECT_EQ(offsetof(RymFastNSpec, thresholdInt), 44);
+  EXPECT_EQ(offsetof(RymFastNSpec, circleOffsets), 48);
+  EXPECT_EQ(sizeof(RymFastNCornerRecord), 24);
+  EXPECT_EQ(offsetof(RymFastNCornerRecord, angle), 16);
+  EXPECT_EQ(offsetof(RymFastNCornerRecord, score), 20);
+  EXPECT_EQ(rymFastNSegmentTest | rymFastNScore | rymFastNSuppress | rymFastNOrientation, 0x27);
   /* RECORD LAYOUT CHECKS: later families add theirs above this line. */
   {
     const RymVersionRecord* v = rymcvGetLibVersion();
