@@ -1135,6 +1135,440 @@ RYM_API RymResult rymiMorphReconstructGetBufferSize(RymSize32 roiSize, int dataT
                                                     int* pBufSize);
 /* (end of reconstruction declarations) */
 
+/* ---- Sobel kernel generator ------------------------------------------------------------------
+ * Writes a one-dimensional Sobel kernel of kernelSize taps to pDst: tap j is the coefficient of
+ * z^(kernelSize - 1 - j) in (1 + z)^(kernelSize - 1 - dx) * (1 - z)^dx, so the taps run from the
+ * highest power down (kernelSize 3, dx 1: -1, 0, 1; dx 0: 1, 2, 1). A negative sign negates every
+ * tap (the 32f form flips the sign bit: a zero tap becomes -0.0); zero or positive leaves them.
+ * The 32f form computes in single precision (exact while the taps stay below 2^24). The 16s form
+ * computes exactly and writes the taps only when every one fits int16 (kernelSize 19, dx 0 has
+ * 48620 and is refused). pDst needs room for kernelSize values; nothing else is touched.
+ * Returns, checked in this order, with nothing written on an error:
+ *   rymErrNullPointer   pDst is null;
+ *   rymErrBadSize       kernelSize below 1 or even; dx below 0 or not below kernelSize;
+ *   rymErrOutOfRange    (16s) a tap outside -32768..32767;
+ *   rymOk. */
+RYM_API RymResult rymiGenSobelKernel_16s(int16_t* pDst, int kernelSize, int dx, int sign);
+RYM_API RymResult rymiGenSobelKernel_32f(float* pDst, int kernelSize, int dx, int sign);
+/* (end of Sobel kernel generator declarations) */
+
+/* ---- Fixed-kernel border filters -----------------------------------------------------------
+ * One-channel filters with a fixed 3x3 (maskSize rymMask3x3) or 5x5 (rymMask5x5) kernel,
+ * dst(x, y) = sum of K[j][i] * src(x + i - a, y + j - a), a = 1 or 2:
+ *   Laplacian    3x3 [2 0 2; 0 -8 0; 2 0 2]; 5x5 rows [2 4 4 4 2], [4 0 -8 0 4],
+ *                [4 -8 -24 -8 4], [4 0 -8 0 4], [2 4 4 4 2];
+ *   Lowpass      the mean of the window: 32f the sum of the row sums times the float nearest
+ *                1/9 or 1/25; 8u ((S + 5) * 7280) >> 16 (3x3) or S / 25 rounded to nearest
+ *                (5x5), S the window sum;
+ *   SobelCross   3x3 [-1 0 1; 0 0 0; 1 0 -1]; 5x5 the product of the column taps -1 -2 0 2 1
+ *                and the row taps 1 2 0 -2 -1.
+ * The 8u-to-16s results are exact (they never leave int16).
+ * borderType: exactly rymBorderAllInMemory (0xF0), or a code below 256 whose low nibble is
+ * rymBorderReplicate, rymBorderMirror or rymBorderConstant (value borderValue), with any side
+ * flags: a flagged side's pixels (a rows or columns beyond the region) are read from memory.
+ * Steps in bytes. pBuffer: at least the bytes the matching GetBufferSize reports (any
+ * alignment). The destination must not overlap the bytes the filter reads: from the region's
+ * first to its last pixel, widened by a rows or columns on each side in memory. Returns,
+ * checked in this order, with nothing written on an error:
+ *   rymErrNullPointer     pSrc or pDst is null; then pBuffer is null;
+ *   rymErrBadSize         width or height below 1;
+ *   rymErrBadStep         a step below the row's bytes (32f: 4 x width for both; 8u16s: width
+ *                         for the source, 2 x width for the destination; 8u: width for both);
+ *   rymErrStepNotMultiple 32f: a step not a multiple of 4; 8u16s: an odd destination step;
+ *   rymErrBadBorder       borderType not one of the codes above;
+ *   rymErrBadMaskSize     maskSize other than rymMask3x3 and rymMask5x5;
+ *   rymErrInPlace         the destination overlaps what the filter reads;
+ *   rymOk. */
+RYM_API RymResult rymiFilterLaplacianBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                    RymSize32 roiSize, int maskSize, int borderType,
+                                                    float borderValue, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterLaplacianBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t* pDst,
+                                                      int dstStep, RymSize32 roiSize, int maskSize,
+                                                      int borderType, uint8_t borderValue, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterLowpassBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                  RymSize32 roiSize, int maskSize, int borderType,
+                                                  float borderValue, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterLowpassBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                 RymSize32 roiSize, int maskSize, int borderType,
+                                                 uint8_t borderValue, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterSobelCrossBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                     RymSize32 roiSize, int maskSize, int borderType,
+                                                     float borderValue, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterSobelCrossBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t* pDst,
+                                                       int dstStep, RymSize32 roiSize, int maskSize,
+                                                       int borderType, uint8_t borderValue, uint8_t* pBuffer);
+/* Work-buffer bytes of the filters above for a region and mask, whatever the border code
+ * (W = 100, H = 50, 3x3 and 5x5: Laplacian 32f 2528 and 7520, 8u16s 11560 and 13548; Lowpass
+ * 32f 10296 and 12392; Lowpass 8u and SobelCross 8u16s, one function under two names, 6576
+ * and 7620; SobelCross 32f 10360 and 12456). Returns, checked in this order, with
+ * *pBufferSize written only on success: rymErrNullPointer (pBufferSize null); rymErrBadSize
+ * (width or height below 1); rymErrBadMaskSize (maskSize other than rymMask3x3 and
+ * rymMask5x5); rymErrSizeOverLimit (the size does not fit an int); rymOk. */
+RYM_API RymResult rymiFilterLaplacianGetBufferSize_32f_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
+RYM_API RymResult rymiFilterLaplacianGetBufferSize_8u16s_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
+RYM_API RymResult rymiFilterLowpassGetBufferSize_32f_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
+RYM_API RymResult rymiFilterLowpassGetBufferSize_8u_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
+RYM_API RymResult rymiFilterSobelCrossGetBufferSize_8u16s_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
+RYM_API RymResult rymiFilterSobelCrossGetBufferSize_32f_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
+/* (end of fixed-kernel border filter declarations) */
+
+/* ---- Exact Euclidean distance, fast-marching distance, inpainting -------------------- */
+
+/* Work-buffer bytes of the exact Euclidean distance transform: max(A, B) x 24 + 56, A and B
+ * the height and width raised to a multiple of 4 (640x480: 15416). Statuses in order:
+ * rymErrNullPointer (pBufferSize), rymErrBadSize (width or height below 1),
+ * rymErrSizeOverLimit (a size beyond int32; nothing written). */
+RYM_API RymResult rymiTrueDistanceTransformGetBufferSize_8u32f_C1R(RymSize32 roiSize, int* pBufferSize);
+/* dst = Euclidean distance of each pixel to the nearest zero pixel of the source region
+ * (exact while (W - 1)^2 + (H - 1)^2 stays below 2^24); a region without a zero pixel gives
+ * sqrt(FLT_MAX) everywhere. No border rule: pixels outside the region are never read.
+ * Statuses in order, nothing written on failure: rymErrNullPointer (pSrc, pDst, pBuffer),
+ * rymErrBadSize (width, then height, below 1), rymErrBadStep (srcStep below the width, then
+ * dstStep below 4 x width), rymErrStepNotMultiple (dstStep not a multiple of 4),
+ * rymErrSizeOverLimit (a region whose buffer size does not fit int32); else rymOk. */
+RYM_API RymResult rymiTrueDistanceTransform_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
+                                                      int dstStep, RymSize32 roiSize, uint8_t* pBuffer);
+
+/* Work-buffer bytes of the fast-marching distance: (H + 34) x (A + 5) + 40, A the width
+ * raised to a multiple of 32. Statuses: rymErrNullPointer, rymErrBadSize (width, then height),
+ * rymErrSizeOverLimit (beyond int32; nothing written). */
+RYM_API RymResult rymiFastMarchingGetBufferSize_8u32f_C1R(RymSize32 roiSize, int* pBufferSize);
+/* Signed distance to the front (the zero pixels 4-adjacent to a non-zero mask pixel), by
+ * upwind raster sweeps: inside pixels get a positive distance, front pixels -1e-10 and the
+ * other zero pixels -(distance) while it stays within radius + 1e-5, 0 beyond. radius 0 (+0
+ * or -0) gives distances inside only, every zero pixel 0; a NaN radius keeps only the front
+ * marks. A mask without zero pixels gives 999999 plus the distance from the top-left pixel.
+ * No border rule: only the region is read. Statuses in order, nothing written on failure:
+ * rymErrNullPointer (pSrc, pDst, pBuffer), rymErrBadSize, rymErrBadStep (srcStep below the
+ * width, then dstStep below 4 x width), rymErrStepNotMultiple (dstStep), rymErrBadArgument
+ * (radius below 0), rymErrSizeOverLimit (a buffer size beyond int32); else rymOk. */
+RYM_API RymResult rymiFastMarching_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                             RymSize32 roiSize, float radius, uint8_t* pBuffer);
+
+/* Inpainting weightings. */
+typedef enum RymInpaintMethod {
+  rymInpaintFrontNormal = 0, /* weights 1/d^3, the distance map's gradient and level */
+  rymInpaintIsophote = 1     /* weights 1/(d (d^4 + 1)) and the isophote at each neighbour */
+} RymInpaintMethod;
+
+/* One neighbour offset (dx, dy) of the disc of the radius, seven 32-bit words. */
+typedef struct RymInpaintNeighbour {
+  int32_t toCentreX;      /* -dx */
+  int32_t toCentreY;      /* -dy */
+  float weight;           /* distance weight of the method */
+  int32_t maskOffset;     /* bytes in the mask planes */
+  int32_t distanceOffset; /* f32 elements in the distance plane */
+  int32_t gradientOffset; /* int16 elements in the gradient plane */
+  int32_t imageOffset;    /* destination bytes; rewritten by every inpainting call */
+} RymInpaintNeighbour;
+
+/* Fill-order key: the f64 bit pattern of the pixel's distance with its band index in the
+ * 28 low bits; keys sort as f64 values. */
+typedef uint64_t RymInpaintOrderKey;
+
+/* The inpainting spec: this 144-byte header at the start of the caller's block, then the
+ * two dilation specs and the planes it points at. The block must stay where its Init built
+ * it (the header holds addresses into it); one call at a time may use it. */
+typedef struct RymInpaintSpec {
+  uint8_t* bandMask;          /* 255 at mask pixels of the band */
+  uint8_t* workMask;          /* working plane of every call */
+  int16_t* gradients;         /* image gradients, 2 x channels int16 per pixel */
+  int16_t* distanceGradients; /* front normal: 4096 x the distance map's gradient */
+  float* distances;           /* the caller's distance map over the band */
+  RymInpaintOrderKey* orderKeys;
+  RymInpaintNeighbour* neighbours;
+  RymMorphBorderSpec* squareSpec; /* (2R + 1)^2 square, R the radius truncated */
+  RymMorphBorderSpec* crossSpec;  /* 3x3 cross */
+  RymSize32 roiSize;
+  RymSize32 bandSize;
+  int32_t channels;
+  int32_t method;
+  int32_t keyCount;
+  RymRect32 bandRect; /* the band: the mask's bounding box grown by R + 1, clipped */
+  float radius;
+  int32_t neighbourCount;
+  int32_t maskPlaneStep;
+  int32_t distancePlaneStep;
+  int32_t gradientPlaneStep;
+  int32_t distanceGradientPlaneStep;
+  uint32_t tag; /* written by the Init, checked by the operations */
+} RymInpaintSpec;
+
+/* Spec and work-buffer bytes for a mask, radius, method and channel count (the sizes depend
+ * on the mask's content; an empty mask gives 192 and 0). Statuses in order, nothing written
+ * on failure: rymErrNullPointer (pMask), rymErrBadStep (maskStep below the width: before the
+ * size), rymErrBadSize (width or height below 1), rymErrNullPointer (pSpecSize, pBufferSize),
+ * rymErrBadArgument (radius below 1 or NaN; method not 0 or 1), rymErrChannelLayout
+ * (channels not 1 or 3), rymErrSizeOverLimit (a non-empty mask whose radius, band or sizes
+ * do not fit: a band over 2^28 pixels, a square beyond 65535, a size beyond int32). */
+RYM_API RymResult rymiInpaintGetSize(const uint8_t* pMask, int maskStep, RymSize32 roiSize, float radius,
+                                     int method, int channels, int* pSpecSize, int* pBufferSize);
+/* Builds the spec at pSpecBuf (any alignment; *ppSpec = pSpecBuf) from the mask and a
+ * distance map that is positive exactly at the mask pixels (as rymiFastMarching_8u32f_C1R
+ * gives); pBuffer is scratch of the reported size. Statuses in order, nothing written on
+ * failure: rymErrNullPointer (pMask), rymErrBadSize, rymErrBadStep (maskStep),
+ * rymErrNullPointer (pDist, ppSpec), rymErrBadStep (distStep below 4 x width),
+ * rymErrStepNotMultiple (distStep), rymErrNullPointer (pSpecBuf; then pBuffer, for a
+ * non-empty mask), rymErrBadArgument (radius below 1 or NaN; method), rymErrSizeOverLimit
+ * (as rymiInpaintGetSize), rymErrBadArgument (a distance in the band that is not finite). */
+RYM_API RymResult rymiInpaintInit_8u_C1R(RymInpaintSpec** ppSpec, const float* pDist, int distStep,
+                                         const uint8_t* pMask, int maskStep, RymSize32 roiSize, float radius,
+                                         int method, uint8_t* pSpecBuf, uint8_t* pBuffer);
+RYM_API RymResult rymiInpaintInit_8u_C3R(RymInpaintSpec** ppSpec, const float* pDist, int distStep,
+                                         const uint8_t* pMask, int maskStep, RymSize32 roiSize, float radius,
+                                         int method, uint8_t* pSpecBuf, uint8_t* pBuffer);
+/* Copies the source into the destination and fills the spec's mask pixels in ascending
+ * distance order, each from the known pixels of its disc. Border: the fill never reads
+ * beyond the band; the dilations inside use the replicate rule. Statuses in order, nothing
+ * written on failure: rymErrNullPointer (pSrc, pDst, pSpec), rymErrBadSize (width, then
+ * height, below 1), rymErrBadSpec (a block its Init did not write at this address, or an
+ * unknown method), rymErrChannelCount (a spec of the other channel count), rymErrBadSize (a
+ * region other than the spec's), rymErrBadStep (srcStep, then dstStep, below width x
+ * channels), rymErrSizeOverLimit (neighbour offsets in the destination beyond int32),
+ * rymErrNullPointer (pBuffer, when the spec has pixels to fill). In place (pSrc == pDst with
+ * equal steps) gives the same result; other overlaps are not allowed. */
+RYM_API RymResult rymiInpaint_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                     RymSize32 roiSize, RymInpaintSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiInpaint_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                     RymSize32 roiSize, RymInpaintSpec* pSpec, uint8_t* pBuffer);
+/* (end of distance and inpainting declarations) */
+/* ---- Compound morphology: opening, closing, top-hat, black-hat, gradient ---------------- */
+/* Opening = erosion by the mask, then dilation by the mask turned by 180 degrees about its
+ * anchor; closing = dilation, then erosion by the turned mask. Top-hat = source - opening,
+ * black-hat = closing - source, gradient = dilation - erosion (both by the mask itself).
+ * Differences saturate to the type (8u, 16u: at 0; 16s keeps negatives in the bordered forms,
+ * the _L top-hat and black-hat raise them to 0); 32f results are raised to 0 (bordered forms
+ * all three, _L forms top-hat and black-hat); bit images take a AND NOT b. Layouts: 8u C1, C3,
+ * C4, 16u C1, 16s C1, 32f C1, C3, C4, 1u C1. Masks of even size are turned exactly about their
+ * anchor, so away from made-up border pixels an opening never exceeds its source and a closing
+ * never falls below it. Work buffers: the size reported for the region of the call, any
+ * alignment. Source and destination may be one image for opening and closing; the top-hat,
+ * black-hat and gradient refuse pSrc == pDst with rymErrInPlace. Specs hold pointers into
+ * themselves: they must not be moved or copied after Init. */
+
+/* Spec of the bordered forms: this 32-byte header, the spec of the mask, the spec of the
+ * turned mask (RymMorphBorderSpec each; 1u: RymMorphBitSpec), then the turned mask bytes. */
+typedef struct RymMorphAdvSpec {
+  const void* firstSpec;    /* the mask's dilation and erosion spec: this block + 32 */
+  const void* secondSpec;   /* the turned mask's spec */
+  int32_t engineBufferSize; /* 1u: the pass buffer size for the region given to Init */
+  int32_t roiWidth;         /* the region given to Init */
+  int32_t roiHeight;
+  int32_t reserved;
+} RymMorphAdvSpec;
+
+/* Spec and work-buffer sizes: spec 7 * Wodd * Hodd + 4 * Hodd + 240 (Wodd = width | 1, Hodd =
+ * height | 1; 1u: Wodd * Hodd + 2 * the bit spec size + 32), buffer (Hodd + H - 1) rows of
+ * (Wodd + W - 1) pixels aligned up to 32 bytes (1u: a byte a pixel) plus twice the pass buffer
+ * (16-bit and float layouts: 63 bytes more, to start the intermediate image on 64 bytes).
+ * Statuses in order: rymErrNullPointer (pSpecSize, pBufferSize), rymErrBadSize (a region or
+ * mask dimension below 1), rymErrBadMaskSize (a mask wider than 65535; not 1u),
+ * rymErrSizeOverLimit (a size beyond int32), rymOk.
+ * Init: rymErrNullPointer (pMask, pSpec, pBuffer), rymErrBadSize, rymErrBadMaskSize (not 1u),
+ * rymErrSizeOverLimit, rymOk. pBuffer is only checked. */
+#define RYM_MORPH_ADV_SPEC_DECL(N) \
+  RYM_API RymResult rymiMorphAdvGetSize_##N(RymSize32 roiSize, RymSize32 maskSize, int* pSpecSize, \
+                                            int* pBufferSize); \
+  RYM_API RymResult rymiMorphAdvInit_##N(RymSize32 roiSize, const uint8_t* pMask, RymSize32 maskSize, \
+                                         RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_MORPH_ADV_SPEC_DECL(8u_C1R)
+RYM_MORPH_ADV_SPEC_DECL(8u_C3R)
+RYM_MORPH_ADV_SPEC_DECL(8u_C4R)
+RYM_MORPH_ADV_SPEC_DECL(16u_C1R)
+RYM_MORPH_ADV_SPEC_DECL(16s_C1R)
+RYM_MORPH_ADV_SPEC_DECL(32f_C1R)
+RYM_MORPH_ADV_SPEC_DECL(32f_C3R)
+RYM_MORPH_ADV_SPEC_DECL(32f_C4R)
+RYM_MORPH_ADV_SPEC_DECL(1u_C1R)
+#undef RYM_MORPH_ADV_SPEC_DECL
+
+/* Bordered operations. Border words as the dilation and erosion: rules 1, 3, 5, 6 with side
+ * flags 0x10..0x80 (sides in memory are read by the first pass only; the intermediate has no
+ * pixels beyond the region, so the second pass makes them up by the rule) and bits 0x100 to
+ * 0x800 handed to the first pass; a word with all four side flags and another rule passes
+ * the operation's own check and takes the neutral rule in the second pass (only 0xF0 itself
+ * is then accepted by the first pass). The gradient takes words up to 0xFF, rules 1, 3, 6 and
+ * 0xF0. Statuses in order, nothing written on failure:
+ *   rymErrNullPointer  pSrc, pDst, then pSpec, pBuffer; then (three and four channels) rule 6
+ *                      with a null pBorderValue;
+ *   rymErrBadSize      width or height below 1;
+ *   rymErrBadStep      a step below the row (gradient: below W values of one channel; the
+ *                      dilation pass then refuses a step below the whole row);
+ *   rymErrStepNotMultiple  16-bit and 32f: a step not a multiple of the element size;
+ *   rymErrBadBorder    the border word;
+ *   rymErrInPlace      top-hat, black-hat, gradient: pSrc == pDst;
+ *   rymErrBadSpec      a spec whose header Init did not write;
+ *   then the first nonzero status of a pass (the first pass writes nothing on failure). */
+#define RYM_MORPH_ADV_OPS_DECL(N, T, V) \
+  RYM_API RymResult rymiMorphOpenBorder_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
+      RymSize32 roiSize, int borderType, V, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer); \
+  RYM_API RymResult rymiMorphCloseBorder_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
+      RymSize32 roiSize, int borderType, V, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer); \
+  RYM_API RymResult rymiMorphTophatBorder_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
+      RymSize32 roiSize, int borderType, V, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer); \
+  RYM_API RymResult rymiMorphBlackhatBorder_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
+      RymSize32 roiSize, int borderType, V, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer); \
+  RYM_API RymResult rymiMorphGradientBorder_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
+      RymSize32 roiSize, int borderType, V, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_MORPH_ADV_OPS_DECL(8u_C1R, uint8_t, uint8_t borderValue)
+RYM_MORPH_ADV_OPS_DECL(8u_C3R, uint8_t, const uint8_t* pBorderValue)
+RYM_MORPH_ADV_OPS_DECL(8u_C4R, uint8_t, const uint8_t* pBorderValue)
+RYM_MORPH_ADV_OPS_DECL(16u_C1R, uint16_t, uint16_t borderValue)
+RYM_MORPH_ADV_OPS_DECL(16s_C1R, int16_t, int16_t borderValue)
+RYM_MORPH_ADV_OPS_DECL(32f_C1R, float, float borderValue)
+RYM_MORPH_ADV_OPS_DECL(32f_C3R, float, const float* pBorderValue)
+RYM_MORPH_ADV_OPS_DECL(32f_C4R, float, const float* pBorderValue)
+#undef RYM_MORPH_ADV_OPS_DECL
+
+/* Bit images: pixel x of a row lies in byte (offset + x) >> 3 at bit (offset + x) & 7 (bit
+ * offsets of 8 and more move the row start by whole bytes). Rules 1, 5, 6 and the word 0xF0
+ * (mirror refused; gradient: 1, 6, 0xF0). Statuses in order: rymErrNullPointer (pSrc, pDst,
+ * pSpec, pBuffer), rymErrBadSize (a negative bit offset, width or height below 1; the closing
+ * checks the size and the steps before the offsets), rymErrBadStep (a step below
+ * (W + 7) >> 3), rymErrBadBorder, rymErrBadSize (closing: a region wider or taller than the
+ * one given to Init), rymErrInPlace (top-hat, black-hat, gradient: the same first byte),
+ * rymErrBadSpec, then the passes' statuses. */
+#define RYM_MORPH_ADV_BIT_DECL(Op) \
+  RYM_API RymResult rymiMorph##Op##Border_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset, \
+      uint8_t* pDst, int dstStep, int dstBitOffset, RymSize32 roiSize, int borderType, \
+      uint8_t borderValue, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_MORPH_ADV_BIT_DECL(Open)
+RYM_MORPH_ADV_BIT_DECL(Close)
+RYM_MORPH_ADV_BIT_DECL(Tophat)
+RYM_MORPH_ADV_BIT_DECL(Blackhat)
+RYM_MORPH_ADV_BIT_DECL(Gradient)
+#undef RYM_MORPH_ADV_BIT_DECL
+
+/* Spec of the forms with 64-bit sizes: this 64-byte header, two RymDilateErodeSpec (the mask
+ * and the turned mask, both built for the Init region widened by the mask: W + Wodd - 1,
+ * H + Hodd - 1), then the turned mask bytes. One spec serves every type and channel count. */
+typedef struct RymMorphSpec {
+  const RymDilateErodeSpec* firstSpec;        /* first pass of every operation, gradient both */
+  const RymDilateErodeSpec* activeSecondSpec; /* second pass of opening and closing */
+  const RymDilateErodeSpec* reflectedSpec;    /* the turned mask */
+  uint8_t reserved[40];
+} RymMorphSpec;
+
+/* Sizes and Init. dataType rymElem1u, 8u, 16u, 16s or 32f; numChannels 1, 3 or 4 (they select
+ * the buffer size only). Buffer: the intermediate image for the region widened by twice the
+ * mask reach (rows of numChannels * width elements aligned up to 32 bytes) plus twice the
+ * largest dilation and erosion buffer of the region, widened once and twice (16-bit and float:
+ * 63 bytes more). Statuses in order: rymErrNullPointer (the output, size records;
+ * Init: pMask, then pSpec), rymErrBadSize (a region or mask dimension below 1), rymErrBadElemType,
+ * rymErrChannelLayout, then the statuses of the dilation and erosion sizes for the region
+ * widened by twice the mask (rymErrBadMaskSize, rymErrSizeOverLimit), rymOk.
+ * SetMode: rymErrNullPointer, rymErrBadMode (a bit other than bit 0 set); mode 1: the second
+ * pass of opening and closing uses the mask itself, 0: the turned mask (the state after
+ * Init). SetMode must not run while an operation uses the spec. */
+RYM_API RymResult rymiMorphGetSpecSize_L(const RymSize64* roiSize, const RymSize64* maskSize, int dataType,
+                                         int numChannels, int64_t* pSpecSize);
+RYM_API RymResult rymiMorphGetBufferSize_L(const RymSize64* roiSize, const RymSize64* maskSize, int dataType,
+                                           int numChannels, int64_t* pBufferSize);
+RYM_API RymResult rymiMorphInit_L(const RymSize64* roiSize, const uint8_t* pMask, const RymSize64* maskSize,
+                                  int dataType, int numChannels, RymMorphSpec* pSpec);
+RYM_API RymResult rymiMorphSetMode_L(int mode, RymMorphSpec* pSpec);
+
+/* Operations with 64-bit sizes and steps (sizes and steps below 2^31 - 1). Border words up to
+ * 0xFFF with rules 1, 3, 5, 6, or all four side flags with another rule and no bit above 0xFF
+ * (then the neutral rule 5). Opening and closing: where a side is in memory the first pass
+ * runs over the region widened by the second mask's reach there, so the second pass reads
+ * true first-pass values; bits 0x100 to 0x800 let the first pass read the source beyond every
+ * side without widening. Statuses, nothing written on failure:
+ *   opening, closing: rymErrNullPointer (pSrc, pDst, pSpec, pBuffer, roiSize; rule 6 with a
+ *     null pBorderValue), rymErrBadSize (width, then height), rymErrBadStep (below the row),
+ *     rymErrStepNotMultiple, rymErrBadBorder, rymErrSizeOverLimit (a size, then a step, of
+ *     2^31 - 1 or more), rymErrBadSpec, then the passes' statuses;
+ *   top-hat, black-hat: rymErrSizeOverLimit first, then those of opening or closing,
+ *     rymErrInPlace (pSrc == pDst);
+ *   gradient: rymErrSizeOverLimit, rymErrNullPointer (rule 6 with a null value: 8u, 16-bit
+ *     here, 32f from the dilation pass), rymErrBadBorder (32f C3, C4 here), rymErrBadSize,
+ *     rymErrBadStep (below W values of one channel), rymErrStepNotMultiple, rymErrBadBorder
+ *     (the others), rymErrInPlace, rymErrBadSpec, then the passes' statuses. The gradient
+ *     drops bits 0x100 to 0x800 and ignores the mode. */
+#define RYM_MORPH_L_OPS_DECL(N, T) \
+  RYM_API RymResult rymiMorphOpen_##N##_L(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, \
+      const RymSize64* roiSize, int borderType, const T* pBorderValue, const RymMorphSpec* pSpec, \
+      uint8_t* pBuffer); \
+  RYM_API RymResult rymiMorphClose_##N##_L(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, \
+      const RymSize64* roiSize, int borderType, const T* pBorderValue, const RymMorphSpec* pSpec, \
+      uint8_t* pBuffer); \
+  RYM_API RymResult rymiMorphTophat_##N##_L(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, \
+      const RymSize64* roiSize, int borderType, const T* pBorderValue, const RymMorphSpec* pSpec, \
+      uint8_t* pBuffer); \
+  RYM_API RymResult rymiMorphBlackhat_##N##_L(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, \
+      const RymSize64* roiSize, int borderType, const T* pBorderValue, const RymMorphSpec* pSpec, \
+      uint8_t* pBuffer); \
+  RYM_API RymResult rymiMorphGradient_##N##_L(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, \
+      const RymSize64* roiSize, int borderType, const T* pBorderValue, const RymMorphSpec* pSpec, \
+      uint8_t* pBuffer);
+RYM_MORPH_L_OPS_DECL(8u_C1R, uint8_t)
+RYM_MORPH_L_OPS_DECL(8u_C3R, uint8_t)
+RYM_MORPH_L_OPS_DECL(8u_C4R, uint8_t)
+RYM_MORPH_L_OPS_DECL(16u_C1R, uint16_t)
+RYM_MORPH_L_OPS_DECL(16s_C1R, int16_t)
+RYM_MORPH_L_OPS_DECL(32f_C1R, float)
+RYM_MORPH_L_OPS_DECL(32f_C3R, float)
+RYM_MORPH_L_OPS_DECL(32f_C4R, float)
+#undef RYM_MORPH_L_OPS_DECL
+
+/* Bit images with 64-bit sizes: bit offsets as the bordered bit forms; steps below W bytes are
+ * refused (rymErrBadStep) by opening, closing, top-hat and black-hat; the gradient checks
+ * (W + 7) >> 3 and refuses a negative bit offset before the size. Mirror refused. */
+#define RYM_MORPH_L_BIT_DECL(Op) \
+  RYM_API RymResult rymiMorph##Op##_1u_C1R_L(const uint8_t* pSrc, int64_t srcStep, int srcBitOffset, \
+      uint8_t* pDst, int64_t dstStep, int dstBitOffset, const RymSize64* roiSize, int borderType, \
+      const uint8_t* pBorderValue, const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_MORPH_L_BIT_DECL(Open)
+RYM_MORPH_L_BIT_DECL(Close)
+RYM_MORPH_L_BIT_DECL(Tophat)
+RYM_MORPH_L_BIT_DECL(Blackhat)
+RYM_MORPH_L_BIT_DECL(Gradient)
+#undef RYM_MORPH_L_BIT_DECL
+/* (end of compound morphology declarations) */
+
+/* ---- Grayscale morphology: dilation and erosion with valued structuring elements -------- */
+/* dst(x, y) = max (dilation) or min (erosion) over every element position (i, j) of
+ * src(x + j - anchorX, y + i - anchorY) + value(i, j); the element is not reflected and every
+ * position takes part. 8u: int32 values, the exact sum limited to 0..255; 32f: float values,
+ * single-precision sums, a NaN sum never wins, results bounded by -FLT_MAX (dilation) and
+ * +FLT_MAX (erosion) from the start value. Border: replicate only (the region's own edge
+ * pixels; nothing outside the region is read). No work buffer; source and destination must
+ * not overlap. */
+typedef struct RymMorphGraySpec {
+  const void* values; /* the maskWidth * maskHeight values behind this 32-byte header */
+  int32_t maskWidth, maskHeight;
+  int32_t anchorX, anchorY;
+  int32_t maxRoiWidth, maxRoiHeight; /* the region given to Init: the largest accepted */
+} RymMorphGraySpec;
+
+/* Spec size maskWidth * maskHeight * 4 + 32. Statuses in order: rymErrNullPointer (pMask,
+ * pSize), rymErrBadSize (a region or mask dimension below 1), rymErrSizeOverLimit (beyond
+ * int32), rymOk. Init: rymErrNullPointer (pMask, pSpec), rymErrBadSize, rymErrBadAnchor (an
+ * anchor outside the mask), rymErrSizeOverLimit, rymOk. */
+RYM_API RymResult rymiMorphGrayGetSize_8u_C1R(RymSize32 roiSize, const int32_t* pMask, RymSize32 maskSize,
+                                              int* pSize);
+RYM_API RymResult rymiMorphGrayGetSize_32f_C1R(RymSize32 roiSize, const float* pMask, RymSize32 maskSize,
+                                               int* pSize);
+RYM_API RymResult rymiMorphGrayInit_8u_C1R(RymMorphGraySpec* pSpec, RymSize32 roiSize, const int32_t* pMask,
+                                           RymSize32 maskSize, RymPoint32 anchor);
+RYM_API RymResult rymiMorphGrayInit_32f_C1R(RymMorphGraySpec* pSpec, RymSize32 roiSize, const float* pMask,
+                                            RymSize32 maskSize, RymPoint32 anchor);
+
+/* Statuses in order, nothing written on failure: rymErrNullPointer (pSrc, pDst, pSpec),
+ * rymErrBadSize (width or height below 1), rymErrBadStep (a step below the row),
+ * rymErrStepNotMultiple (32f: a step not a multiple of 4), rymErrBadArgument (borderType
+ * other than exactly rymBorderReplicate), rymErrBadSize (a region wider or taller than the one
+ * given to Init), rymOk. */
+RYM_API RymResult rymiGrayDilateBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                              RymSize32 roiSize, int borderType, const RymMorphGraySpec* pSpec);
+RYM_API RymResult rymiGrayErodeBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                             RymSize32 roiSize, int borderType, const RymMorphGraySpec* pSpec);
+RYM_API RymResult rymiGrayDilateBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                               RymSize32 roiSize, int borderType, const RymMorphGraySpec* pSpec);
+RYM_API RymResult rymiGrayErodeBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                              RymSize32 roiSize, int borderType, const RymMorphGraySpec* pSpec);
+/* (end of grayscale morphology declarations) */
+
 /* ---- Marker segmentation: watershed, gradient-ordered growing, segment boundaries ---- */
 
 /* Bits of the flag argument of the marker-segmentation functions; other bits are ignored.
