@@ -9,6 +9,7 @@
 #include "common/checks.h"
 #include "common/simd.h"
 #include "core/memory.h"
+#include "features/gradient/border_pixel.h"
 #include "features/gradient/deriv_kernels.h"
 #include "features/gradient/gradient.h"
 
@@ -40,68 +41,15 @@ void WithColForm(DerivColForm form, Fn&& fn) {
   }
 }
 
-const float* RowAt(const float* base, int64_t stepBytes, int64_t row) {
-  return reinterpret_cast<const float*>(reinterpret_cast<uintptr_t>(base) + uintptr_t(row * stepBytes));
-}
+const float* RowAt(const float* base, int64_t stepBytes, int64_t row) { return BorderRowAt(base, stepBytes, row); }
 
 constexpr int32_t kAllInMemory = rymBorderAllInMemory;
-
-// Element x of row `p` of width w under the column rule; sides flagged in memory are read.
-float ColumnPixel(const float* p, int64_t w, int64_t x, int32_t rule, int32_t flags, float value) {
-  if (x >= 0 && x < w) return p[x];
-  if (rule == kAllInMemory) return p[x];
-  if (x >= w) {
-    if (flags & rymBorderRightInMemory) return p[x];
-    if (rule == rymBorderConstant) return value;
-    if (rule == rymBorderReplicate) return p[w - 1];
-    int64_t d = x - (w - 1);
-    if (!(flags & rymBorderLeftInMemory)) d = std::min(d, w - 1);
-    return p[(w - 1) - d];
-  }
-  if (flags & rymBorderLeftInMemory) return p[x];
-  if (rule == rymBorderConstant) return value;
-  if (rule == rymBorderReplicate) return p[0];
-  int64_t d = -x;
-  if (!(flags & rymBorderRightInMemory)) d = std::min(d, w - 1);
-  return p[d];
-}
 
 }  // namespace
 
 void GetBorderPixel_32f(const float* pSrc, int32_t srcStep, RymSize32 roi, int32_t x, int32_t y, float* out,
                         int32_t rule, int32_t flags, float borderValue) {
-  const int64_t w = roi.width, h = roi.height;
-  if (rule == kAllInMemory) {
-    *out = RowAt(pSrc, srcStep, y)[x];
-    return;
-  }
-  int64_t row = y;
-  if (y >= h && !(flags & rymBorderBottomInMemory)) {
-    if (rule == rymBorderConstant) {
-      *out = borderValue;
-      return;
-    }
-    if (rule == rymBorderReplicate) {
-      row = h - 1;
-    } else {
-      int64_t d = y - (h - 1);
-      if (!(flags & rymBorderTopInMemory)) d = std::min(d, h - 1);
-      row = (h - 1) - d;
-    }
-  } else if (y < 0 && !(flags & rymBorderTopInMemory)) {
-    if (rule == rymBorderConstant) {
-      *out = borderValue;
-      return;
-    }
-    if (rule == rymBorderReplicate) {
-      row = 0;
-    } else {
-      int64_t d = -int64_t(y);
-      if (!(flags & rymBorderBottomInMemory)) d = std::min(d, h - 1);
-      row = d;
-    }
-  }
-  *out = ColumnPixel(RowAt(pSrc, srcStep, row), w, x, rule, flags, borderValue);
+  *out = BorderPixel(pSrc, srcStep, roi, x, y, rule, flags, borderValue);
 }
 
 namespace {
@@ -127,8 +75,8 @@ void RowPassWithBorder(DerivRowForm form, const float* p, float* out, int64_t w,
     const ScalarOps o;
     float left[3 * r], right[3 * r];
     for (int64_t i = 0; i < 3 * r; ++i) {
-      left[i] = ColumnPixel(p, w, i - r, rule, flags, value);
-      right[i] = ColumnPixel(p, w, w - 2 * r + i, rule, flags, value);
+      left[i] = BorderColumnPixel(p, w, i - r, rule, flags, value);
+      right[i] = BorderColumnPixel(p, w, w - 2 * r + i, rule, flags, value);
     }
     for (int64_t j = 0; j < r; ++j) {
       out[j] = f(o, left + r + j);

@@ -1,0 +1,75 @@
+// Per-target instantiation of the 32f box filter's driver and row kernels, and their dispatch.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "features/gradient/box_dispatch.cc"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "features/gradient/box_kernels-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+
+// Steps in elements. The ring holds kh rows of ringStride floats; the running vertical sum
+// lives in the destination, recomputed from the ring every 35 rows (and every row for kh = 1).
+HWY_NOINLINE void BoxDriverRun(const float* src, int64_t srcStride, float* dst, int64_t dstStride, int64_t w,
+                               int64_t h, int32_t kw, int32_t kh, float* ring, int64_t ringStride) {
+  const float s = 1.0f / float(int64_t(kw) * kh);
+  const float* window = src - ((kh - 1) >> 1) * srcStride - ((kw - 1) >> 1);
+  for (int32_t r = 0; r + 1 < kh; ++r) BoxRowSum(window + r * srcStride, ring + r * ringStride, w, kw, 1, s);
+  int32_t c = kh - 1;
+  for (int64_t y = 0; y < h; ++y) {
+    const float* entering = window + (y + kh - 1) * srcStride;
+    float* out = dst + y * dstStride;
+    if (y % 35 == 0 || kh == 1) {
+      BoxRowSum(entering, ring + c * ringStride, w, kw, 1, s);
+      BoxColumnSum(ring, ringStride, kh, out, w);
+    } else {
+      BoxRowSumUpdate(entering, ring + c * ringStride, out - dstStride, out, w, kw, 1, s);
+    }
+    if (++c == kh) c = 0;
+  }
+}
+
+HWY_NOINLINE void BoxRowSumRun(const float* src, float* out, int64_t n, int32_t kw, int64_t tapStride, float s) {
+  BoxRowSum(src, out, n, kw, tapStride, s);
+}
+
+HWY_NOINLINE void BoxRowSumUpdateRun(const float* src, float* ring, const float* prev, float* out, int64_t n,
+                                     int32_t kw, int64_t tapStride, float s) {
+  BoxRowSumUpdate(src, ring, prev, out, n, kw, tapStride, s);
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+#include "common/align.h"
+#include "features/gradient/gradient.h"
+
+namespace rym {
+
+HWY_EXPORT(BoxDriverRun);
+HWY_EXPORT(BoxRowSumRun);
+HWY_EXPORT(BoxRowSumUpdateRun);
+
+void BoxFilterDriver_32f_C1R(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep, RymSize32 roiSize,
+                             RymSize32 maskSize, uint8_t* pBuffer) {
+  HWY_DYNAMIC_DISPATCH(BoxDriverRun)
+  (pSrc, srcStep >> 2, pDst, dstStep >> 2, roiSize.width, roiSize.height, maskSize.width, maskSize.height,
+   reinterpret_cast<float*>(pBuffer), RoundUpTo(roiSize.width, 16));
+}
+
+void BoxRowSum_32f(const float* pSrcRow, float* pOut, int32_t width, int32_t kw, int32_t tapStride,
+                   const float* pScale) {
+  HWY_DYNAMIC_DISPATCH(BoxRowSumRun)(pSrcRow, pOut, width, kw, tapStride, *pScale);
+}
+
+void BoxRowSumUpdate_32f(const float* pSrcRow, float* pRingRow, const float* pPrevOut, float* pOut, int32_t width,
+                         int32_t kw, int32_t tapStride, const float* pScale) {
+  HWY_DYNAMIC_DISPATCH(BoxRowSumUpdateRun)(pSrcRow, pRingRow, pPrevOut, pOut, width, kw, tapStride, *pScale);
+}
+
+}  // namespace rym
+#endif  // HWY_ONCE
