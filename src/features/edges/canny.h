@@ -72,20 +72,51 @@ void CannyMagnitudeTail_16s32s(const int16_t* dx, const int16_t* dy, int32_t* ma
 void CannyMagnitudeRow_32f(const float* dx, const float* dy, float* mag, float low, int64_t width);
 
 // Suppression of columns x0 .. x1-1 of one row: `mag` its slot, `above` and `below` the
-// neighbour slots (all entered at pixel 0, readable at -1 and at the width). Candidates get
-// map byte 128; strong ones also destination byte 255 and a (row, x) pair on the stack.
+// neighbour slots (all entered at pixel 0, readable at -1 and at the width; the ring's
+// wrap-around cases are the same routine with other neighbour slots). Candidates get map
+// byte 0x80 (kCannyCandidate); strong ones 0xC0 (kCannyEdge) and a (row, x) pair on the
+// stack. The map's bit 6 is the visited mark of the trace, and the edge map the caller gets.
 // The high threshold in both forms: 16s magnitudes compare with `trunc`, 32f with `value`.
 struct CannyHigh {
   float value;
   IntThreshold trunc;
 };
-template <typename D, typename S>
-void CannySuppressRow(const D* dx, const D* dy, const void* above, const void* mag, const void* below,
-                      uint8_t* map, S* stack, int64_t* count, CannyHigh high, uint8_t* dst, int64_t x0,
-                      int64_t x1, int64_t row);
+#define RYM_CANNY_SUPPRESS_DECL(name, D, S)                                                                   \
+  void name(const D* dx, const D* dy, const void* above, const void* mag, const void* below, uint8_t* map, \
+            S* stack, int64_t* count, CannyHigh high, int64_t x0, int64_t x1, int64_t row);
+RYM_CANNY_SUPPRESS_DECL(CannySuppressRow_16s_Stack16, int16_t, uint16_t)
+RYM_CANNY_SUPPRESS_DECL(CannySuppressRow_16s_Stack32, int16_t, int32_t)
+RYM_CANNY_SUPPRESS_DECL(CannySuppressRow_32f_Stack16, float, uint16_t)
+RYM_CANNY_SUPPRESS_DECL(CannySuppressRow_32f_Stack32, float, int32_t)
+#undef RYM_CANNY_SUPPRESS_DECL
 
-// Hysteresis: pops pairs and marks the 8-connected candidates, pushing each once.
+// The suppression routine of a derivative type and a stack entry type.
+template <typename D, typename S>
+struct CannySuppressFor;
+template <>
+struct CannySuppressFor<int16_t, uint16_t> {
+  static constexpr auto* fn = &CannySuppressRow_16s_Stack16;
+};
+template <>
+struct CannySuppressFor<int16_t, int32_t> {
+  static constexpr auto* fn = &CannySuppressRow_16s_Stack32;
+};
+template <>
+struct CannySuppressFor<float, uint16_t> {
+  static constexpr auto* fn = &CannySuppressRow_32f_Stack16;
+};
+template <>
+struct CannySuppressFor<float, int32_t> {
+  static constexpr auto* fn = &CannySuppressRow_32f_Stack32;
+};
+
+constexpr uint8_t kCannyCandidate = 0x80;
+constexpr uint8_t kCannyEdge = 0xC0;
+
+// Hysteresis: pops pairs and marks the 8-connected candidates as edges, pushing each once.
 template <typename S>
-void CannyTrace(const uint8_t* map, int64_t width, S* stack, int64_t count, uint8_t* dst, int64_t dstStep);
+void CannyTrace(uint8_t* map, int64_t width, S* stack, int64_t count);
+// Destination rows from the map: 255 at edges, 0 elsewhere.
+void CannyWriteEdges(const uint8_t* map, int64_t width, int64_t height, uint8_t* dst, int64_t dstStep);
 
 }  // namespace rym

@@ -64,9 +64,8 @@ void RunRows(const CannyCall<D>& c, const CannyLayout& l) {
   S* stack = reinterpret_cast<S*>(l.stack);
   int64_t count = 0;
   auto suppress = [&](int64_t r) {
-    CannySuppressRow<D, S>(Row(c.dx, c.dxStep, r), Row(c.dy, c.dyStep, r), slots[r % 4], slots[(r + 1) % 4],
-                           slots[(r + 2) % 4], l.map + (r + 1) * stride + 1, stack, &count, high,
-                           c.dst + r * c.dstStep, 0, w, r);
+    CannySuppressFor<D, S>::fn(Row(c.dx, c.dxStep, r), Row(c.dy, c.dyStep, r), slots[r % 4], slots[(r + 1) % 4],
+                           slots[(r + 2) % 4], l.map + (r + 1) * stride + 1, stack, &count, high, 0, w, r);
   };
   for (int64_t y = 0; y < 2 && y < h; ++y) MagnitudeRow(c, y, slots[y + 1], low, keepNorm);
   for (int64_t y = 2; y < h; ++y) {
@@ -75,13 +74,13 @@ void RunRows(const CannyCall<D>& c, const CannyLayout& l) {
   }
   Zero_8u_Kernel(slots[(h + 1) % 4] - 4, 4 * stride);
   for (int64_t r = h > 2 ? h - 2 : 0; r < h; ++r) suppress(r);
-  CannyTrace<S>(l.map, w, stack, count, c.dst, c.dstStep);
+  CannyTrace<S>(l.map, w, stack, count);
+  CannyWriteEdges(l.map, w, h, c.dst, c.dstStep);
 }
 
 template <typename D>
 void RunCannyImpl(const CannyCall<D>& c) {
   const int64_t w = c.width, h = c.height;
-  for (int64_t y = 0; y < h; ++y) std::memset(c.dst + y * c.dstStep, 0, size_t(w));
   const CannyLayout l = CarveCannyLayout(c.buffer, w, h);
   Zero_8u_Kernel(l.map, (w + 2) * (h + 2));
   // The four slots and the 32 bytes after them.
