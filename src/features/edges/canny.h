@@ -113,9 +113,24 @@ struct CannySuppressFor<float, int32_t> {
 constexpr uint8_t kCannyCandidate = 0x80;
 constexpr uint8_t kCannyEdge = 0xC0;
 
-// Hysteresis: pops pairs and marks the 8-connected candidates as edges, pushing each once.
+// Hysteresis, run as the rows are suppressed (the edge map does not depend on the order).
+// The trace stack holds each pixel at most once, so at most W * H pairs; the W entries after
+// them (inside the reported size) keep the columns of the last suppressed row's edges whose
+// lower neighbours wait for the next row.
 template <typename S>
-void CannyTrace(uint8_t* map, int64_t width, S* stack, int64_t count);
+struct CannyStacks {
+  S* stack;
+  int64_t count;  // entries, two per pair
+  S* waiting;
+  int64_t waitingCount;
+};
+// Pops pairs until the stack is empty, marking and pushing their 8-connected candidates; the
+// pixels of lastRow (not yet followed below) join the waiting list.
+template <typename S>
+void CannyTrace(uint8_t* map, int64_t width, CannyStacks<S>* stacks, int64_t lastRow);
+// Once the row after `row` is suppressed: the candidates below the waiting pixels of `row`.
+template <typename S>
+void CannyReachBelow(uint8_t* map, int64_t width, CannyStacks<S>* stacks, int64_t row);
 // Destination rows from the map: 255 at edges, 0 elsewhere.
 void CannyWriteEdges(const uint8_t* map, int64_t width, int64_t height, uint8_t* dst, int64_t dstStep);
 

@@ -62,10 +62,13 @@ void RunRows(const CannyCall<D>& c, const CannyLayout& l) {
   // takes the norm; its L1 results equal the other kernel's.
   const bool keepNorm = c.norm == CannyNorm::kL2;
   S* stack = reinterpret_cast<S*>(l.stack);
-  int64_t count = 0;
+  CannyStacks<S> st{stack, 0, stack + 2 * w * h, 0};
+  // Each row is traced as soon as it is suppressed, while its map rows are in cache.
   auto suppress = [&](int64_t r) {
     CannySuppressFor<D, S>::fn(Row(c.dx, c.dxStep, r), Row(c.dy, c.dyStep, r), slots[r % 4], slots[(r + 1) % 4],
-                           slots[(r + 2) % 4], l.map + (r + 1) * stride + 1, stack, &count, high, 0, w, r);
+                           slots[(r + 2) % 4], l.map + (r + 1) * stride + 1, stack, &st.count, high, 0, w, r);
+    if (r > 0) CannyReachBelow<S>(l.map, w, &st, r - 1);
+    CannyTrace<S>(l.map, w, &st, r);
   };
   for (int64_t y = 0; y < 2 && y < h; ++y) MagnitudeRow(c, y, slots[y + 1], low, keepNorm);
   for (int64_t y = 2; y < h; ++y) {
@@ -74,7 +77,6 @@ void RunRows(const CannyCall<D>& c, const CannyLayout& l) {
   }
   Zero_8u_Kernel(slots[(h + 1) % 4] - 4, 4 * stride);
   for (int64_t r = h > 2 ? h - 2 : 0; r < h; ++r) suppress(r);
-  CannyTrace<S>(l.map, w, stack, count);
   CannyWriteEdges(l.map, w, h, c.dst, c.dstStep);
 }
 

@@ -170,14 +170,13 @@ HWY_INLINE void SuppressRow(const D* dx, const D* dy, const void* aboveRow, cons
   const hn::RebindToSigned<decltype(dm)> di;
   const hn::Rebind<uint8_t, decltype(di)> d8;
   const int64_t lanes = int64_t(hn::Lanes(dm));
-  const auto zero = hn::Zero(dm);
   const auto vhigh = hn::Set(dm, strongAbove);
   const auto tan22 = hn::Set(df, 0.41421357f), tan67 = hn::Set(df, 2.4142137f);
   const auto mark = hn::Set(di, kCannyCandidate);
-  HWY_ALIGN int32_t strongLanes[hn::MaxLanes(di)];
   for (; x + lanes <= x1; x += lanes) {
+    // (Groups of zero magnitudes are not skipped: the branch mispredicts more than the group
+    // costs on natural images; their map bytes are written as the 0 they hold.)
     const auto m = hn::LoadU(dm, mag + x);
-    if (hn::AllTrue(dm, hn::Eq(m, zero))) continue;  // map bytes keep their 0
     hn::Vec<decltype(df)> a, b;
     hn::Vec<decltype(di)> signs;
     if constexpr (sizeof(D) == 2) {
@@ -210,12 +209,16 @@ HWY_INLINE void SuppressRow(const D* dx, const D* dy, const void* aboveRow, cons
     hn::StoreU(hn::DemoteTo(d8, bytes), d8, map + x);
     const auto strong = hn::And(cand, hn::Lt(vhigh, m));
     if (HWY_UNLIKELY(!hn::AllFalse(dm, strong))) {
-      hn::Store(hn::VecFromMask(di, hn::RebindMask(di, strong)), di, strongLanes);
-      for (int64_t i = 0; i < lanes; ++i)
-        if (strongLanes[i]) {
-          CannyPush(stack, &n, row, x + i);
-          map[x + i] = kCannyEdge;
-        }
+      uint8_t bits[8] = {0};
+      hn::StoreMaskBits(dm, strong, bits);
+      uint64_t lanesSet;
+      std::memcpy(&lanesSet, bits, 8);
+      while (lanesSet) {
+        const int64_t i = int64_t(__builtin_ctzll(lanesSet));
+        lanesSet &= lanesSet - 1;
+        CannyPush(stack, &n, row, x + i);
+        map[x + i] = kCannyEdge;
+      }
     }
   }
 #endif
