@@ -63,8 +63,6 @@ int main(int argc, char** argv) {
   int size = 0;
   rymiCannyGetSize({kW, kH}, &size);
   static std::vector<uint8_t> buffer(static_cast<size_t>(size));
-  rymiCanny_16s8u_C1R(d.dx.data(), 2 * kW, d.dy.data(), 2 * kW, dst.data(), kW, {kW, kH}, 50.0f, 150.0f, buffer.data());
-  { size_t e = 0; for (uint8_t v : dst) e += v != 0; std::printf("edge pixels: %zu\n", e); }
   benchmark::RegisterBenchmark("canny16s/base/1920x1080", [](benchmark::State& st) {
     for (auto _ : st) {
       std::memcpy(copy.data(), image.data(), image.size());
