@@ -1,7 +1,12 @@
 // The engines of the flat-mask dilation and erosion: the trivial-mask copy, the split into
 // bordered strips (only for the sides not in memory) and an interior read in place, and the
 // whole-region copy when the mask is not smaller than the region. Row offsets are 64-bit.
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
 #include "border/border.h"
+#include "common/border_index.h"
 #include "common/status.h"
 #include "core/memory.h"
 #include "morphology/dilate_erode/morph.h"
@@ -79,6 +84,88 @@ StripColumns StripColumnsFor(int32_t w, RymSize32 mask, int32_t sides) {
   return c;
 }
 
+// The left or right band of destination columns [x0, x1) of an integer image, read from the
+// source with the border rule applied to the columns beyond a side not in memory; every row
+// a window reaches is in memory. For integers the order of the extremes does not matter, so
+// this equals the kernel run on a bordered copy of the band, without the copy. The window's
+// element offsets are mapped once per band (masks up to 16 wide, so a band is at most 8
+// columns).
+constexpr int32_t kEdgeMapMax = 256;
+constexpr int64_t kEdgeConstant = INT64_MIN;
+
+template <typename T, int C, bool kMax>
+void EdgeColumns(const uint8_t* srcBytes, int64_t srcStep, uint8_t* dstBytes, int64_t dstStep, int32_t width,
+                 int32_t height, int32_t x0, int32_t x1, RymSize32 mask, const uint8_t* kmask, int32_t kind,
+                 int32_t sides, const void* value) {
+  const int32_t ax = (mask.width - 1) >> 1, ay = (mask.height - 1) >> 1;
+  const BorderAxis axis(width, kind, (sides & rymBorderLeftInMemory) != 0, (sides & rymBorderRightInMemory) != 0);
+  int64_t map[kEdgeMapMax];
+  for (int32_t x = x0; x < x1; ++x)
+    for (int32_t m = 0; m < mask.width; ++m) {
+      const int64_t j = axis.Source(int64_t(x) + m - ax);
+      map[(x - x0) * mask.width + m] = j == BorderAxis::kConstant ? kEdgeConstant : j * C;
+    }
+  const T* constant = static_cast<const T*>(value);
+  // Results go to a local block first and are stored after each group of rows: a store
+  // between the loads of a row can alias a later source address and stall them.
+  constexpr int32_t kGroupRows = 32;
+  T block[kGroupRows * 8 * C];
+  const int32_t nx = x1 - x0;
+  for (int32_t y0 = 0; y0 < height; y0 += kGroupRows) {
+    const int32_t rows = height - y0 < kGroupRows ? height - y0 : kGroupRows;
+    for (int32_t y = 0; y < rows; ++y) {
+      for (int32_t x = x0; x < x1; ++x) {
+        const int64_t* cols = map + (x - x0) * mask.width;
+        for (int32_t c = 0; c < C; ++c) {
+          T acc = kMax ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
+          for (int32_t r = 0; r < mask.height; ++r) {
+            const T* row = reinterpret_cast<const T*>(srcBytes + int64_t(y0 + y + r - ay) * srcStep) + c;
+            const uint8_t* set = kmask ? kmask + r * mask.width : nullptr;
+            for (int32_t m = 0; m < mask.width; ++m) {
+              if (set && !set[m]) continue;
+              const T v = cols[m] == kEdgeConstant ? constant[c] : row[cols[m]];
+              acc = kMax ? (v > acc ? v : acc) : (v < acc ? v : acc);
+            }
+          }
+          block[(y * nx + (x - x0)) * C + c] = acc;
+        }
+      }
+    }
+    for (int32_t y = 0; y < rows; ++y)
+      std::memcpy(dstBytes + int64_t(y0 + y) * dstStep + int64_t(x0) * C * int64_t(sizeof(T)), block + y * nx * C,
+                  size_t(nx) * C * sizeof(T));
+  }
+}
+
+// The integer layouts and the rules EdgeColumns serves; 32f keeps the bordered copy, which
+// fixes its operand order.
+bool EdgeColumnsServe(int32_t elemType, int32_t kind, RymSize32 mask) {
+  return elemType != rymElem32f && mask.width <= 16 &&
+         (kind == rymBorderReplicate || kind == rymBorderMirror || kind == rymBorderConstant);
+}
+
+void RunEdgeColumns(int32_t elemType, int32_t channels, int32_t op, const uint8_t* src, int64_t srcStep,
+                    uint8_t* dst, int64_t dstStep, int32_t width, int32_t height, int32_t x0, int32_t x1,
+                    RymSize32 mask, const uint8_t* kmask, int32_t kind, int32_t sides, const void* value) {
+  auto run = [&](auto tag, auto c) {
+    using T = typename decltype(tag)::type;
+    constexpr int kC = decltype(c)::value;
+    if (op == kMorphDilate) {
+      EdgeColumns<T, kC, true>(src, srcStep, dst, dstStep, width, height, x0, x1, mask, kmask, kind, sides, value);
+    } else {
+      EdgeColumns<T, kC, false>(src, srcStep, dst, dstStep, width, height, x0, x1, mask, kmask, kind, sides, value);
+    }
+  };
+  using C1 = std::integral_constant<int, 1>;
+  if (elemType == rymElem8u) {
+    if (channels == 3) return run(std::type_identity<uint8_t>(), std::integral_constant<int, 3>());
+    if (channels == 4) return run(std::type_identity<uint8_t>(), std::integral_constant<int, 4>());
+    return run(std::type_identity<uint8_t>(), C1());
+  }
+  if (elemType == rymElem16u) return run(std::type_identity<uint16_t>(), C1());
+  run(std::type_identity<int16_t>(), C1());
+}
+
 // The common engine on checked 32-bit sizes; steps in 64 bits.
 RymResult RunEngine(const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep, RymSize32 roi,
                     RymSize32 mask, int32_t borderType, const void* value, uint8_t* buffer, int32_t elemType,
@@ -134,6 +221,27 @@ RymResult RunEngine(const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t d
       h -= by;
     }
     const int32_t bh = h + mask.height - 1;
+    // Integer side bands straight from the source; the others through a bordered copy.
+    if (EdgeColumnsServe(elemType, kind, mask)) {
+      const int32_t fullWidth = w;
+      auto band = [&](const uint8_t* s, uint8_t* d, int32_t rows, int32_t from, int32_t to) {
+        RunEdgeColumns(elemType, channels, op, s, srcStep, d, dstStep, fullWidth, rows, from, to, mask, kmask, kind,
+                       sides, value);
+      };
+      const int32_t x0 = (sides & rymBorderLeftInMemory) ? 0 : ax;
+      const int32_t x1 = (sides & rymBorderRightInMemory) ? fullWidth : fullWidth - rx;
+      // Bands of rows: the side columns are read after the kernel, while its rows are in cache.
+      constexpr int32_t kBandRows = 32;
+      for (int32_t y = 0; y < h; y += kBandRows) {
+        const int32_t rows = h - y < kBandRows ? h - y : kBandRows;
+        const uint8_t* s = src + int64_t(y) * srcStep;
+        uint8_t* d = dst + int64_t(y) * dstStep;
+        kernel(s + x0 * ps, srcStep, d + x0 * ps, x1 - x0, rows);
+        if (x1 < fullWidth) band(s, d, rows, x1, fullWidth);
+        if (x0 > 0) band(s, d, rows, 0, x0);
+      }
+      return rymOk;
+    }
     if (!(sides & rymBorderLeftInMemory)) {
       const int32_t bw = ax + mask.width - 1;
       CopyWithBorder(kind, layout, src - ay * srcStep, ss32, RymSize32{mask.width - 1, bh}, strip,

@@ -194,31 +194,9 @@ HWY_INLINE hn::VFromD<D> Morph3Taps(D d, const T* HWY_RESTRICT r, size_t i) {
   return X::Vec(X::Vec(hn::LoadU(d, r + i), hn::LoadU(d, r + i + C)), hn::LoadU(d, r + i + 2 * C));
 }
 
-template <class D, typename T, int C, bool kMax>
-HWY_INLINE void Morph3x3Quad(D d, const T* r0, ptrdiff_t ss, T* o0, ptrdiff_t ds, size_t i) {
-  using X = MorphExt<T, kMax>;
-  const auto h0 = Morph3Taps<D, T, C, kMax>(d, r0, i);
-  const auto h1 = Morph3Taps<D, T, C, kMax>(d, r0 + ss, i);
-  const auto h2 = Morph3Taps<D, T, C, kMax>(d, r0 + 2 * ss, i);
-  const auto h3 = Morph3Taps<D, T, C, kMax>(d, r0 + 3 * ss, i);
-  const auto h4 = Morph3Taps<D, T, C, kMax>(d, r0 + 4 * ss, i);
-  const auto h5 = Morph3Taps<D, T, C, kMax>(d, r0 + 5 * ss, i);
-  const auto m12 = X::Vec(h1, h2), m34 = X::Vec(h3, h4);
-  hn::StoreU(X::Vec(h0, m12), d, o0 + i);
-  hn::StoreU(X::Vec(m12, h3), d, o0 + ds + i);
-  hn::StoreU(X::Vec(h2, m34), d, o0 + 2 * ds + i);
-  hn::StoreU(X::Vec(m34, h5), d, o0 + 3 * ds + i);
-}
-
-template <class D, typename T, int C, bool kMax>
-HWY_INLINE void Morph3x3Single(D d, const T* r0, ptrdiff_t ss, T* o, size_t i) {
-  using X = MorphExt<T, kMax>;
-  const auto h0 = Morph3Taps<D, T, C, kMax>(d, r0, i);
-  const auto h1 = Morph3Taps<D, T, C, kMax>(d, r0 + ss, i);
-  const auto h2 = Morph3Taps<D, T, C, kMax>(d, r0 + 2 * ss, i);
-  hn::StoreU(X::Vec(X::Vec(h0, h1), h2), d, o + i);
-}
-
+// Integer 3x3 in bands of rows, walked down one vector column at a time: each source row
+// is reduced along the row once per column (three loads), and the extreme of each middle
+// pair of rows serves two destination rows, so a destination vector costs three loads.
 template <typename T, int C, bool kMax>
 HWY_NOINLINE void Morph3x3Int(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n,
                               int32_t height) {
@@ -238,21 +216,89 @@ HWY_NOINLINE void Morph3x3Int(const T* origin, ptrdiff_t srcStep, T* dst, ptrdif
     }
     return;
   }
+  constexpr int32_t kBand = 32;
   const size_t last = n - N;
-  int32_t y = 0;
-  for (; y + 3 < height; y += 4) {
-    const T* r0 = origin + ptrdiff_t(y) * srcStep;
-    T* o0 = dst + ptrdiff_t(y) * dstStep;
-    size_t i = 0;
-    for (; i < last; i += N) Morph3x3Quad<decltype(d), T, C, kMax>(d, r0, srcStep, o0, dstStep, i);
-    Morph3x3Quad<decltype(d), T, C, kMax>(d, r0, srcStep, o0, dstStep, last);
+  for (int32_t y0 = 0; y0 < height; y0 += kBand) {
+    const int32_t rows = height - y0 < kBand ? height - y0 : kBand;
+    const T* top = origin + ptrdiff_t(y0) * srcStep;
+    T* out = dst + ptrdiff_t(y0) * dstStep;
+    for (size_t i = 0;; i += N) {
+      if (i > last) i = last;
+      const T* r = top + i;
+      T* o = out + i;
+      auto h0 = Morph3Taps<decltype(d), T, C, kMax>(d, r, 0);
+      auto h1 = Morph3Taps<decltype(d), T, C, kMax>(d, r + srcStep, 0);
+      r += 2 * srcStep;
+      int32_t k = 0;
+      for (; k + 1 < rows; k += 2) {
+        const auto h2 = Morph3Taps<decltype(d), T, C, kMax>(d, r, 0);
+        const auto h3 = Morph3Taps<decltype(d), T, C, kMax>(d, r + srcStep, 0);
+        const auto m = X::Vec(h1, h2);
+        hn::StoreU(X::Vec(h0, m), d, o);
+        hn::StoreU(X::Vec(m, h3), d, o + dstStep);
+        h0 = h2;
+        h1 = h3;
+        r += 2 * srcStep;
+        o += 2 * dstStep;
+      }
+      if (k < rows) hn::StoreU(X::Vec(X::Vec(h0, h1), Morph3Taps<decltype(d), T, C, kMax>(d, r, 0)), d, o);
+      if (i == last) break;
+    }
   }
-  for (; y < height; ++y) {
-    const T* r0 = origin + ptrdiff_t(y) * srcStep;
-    T* o = dst + ptrdiff_t(y) * dstStep;
-    size_t i = 0;
-    for (; i < last; i += N) Morph3x3Single<decltype(d), T, C, kMax>(d, r0, srcStep, o, i);
-    Morph3x3Single<decltype(d), T, C, kMax>(d, r0, srcStep, o, last);
+}
+
+template <class D, typename T, int C, bool kMax>
+HWY_INLINE hn::VFromD<D> Morph5Taps(D d, const T* HWY_RESTRICT r) {
+  using X = MorphExt<T, kMax>;
+  const auto a = X::Vec(hn::LoadU(d, r), hn::LoadU(d, r + C));
+  const auto b = X::Vec(hn::LoadU(d, r + 2 * C), hn::LoadU(d, r + 3 * C));
+  return X::Vec(X::Vec(a, b), hn::LoadU(d, r + 4 * C));
+}
+
+// Integer 5x5 rectangle (n of at least one vector), walked like the 3x3: each source row is
+// reduced along the row once per column, and the extreme of the four middle rows serves two
+// destination rows; no ring buffer.
+template <typename T, int C, bool kMax>
+HWY_NOINLINE void Morph5x5Int(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n,
+                              int32_t height) {
+  using X = MorphExt<T, kMax>;
+  const hn::ScalableTag<T> d;
+  const size_t N = hn::Lanes(d);
+  constexpr int32_t kBand = 32;
+  const size_t last = n - N;
+  for (int32_t y0 = 0; y0 < height; y0 += kBand) {
+    const int32_t rows = height - y0 < kBand ? height - y0 : kBand;
+    const T* top = origin + ptrdiff_t(y0) * srcStep;
+    T* out = dst + ptrdiff_t(y0) * dstStep;
+    for (size_t i = 0;; i += N) {
+      if (i > last) i = last;
+      const T* r = top + i;
+      T* o = out + i;
+      auto h0 = Morph5Taps<decltype(d), T, C, kMax>(d, r);
+      auto h1 = Morph5Taps<decltype(d), T, C, kMax>(d, r + srcStep);
+      auto h2 = Morph5Taps<decltype(d), T, C, kMax>(d, r + 2 * srcStep);
+      auto h3 = Morph5Taps<decltype(d), T, C, kMax>(d, r + 3 * srcStep);
+      r += 4 * srcStep;
+      int32_t k = 0;
+      for (; k + 1 < rows; k += 2) {
+        const auto h4 = Morph5Taps<decltype(d), T, C, kMax>(d, r);
+        const auto h5 = Morph5Taps<decltype(d), T, C, kMax>(d, r + srcStep);
+        const auto m = X::Vec(X::Vec(h1, h2), X::Vec(h3, h4));
+        hn::StoreU(X::Vec(h0, m), d, o);
+        hn::StoreU(X::Vec(m, h5), d, o + dstStep);
+        h0 = h2;
+        h1 = h3;
+        h2 = h4;
+        h3 = h5;
+        r += 2 * srcStep;
+        o += 2 * dstStep;
+      }
+      if (k < rows) {
+        const auto m = X::Vec(X::Vec(h0, h1), X::Vec(h2, h3));
+        hn::StoreU(X::Vec(m, Morph5Taps<decltype(d), T, C, kMax>(d, r)), d, o);
+      }
+      if (i == last) break;
+    }
   }
 }
 
@@ -368,6 +414,12 @@ HWY_NOINLINE void MorphBlockKernel(const uint8_t* pSrc, int64_t srcStep, uint8_t
   if (maskWidth == 3 && maskHeight == 3 && !std::is_same_v<T, int16_t>) {
     Morph3x3<T, C, kMax>(origin, ss, dst, ds, n, height);
     return;
+  }
+  if constexpr (!std::is_floating_point_v<T>) {
+    if (maskWidth == 5 && maskHeight == 5 && n >= hn::Lanes(hn::ScalableTag<T>())) {
+      Morph5x5Int<T, C, kMax>(origin, ss, dst, ds, n, height);
+      return;
+    }
   }
   // Separable ring of maskHeight rows; slot k holds the row pass of the source rows
   // congruent to k modulo maskHeight.

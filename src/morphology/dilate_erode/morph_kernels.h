@@ -58,6 +58,12 @@ RYM_MORPH_3X3_DECL(Erode3x3_32f_C3R, float)
 RYM_MORPH_3X3_DECL(Erode3x3_32f_C4R, float)
 #undef RYM_MORPH_3X3_DECL
 
+// The head or tail of one row of the one-channel 8u 3x3 kernels: count (1 to 31) destination
+// bytes from the three source rows at pSrc (one row above and one pixel left of the first
+// result); reads exactly count + 2 bytes of each row.
+void Dilate3x3Edge_8u_C1R(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t count);
+void Erode3x3Edge_8u_C1R(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t count);
+
 // ---- 32f mask loops (origin at the window's top-left, steps in floats, count = width x c) ----
 void DilateMask_32f(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep, int32_t count, int32_t height,
                     int32_t maskWidth, int32_t maskHeight, const uint8_t* pMask, uint8_t maskFlags, int32_t c);

@@ -105,4 +105,12 @@ RYM_MORPH_WINDOW_DEFINE(16u, uint16_t)
 RYM_MORPH_WINDOW_DEFINE(32f, float)
 #undef RYM_MORPH_WINDOW_DEFINE
 
+// One row of the 3x3 kernel over count bytes: the kernel reads no byte outside the window.
+void Dilate3x3Edge_8u_C1R(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t count) {
+  Dilate3x3_8u_C1R(pSrc, srcStep, pDst, 0, count, 1);
+}
+void Erode3x3Edge_8u_C1R(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t count) {
+  Erode3x3_8u_C1R(pSrc, srcStep, pDst, 0, count, 1);
+}
+
 }  // namespace rym

@@ -227,6 +227,35 @@ TEST(MorphKernels, Integer3x3) {
   EXPECT_EQ(d, 0);
 }
 
+// The edge routines read exactly count + 2 bytes of each row: rows packed back to back in a
+// vector of exactly that size (the sanitizer build sees any byte beyond) and untouched
+// destination neighbours, every count and target.
+TEST(MorphKernels, EdgeRoutines8u) {
+  rymtest::Rng rng(11);
+  for (int count = 1; count <= 31; ++count) {
+    const int step = count + 2;
+    std::vector<uint8_t> src(size_t(3 * step));
+    for (auto& v : src) v = uint8_t(rng.Int(0, 255));
+    for (int mx = 0; mx < 2; ++mx) {
+      std::vector<uint8_t> want(size_t(count) + 2, 0x5A);
+      for (int i = 0; i < count; ++i) {
+        uint8_t acc = src[size_t(i)];
+        for (int r = 0; r < 3; ++r)
+          for (int k = 0; k < 3; ++k) {
+            const uint8_t v = src[size_t(r * step + i + k)];
+            acc = mx ? std::max(acc, v) : std::min(acc, v);
+          }
+        want[size_t(i) + 1] = acc;
+      }
+      rymtest::ForEachTarget([&](const std::string& t) {
+        std::vector<uint8_t> got(size_t(count) + 2, 0x5A);
+        (mx ? rym::Dilate3x3Edge_8u_C1R : rym::Erode3x3Edge_8u_C1R)(src.data(), step, got.data() + 1, count);
+        EXPECT_EQ(got, want) << t << " count " << count << " max " << mx;
+      });
+    }
+  }
+}
+
 TEST(MorphKernels, LoadTail) {
   uint8_t src[40];
   for (int i = 0; i < 40; ++i) src[i] = uint8_t(i + 1);

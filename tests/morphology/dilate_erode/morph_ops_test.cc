@@ -124,7 +124,7 @@ struct Runner {
   static void Targets() {
     const std::vector<MaskCase> masks = Masks();
     const MaskCase* picks[] = {&masks[0], &masks[1], &masks[7], &masks[8], &masks[9]};
-    const RymSize32 rois[] = {{100, 9}, {67, 12}};
+    const RymSize32 rois[] = {{100, 9}, {67, 12}, {70, 75}};  // 75 rows cross the kernels' bands
     rymtest::ForEachTarget([&](const std::string& name) {
       SCOPED_TRACE(name);
       uint64_t seed = 100;
