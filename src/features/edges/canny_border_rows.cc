@@ -118,6 +118,13 @@ const uint8_t* ColumnZero(const uint8_t* src, int32_t border, int half) {
   return (border & rymBorderLeftInMemory) ? src + half : src;
 }
 
+// A 5x5 row whose window rows first .. last (from `top`, column 0) are in memory.
+void Edge5x5(const uint8_t* top, int32_t srcStep, int first, int last, int64_t width, int32_t norm, int32_t border,
+             int32_t borderValue, float low, float* mag, uint8_t* codes) {
+  const Window w = MakeWindow(top, srcStep, 5, first, last, width, border, borderValue);
+  GradRow(w, kSobel5x5, width, 0, norm, low, mag, codes);
+}
+
 void WideRow(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes, RymSize32 roi, const Kernel& k,
              int32_t norm, int32_t border, int32_t borderValue, float low) {
   const Window w = MakeWindow(ColumnZero(src, border, k.size / 2), srcStep, k.size, 0, k.size - 1, roi.width, border,
@@ -143,35 +150,31 @@ void CannyGradRow3x3Last_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* c
 
 void CannyGradRow5x5_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes, RymSize32 roiSize,
                                int32_t norm, int32_t border, int32_t borderValue, float lowThreshold) {
-  const Window w = MakeWindow(ColumnZero(src, border, 2), srcStep, 5, 0, 4, roiSize.width, border, borderValue);
-  GradRow(w, kSobel5x5, roiSize.width, 0, norm, lowThreshold, mag, codes);
+  Edge5x5(ColumnZero(src, border, 2), srcStep, 0, 4, roiSize.width, norm, border, borderValue, lowThreshold, mag,
+          codes);
 }
 
 // The edge rows of 5x5 describe their window by the rows in memory; `src` is the first of them.
 void CannyGradRow5x5First_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes, int32_t width,
                                     int32_t norm, int32_t border, int32_t borderValue, float lowThreshold) {
-  const Window w = MakeWindow(src - 2 * int64_t(srcStep), srcStep, 5, 2, 4, width, border, borderValue);
-  GradRow(w, kSobel5x5, width, 0, norm, lowThreshold, mag, codes);
+  Edge5x5(src - 2 * int64_t(srcStep), srcStep, 2, 4, width, norm, border, borderValue, lowThreshold, mag, codes);
 }
 
 void CannyGradRow5x5Second_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes, int32_t width,
                                      int32_t norm, int32_t border, int32_t borderValue, float lowThreshold) {
-  const Window w = MakeWindow(src - int64_t(srcStep), srcStep, 5, 1, 4, width, border, borderValue);
-  GradRow(w, kSobel5x5, width, 0, norm, lowThreshold, mag, codes);
+  Edge5x5(src - int64_t(srcStep), srcStep, 1, 4, width, norm, border, borderValue, lowThreshold, mag, codes);
 }
 
 void CannyGradRow5x5NextToLast_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* const* magRing,
                                          uint8_t* codes, RymSize32 roiSize, int32_t norm, int32_t border,
                                          int32_t borderValue, float lowThreshold) {
-  const Window w = MakeWindow(src, srcStep, 5, 0, 3, roiSize.width, border, borderValue);
-  GradRow(w, kSobel5x5, roiSize.width, 0, norm, lowThreshold, magRing[3], codes);
+  Edge5x5(src, srcStep, 0, 3, roiSize.width, norm, border, borderValue, lowThreshold, magRing[3], codes);
 }
 
 void CannyGradRow5x5Last_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* const* magRing, uint8_t* codes,
                                    RymSize32 roiSize, int32_t norm, int32_t border, int32_t borderValue,
                                    float lowThreshold) {
-  const Window w = MakeWindow(src, srcStep, 5, 0, 2, roiSize.width, border, borderValue);
-  GradRow(w, kSobel5x5, roiSize.width, 0, norm, lowThreshold, magRing[3], codes);
+  Edge5x5(src, srcStep, 0, 2, roiSize.width, norm, border, borderValue, lowThreshold, magRing[3], codes);
 }
 
 void CannyGradRow3x3L1_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes, RymSize32 roiSize,

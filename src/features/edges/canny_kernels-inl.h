@@ -235,28 +235,18 @@ HWY_INLINE void SuppressRow(const D* dx, const D* dy, const void* aboveRow, cons
   *count = n;
 }
 
-HWY_INLINE void CannySuppressRow_16s_Stack16(const int16_t* dx, const int16_t* dy, const void* above,
-                                             const void* mag, const void* below, uint8_t* map, uint16_t* stack,
-                                             int64_t* count, CannyHigh high, int64_t x0, int64_t x1,
-                                             int64_t row) {
-  SuppressRow(dx, dy, above, mag, below, map, stack, count, high, x0, x1, row);
-}
-HWY_INLINE void CannySuppressRow_16s_Stack32(const int16_t* dx, const int16_t* dy, const void* above,
-                                             const void* mag, const void* below, uint8_t* map, int32_t* stack,
-                                             int64_t* count, CannyHigh high, int64_t x0, int64_t x1,
-                                             int64_t row) {
-  SuppressRow(dx, dy, above, mag, below, map, stack, count, high, x0, x1, row);
-}
-HWY_INLINE void CannySuppressRow_32f_Stack16(const float* dx, const float* dy, const void* above, const void* mag,
-                                             const void* below, uint8_t* map, uint16_t* stack, int64_t* count,
-                                             CannyHigh high, int64_t x0, int64_t x1, int64_t row) {
-  SuppressRow(dx, dy, above, mag, below, map, stack, count, high, x0, x1, row);
-}
-HWY_INLINE void CannySuppressRow_32f_Stack32(const float* dx, const float* dy, const void* above, const void* mag,
-                                             const void* below, uint8_t* map, int32_t* stack, int64_t* count,
-                                             CannyHigh high, int64_t x0, int64_t x1, int64_t row) {
-  SuppressRow(dx, dy, above, mag, below, map, stack, count, high, x0, x1, row);
-}
+// The named suppression routines: one per derivative type and stack entry type.
+#define RYM_CANNY_SUPPRESS_NAMED(name, D, S)                                                              \
+  HWY_INLINE void name(const D* dx, const D* dy, const void* above, const void* mag, const void* below,   \
+                       uint8_t* map, S* stack, int64_t* count, CannyHigh high, int64_t x0, int64_t x1,    \
+                       int64_t row) {                                                                     \
+    SuppressRow(dx, dy, above, mag, below, map, stack, count, high, x0, x1, row);                         \
+  }
+RYM_CANNY_SUPPRESS_NAMED(CannySuppressRow_16s_Stack16, int16_t, uint16_t)
+RYM_CANNY_SUPPRESS_NAMED(CannySuppressRow_16s_Stack32, int16_t, int32_t)
+RYM_CANNY_SUPPRESS_NAMED(CannySuppressRow_32f_Stack16, float, uint16_t)
+RYM_CANNY_SUPPRESS_NAMED(CannySuppressRow_32f_Stack32, float, int32_t)
+#undef RYM_CANNY_SUPPRESS_NAMED
 
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
