@@ -1188,6 +1188,44 @@ RYM_API RymResult rymiCanny_16s8u_C1R_L(const int16_t* pSrcDx, int64_t dxStep, c
 RYM_API RymResult rymiCannyGetSize(RymSize32 roiSize, int* pBufferSize);
 RYM_API RymResult rymiCannyGetSize_L(const RymSize64* pRoiSize, int64_t* pBufferSize);
 
+/* Canny edges of an 8u image with its own gradient: filterKind 2 (Sobel; mask rymMask3x3 or
+ * rymMask5x5) or 5 (Scharr; rymMask3x3 only), dx right minus left and dy below minus above;
+ * magnitude |dx| + |dy| (rymMagnitudeL1) or the f32 square root of dx^2 + dy^2 (rymMagnitudeL2),
+ * kept when above lowThresh; direction codes by the single-precision bounds of 22.5 and 67.5
+ * degrees; suppression along the code (magnitudes beyond the region count as 0); the result
+ * holds the survivors 8-connected to one above highThresh: 255 there, 0 elsewhere.
+ * Border: the pixels beyond a side whose flag is set are read (one pixel for 3x3, two for
+ * 5x5); on the other sides rymBorderReplicate repeats the edge pixel and rymBorderConstant
+ * takes borderValue; rymBorderAllInMemory reads every side. pSrc may equal pDst. pBuffer:
+ * the bytes rymiCannyBorderGetSize reports, any alignment.
+ * Returns, checked in this order, with nothing written on an error:
+ *   rymErrBadMaskSize  filterKind 5 with rymMask5x5; then a mask other than 33 and 55;
+ *   rymErrNullPointer  pSrc, pDst or pBuffer is null;
+ *   rymErrBadSize      W, then H, below 1;
+ *   rymErrBadArgument  filterKind other than 2 and 5; norm other than 2 and 4; lowThresh
+ *                      negative or NaN, then above highThresh (or highThresh NaN);
+ *   rymErrBadBorder    a code above 0xFF, or a rule other than 1 and 6 (but 0xF0);
+ *   rymErrBadStep      an image smaller than the mask (not every side in memory), or one of
+ *                      three rows or fewer, with srcStep below 1 (from the copy or filter);
+ *   rymOk. */
+RYM_API RymResult rymiCannyBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                         RymSize32 roiSize, int filterKind, int mask, int borderType,
+                                         uint8_t borderValue, float lowThresh, float highThresh, int norm,
+                                         uint8_t* pBuffer);
+
+/* Work-buffer bytes of rymiCannyBorder_8u_C1R, k = 3 or 5 by mask, A = (W+k-1)(H+k-1):
+ * align32(16(W+k-1)) + align32(A) + align32(4A) + (align32(A) when W or H is below k) + 64, or
+ * more for images of three rows or fewer when their road needs it. filterKind and dataType
+ * are not examined.
+ * Returns, checked in this order, with the size written only on success:
+ *   rymErrNullPointer   pBufferSize is null;
+ *   rymErrBadSize       W or H below 1;
+ *   rymErrBadMaskSize   mask other than 33 and 55;
+ *   rymErrSizeOverLimit the size does not fit an int;
+ *   rymOk. */
+RYM_API RymResult rymiCannyBorderGetSize(RymSize32 roiSize, int filterKind, int mask, int dataType,
+                                         int* pBufferSize);
+
 /* Standard Hough transform of a binary 8u image (any non-zero pixel is an edge pixel). With
  * nRho = trunc(f32(2(W + H) + 1) / delta.rho), nTheta = trunc(3.14159 / delta.theta) and
  * offset = (nRho - 1) / 2, every edge pixel (x, y) votes in each theta row t = 0 .. nTheta for

@@ -141,6 +141,13 @@ void CannyGradRow3x3_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, 
   GradRow(w, Kernel3x3(filterKind), roiSize.width, 0, norm, lowThreshold, mag, codes);
 }
 
+void CannyGradRow3x3First_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes, int32_t width,
+                                    int32_t filterKind, int32_t norm, int32_t border, int32_t borderValue,
+                                    float lowThreshold) {
+  const Window w = MakeWindow(src - int64_t(srcStep), srcStep, 3, 1, 2, width, border, borderValue);
+  GradRow(w, Kernel3x3(filterKind), width, 0, norm, lowThreshold, mag, codes);
+}
+
 void CannyGradRow3x3Last_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* const* magRing, uint8_t* codes,
                                    RymSize32 roiSize, int32_t filterKind, int32_t norm, int32_t border,
                                    int32_t borderValue, float lowThreshold) {
@@ -194,12 +201,13 @@ void CannyGradRow5x5L2_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag
   WideRow(src, srcStep, mag, codes, roiSize, kSobel5x5, rymMagnitudeL2, border, borderValue, lowThreshold);
 }
 
-void CannyNonMaxRow_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width, int32_t* stack, int32_t* count,
-                              float highThreshold, const int32_t* offsets, int32_t rowArg) {
+void CannyNonMaxRowBounded_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width, int32_t* stack,
+                                     int32_t* count, int64_t capacity, bool* missed, float highThreshold,
+                                     const int32_t* offsets, int32_t rowArg) {
   const float* above = ring[0];
   const float* cur = ring[1];
   const float* below = ring[2];
-  int32_t n = *count;
+  int64_t n = *count;
   for (int64_t x = 0; x < width; ++x) {
     const float m = cur[x];
     if (m == 0.0f) continue;
@@ -213,36 +221,92 @@ void CannyNonMaxRow_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width,
     }
     if (!survives) continue;
     codes[x] = kCannySurvivor;
-    if (m > highThreshold) {
-      stack[n] = rowArg - 2;
-      stack[n + 1] = int32_t(x);
-      n += 2;
+    if (!(m > highThreshold)) continue;
+    if (n + 2 > capacity) {
+      codes[x] = kCannySurvivor | 0x40;
+      *missed = true;
+      continue;
     }
+    stack[n] = rowArg - 2;
+    stack[n + 1] = int32_t(x);
+    n += 2;
   }
-  *count = n;
+  *count = int32_t(n);
+}
+
+void CannyNonMaxRow_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width, int32_t* stack, int32_t* count,
+                              float highThreshold, const int32_t* offsets, int32_t rowArg) {
+  bool missed = false;
+  CannyNonMaxRowBounded_32f8u_C1R(ring, codes, width, stack, count, INT32_MAX, &missed, highThreshold, offsets,
+                                  rowArg);
+}
+
+void CannyTraceEdgesBounded_8u_C1R(const uint8_t* map, RymSize32 roiSize, int32_t* stack, int32_t count,
+                                   int64_t capacity, bool missed, uint8_t* dst, int32_t dstStep) {
+  Set_8u_C1R(0, dst, dstStep, roiSize);
+  const int64_t w = roiSize.width, h = roiSize.height, stride = w + 2;
+  auto cell = [&](int64_t r, int64_t c) { return map[(r + 1) * stride + c + 1]; };
+  for (int32_t i = 0; i < count; i += 2) dst[int64_t(stack[i]) * dstStep + stack[i + 1]] = 255;
+  int64_t n = count;
+  // Follows the stack; a neighbour that finds it full is marked only, and `missed` set.
+  auto follow = [&]() {
+    while (n > 0) {
+      n -= 2;
+      const int64_t r = stack[n], c = stack[n + 1];
+      for (int64_t rr = r - 1; rr <= r + 1; ++rr)
+        for (int64_t cc = c - 1; cc <= c + 1; ++cc) {
+          if (rr == r && cc == c) continue;
+          if (!(cell(rr, cc) & kCannySurvivor)) continue;
+          uint8_t& d = dst[rr * dstStep + cc];
+          if (d != 0) continue;
+          d = 255;
+          if (n + 2 > capacity) {
+            missed = true;
+            continue;
+          }
+          stack[n] = int32_t(rr);
+          stack[n + 1] = int32_t(cc);
+          n += 2;
+        }
+    }
+  };
+  follow();
+  // Strong survivors that were not stacked (0xC0), and marked pixels whose neighbours were not
+  // followed: raster passes until one changes nothing.
+  while (missed) {
+    missed = false;
+    bool changed = false;
+    for (int64_t r = 0; r < h; ++r)
+      for (int64_t c = 0; c < w; ++c) {
+        uint8_t& d = dst[r * dstStep + c];
+        if (d == 0 && cell(r, c) == (kCannySurvivor | 0x40)) d = 255;
+        if (d == 0) continue;
+        bool open = false;
+        for (int64_t rr = r - 1; rr <= r + 1 && !open; ++rr)
+          for (int64_t cc = c - 1; cc <= c + 1; ++cc)
+            if ((cell(rr, cc) & kCannySurvivor) && !(rr == r && cc == c) && rr >= 0 && rr < h && cc >= 0 && cc < w &&
+                dst[rr * dstStep + cc] == 0) {
+              open = true;
+              break;
+            }
+        if (!open || n + 2 > capacity) {
+          if (open) missed = true;
+          continue;
+        }
+        stack[n] = int32_t(r);
+        stack[n + 1] = int32_t(c);
+        n += 2;
+        changed = true;
+        follow();
+      }
+    if (!changed) break;
+  }
 }
 
 void CannyTraceEdges_8u_C1R(const uint8_t* map, RymSize32 roiSize, int32_t* stack, int32_t count, uint8_t* dst,
                             int32_t dstStep) {
-  Set_8u_C1R(0, dst, dstStep, roiSize);
-  const int64_t stride = int64_t(roiSize.width) + 2;
-  for (int32_t i = 0; i < count; i += 2) dst[int64_t(stack[i]) * dstStep + stack[i + 1]] = 255;
-  int64_t n = count;
-  while (n > 0) {
-    n -= 2;
-    const int64_t r = stack[n], c = stack[n + 1];
-    for (int64_t rr = r - 1; rr <= r + 1; ++rr)
-      for (int64_t cc = c - 1; cc <= c + 1; ++cc) {
-        if (rr == r && cc == c) continue;
-        if (!(map[(rr + 1) * stride + cc + 1] & kCannySurvivor)) continue;
-        uint8_t& d = dst[rr * dstStep + cc];
-        if (d != 0) continue;
-        d = 255;
-        stack[n] = int32_t(rr);
-        stack[n + 1] = int32_t(cc);
-        n += 2;
-      }
-  }
+  // Every survivor is stacked at most once, so a stack of W x H pairs never fills.
+  CannyTraceEdgesBounded_8u_C1R(map, roiSize, stack, count, INT64_MAX, false, dst, dstStep);
 }
 
 }  // namespace rym

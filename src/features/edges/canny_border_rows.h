@@ -31,6 +31,10 @@ float CannyBorderPixel(int32_t dx, int32_t dy, int32_t norm, float lowThreshold,
 void CannyGradRow3x3_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes, RymSize32 roiSize,
                                int32_t filterKind, int32_t norm, int32_t border, int32_t borderValue,
                                float lowThreshold);
+// Row 0 of a 3x3 image whose top side is made up (the filter's own first row): src at row 0.
+void CannyGradRow3x3First_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes, int32_t width,
+                                    int32_t filterKind, int32_t norm, int32_t border, int32_t borderValue,
+                                    float lowThreshold);
 void CannyGradRow3x3Last_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* const* magRing, uint8_t* codes,
                                    RymSize32 roiSize, int32_t filterKind, int32_t norm, int32_t border,
                                    int32_t borderValue, float lowThreshold);
@@ -63,6 +67,16 @@ void CannyGradRow5x5L2_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag
 // 0x80; a survivor above highThreshold appends (rowArg - 2, x) and adds 2 to *count.
 void CannyNonMaxRow_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width, int32_t* stack, int32_t* count,
                               float highThreshold, const int32_t* offsets, int32_t rowArg);
+// The same with a stack of `capacity` entries: a strong survivor that finds it full gets code
+// 0xC0 instead of being stacked, and *missed is set.
+void CannyNonMaxRowBounded_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width, int32_t* stack,
+                                     int32_t* count, int64_t capacity, bool* missed, float highThreshold,
+                                     const int32_t* offsets, int32_t rowArg);
+// The same with a stack of `capacity` entries: a survivor that finds it full is marked in the
+// destination without being stacked, and raster passes then follow the marked pixels until
+// nothing changes, so the stack never overflows and the edge map is the same.
+void CannyTraceEdgesBounded_8u_C1R(const uint8_t* map, RymSize32 roiSize, int32_t* stack, int32_t count,
+                                   int64_t capacity, bool missed, uint8_t* dst, int32_t dstStep);
 // Writes the destination: 255 at every pixel reachable from a stacked point through
 // 8-connected survivors (map bit 7), 0 elsewhere. map: cell (0, 0), stride W + 2, zero frame.
 void CannyTraceEdges_8u_C1R(const uint8_t* map, RymSize32 roiSize, int32_t* stack, int32_t count, uint8_t* dst,
