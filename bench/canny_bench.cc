@@ -1,6 +1,6 @@
-// Canny from 16s derivatives, single thread: the camera image scaled to 1920x1080, its 3x3
-// Sobel derivatives formed once in the set-up, thresholds 50 and 150; against a memcpy of
-// the image in the same run ("base").
+// Canny, single thread, on the camera image scaled to 1920x1080 with thresholds 50 and 150:
+// from its 3x3 Sobel derivatives (formed once in the set-up), and with border (3x3 Sobel, L2
+// norm, replicate rule); against a memcpy of the image in the same run ("base").
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -74,6 +74,25 @@ int main(int argc, char** argv) {
     for (auto _ : st) {
       benchmark::DoNotOptimize(rymiCanny_16s8u_C1R(d.dx.data(), 2 * kW, d.dy.data(), 2 * kW, dst.data(), kW, {kW, kH},
                                                    50.0f, 150.0f, buffer.data()));
+      benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * kW * kH);
+  })->Unit(benchmark::kMicrosecond);
+  int borderSize = 0;
+  rymiCannyBorderGetSize({kW, kH}, 2, rymMask3x3, rymElem8u, &borderSize);
+  static std::vector<uint8_t> borderBuffer(static_cast<size_t>(borderSize));
+  benchmark::RegisterBenchmark("cannyBorder/base/1920x1080", [](benchmark::State& st) {
+    for (auto _ : st) {
+      std::memcpy(copy.data(), image.data(), image.size());
+      benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * kW * kH);
+  })->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("cannyBorder/rym/1920x1080", [](benchmark::State& st) {
+    for (auto _ : st) {
+      benchmark::DoNotOptimize(rymiCannyBorder_8u_C1R(image.data(), kW, dst.data(), kW, {kW, kH}, 2, rymMask3x3,
+                                                      rymBorderReplicate, 0, 50.0f, 150.0f, rymMagnitudeL2,
+                                                      borderBuffer.data()));
       benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(int64_t(st.iterations()) * kW * kH);

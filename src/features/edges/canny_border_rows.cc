@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/arith.h"
 #include "core/memory.h"
 #include "features/edges/canny_border_rows.h"
 
@@ -16,15 +15,18 @@ float CannyBorderPixel(int32_t dx, int32_t dy, int32_t norm, float lowThreshold,
   if (norm == rymMagnitudeL1) {
     m = ax + ay;
   } else {
+    // fma(ax, ax, q) rounded once: ax * ax and the sum are exact in f64 for the kernels'
+    // integer gradients (below 2^14). The root is the correctly rounded f64 one (Sqrt_64f's).
     const float q = ay * ay;
-    m = float(Sqrt_64f(double(std::fma(ax, ax, q))));
+    m = float(std::sqrt(double(float(double(ax) * double(ax) + double(q)))));
   }
   if (!(m > lowThreshold)) {
     *code = kCannyDiagonalSame;
     return 0.0f;
   }
   const float t = ax * 0.41421357f;
-  const float b = bound == CannyBound::kProduct ? ax * 2.4142137f : std::fma(2.0f, ax, t);
+  // The fused form 2 ax + t rounded once (the f64 sum is exact in this range).
+  const float b = bound == CannyBound::kProduct ? ax * 2.4142137f : float(2.0 * double(ax) + double(t));
   if (ay > b) {
     *code = kCannyVertical;
   } else if (t > ay) {
@@ -102,12 +104,49 @@ void Gradient(const Window& w, const Kernel& k, int64_t x, int32_t* dx, int32_t*
   *dy = gy;
 }
 
-// One row: the first `blockEnd` columns with the bound of the eight-column blocks.
+// The gradient of column x from the window rows directly (every position in memory).
+inline void GradientInside(const Window& w, const Kernel& k, int64_t x, int32_t* dx, int32_t* dy) {
+  int32_t gx = 0, gy = 0;
+  if (k.size == 3) {
+    const uint8_t *a = w.rows[0] + x, *b = w.rows[1] + x, *c = w.rows[2] + x;
+    gx = k.smooth[0] * (a[1] - a[-1]) + k.smooth[1] * (b[1] - b[-1]) + k.smooth[2] * (c[1] - c[-1]);
+    gy = k.smooth[0] * (c[-1] - a[-1]) + k.smooth[1] * (c[0] - a[0]) + k.smooth[2] * (c[1] - a[1]);
+  } else {
+    int32_t colDiff[5], colSum[5];
+    for (int j = 0; j < 5; ++j) {
+      int32_t d = 0, sm = 0;
+      for (int i = 0; i < 5; ++i) {
+        const int32_t p = w.rows[i][x + j - 2];
+        d += kDeriv5[i] * p;
+        sm += kSobel5x5.smooth[i] * p;
+      }
+      colDiff[j] = d;
+      colSum[j] = sm;
+    }
+    for (int j = 0; j < 5; ++j) {
+      gx += kDeriv5[j] * colSum[j];
+      gy += kSobel5x5.smooth[j] * colDiff[j];
+    }
+  }
+  *dx = gx;
+  *dy = gy;
+}
+
+// One row: the first `blockEnd` columns with the bound of the eight-column blocks. Columns whose
+// whole window is in memory take the direct form.
 void GradRow(const Window& w, const Kernel& k, int64_t width, int64_t blockEnd, int32_t norm, float low, float* mag,
              uint8_t* codes) {
+  bool rowsInMemory = true;
+  for (int i = 0; i < k.size; ++i) rowsInMemory = rowsInMemory && w.rows[i] != nullptr;
+  const int64_t half = k.size / 2;
+  const int64_t inLo = rowsInMemory ? w.colLo + half : width, inHi = rowsInMemory ? w.colHi - half : -1;
   for (int64_t x = 0; x < width; ++x) {
     int32_t dx, dy;
-    Gradient(w, k, x, &dx, &dy);
+    if (x >= inLo && x <= inHi) {
+      GradientInside(w, k, x, &dx, &dy);
+    } else {
+      Gradient(w, k, x, &dx, &dy);
+    }
     mag[x] = CannyBorderPixel(dx, dy, norm, low, x < blockEnd ? CannyBound::kProduct : CannyBound::kFused, codes + x);
   }
 }
