@@ -1321,6 +1321,616 @@ RYM_API RymResult rymiHoughProbLine_8u32f_C1R(const uint8_t* pSrc, int srcStep, 
                                               const RymHoughProbSpec* pSpec);
 /* (end of edge and line detection declarations) */
 
+/* ---- Exact Euclidean distance, fast-marching distance, inpainting -------------------- */
+
+/* Work-buffer bytes of the exact Euclidean distance transform: max(A, B) x 24 + 56, A and B
+ * the height and width raised to a multiple of 4 (640x480: 15416). Statuses in order:
+ * rymErrNullPointer (pBufferSize), rymErrBadSize (width or height below 1),
+ * rymErrSizeOverLimit (a size beyond int32; nothing written). */
+RYM_API RymResult rymiTrueDistanceTransformGetBufferSize_8u32f_C1R(RymSize32 roiSize, int* pBufferSize);
+/* dst = Euclidean distance of each pixel to the nearest zero pixel of the source region
+ * (exact while (W - 1)^2 + (H - 1)^2 stays below 2^24); a region without a zero pixel gives
+ * sqrt(FLT_MAX) everywhere. No border rule: pixels outside the region are never read.
+ * Statuses in order, nothing written on failure: rymErrNullPointer (pSrc, pDst, pBuffer),
+ * rymErrBadSize (width, then height, below 1), rymErrBadStep (srcStep below the width, then
+ * dstStep below 4 x width), rymErrStepNotMultiple (dstStep not a multiple of 4),
+ * rymErrSizeOverLimit (a region whose buffer size does not fit int32); else rymOk. */
+RYM_API RymResult rymiTrueDistanceTransform_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst,
+                                                      int dstStep, RymSize32 roiSize, uint8_t* pBuffer);
+
+/* Work-buffer bytes of the fast-marching distance: (H + 34) x (A + 5) + 40, A the width
+ * raised to a multiple of 32. Statuses: rymErrNullPointer, rymErrBadSize (width, then height),
+ * rymErrSizeOverLimit (beyond int32; nothing written). */
+RYM_API RymResult rymiFastMarchingGetBufferSize_8u32f_C1R(RymSize32 roiSize, int* pBufferSize);
+/* Signed distance to the front (the zero pixels 4-adjacent to a non-zero mask pixel), by
+ * upwind raster sweeps: inside pixels get a positive distance, front pixels -1e-10 and the
+ * other zero pixels -(distance) while it stays within radius + 1e-5, 0 beyond. radius 0 (+0
+ * or -0) gives distances inside only, every zero pixel 0; a NaN radius keeps only the front
+ * marks. A mask without zero pixels gives 999999 plus the distance from the top-left pixel.
+ * No border rule: only the region is read. Statuses in order, nothing written on failure:
+ * rymErrNullPointer (pSrc, pDst, pBuffer), rymErrBadSize, rymErrBadStep (srcStep below the
+ * width, then dstStep below 4 x width), rymErrStepNotMultiple (dstStep), rymErrBadArgument
+ * (radius below 0), rymErrSizeOverLimit (a buffer size beyond int32); else rymOk. */
+RYM_API RymResult rymiFastMarching_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                             RymSize32 roiSize, float radius, uint8_t* pBuffer);
+
+/* Inpainting weightings. */
+typedef enum RymInpaintMethod {
+  rymInpaintFrontNormal = 0, /* weights 1/d^3, the distance map's gradient and level */
+  rymInpaintIsophote = 1     /* weights 1/(d (d^4 + 1)) and the isophote at each neighbour */
+} RymInpaintMethod;
+
+/* One neighbour offset (dx, dy) of the disc of the radius, seven 32-bit words. */
+typedef struct RymInpaintNeighbour {
+  int32_t toCentreX;      /* -dx */
+  int32_t toCentreY;      /* -dy */
+  float weight;           /* distance weight of the method */
+  int32_t maskOffset;     /* bytes in the mask planes */
+  int32_t distanceOffset; /* f32 elements in the distance plane */
+  int32_t gradientOffset; /* int16 elements in the gradient plane */
+  int32_t imageOffset;    /* destination bytes; rewritten by every inpainting call */
+} RymInpaintNeighbour;
+
+/* Fill-order key: the f64 bit pattern of the pixel's distance with its band index in the
+ * 28 low bits; keys sort as f64 values. */
+typedef uint64_t RymInpaintOrderKey;
+
+/* The inpainting spec: this 144-byte header at the start of the caller's block, then the
+ * two dilation specs and the planes it points at. The block must stay where its Init built
+ * it (the header holds addresses into it); one call at a time may use it. */
+typedef struct RymInpaintSpec {
+  uint8_t* bandMask;          /* 255 at mask pixels of the band */
+  uint8_t* workMask;          /* working plane of every call */
+  int16_t* gradients;         /* image gradients, 2 x channels int16 per pixel */
+  int16_t* distanceGradients; /* front normal: 4096 x the distance map's gradient */
+  float* distances;           /* the caller's distance map over the band */
+  RymInpaintOrderKey* orderKeys;
+  RymInpaintNeighbour* neighbours;
+  RymMorphBorderSpec* squareSpec; /* (2R + 1)^2 square, R the radius truncated */
+  RymMorphBorderSpec* crossSpec;  /* 3x3 cross */
+  RymSize32 roiSize;
+  RymSize32 bandSize;
+  int32_t channels;
+  int32_t method;
+  int32_t keyCount;
+  RymRect32 bandRect; /* the band: the mask's bounding box grown by R + 1, clipped */
+  float radius;
+  int32_t neighbourCount;
+  int32_t maskPlaneStep;
+  int32_t distancePlaneStep;
+  int32_t gradientPlaneStep;
+  int32_t distanceGradientPlaneStep;
+  uint32_t tag; /* written by the Init, checked by the operations */
+} RymInpaintSpec;
+
+/* Spec and work-buffer bytes for a mask, radius, method and channel count (the sizes depend
+ * on the mask's content; an empty mask gives 192 and 0). Statuses in order, nothing written
+ * on failure: rymErrNullPointer (pMask), rymErrBadStep (maskStep below the width: before the
+ * size), rymErrBadSize (width or height below 1), rymErrNullPointer (pSpecSize, pBufferSize),
+ * rymErrBadArgument (radius below 1 or NaN; method not 0 or 1), rymErrChannelLayout
+ * (channels not 1 or 3), rymErrSizeOverLimit (a non-empty mask whose radius, band or sizes
+ * do not fit: a band over 2^28 pixels, a square beyond 65535, a size beyond int32). */
+RYM_API RymResult rymiInpaintGetSize(const uint8_t* pMask, int maskStep, RymSize32 roiSize, float radius,
+                                     int method, int channels, int* pSpecSize, int* pBufferSize);
+/* Builds the spec at pSpecBuf (any alignment; *ppSpec = pSpecBuf) from the mask and a
+ * distance map that is positive exactly at the mask pixels (as rymiFastMarching_8u32f_C1R
+ * gives); pBuffer is scratch of the reported size. Statuses in order, nothing written on
+ * failure: rymErrNullPointer (pMask), rymErrBadSize, rymErrBadStep (maskStep),
+ * rymErrNullPointer (pDist, ppSpec), rymErrBadStep (distStep below 4 x width),
+ * rymErrStepNotMultiple (distStep), rymErrNullPointer (pSpecBuf; then pBuffer, for a
+ * non-empty mask), rymErrBadArgument (radius below 1 or NaN; method), rymErrSizeOverLimit
+ * (as rymiInpaintGetSize), rymErrBadArgument (a distance in the band that is not finite). */
+RYM_API RymResult rymiInpaintInit_8u_C1R(RymInpaintSpec** ppSpec, const float* pDist, int distStep,
+                                         const uint8_t* pMask, int maskStep, RymSize32 roiSize, float radius,
+                                         int method, uint8_t* pSpecBuf, uint8_t* pBuffer);
+RYM_API RymResult rymiInpaintInit_8u_C3R(RymInpaintSpec** ppSpec, const float* pDist, int distStep,
+                                         const uint8_t* pMask, int maskStep, RymSize32 roiSize, float radius,
+                                         int method, uint8_t* pSpecBuf, uint8_t* pBuffer);
+/* Copies the source into the destination and fills the spec's mask pixels in ascending
+ * distance order, each from the known pixels of its disc. Border: the fill never reads
+ * beyond the band; the dilations inside use the replicate rule. Statuses in order, nothing
+ * written on failure: rymErrNullPointer (pSrc, pDst, pSpec), rymErrBadSize (width, then
+ * height, below 1), rymErrBadSpec (a block its Init did not write at this address, or an
+ * unknown method), rymErrChannelCount (a spec of the other channel count), rymErrBadSize (a
+ * region other than the spec's), rymErrBadStep (srcStep, then dstStep, below width x
+ * channels), rymErrSizeOverLimit (neighbour offsets in the destination beyond int32),
+ * rymErrNullPointer (pBuffer, when the spec has pixels to fill). In place (pSrc == pDst with
+ * equal steps) gives the same result; other overlaps are not allowed. */
+RYM_API RymResult rymiInpaint_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                     RymSize32 roiSize, RymInpaintSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiInpaint_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                     RymSize32 roiSize, RymInpaintSpec* pSpec, uint8_t* pBuffer);
+/* (end of distance and inpainting declarations) */
+/* ---- Compound morphology: opening, closing, top-hat, black-hat, gradient ---------------- */
+/* Opening = erosion by the mask, then dilation by the mask turned by 180 degrees about its
+ * anchor; closing = dilation, then erosion by the turned mask. Top-hat = source - opening,
+ * black-hat = closing - source, gradient = dilation - erosion (both by the mask itself).
+ * Differences saturate to the type (8u, 16u: at 0; 16s keeps negatives in the bordered forms,
+ * the _L top-hat and black-hat raise them to 0); 32f results are raised to 0 (bordered forms
+ * all three, _L forms top-hat and black-hat); bit images take a AND NOT b. Layouts: 8u C1, C3,
+ * C4, 16u C1, 16s C1, 32f C1, C3, C4, 1u C1. Masks of even size are turned exactly about their
+ * anchor, so away from made-up border pixels an opening never exceeds its source and a closing
+ * never falls below it. Work buffers: the size reported for the region of the call, any
+ * alignment. Source and destination may be one image for opening and closing; the top-hat,
+ * black-hat and gradient refuse pSrc == pDst with rymErrInPlace. Specs hold pointers into
+ * themselves: they must not be moved or copied after Init. */
+
+/* Spec of the bordered forms: this 32-byte header, the spec of the mask, the spec of the
+ * turned mask (RymMorphBorderSpec each; 1u: RymMorphBitSpec), then the turned mask bytes. */
+typedef struct RymMorphAdvSpec {
+  const void* firstSpec;    /* the mask's dilation and erosion spec: this block + 32 */
+  const void* secondSpec;   /* the turned mask's spec */
+  int32_t engineBufferSize; /* 1u: the pass buffer size for the region given to Init */
+  int32_t roiWidth;         /* the region given to Init */
+  int32_t roiHeight;
+  int32_t reserved;
+} RymMorphAdvSpec;
+
+/* Spec and work-buffer sizes: spec 7 * Wodd * Hodd + 4 * Hodd + 240 (Wodd = width | 1, Hodd =
+ * height | 1; 1u: Wodd * Hodd + 2 * the bit spec size + 32), buffer (Hodd + H - 1) rows of
+ * (Wodd + W - 1) pixels aligned up to 32 bytes (1u: a byte a pixel) plus twice the pass buffer
+ * (16-bit and float layouts: 63 bytes more, to start the intermediate image on 64 bytes).
+ * Statuses in order: rymErrNullPointer (pSpecSize, pBufferSize), rymErrBadSize (a region or
+ * mask dimension below 1), rymErrBadMaskSize (a mask wider than 65535; not 1u),
+ * rymErrSizeOverLimit (a size beyond int32), rymOk.
+ * Init: rymErrNullPointer (pMask, pSpec, pBuffer), rymErrBadSize, rymErrBadMaskSize (not 1u),
+ * rymErrSizeOverLimit, rymOk. pBuffer is only checked. */
+#define RYM_MORPH_ADV_SPEC_DECL(N) \
+  RYM_API RymResult rymiMorphAdvGetSize_##N(RymSize32 roiSize, RymSize32 maskSize, int* pSpecSize, \
+                                            int* pBufferSize); \
+  RYM_API RymResult rymiMorphAdvInit_##N(RymSize32 roiSize, const uint8_t* pMask, RymSize32 maskSize, \
+                                         RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_MORPH_ADV_SPEC_DECL(8u_C1R)
+RYM_MORPH_ADV_SPEC_DECL(8u_C3R)
+RYM_MORPH_ADV_SPEC_DECL(8u_C4R)
+RYM_MORPH_ADV_SPEC_DECL(16u_C1R)
+RYM_MORPH_ADV_SPEC_DECL(16s_C1R)
+RYM_MORPH_ADV_SPEC_DECL(32f_C1R)
+RYM_MORPH_ADV_SPEC_DECL(32f_C3R)
+RYM_MORPH_ADV_SPEC_DECL(32f_C4R)
+RYM_MORPH_ADV_SPEC_DECL(1u_C1R)
+#undef RYM_MORPH_ADV_SPEC_DECL
+
+/* Bordered operations. Border words as the dilation and erosion: rules 1, 3, 5, 6 with side
+ * flags 0x10..0x80 (sides in memory are read by the first pass only; the intermediate has no
+ * pixels beyond the region, so the second pass makes them up by the rule) and bits 0x100 to
+ * 0x800 handed to the first pass; a word with all four side flags and another rule passes
+ * the operation's own check and takes the neutral rule in the second pass (only 0xF0 itself
+ * is then accepted by the first pass). The gradient takes words up to 0xFF, rules 1, 3, 6 and
+ * 0xF0. Statuses in order, nothing written on failure:
+ *   rymErrNullPointer  pSrc, pDst, then pSpec, pBuffer; then (three and four channels) rule 6
+ *                      with a null pBorderValue;
+ *   rymErrBadSize      width or height below 1;
+ *   rymErrBadStep      a step below the row (gradient: below W values of one channel; the
+ *                      dilation pass then refuses a step below the whole row);
+ *   rymErrStepNotMultiple  16-bit and 32f: a step not a multiple of the element size;
+ *   rymErrBadBorder    the border word;
+ *   rymErrInPlace      top-hat, black-hat, gradient: pSrc == pDst;
+ *   rymErrBadSpec      a spec whose header Init did not write;
+ *   then the first nonzero status of a pass (the first pass writes nothing on failure). */
+#define RYM_MORPH_ADV_OPS_DECL(N, T, V) \
+  RYM_API RymResult rymiMorphOpenBorder_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
+      RymSize32 roiSize, int borderType, V, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer); \
+  RYM_API RymResult rymiMorphCloseBorder_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
+      RymSize32 roiSize, int borderType, V, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer); \
+  RYM_API RymResult rymiMorphTophatBorder_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
+      RymSize32 roiSize, int borderType, V, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer); \
+  RYM_API RymResult rymiMorphBlackhatBorder_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
+      RymSize32 roiSize, int borderType, V, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer); \
+  RYM_API RymResult rymiMorphGradientBorder_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
+      RymSize32 roiSize, int borderType, V, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_MORPH_ADV_OPS_DECL(8u_C1R, uint8_t, uint8_t borderValue)
+RYM_MORPH_ADV_OPS_DECL(8u_C3R, uint8_t, const uint8_t* pBorderValue)
+RYM_MORPH_ADV_OPS_DECL(8u_C4R, uint8_t, const uint8_t* pBorderValue)
+RYM_MORPH_ADV_OPS_DECL(16u_C1R, uint16_t, uint16_t borderValue)
+RYM_MORPH_ADV_OPS_DECL(16s_C1R, int16_t, int16_t borderValue)
+RYM_MORPH_ADV_OPS_DECL(32f_C1R, float, float borderValue)
+RYM_MORPH_ADV_OPS_DECL(32f_C3R, float, const float* pBorderValue)
+RYM_MORPH_ADV_OPS_DECL(32f_C4R, float, const float* pBorderValue)
+#undef RYM_MORPH_ADV_OPS_DECL
+
+/* Bit images: pixel x of a row lies in byte (offset + x) >> 3 at bit (offset + x) & 7 (bit
+ * offsets of 8 and more move the row start by whole bytes). Rules 1, 5, 6 and the word 0xF0
+ * (mirror refused; gradient: 1, 6, 0xF0). Statuses in order: rymErrNullPointer (pSrc, pDst,
+ * pSpec, pBuffer), rymErrBadSize (a negative bit offset, width or height below 1; the closing
+ * checks the size and the steps before the offsets), rymErrBadStep (a step below
+ * (W + 7) >> 3), rymErrBadBorder, rymErrBadSize (closing: a region wider or taller than the
+ * one given to Init), rymErrInPlace (top-hat, black-hat, gradient: the same first byte),
+ * rymErrBadSpec, then the passes' statuses. */
+#define RYM_MORPH_ADV_BIT_DECL(Op) \
+  RYM_API RymResult rymiMorph##Op##Border_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset, \
+      uint8_t* pDst, int dstStep, int dstBitOffset, RymSize32 roiSize, int borderType, \
+      uint8_t borderValue, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_MORPH_ADV_BIT_DECL(Open)
+RYM_MORPH_ADV_BIT_DECL(Close)
+RYM_MORPH_ADV_BIT_DECL(Tophat)
+RYM_MORPH_ADV_BIT_DECL(Blackhat)
+RYM_MORPH_ADV_BIT_DECL(Gradient)
+#undef RYM_MORPH_ADV_BIT_DECL
+
+/* Spec of the forms with 64-bit sizes: this 64-byte header, two RymDilateErodeSpec (the mask
+ * and the turned mask, both built for the Init region widened by the mask: W + Wodd - 1,
+ * H + Hodd - 1), then the turned mask bytes. One spec serves every type and channel count. */
+typedef struct RymMorphSpec {
+  const RymDilateErodeSpec* firstSpec;        /* first pass of every operation, gradient both */
+  const RymDilateErodeSpec* activeSecondSpec; /* second pass of opening and closing */
+  const RymDilateErodeSpec* reflectedSpec;    /* the turned mask */
+  uint8_t reserved[40];
+} RymMorphSpec;
+
+/* Sizes and Init. dataType rymElem1u, 8u, 16u, 16s or 32f; numChannels 1, 3 or 4 (they select
+ * the buffer size only). Buffer: the intermediate image for the region widened by twice the
+ * mask reach (rows of numChannels * width elements aligned up to 32 bytes) plus twice the
+ * largest dilation and erosion buffer of the region, widened once and twice (16-bit and float:
+ * 63 bytes more). Statuses in order: rymErrNullPointer (the output, size records;
+ * Init: pMask, then pSpec), rymErrBadSize (a region or mask dimension below 1), rymErrBadElemType,
+ * rymErrChannelLayout, then the statuses of the dilation and erosion sizes for the region
+ * widened by twice the mask (rymErrBadMaskSize, rymErrSizeOverLimit), rymOk.
+ * SetMode: rymErrNullPointer, rymErrBadMode (a bit other than bit 0 set); mode 1: the second
+ * pass of opening and closing uses the mask itself, 0: the turned mask (the state after
+ * Init). SetMode must not run while an operation uses the spec. */
+RYM_API RymResult rymiMorphGetSpecSize_L(const RymSize64* roiSize, const RymSize64* maskSize, int dataType,
+                                         int numChannels, int64_t* pSpecSize);
+RYM_API RymResult rymiMorphGetBufferSize_L(const RymSize64* roiSize, const RymSize64* maskSize, int dataType,
+                                           int numChannels, int64_t* pBufferSize);
+RYM_API RymResult rymiMorphInit_L(const RymSize64* roiSize, const uint8_t* pMask, const RymSize64* maskSize,
+                                  int dataType, int numChannels, RymMorphSpec* pSpec);
+RYM_API RymResult rymiMorphSetMode_L(int mode, RymMorphSpec* pSpec);
+
+/* Operations with 64-bit sizes and steps (sizes and steps below 2^31 - 1). Border words up to
+ * 0xFFF with rules 1, 3, 5, 6, or all four side flags with another rule and no bit above 0xFF
+ * (then the neutral rule 5). Opening and closing: where a side is in memory the first pass
+ * runs over the region widened by the second mask's reach there, so the second pass reads
+ * true first-pass values; bits 0x100 to 0x800 let the first pass read the source beyond every
+ * side without widening. Statuses, nothing written on failure:
+ *   opening, closing: rymErrNullPointer (pSrc, pDst, pSpec, pBuffer, roiSize; rule 6 with a
+ *     null pBorderValue), rymErrBadSize (width, then height), rymErrBadStep (below the row),
+ *     rymErrStepNotMultiple, rymErrBadBorder, rymErrSizeOverLimit (a size, then a step, of
+ *     2^31 - 1 or more), rymErrBadSpec, then the passes' statuses;
+ *   top-hat, black-hat: rymErrSizeOverLimit first, then those of opening or closing,
+ *     rymErrInPlace (pSrc == pDst);
+ *   gradient: rymErrSizeOverLimit, rymErrNullPointer (rule 6 with a null value: 8u, 16-bit
+ *     here, 32f from the dilation pass), rymErrBadBorder (32f C3, C4 here), rymErrBadSize,
+ *     rymErrBadStep (below W values of one channel), rymErrStepNotMultiple, rymErrBadBorder
+ *     (the others), rymErrInPlace, rymErrBadSpec, then the passes' statuses. The gradient
+ *     drops bits 0x100 to 0x800 and ignores the mode. */
+#define RYM_MORPH_L_OPS_DECL(N, T) \
+  RYM_API RymResult rymiMorphOpen_##N##_L(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, \
+      const RymSize64* roiSize, int borderType, const T* pBorderValue, const RymMorphSpec* pSpec, \
+      uint8_t* pBuffer); \
+  RYM_API RymResult rymiMorphClose_##N##_L(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, \
+      const RymSize64* roiSize, int borderType, const T* pBorderValue, const RymMorphSpec* pSpec, \
+      uint8_t* pBuffer); \
+  RYM_API RymResult rymiMorphTophat_##N##_L(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, \
+      const RymSize64* roiSize, int borderType, const T* pBorderValue, const RymMorphSpec* pSpec, \
+      uint8_t* pBuffer); \
+  RYM_API RymResult rymiMorphBlackhat_##N##_L(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, \
+      const RymSize64* roiSize, int borderType, const T* pBorderValue, const RymMorphSpec* pSpec, \
+      uint8_t* pBuffer); \
+  RYM_API RymResult rymiMorphGradient_##N##_L(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, \
+      const RymSize64* roiSize, int borderType, const T* pBorderValue, const RymMorphSpec* pSpec, \
+      uint8_t* pBuffer);
+RYM_MORPH_L_OPS_DECL(8u_C1R, uint8_t)
+RYM_MORPH_L_OPS_DECL(8u_C3R, uint8_t)
+RYM_MORPH_L_OPS_DECL(8u_C4R, uint8_t)
+RYM_MORPH_L_OPS_DECL(16u_C1R, uint16_t)
+RYM_MORPH_L_OPS_DECL(16s_C1R, int16_t)
+RYM_MORPH_L_OPS_DECL(32f_C1R, float)
+RYM_MORPH_L_OPS_DECL(32f_C3R, float)
+RYM_MORPH_L_OPS_DECL(32f_C4R, float)
+#undef RYM_MORPH_L_OPS_DECL
+
+/* Bit images with 64-bit sizes: bit offsets as the bordered bit forms; steps below W bytes are
+ * refused (rymErrBadStep) by opening, closing, top-hat and black-hat; the gradient checks
+ * (W + 7) >> 3 and refuses a negative bit offset before the size. Mirror refused. */
+#define RYM_MORPH_L_BIT_DECL(Op) \
+  RYM_API RymResult rymiMorph##Op##_1u_C1R_L(const uint8_t* pSrc, int64_t srcStep, int srcBitOffset, \
+      uint8_t* pDst, int64_t dstStep, int dstBitOffset, const RymSize64* roiSize, int borderType, \
+      const uint8_t* pBorderValue, const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_MORPH_L_BIT_DECL(Open)
+RYM_MORPH_L_BIT_DECL(Close)
+RYM_MORPH_L_BIT_DECL(Tophat)
+RYM_MORPH_L_BIT_DECL(Blackhat)
+RYM_MORPH_L_BIT_DECL(Gradient)
+#undef RYM_MORPH_L_BIT_DECL
+/* (end of compound morphology declarations) */
+
+/* ---- Grayscale morphology: dilation and erosion with valued structuring elements -------- */
+/* dst(x, y) = max (dilation) or min (erosion) over every element position (i, j) of
+ * src(x + j - anchorX, y + i - anchorY) + value(i, j); the element is not reflected and every
+ * position takes part. 8u: int32 values, the exact sum limited to 0..255; 32f: float values,
+ * single-precision sums, a NaN sum never wins, results bounded by -FLT_MAX (dilation) and
+ * +FLT_MAX (erosion) from the start value. Border: replicate only (the region's own edge
+ * pixels; nothing outside the region is read). No work buffer; source and destination must
+ * not overlap. */
+typedef struct RymMorphGraySpec {
+  const void* values; /* the maskWidth * maskHeight values behind this 32-byte header */
+  int32_t maskWidth, maskHeight;
+  int32_t anchorX, anchorY;
+  int32_t maxRoiWidth, maxRoiHeight; /* the region given to Init: the largest accepted */
+} RymMorphGraySpec;
+
+/* Spec size maskWidth * maskHeight * 4 + 32. Statuses in order: rymErrNullPointer (pMask,
+ * pSize), rymErrBadSize (a region or mask dimension below 1), rymErrSizeOverLimit (beyond
+ * int32), rymOk. Init: rymErrNullPointer (pMask, pSpec), rymErrBadSize, rymErrBadAnchor (an
+ * anchor outside the mask), rymErrSizeOverLimit, rymOk. */
+RYM_API RymResult rymiMorphGrayGetSize_8u_C1R(RymSize32 roiSize, const int32_t* pMask, RymSize32 maskSize,
+                                              int* pSize);
+RYM_API RymResult rymiMorphGrayGetSize_32f_C1R(RymSize32 roiSize, const float* pMask, RymSize32 maskSize,
+                                               int* pSize);
+RYM_API RymResult rymiMorphGrayInit_8u_C1R(RymMorphGraySpec* pSpec, RymSize32 roiSize, const int32_t* pMask,
+                                           RymSize32 maskSize, RymPoint32 anchor);
+RYM_API RymResult rymiMorphGrayInit_32f_C1R(RymMorphGraySpec* pSpec, RymSize32 roiSize, const float* pMask,
+                                            RymSize32 maskSize, RymPoint32 anchor);
+
+/* Statuses in order, nothing written on failure: rymErrNullPointer (pSrc, pDst, pSpec),
+ * rymErrBadSize (width or height below 1), rymErrBadStep (a step below the row),
+ * rymErrStepNotMultiple (32f: a step not a multiple of 4), rymErrBadArgument (borderType
+ * other than exactly rymBorderReplicate), rymErrBadSize (a region wider or taller than the one
+ * given to Init), rymOk. */
+RYM_API RymResult rymiGrayDilateBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                              RymSize32 roiSize, int borderType, const RymMorphGraySpec* pSpec);
+RYM_API RymResult rymiGrayErodeBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                             RymSize32 roiSize, int borderType, const RymMorphGraySpec* pSpec);
+RYM_API RymResult rymiGrayDilateBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                               RymSize32 roiSize, int borderType, const RymMorphGraySpec* pSpec);
+RYM_API RymResult rymiGrayErodeBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                              RymSize32 roiSize, int borderType, const RymMorphGraySpec* pSpec);
+/* (end of grayscale morphology declarations) */
+
+/* ---- Marker segmentation: watershed, gradient-ordered growing, segment boundaries ---- */
+
+/* Bits of the flag argument of the marker-segmentation functions; other bits are ignored.
+ * Which bit wins when several are set is each function's own (see below). */
+typedef enum RymSegmentFlag {
+  rymSegmentQueue = 0x1,    /* flood in the order of the source values (8u sources only) */
+  rymSegmentDistance = 0x2, /* raster sweeps of path costs until stable */
+  rymSegmentBorder4 = 0x40, /* mark the pixels where segments meet, over the 4-neighbourhood */
+  rymSegmentBorder8 = 0x80  /* the same over the 8-neighbourhood */
+} RymSegmentFlag;
+
+/* Work-buffer bytes of the watershed for a W x H region, P8 = W and P16 = 2W rounded up to
+ * a multiple of 32, A = W rounded up to a multiple of 4:
+ *   8u:    max(16WH + (W+2)(H+2) + 48,  H + 6H*P8 + 2*P8 + 66)    (1x1: 323)
+ *   8u16u: max(16WH + 2(W+2)(H+2) + 48, H + 6H*P16 + 2*P16 + 66)
+ *   32f16u: H + 9H*A + 66.
+ * The buffer may start at any address. Returns, in this order, *pBufferSize written only on
+ * success: rymErrNullPointer (pBufferSize null); rymErrBadSize (W, then H, below 1);
+ * rymErrSizeOverLimit (the size does not fit an int); rymOk. */
+RYM_API RymResult rymiSegmentWatershedGetBufferSize_8u_C1R(RymSize32 roiSize, int* pBufferSize);
+RYM_API RymResult rymiSegmentWatershedGetBufferSize_8u16u_C1R(RymSize32 roiSize, int* pBufferSize);
+RYM_API RymResult rymiSegmentWatershedGetBufferSize_32f16u_C1R(RymSize32 roiSize, int* pBufferSize);
+
+/* Watershed of an 8u source grown from the labels of a marker image, in place. On entry 0 is
+ * unlabelled and every other value is a seed. On return every reached pixel holds a label;
+ * with a boundary bit the pixels where segments meet hold the boundary value (255 for 8u,
+ * 65535 for 16u markers). Pixels no seed can reach stay 0.
+ *   Queue mode (rymSegmentQueue, which wins over rymSegmentDistance): flooding level by
+ *   level of the source value; norm rymNormInf (8-connected) or rymNormL1 (4-connected).
+ *   Boundaries are marked while flooding: seeds touching another label are judged over the
+ *   8-neighbourhood when rymSegmentBorder8 is set (else 4), reached pixels over the
+ *   4-neighbourhood when rymSegmentBorder4 is set (else 8).
+ *   Distance mode (rymSegmentDistance): sweeps of path keys (highest level, then cost since
+ *   it was reached) under rymNormInf, rymNormL1, rymNormL2 (axial 11, diagonal 15) or
+ *   rymNormFastMarching; a region one pixel wide always runs rymNormL1. Boundaries are marked
+ *   afterwards on the side with the larger key (on a tie the later pixel in raster order);
+ *   rymSegmentBorder4 wins over rymSegmentBorder8.
+ * pBuffer: at least the size the matching query reports.
+ * Returns, checked in this order, nothing written on failure:
+ *   rymErrNullPointer     pSrc, pMarker or pBuffer null;
+ *   rymErrBadSize         W or H below 1;
+ *   rymErrBadStep         srcStep below W; markerStep below W (8u) or 2W (16u markers);
+ *   rymErrStepNotMultiple 16u markers with an odd markerStep;
+ *   rymErrBadArgument     queue mode with a norm other than rymNormInf, rymNormL1; distance
+ *                         mode with a norm outside 0..3; neither mode bit set;
+ *   rymOk. */
+RYM_API RymResult rymiSegmentWatershed_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
+                                               RymSize32 roiSize, int norm, int flag, uint8_t* pBuffer);
+RYM_API RymResult rymiSegmentWatershed_8u16u_C1IR(const uint8_t* pSrc, int srcStep, uint16_t* pMarker,
+                                                  int markerStep, RymSize32 roiSize, int norm, int flag,
+                                                  uint8_t* pBuffer);
+
+/* Watershed of a 32f source in distance mode (the only mode): path costs are pairs (highest
+ * source value met, distance along that level), compared in that order. Norms as for the 8u
+ * sources (rymNormFastMarching in steps of 256). Boundaries get 65535; rymSegmentBorder8 wins
+ * over rymSegmentBorder4. Sources holding NaN, infinities or FLT_MAX return rymOk with
+ * labels left undefined.
+ * Returns, checked in this order, nothing written on failure:
+ *   rymErrNullPointer     pSrc, pMarker or pBuffer null;
+ *   rymErrBadSize         W or H below 1;
+ *   rymErrBadStep         srcStep below 4W, then markerStep below 2W;
+ *   rymErrStepNotMultiple markerStep odd, then srcStep not a multiple of 4;
+ *   rymErrBadMode         rymSegmentQueue set;
+ *   rymErrBadArgument     rymSegmentDistance clear, then a norm outside 0..3;
+ *   rymOk. */
+RYM_API RymResult rymiSegmentWatershed_32f16u_C1IR(const float* pSrc, int srcStep, uint16_t* pMarker,
+                                                   int markerStep, RymSize32 roiSize, int norm, int flag,
+                                                   uint8_t* pBuffer);
+
+/* Work-buffer bytes of the gradient-ordered growing: 17WH + 115, for both layouts. Returns
+ * rymErrNullPointer, rymErrBadSize (W or H below 1), rymErrSizeOverLimit, rymOk. */
+RYM_API RymResult rymiSegmentGradientGetBufferSize_8u_C1R(RymSize32 roiSize, int* pBufferSize);
+RYM_API RymResult rymiSegmentGradientGetBufferSize_8u_C3R(RymSize32 roiSize, int* pBufferSize);
+
+/* Marker growing ordered by contrast, in place: a free pixel is served in increasing order of
+ * its difference (one channel: absolute difference; three: largest channel difference) to
+ * the pixel that reached it, and takes the label of its most similar labelled neighbour.
+ * Marker values: 0 free, 1..253 labels, 254 boundary, 255 fixed (never grown into). norm
+ * rymNormL1 or rymNormInf sets the neighbourhood of growth; rymSegmentBorder8 (else
+ * rymSegmentBorder4) marks 254 where labels meet. The outermost ring of the region is never
+ * grown from or into: when anything was grown, its zero pixels come back as 255 and its other
+ * values are kept. Regions below 3 x 3 come back unchanged.
+ * Returns, checked in this order, nothing written on failure:
+ *   rymErrNullPointer  pSrc, pMarker or pBuffer null;
+ *   rymErrBadSize      W or H below 1;
+ *   rymErrBadStep      srcStep below W (C1) or 3W (C3), or markerStep below W;
+ *   rymErrBadArgument  norm other than rymNormInf, rymNormL1;
+ *   rymOk. */
+RYM_API RymResult rymiSegmentGradient_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
+                                              RymSize32 roiSize, int norm, int flag, uint8_t* pBuffer);
+RYM_API RymResult rymiSegmentGradient_8u_C3IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
+                                              RymSize32 roiSize, int norm, int flag, uint8_t* pBuffer);
+
+/* Marks, in place, each pixel whose earlier neighbour in raster order (left, and above under
+ * rymNormL1; also upper left and upper right under rymNormInf) holds a value other than its
+ * own and other than value; such pixels become value. A region one pixel wide uses the pixel
+ * above only. Returns, checked in this order, nothing written on failure:
+ *   rymErrNullPointer     pMarker null;
+ *   rymErrBadSize         W or H below 1;
+ *   rymErrBadStep         markerStep below W (8u) or 2W (16u);
+ *   rymErrStepNotMultiple (16u) markerStep odd;
+ *   rymErrBadArgument     norm other than rymNormInf, rymNormL1;
+ *   rymOk. */
+RYM_API RymResult rymiBoundSegments_8u_C1IR(uint8_t* pMarker, int markerStep, RymSize32 roiSize, uint8_t value,
+                                            int norm);
+RYM_API RymResult rymiBoundSegments_16u_C1IR(uint16_t* pMarker, int markerStep, RymSize32 roiSize, uint16_t value,
+                                             int norm);
+/* (end of marker segmentation declarations) */
+
+/* ---- Corner and feature detection: FAST-N corners and 3x3 peaks -------------------------- */
+
+/* FAST-N mode word: rymFastNSegmentTest must be set; the accepted words are 0x4, 0x5, 0x24,
+ * 0x25, 0x26 and 0x27. */
+typedef enum RymFastNMode {
+  rymFastNOrientation = 0x1, /* an orientation bin per corner (orientationBins 1 to 64) */
+  rymFastNSuppress = 0x2,    /* keep corners whose score no neighbour exceeds; needs Score */
+  rymFastNSegmentTest = 0x4, /* the segment test on the circle */
+  rymFastNScore = 0x20       /* a score image beside the corner image */
+} RymFastNMode;
+
+/* The FAST-N corner byte: bit 7 the arc is darker than the centre, bit 6 brighter (exactly
+ * one of them at a corner), bits 0 to 5 the orientation bin (0 without rymFastNOrientation).
+ * 0 is no corner. */
+enum { rymFastNArcDarker = 0x80, rymFastNArcBrighter = 0x40 };
+
+/* Public view of the FAST-N spec record. rymiFastNInit stores in byte 0 of the caller's block
+ * the distance d (1 to 8) to the first multiple of 8 after it and writes this record at block
+ * + d; every function takes the block's address and finds the record through byte 0. The block
+ * may be copied only to an address with the same remainder modulo 8. Behind the record,
+ * written only with rymFastNOrientation: float sinTable[P], float cosTable[P] (sin and cos of
+ * the angles a_i = (6.2831855f / P) * i) and float binScale = orientationBins * 0.15915494f.
+ * The functions read the fields below and rebuild the circle from circleRadius; they never
+ * follow circleOffsets. */
+typedef struct RymFastNSpec {
+  uint32_t tag;            /* 0x4B617390 */
+  int32_t elemType;        /* rymElem8u */
+  int32_t numChannels;     /* 1 */
+  int32_t width;           /* size of the whole source image */
+  int32_t height;
+  int32_t circleRadius;    /* 1, 2, 3, 5, 7 or 9: circles of P = 8, 12, 16, 28, 40, 52 points */
+  int32_t arcLength;       /* N, P/2 < N <= P */
+  int32_t orientationBins; /* as given; 1 to 64 with rymFastNOrientation */
+  uint32_t mode;           /* RymFastNMode word */
+  uint32_t reserved;       /* neither written nor read */
+  float threshold;         /* as given */
+  int32_t thresholdInt;    /* threshold truncated toward zero: what the test compares with */
+  const void* circleOffsets; /* the library's circle table of the radius */
+} RymFastNSpec;
+
+/* One corner of rymiFastN2DToVec_8u, 24 bytes. */
+typedef struct RymFastNCornerRecord {
+  int32_t x;              /* column in the corner image */
+  int32_t y;              /* row in the corner image */
+  int32_t cornerClass;    /* 1 arc darker, 0 arc brighter */
+  int32_t orientationBin; /* 0 to 63 with rymFastNOrientation, else -1 */
+  float angle;            /* orientationBin * (360 / orientationBins) degrees, else -1.0 */
+  float score;            /* the score byte with rymFastNScore, else -1.0 */
+} RymFastNCornerRecord;
+
+/* Bytes of a FAST-N spec block: 8 P + 68 (132, 164, 196, 292, 388, 484 for radius 1, 2, 3, 5,
+ * 7, 9). Returns, checked in this order, with *pSpecSize written only on success:
+ *   rymErrNullPointer  pSpecSize null;
+ *   rymErrBadSize      roiSize width or height below 1;
+ *   rymErrBadElemType  elemType not rymElem8u;
+ *   rymErrChannelCount numChannels not 1;
+ *   rymErrBadArgument  mode without rymFastNSegmentTest, with bits outside 0x27, or with
+ *                      rymFastNSuppress but not rymFastNScore;
+ *   rymErrOutOfRange   rymFastNOrientation with orientationBins outside 1 to 64;
+ *   rymErrBadArgument  circleRadius not 1, 2, 3, 5, 7 or 9;
+ *   rymErrOutOfRange   arcLength not above P/2 or above P. */
+RYM_API RymResult rymiFastNGetSize(RymSize32 roiSize, int circleRadius, int arcLength, int orientationBins,
+                                   uint32_t mode, int elemType, int numChannels, int* pSpecSize);
+/* Writes the spec for a whole source image of roiSize (the detector's W x H) at pSpec, which
+ * needs the bytes rymiFastNGetSize reports. Checks, in order, with the block untouched on
+ * error: pSpec null rymErrNullPointer; roiSize below 1 rymErrBadSize; threshold below 0
+ * rymErrNegativeThreshold; threshold NaN or 2^31 or more rymErrBadArgument; then those of
+ * rymiFastNGetSize from elemType on. */
+RYM_API RymResult rymiFastNInit(RymSize32 roiSize, int circleRadius, int arcLength, int orientationBins,
+                                uint32_t mode, float threshold, int elemType, int numChannels,
+                                uint8_t* pSpec);
+/* Work-buffer bytes of the detector for a region of interest roiSize.width wide: 6 w + 636.
+ * The spec is not read. Checks: pSpec or pBufferSize null rymErrNullPointer; roiSize below 1
+ * rymErrBadSize; a size beyond int32 rymErrSizeOverLimit. */
+RYM_API RymResult rymiFastNGetBufferSize(const uint8_t* pSpec, RymSize32 roiSize, int* pBufferSize);
+/* FAST-N corners in the region roiSize at roiOffset of the W x H image pSrc (W, H from the
+ * spec). A pixel is a corner when arcLength contiguous points of its circle are all brighter
+ * than it by more than thresholdInt, or all darker. Writes the corner byte (see above) and,
+ * with rymFastNScore, the score (the largest s such that arcLength contiguous points differ
+ * from the centre by at least s in the corner's direction; 0 at non-corners) for every pixel
+ * of the region; pixels closer than circleRadius to an image edge are 0. rymFastNSuppress
+ * keeps only corners whose score is not below any of their eight neighbours' (neighbours
+ * beyond the region are tested for real). *pCount receives the number of corners written.
+ * The region is cut to the image: pCorner and pScore are the first pixel of the cut region.
+ * Returns, checked in this order, with nothing written on error:
+ *   rymErrNullPointer    pSrc, pCorner, pSpec, pBuffer or pCount null;
+ *   rymErrBadSize        roiSize below 1;
+ *   rymErrBadSpec        a block rymiFastNInit did not write (byte 0 not 1 to 8, tag, or a
+ *                        thresholdInt below 0);
+ *   rymErrBadElemType, rymErrChannelCount (the spec's type and channels);
+ *   rymErrBadSize        the spec's width or height below 1;
+ *   rymErrBadArgument, rymErrOutOfRange (the spec's mode and bins, as rymiFastNGetSize);
+ *   rymErrNullPointer    rymFastNScore with pScore null;
+ *   rymErrBadArgument, rymErrOutOfRange (the spec's radius and arc length);
+ *   rymErrBadStep        srcStep below W, or cornerStep (scoreStep with rymFastNScore) below
+ *                        the width of the cut region;
+ *   rymErrInPlace        pCorner equal to pSrc;
+ *   rymWarnRoiClipped    the region did not lie wholly inside the image: it was cut and
+ *                        processed, or (nothing left of it) nothing was written, pCount
+ *                        included;
+ *   rymOk. */
+RYM_API RymResult rymiFastN_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pCorner, int cornerStep,
+                                   uint8_t* pScore, int scoreStep, int* pCount, RymPoint32 roiOffset,
+                                   RymSize32 roiSize, const uint8_t* pSpec, uint8_t* pBuffer);
+/* The corners (non-zero bytes) of a corner image in raster order as records; the first
+ * min(count, maxLen) are written, *pCount receives count. Orientation and score fields come
+ * from the images when the spec's mode has rymFastNOrientation and rymFastNScore. Returns,
+ * checked in this order, with nothing written on error: pCorner, pList, pCount or pSpec null
+ * rymErrNullPointer; roiSize below 1 or maxLen below 0 rymErrBadSize; rymErrBadSpec,
+ * rymErrBadElemType, rymErrChannelCount, rymErrBadArgument, rymErrOutOfRange from the spec as
+ * for the detector; rymFastNScore with pScore null rymErrNullPointer; cornerStep (scoreStep
+ * with rymFastNScore) below roiSize.width rymErrBadStep; rymOk. */
+RYM_API RymResult rymiFastN2DToVec_8u(const uint8_t* pCorner, int cornerStep, const uint8_t* pScore,
+                                      int scoreStep, RymFastNCornerRecord* pList, RymSize32 roiSize,
+                                      int maxLen, int* pCount, const uint8_t* pSpec);
+
+/* 3x3 peaks: the pixels of the region, at least margin pixels from its edges, whose magnitude
+ * exceeds threshold and which are the largest value of their neighbourhood (positive pixels)
+ * or the smallest (zero and negative pixels), as RymPoint32 {x, y} in raster order, at most
+ * maxPoints of them. norm rymNormInf takes the 3x3 neighbourhood, rymNormL1 the pixel and its
+ * four direct neighbours. 32f: equal within 2^-126 counts as the extreme; a neighbourhood
+ * holding a NaN gives no peak. 32s: |v| in two's complement (-2147483648 is never a peak).
+ * Ties: every pixel equal to its neighbourhood's extreme is a peak. No border rule is used.
+ * Returns, checked in this order, with nothing written on error:
+ *   rymErrNullPointer     pSrc, pPoints, pPointCount or pBuffer null;
+ *   rymErrBadSize         height, width, maxPoints or margin below 1; margin above half the
+ *                         width, then above half the height;
+ *   rymErrBadStep         srcStep below 4 W;
+ *   rymErrStepNotMultiple srcStep not a multiple of 4;
+ *   rymErrBadArgument     norm not rymNormInf or rymNormL1;
+ *   rymOk                 (a full list is no error: *pPointCount is maxPoints). */
+RYM_API RymResult rymiFindPeaks3x3_32f_C1R(const float* pSrc, int srcStep, RymSize32 roiSize, float threshold,
+                                           RymPoint32* pPoints, int maxPoints, int* pPointCount, int norm,
+                                           int margin, uint8_t* pBuffer);
+RYM_API RymResult rymiFindPeaks3x3_32s_C1R(const int32_t* pSrc, int srcStep, RymSize32 roiSize,
+                                           int32_t threshold, RymPoint32* pPoints, int maxPoints,
+                                           int* pPointCount, int norm, int margin, uint8_t* pBuffer);
+/* Work-buffer bytes of both peak searches for regions up to roiWidth wide:
+ * ((roiWidth + 5) >> 2) * 128 + 32. Checks: pBufferSize null rymErrNullPointer; roiWidth below 1
+ * rymErrBadSize; a size beyond int32 rymErrSizeOverLimit. */
+RYM_API RymResult rymiFindPeaks3x3GetBufferSize_32f_C1R(int roiWidth, int* pBufferSize);
+RYM_API RymResult rymiFindPeaks3x3GetBufferSize_32s_C1R(int roiWidth, int* pBufferSize);
+/* (end of corner and feature detection declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

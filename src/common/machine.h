@@ -60,6 +60,20 @@ inline F OrderedMax(F a, F b) { return a > b ? a : b; }
 template <typename F>
 inline F OrderedMin(F a, F b) { return a < b ? a : b; }
 
+// a * b + c rounded once, in every build (the scalar twin of MulAddFused in simd-inl.h). The
+// f32 form adds in f64, where the product is exact: when the TwoSum residual is 0 the f64
+// sum is exact and its one rounding to f32 is the fused result; otherwise (and for
+// infinities and NaN) std::fma, which on targets without the instruction is a library call.
+inline float FusedMulAdd(float a, float b, float c) {
+  const double p = double(a) * double(b), cd = c;
+  const double s = p + cd;
+  const double bv = s - p;
+  const double err = (p - (s - bv)) + (cd - bv);
+  if (__builtin_expect(err == 0.0, 1)) return float(s);
+  return std::fma(a, b, c);
+}
+inline double FusedMulAdd(double a, double b, double c) { return std::fma(a, b, c); }
+
 // Signed arithmetic that wraps like the machine, without undefined behaviour.
 inline int32_t WrapAdd32(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 inline int32_t WrapMul32(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }

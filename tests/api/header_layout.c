@@ -52,6 +52,25 @@ int main(void) {
   EXPECT_EQ(offsetof(RymConnectedCompRecord, area), 0);
   EXPECT_EQ(offsetof(RymConnectedCompRecord, value), 8);
   EXPECT_EQ(offsetof(RymConnectedCompRecord, rect), 32);
+  EXPECT_EQ(offsetof(RymFastNSpec, mode), 32);
+  EXPECT_EQ(offsetof(RymFastNSpec, threshold), 40);
+  EXPECT_EQ(offsetof(RymFastNSpec, thresholdInt), 44);
+  EXPECT_EQ(offsetof(RymFastNSpec, circleOffsets), 48);
+  EXPECT_EQ(sizeof(RymFastNCornerRecord), 24);
+  EXPECT_EQ(offsetof(RymFastNCornerRecord, angle), 16);
+  EXPECT_EQ(offsetof(RymFastNCornerRecord, score), 20);
+  EXPECT_EQ(rymFastNSegmentTest | rymFastNScore | rymFastNSuppress | rymFastNOrientation, 0x27);
+  EXPECT_EQ(sizeof(RymMorphAdvSpec), 32);
+  EXPECT_EQ(offsetof(RymMorphAdvSpec, secondSpec), 8);
+  EXPECT_EQ(offsetof(RymMorphAdvSpec, engineBufferSize), 16);
+  EXPECT_EQ(offsetof(RymMorphAdvSpec, roiHeight), 24);
+  EXPECT_EQ(sizeof(RymMorphSpec), 64);
+  EXPECT_EQ(offsetof(RymMorphSpec, activeSecondSpec), 8);
+  EXPECT_EQ(offsetof(RymMorphSpec, reflectedSpec), 16);
+  EXPECT_EQ(sizeof(RymMorphGraySpec), 32);
+  EXPECT_EQ(offsetof(RymMorphGraySpec, maskWidth), 8);
+  EXPECT_EQ(offsetof(RymMorphGraySpec, anchorY), 20);
+  EXPECT_EQ(offsetof(RymMorphGraySpec, maxRoiHeight), 28);
   /* RECORD LAYOUT CHECKS: later families add theirs above this line. */
   {
     const RymVersionRecord* v = rymcvGetLibVersion();

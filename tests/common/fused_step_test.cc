@@ -38,6 +38,7 @@ HWY_AFTER_NAMESPACE();
 #include <string>
 #include <vector>
 
+#include "common/machine.h"
 #include "support/targets.h"
 
 namespace rymtest {
@@ -168,6 +169,23 @@ TEST(FusedStep, EqualsStdFmaOnEveryTarget) {
         }
       }
     });
+  }
+}
+
+// The scalar helper of the sequential kernels, on the same operands.
+TEST(FusedStep, ScalarEqualsStdFma) {
+  for (const Group& g : kGroups) {
+    std::mt19937 rng(20260601);
+    Triples t;
+    g.make(rng, t);
+    for (size_t i = 0; i < t.a.size(); ++i) {
+      const float want = std::fma(t.a[i], t.b[i], t.c[i]), got = rym::FusedMulAdd(t.a[i], t.b[i], t.c[i]);
+      if (std::isnan(want)) {
+        ASSERT_TRUE(std::isnan(got)) << g.what << ", element " << i;
+      } else {
+        ASSERT_EQ(Bits(got), Bits(want)) << g.what << ": " << t.a[i] << " * " << t.b[i] << " + " << t.c[i];
+      }
+    }
   }
 }
 

@@ -2,6 +2,9 @@
 // of a known pattern, checked after each call.
 #pragma once
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -77,6 +80,25 @@ class GuardedImage {
  private:
   int width_, height_, channels_, step_;
   GuardedBuffer buf_;
+};
+
+// A page-aligned region whose last `size` bytes end at an inaccessible page, minus `tail`.
+class GuardPage {
+ public:
+  GuardPage(size_t size, size_t tail) {
+    page_ = size_t(sysconf(_SC_PAGESIZE));
+    span_ = (size + tail + page_ - 1) / page_ * page_ + page_;
+    base_ = static_cast<uint8_t*>(mmap(nullptr, span_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    mprotect(base_ + span_ - page_, page_, PROT_NONE);
+    data_ = base_ + span_ - page_ - tail - size;
+  }
+  ~GuardPage() { munmap(base_, span_); }
+  uint8_t* data() { return data_; }
+
+ private:
+  size_t page_, span_;
+  uint8_t* base_;
+  uint8_t* data_;
 };
 
 }  // namespace rymtest

@@ -87,6 +87,11 @@ RymResult MorphGetSizes_L(const RymSize64* roiSize, const RymSize64* maskSize, i
                           int32_t channels, int64_t* pSpecSize, int64_t* pBufferSize);
 RymResult InitMorphBorderSpec(const uint8_t* pMask, RymSize32 maskSize, void* pSpec, int32_t padAtEnd);
 RymResult InitMorphMask_L(const uint8_t* pMask, const RymSize64* maskSize, void* pRecord, int32_t padAtEnd = 0);
+// A RymDilateErodeSpec for a region: the mask record (an even dimension's zero column or row
+// at the start, or at the end when padAtEnd is 1) and the bit tables with their anchor. The
+// sizes must have passed rymiErodeGetSpecSize_L.
+RymResult InitDilateErodeSpec_L(const RymSize64* roiSize, const uint8_t* pMask, const RymSize64* maskSize,
+                                void* pSpec, int32_t padAtEnd, RymPoint32 bitAnchor);
 
 // ---- Bit-image sizes and builders ----
 

@@ -190,6 +190,25 @@ RymResult InitEntry(RymSize32 roi, const uint8_t* pMask, RymSize32 mask, RymMorp
 
 // ---- Sizes and Init with 64-bit sizes ----
 
+RymResult InitDilateErodeSpec_L(const RymSize64* roiSize, const uint8_t* pMask, const RymSize64* maskSize,
+                                void* pSpec, int32_t padAtEnd, RymPoint32 bitAnchor) {
+  int64_t record = 0, bits = 0, copy = 0;
+  RymResult r = MorphGetSizes_L(roiSize, maskSize, rymElem8u, 1, &record, nullptr);
+  if (r != rymOk) return r;
+  r = MorphBitSizes_L(roiSize, maskSize, &bits, &copy);
+  if (r != rymOk) return r;
+  uint8_t* base = static_cast<uint8_t*>(pSpec);
+  uint8_t* rec = base + kDilateErodeHeader;
+  uint8_t* bitTables = rec + record;
+  StoreField<uint8_t*>(base, 0, rec);
+  InitMorphMask_L(pMask, maskSize, rec, padAtEnd);
+  StoreField<uint8_t*>(base, 8, bitTables);
+  return InitMorphBitTables_L(roiSize->width, pMask, maskSize, bitAnchor, bitTables,
+                              bitTables + bits - MorphBitTablesBytes(int32_t(uint32_t(uint64_t(roiSize->width))),
+                                                                     int32_t(uint32_t(uint64_t(maskSize->width))),
+                                                                     int32_t(uint32_t(uint64_t(maskSize->height)))));
+}
+
 extern "C" RYM_API RymResult rymiErodeGetSpecSize_L(const RymSize64* roiSize, const RymSize64* maskSize,
                                                     int64_t* pSpecSize) {
   RYM_RETURN_IF(!pSpecSize || !roiSize || !maskSize, rymErrNullPointer);
@@ -242,22 +261,8 @@ extern "C" RYM_API RymResult rymiErodeInit_L(const RymSize64* roiSize, const uin
   RYM_RETURN_IF(roiSize->width < 1 || roiSize->height < 1 || maskSize->width < 1 || maskSize->height < 1,
                 rymErrBadSize);
   RYM_RETURN_IF(maskSize->width > kMorphMaxMaskWidth, rymErrBadMaskSize);
-  int64_t record = 0, bits = 0, copy = 0;
-  RymResult r = MorphGetSizes_L(roiSize, maskSize, rymElem8u, 1, &record, nullptr);
-  if (r != rymOk) return r;
-  r = MorphBitSizes_L(roiSize, maskSize, &bits, &copy);
-  if (r != rymOk) return r;
-  uint8_t* base = reinterpret_cast<uint8_t*>(pSpec);
-  uint8_t* rec = base + kDilateErodeHeader;
-  uint8_t* bitTables = rec + record;
-  StoreField<uint8_t*>(base, 0, rec);
-  InitMorphMask_L(pMask, maskSize, rec);
-  StoreField<uint8_t*>(base, 8, bitTables);
   const RymPoint32 anchor{int32_t((maskSize->width - 1) >> 1), int32_t((maskSize->height - 1) >> 1)};
-  return InitMorphBitTables_L(roiSize->width, pMask, maskSize, anchor, bitTables,
-                              bitTables + bits - MorphBitTablesBytes(int32_t(uint32_t(uint64_t(roiSize->width))),
-                                                                     int32_t(uint32_t(uint64_t(maskSize->width))),
-                                                                     int32_t(uint32_t(uint64_t(maskSize->height)))));
+  return InitDilateErodeSpec_L(roiSize, pMask, maskSize, pSpec, 0, anchor);
 }
 extern "C" RYM_API RymResult rymiDilateInit_L(const RymSize64* roiSize, const uint8_t* pMask,
                                               const RymSize64* maskSize, RymDilateErodeSpec* pSpec) {

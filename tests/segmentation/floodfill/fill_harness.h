@@ -4,8 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -250,23 +248,6 @@ void CompareWithReference(const FillFn<T>& fn, Family family, bool k8, const std
     }
 }
 
-// A page-aligned region whose last `size` bytes end at an inaccessible page, minus `tail`.
-class GuardPage {
- public:
-  GuardPage(size_t size, size_t tail) {
-    page_ = size_t(sysconf(_SC_PAGESIZE));
-    span_ = (size + tail + page_ - 1) / page_ * page_ + page_;
-    base_ = static_cast<uint8_t*>(mmap(nullptr, span_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    mprotect(base_ + span_ - page_, page_, PROT_NONE);
-    data_ = base_ + span_ - page_ - tail - size;
-  }
-  ~GuardPage() { munmap(base_, span_); }
-  uint8_t* data() { return data_; }
-
- private:
-  size_t page_, span_;
-  uint8_t* base_;
-  uint8_t* data_;
-};
+using rymtest::GuardPage;
 
 }  // namespace filltest

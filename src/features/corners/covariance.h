@@ -1,0 +1,27 @@
+// Per-pixel stages of the eigen analysis of the gradient covariance: the products of the
+// derivative planes, and the eigen-decomposition of the averaged products. Planes are laid out
+// by the caller; nothing here checks arguments, and a height below 1 returns at once.
+#pragma once
+
+#include <cstdint>
+
+#include "rymcv.h"
+
+namespace rym {
+
+// Pxx = gx gx, Pyy = gy gy, Pxy = gx gy; one stride in elements for all five planes.
+void CovarianceProducts_32f_C1R(const float* gx, const float* gy, float* pxx, float* pyy, float* pxy,
+                                int32_t stride, RymSize32 roi);
+// int16 derivatives, each product the exact integer product rounded once.
+void CovarianceProducts_16s32f_C1R(const int16_t* gx, const int16_t* gy, float* pxx, float* pyy, float* pxy,
+                                   int32_t stride, RymSize32 roi);
+
+// Per pixel (l1, l2, x1, y1, x2, y2) of the matrix s [[Sxx, sigma Sxy], [sigma Sxy, Syy]],
+// l1 >= l2 with unit eigenvectors; six zeros for a degenerate matrix. Steps in bytes.
+void CovarianceEigenValsVecs_32f_C1R(const float* sxx, const float* syy, const float* sxy, int32_t planeStep,
+                                     float* dst, int32_t dstStep, RymSize32 roi, float s, int32_t sigma);
+// Per pixel the smaller eigenvalue of s [[Sxx, Sxy], [Sxy, Syy]], not clamped at 0.
+void CovarianceMinEigenVal_32f_C1R(const float* sxx, const float* syy, const float* sxy, int32_t planeStep,
+                                   float* dst, int32_t dstStep, RymSize32 roi, float s);
+
+}  // namespace rym

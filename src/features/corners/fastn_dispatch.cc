@@ -1,0 +1,17 @@
+// Per-target instantiation of the FAST-N row kernel and its dispatch.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "features/corners/fastn_dispatch.cc"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "features/corners/fastn_kernels-inl.h"
+
+#if HWY_ONCE
+namespace rym {
+
+HWY_EXPORT(FastNRow16);
+// Taken once per call, so a forced target (tests) is followed.
+FastNRowFn ChooseFastNRow16() { return &HWY_DYNAMIC_DISPATCH(FastNRow16); }
+
+}  // namespace rym
+#endif

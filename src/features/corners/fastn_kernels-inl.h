@@ -1,0 +1,150 @@
+// Per-target row kernel of the 16-point circle with an arc of 9 (re-included once per
+// target). Every byte lane is one pixel, so the block width does not change any result.
+#if defined(RYM_FASTN_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RYM_FASTN_KERNELS_INL_H_
+#undef RYM_FASTN_KERNELS_INL_H_
+#else
+#define RYM_FASTN_KERNELS_INL_H_
+#endif
+
+#include <hwy/highway.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "features/corners/fastn.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// The best excess of one class: the largest, over the 16 arcs of 9 points, of the smallest
+// excess on the arc (0 when no arc has all 9 points of the class). The arcs are cut at points
+// 9 and 18 of the sequence run twice round (van Herk): each arc is the minimum of a suffix of
+// one segment and a prefix of the next. Works on vectors and on plain ints alike.
+template <class V, class MinF, class MaxF>
+HWY_INLINE V BestArc9(const V (&e)[16], const MinF& mn, const MaxF& mx) {
+  V suf[18], pre[24];  // pre[17] is not needed
+  suf[8] = e[8];
+  for (int k = 7; k >= 0; --k) suf[k] = mn(e[k], suf[k + 1]);
+  suf[17] = e[1];
+  for (int k = 16; k >= 9; --k) suf[k] = mn(e[k & 15], suf[k + 1]);
+  pre[9] = e[9];
+  for (int k = 10; k <= 16; ++k) pre[k] = mn(pre[k - 1], e[k & 15]);
+  pre[18] = e[2];
+  for (int k = 19; k <= 23; ++k) pre[k] = mn(pre[k - 1], e[k & 15]);
+  // Arc k covers points k to k + 8: arcs 0 and 9 are whole segments.
+  V best = mx(suf[0], suf[9]);
+  for (int k = 1; k <= 8; ++k) best = mx(best, mn(suf[k], pre[k + 8]));
+  for (int k = 10; k <= 15; ++k) best = mx(best, mn(suf[k], pre[k + 8]));
+  return best;
+}
+
+// The class bytes (and scores) of the N pixels from p; returns the number of corners.
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE size_t FastNBlock16(D d, const uint8_t* p, const int64_t (&off)[16], V tv, uint8_t* cls,
+                               uint8_t* score) {
+  const V zero = hn::Zero(d);
+  const V c = hn::LoadU(d, p);
+  const V hi = hn::SaturatedAdd(c, tv), lo = hn::SaturatedSub(c, tv);
+  // Quick rejection: a passing point among the side pair (the documented first test), then,
+  // per class, two neighbouring passing points of the four at 0, 4, 8 and 12: an arc of 9 of
+  // the 16 points holds such a pair, so neither test rejects a corner.
+  {
+    const V l = hn::LoadU(d, p + off[4]), r = hn::LoadU(d, p + off[12]);
+    const V side = hn::Or(hn::SaturatedSub(hn::Max(l, r), hi), hn::SaturatedSub(lo, hn::Min(l, r)));
+    if (hn::AllTrue(d, hn::Eq(side, zero))) {
+      hn::StoreU(zero, d, cls);
+      if (score) hn::StoreU(zero, d, score);
+      return 0;
+    }
+  }
+  V b[4], k[4];
+  for (int j = 0; j < 4; ++j) {
+    const V q = hn::LoadU(d, p + off[4 * j]);
+    b[j] = hn::SaturatedSub(q, hi);
+    k[j] = hn::SaturatedSub(lo, q);
+  }
+  const auto pairs = [&](const V(&e)[4]) {
+    return hn::Min(hn::Or(e[0], e[2]), hn::Or(e[1], e[3]));  // (0 or 8) and (4 or 12)
+  };
+  const bool anyBright = !hn::AllTrue(d, hn::Eq(pairs(b), zero));
+  const bool anyDark = !hn::AllTrue(d, hn::Eq(pairs(k), zero));
+  if (!anyBright && !anyDark) {
+    hn::StoreU(zero, d, cls);
+    if (score) hn::StoreU(zero, d, score);
+    return 0;
+  }
+  const auto vmin = [](V a, V e) { return hn::Min(a, e); };
+  const auto vmax = [](V a, V e) { return hn::Max(a, e); };
+  // One class from its compass excesses: the eight even points must hold a run of four (an
+  // arc of 9 holds four or five neighbouring even points), then the whole circle.
+  const auto best = [&](const V(&compass)[4], auto excess) {
+    V e[16];
+    for (int j = 0; j < 4; ++j) e[4 * j] = compass[j], e[4 * j + 2] = excess(hn::LoadU(d, p + off[4 * j + 2]));
+    V m2[8];
+    for (int j = 0; j < 8; ++j) m2[j] = hn::Min(e[2 * j], e[(2 * j + 2) & 15]);
+    V run4 = hn::Min(m2[0], m2[2]);
+    for (int j = 1; j < 8; ++j) run4 = hn::Or(run4, hn::Min(m2[j], m2[(j + 2) & 7]));
+    if (hn::AllTrue(d, hn::Eq(run4, zero))) return zero;
+    for (int j = 0; j < 8; ++j) e[2 * j + 1] = excess(hn::LoadU(d, p + off[2 * j + 1]));
+    return BestArc9(e, vmin, vmax);
+  };
+  const V bd = anyDark ? best(k, [&](V q) { return hn::SaturatedSub(lo, q); }) : zero;
+  const V bb = anyBright ? best(b, [&](V q) { return hn::SaturatedSub(q, hi); }) : zero;
+  const auto isD = hn::Ne(bd, zero), isB = hn::Ne(bb, zero);
+  const V darker = hn::Set(d, uint8_t(rymFastNArcDarker)), brighter = hn::Set(d, uint8_t(rymFastNArcBrighter));
+  hn::StoreU(hn::IfThenElse(isD, darker, hn::IfThenElseZero(isB, brighter)), d, cls);
+  if (score) {
+    const V s = hn::IfThenElse(isD, hn::SaturatedAdd(bd, tv), hn::IfThenElseZero(isB, hn::SaturatedAdd(bb, tv)));
+    hn::StoreU(s, d, score);
+  }
+  return hn::CountTrue(d, hn::Or(isD, isB));
+}
+
+// The same arithmetic on ints for one pixel.
+HWY_INLINE size_t FastNPixel16(const uint8_t* p, const int64_t (&off)[16], int t, uint8_t* cls, uint8_t* score) {
+  const auto imin = [](int a, int b) { return a < b ? a : b; };
+  const auto imax = [](int a, int b) { return a > b ? a : b; };
+  const int c = p[0];
+  const int hi = c + t > 255 ? 255 : c + t, lo = c - t < 0 ? 0 : c - t;
+  int bright[16], dark[16];
+  for (int k = 0; k < 16; ++k) {
+    const int q = p[off[k]];
+    bright[k] = q > hi ? q - hi : 0;
+    dark[k] = lo > q ? lo - q : 0;
+  }
+  const int bd = BestArc9(dark, imin, imax), bb = BestArc9(bright, imin, imax);
+  *cls = bd ? uint8_t(rymFastNArcDarker) : bb ? uint8_t(rymFastNArcBrighter) : 0;
+  if (score) *score = uint8_t(bd ? bd + t : bb ? bb + t : 0);
+  return (bd | bb) != 0;
+}
+
+HWY_NOINLINE size_t FastNRow16(const uint8_t* centre, int64_t step, size_t n, uint8_t t, uint8_t* cls,
+                               uint8_t* score) {
+  int64_t off[16];
+  for (int k = 0; k < 16; ++k) off[k] = kFastNCircle16[k][1] * step + kFastNCircle16[k][0];
+  const hn::ScalableTag<uint8_t> d;
+  const size_t N = hn::Lanes(d);
+  const auto tv = hn::Set(d, t);
+  size_t count = 0, i = 0;
+  for (; i + N <= n; i += N) count += FastNBlock16(d, centre + i, off, tv, cls + i, score ? score + i : nullptr);
+  if (i == n) return count;
+  if (n >= N) {
+    // One last block that ends at n: the pixels it forms again get the same bytes, and only
+    // the new ones are counted.
+    const size_t last = n - N;
+    size_t again = 0;
+    for (size_t j = last; j < i; ++j) again += cls[j] != 0;
+    return count - again + FastNBlock16(d, centre + last, off, tv, cls + last, score ? score + last : nullptr);
+  }
+  for (; i < n; ++i) count += FastNPixel16(centre + i, off, t, cls + i, score ? score + i : nullptr);
+  return count;
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();
+
+#endif

@@ -1,0 +1,235 @@
+// Test pieces of the compound morphology: calls of every layout through one signature, the
+// plain two-pass reference over planes of known pixels, the saturating differences, and bit
+// packing for comparing the bit forms with the byte forms.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#include "morphology/dilate_erode/morph_harness.h"
+#include "rymcv.h"
+
+namespace advtest {
+
+enum Op { kOpen, kClose, kTophat, kBlackhat, kGradient };
+constexpr Op kOps[] = {kOpen, kClose, kTophat, kBlackhat, kGradient};
+inline const char* OpName(Op op) {
+  static const char* names[] = {"open", "close", "tophat", "blackhat", "gradient"};
+  return names[op];
+}
+
+// ---- Calls ----
+
+template <typename T, int C>
+struct AdvApi;
+
+#define ADV_TEST_API(T, C, N, VALUE_ARG)                                                                          \
+  template <>                                                                                                     \
+  struct AdvApi<T, C> {                                                                                           \
+    static RymResult GetSize(RymSize32 r, RymSize32 m, int* s, int* b) { return rymiMorphAdvGetSize_##N(r, m, s, b); } \
+    static RymResult Init(RymSize32 r, const uint8_t* m, RymSize32 ms, RymMorphAdvSpec* s, uint8_t* b) {          \
+      return rymiMorphAdvInit_##N(r, m, ms, s, b);                                                                \
+    }                                                                                                             \
+    static RymResult Border(Op op, const T* s, int ss, T* d, int ds, RymSize32 r, int w, const T* v,              \
+                            const RymMorphAdvSpec* sp, uint8_t* b) {                                              \
+      switch (op) {                                                                                               \
+        case kOpen: return rymiMorphOpenBorder_##N(s, ss, d, ds, r, w, VALUE_ARG, sp, b);                         \
+        case kClose: return rymiMorphCloseBorder_##N(s, ss, d, ds, r, w, VALUE_ARG, sp, b);                       \
+        case kTophat: return rymiMorphTophatBorder_##N(s, ss, d, ds, r, w, VALUE_ARG, sp, b);                     \
+        case kBlackhat: return rymiMorphBlackhatBorder_##N(s, ss, d, ds, r, w, VALUE_ARG, sp, b);                 \
+        default: return rymiMorphGradientBorder_##N(s, ss, d, ds, r, w, VALUE_ARG, sp, b);                        \
+      }                                                                                                           \
+    }                                                                                                             \
+    static RymResult Large(Op op, const T* s, int64_t ss, T* d, int64_t ds, const RymSize64* r, int w,            \
+                           const T* v, const RymMorphSpec* sp, uint8_t* b) {                                      \
+      switch (op) {                                                                                               \
+        case kOpen: return rymiMorphOpen_##N##_L(s, ss, d, ds, r, w, v, sp, b);                                   \
+        case kClose: return rymiMorphClose_##N##_L(s, ss, d, ds, r, w, v, sp, b);                                 \
+        case kTophat: return rymiMorphTophat_##N##_L(s, ss, d, ds, r, w, v, sp, b);                               \
+        case kBlackhat: return rymiMorphBlackhat_##N##_L(s, ss, d, ds, r, w, v, sp, b);                           \
+        default: return rymiMorphGradient_##N##_L(s, ss, d, ds, r, w, v, sp, b);                                  \
+      }                                                                                                           \
+    }                                                                                                             \
+  };
+#define ADV_V1 (v ? v[0] : 0)
+#define ADV_VN v
+ADV_TEST_API(uint8_t, 1, 8u_C1R, ADV_V1)
+ADV_TEST_API(uint8_t, 3, 8u_C3R, ADV_VN)
+ADV_TEST_API(uint8_t, 4, 8u_C4R, ADV_VN)
+ADV_TEST_API(uint16_t, 1, 16u_C1R, ADV_V1)
+ADV_TEST_API(int16_t, 1, 16s_C1R, ADV_V1)
+ADV_TEST_API(float, 1, 32f_C1R, ADV_V1)
+ADV_TEST_API(float, 3, 32f_C3R, ADV_VN)
+ADV_TEST_API(float, 4, 32f_C4R, ADV_VN)
+#undef ADV_TEST_API
+#undef ADV_V1
+#undef ADV_VN
+
+inline RymResult BitBorder(Op op, const uint8_t* s, int ss, int so, uint8_t* d, int ds, int dof, RymSize32 r, int w,
+                           uint8_t v, const RymMorphAdvSpec* sp, uint8_t* b) {
+  switch (op) {
+    case kOpen: return rymiMorphOpenBorder_1u_C1R(s, ss, so, d, ds, dof, r, w, v, sp, b);
+    case kClose: return rymiMorphCloseBorder_1u_C1R(s, ss, so, d, ds, dof, r, w, v, sp, b);
+    case kTophat: return rymiMorphTophatBorder_1u_C1R(s, ss, so, d, ds, dof, r, w, v, sp, b);
+    case kBlackhat: return rymiMorphBlackhatBorder_1u_C1R(s, ss, so, d, ds, dof, r, w, v, sp, b);
+    default: return rymiMorphGradientBorder_1u_C1R(s, ss, so, d, ds, dof, r, w, v, sp, b);
+  }
+}
+inline RymResult BitLarge(Op op, const uint8_t* s, int64_t ss, int so, uint8_t* d, int64_t ds, int dof,
+                          const RymSize64* r, int w, const uint8_t* v, const RymMorphSpec* sp, uint8_t* b) {
+  switch (op) {
+    case kOpen: return rymiMorphOpen_1u_C1R_L(s, ss, so, d, ds, dof, r, w, v, sp, b);
+    case kClose: return rymiMorphClose_1u_C1R_L(s, ss, so, d, ds, dof, r, w, v, sp, b);
+    case kTophat: return rymiMorphTophat_1u_C1R_L(s, ss, so, d, ds, dof, r, w, v, sp, b);
+    case kBlackhat: return rymiMorphBlackhat_1u_C1R_L(s, ss, so, d, ds, dof, r, w, v, sp, b);
+    default: return rymiMorphGradient_1u_C1R_L(s, ss, so, d, ds, dof, r, w, v, sp, b);
+  }
+}
+
+// A bordered-form spec (at `offset` bytes into its block) and a work buffer of exactly the
+// reported sizes.
+struct AdvSpecBlock {
+  using SizeFn = RymResult (*)(RymSize32, RymSize32, int*, int*);
+  using InitFn = RymResult (*)(RymSize32, const uint8_t*, RymSize32, RymMorphAdvSpec*, uint8_t*);
+  std::vector<uint8_t> spec, buf;
+  size_t offset;
+  RymMorphAdvSpec* sp() { return reinterpret_cast<RymMorphAdvSpec*>(spec.data() + offset); }
+  AdvSpecBlock(SizeFn size, InitFn init, RymSize32 roi, const uint8_t* mask, RymSize32 maskSize, size_t off = 0)
+      : offset(off) {
+    int s = 0, b = 0;
+    EXPECT_EQ(size(roi, maskSize, &s, &b), rymOk);
+    spec.resize(static_cast<size_t>(s) + off);
+    buf.resize(static_cast<size_t>(b));
+    EXPECT_EQ(init(roi, mask, maskSize, sp(), buf.data()), rymOk);
+  }
+};
+
+// ---- The reference ----
+
+// Pixels known on [x0, x1) x [y0, y1), in region coordinates.
+template <typename T>
+struct Plane {
+  int x0, x1, y0, y1, c;
+  std::vector<T> v;
+  Plane(int ax0, int ax1, int ay0, int ay1, int ch)
+      : x0(ax0), x1(ax1), y0(ay0), y1(ay1), c(ch), v(size_t(ax1 - ax0) * (ay1 - ay0) * ch) {}
+  T& at(int x, int y, int k) { return v[(size_t(y - y0) * (x1 - x0) + (x - x0)) * c + k]; }
+  T at(int x, int y, int k) const { return v[(size_t(y - y0) * (x1 - x0) + (x - x0)) * c + k]; }
+};
+
+// The canvas pixels the call may read: the region and `reach` beyond it.
+template <typename T>
+Plane<T> FromCanvas(const morphtest::Canvas<T>& src, int w, int h, int c, morphtest::Reach r) {
+  Plane<T> p(-r.left, w + r.right, -r.top, h + r.bottom, c);
+  for (int y = p.y0; y < p.y1; ++y)
+    for (int x = p.x0; x < p.x1; ++x)
+      for (int k = 0; k < c; ++k) p.at(x, y, k) = src.at(x, y, k);
+  return p;
+}
+
+// An odd mask anchored at its centre: an even dimension gains a zero column or row at the
+// start, or at the end.
+struct OddMask {
+  int w, h;
+  std::vector<uint8_t> set;
+};
+inline OddMask Pad(const std::vector<uint8_t>& m, int mw, int mh, bool atEnd) {
+  OddMask o{mw | 1, mh | 1, {}};
+  o.set.assign(size_t(o.w) * o.h, 0);
+  const int dx = atEnd ? 0 : o.w - mw, dy = atEnd ? 0 : o.h - mh;
+  for (int y = 0; y < mh; ++y)
+    for (int x = 0; x < mw; ++x) o.set[size_t(y + dy) * o.w + x + dx] = m[size_t(y) * mw + x] ? 1 : 0;
+  return o;
+}
+inline std::vector<uint8_t> Turn(const std::vector<uint8_t>& m) { return std::vector<uint8_t>(m.rbegin(), m.rend()); }
+
+// Index along one axis with the pixels known on [a, b): replicate clamps, mirror reflects
+// without repeating the edge, constant gives INT64_MIN.
+inline int64_t AxisRef(int rule, int64_t i, int64_t a, int64_t b) {
+  if (i >= a && i < b) return i;
+  if (rule == 6) return INT64_MIN;
+  if (rule == 1) return i < a ? a : b - 1;
+  const int64_t m = b - a;
+  if (m == 1) return a;
+  const int64_t p = 2 * m - 2;
+  int64_t k = (i - a) % p;
+  if (k < 0) k += p;
+  return a + (k < m ? k : p - k);
+}
+
+// One dilation or erosion pass over [ox0, ox1) x [oy0, oy1); rule 5 is the neutral constant.
+template <typename T>
+Plane<T> RefPass(const Plane<T>& in, int ox0, int ox1, int oy0, int oy1, const OddMask& m, int rule, const T* value,
+                 bool dilate) {
+  Plane<T> out(ox0, ox1, oy0, oy1, in.c);
+  bool any = false;
+  for (uint8_t b : m.set) any |= b != 0;
+  const bool copy = !any || (m.w == 1 && m.h == 1);
+  const int ax = m.w / 2, ay = m.h / 2;
+  for (int y = oy0; y < oy1; ++y)
+    for (int x = ox0; x < ox1; ++x)
+      for (int k = 0; k < in.c; ++k) {
+        if (copy) {
+          out.at(x, y, k) = in.at(x, y, k);
+          continue;
+        }
+        const T neutral = morphtest::NeutralOf<T>(dilate);
+        T acc = neutral;
+        for (int i = 0; i < m.h; ++i)
+          for (int j = 0; j < m.w; ++j) {
+            if (!m.set[size_t(i) * m.w + j]) continue;
+            const int64_t sx = AxisRef(rule == 5 ? 6 : rule, x + j - ax, in.x0, in.x1);
+            const int64_t sy = AxisRef(rule == 5 ? 6 : rule, y + i - ay, in.y0, in.y1);
+            const T v = (sx != INT64_MIN && sy != INT64_MIN) ? in.at(int(sx), int(sy), k)
+                                                              : (rule == 5 ? neutral : value[k]);
+            acc = dilate ? (v > acc ? v : acc) : (v < acc ? v : acc);
+          }
+        out.at(x, y, k) = acc;
+      }
+  return out;
+}
+
+// minuend - subtrahend as the layouts store it: 8u, 16u at least 0; 16s saturated (raised to
+// 0 with `raise`); 32f plain, raised to 0 with `raise`.
+template <typename T>
+T Difference(T minuend, T subtrahend, bool raise) {
+  if constexpr (std::is_same_v<T, float>) {
+    const float d = minuend - subtrahend;
+    return raise && d < 0.0f ? 0.0f : d;
+  } else {
+    int64_t d = int64_t(minuend) - int64_t(subtrahend);
+    if (raise && d < 0) d = 0;
+    const int64_t lo = std::numeric_limits<T>::lowest(), hi = std::numeric_limits<T>::max();
+    return T(d < lo ? lo : (d > hi ? hi : d));
+  }
+}
+
+// The op's result from the source and the two-pass result over the region: top-hat source -
+// result, black-hat result - source, else the result itself.
+template <typename T>
+std::vector<T> FinishHat(Op op, const Plane<T>& src, const Plane<T>& res, bool raise) {
+  std::vector<T> out(res.v.size());
+  for (int y = res.y0; y < res.y1; ++y)
+    for (int x = res.x0; x < res.x1; ++x)
+      for (int k = 0; k < res.c; ++k) {
+        const size_t i = (size_t(y - res.y0) * (res.x1 - res.x0) + (x - res.x0)) * res.c + k;
+        const T s = src.at(x, y, k), r = res.at(x, y, k);
+        out[i] = op == kTophat ? Difference(s, r, raise) : op == kBlackhat ? Difference(r, s, raise) : r;
+      }
+  return out;
+}
+
+// ---- Bit images ----
+
+inline bool GetBit(const uint8_t* row, int64_t pos) { return (row[pos >> 3] >> (pos & 7)) & 1; }
+inline void PutBit(uint8_t* row, int64_t pos, bool v) {
+  const uint8_t m = uint8_t(1u << (pos & 7));
+  row[pos >> 3] = v ? uint8_t(row[pos >> 3] | m) : uint8_t(row[pos >> 3] & ~m);
+}
+
+}  // namespace advtest
