@@ -1321,6 +1321,83 @@ RYM_API RymResult rymiHoughProbLine_8u32f_C1R(const uint8_t* pSrc, int srcStep, 
                                               const RymHoughProbSpec* pSpec);
 /* (end of edge and line detection declarations) */
 
+/* ---- Sobel kernel generator ------------------------------------------------------------------
+ * Writes a one-dimensional Sobel kernel of kernelSize taps to pDst: tap j is the coefficient of
+ * z^(kernelSize - 1 - j) in (1 + z)^(kernelSize - 1 - dx) * (1 - z)^dx, so the taps run from the
+ * highest power down (kernelSize 3, dx 1: -1, 0, 1; dx 0: 1, 2, 1). A negative sign negates every
+ * tap (the 32f form flips the sign bit: a zero tap becomes -0.0); zero or positive leaves them.
+ * The 32f form computes in single precision (exact while the taps stay below 2^24). The 16s form
+ * computes exactly and writes the taps only when every one fits int16 (kernelSize 19, dx 0 has
+ * 48620 and is refused). pDst needs room for kernelSize values; nothing else is touched.
+ * Returns, checked in this order, with nothing written on an error:
+ *   rymErrNullPointer   pDst is null;
+ *   rymErrBadSize       kernelSize below 1 or even; dx below 0 or not below kernelSize;
+ *   rymErrOutOfRange    (16s) a tap outside -32768..32767;
+ *   rymOk. */
+RYM_API RymResult rymiGenSobelKernel_16s(int16_t* pDst, int kernelSize, int dx, int sign);
+RYM_API RymResult rymiGenSobelKernel_32f(float* pDst, int kernelSize, int dx, int sign);
+/* (end of Sobel kernel generator declarations) */
+
+/* ---- Fixed-kernel border filters -----------------------------------------------------------
+ * One-channel filters with a fixed 3x3 (maskSize rymMask3x3) or 5x5 (rymMask5x5) kernel,
+ * dst(x, y) = sum of K[j][i] * src(x + i - a, y + j - a), a = 1 or 2:
+ *   Laplacian    3x3 [2 0 2; 0 -8 0; 2 0 2]; 5x5 rows [2 4 4 4 2], [4 0 -8 0 4],
+ *                [4 -8 -24 -8 4], [4 0 -8 0 4], [2 4 4 4 2];
+ *   Lowpass      the mean of the window: 32f the sum of the row sums times the float nearest
+ *                1/9 or 1/25; 8u ((S + 5) * 7280) >> 16 (3x3) or S / 25 rounded to nearest
+ *                (5x5), S the window sum;
+ *   SobelCross   3x3 [-1 0 1; 0 0 0; 1 0 -1]; 5x5 the product of the column taps -1 -2 0 2 1
+ *                and the row taps 1 2 0 -2 -1.
+ * The 8u-to-16s results are exact (they never leave int16).
+ * borderType: exactly rymBorderAllInMemory (0xF0), or a code below 256 whose low nibble is
+ * rymBorderReplicate, rymBorderMirror or rymBorderConstant (value borderValue), with any side
+ * flags: a flagged side's pixels (a rows or columns beyond the region) are read from memory.
+ * Steps in bytes. pBuffer: at least the bytes the matching GetBufferSize reports (any
+ * alignment). The destination must not overlap the bytes the filter reads: from the region's
+ * first to its last pixel, widened by a rows or columns on each side in memory. Returns,
+ * checked in this order, with nothing written on an error:
+ *   rymErrNullPointer     pSrc or pDst is null; then pBuffer is null;
+ *   rymErrBadSize         width or height below 1;
+ *   rymErrBadStep         a step below the row's bytes (32f: 4 x width for both; 8u16s: width
+ *                         for the source, 2 x width for the destination; 8u: width for both);
+ *   rymErrStepNotMultiple 32f: a step not a multiple of 4; 8u16s: an odd destination step;
+ *   rymErrBadBorder       borderType not one of the codes above;
+ *   rymErrBadMaskSize     maskSize other than rymMask3x3 and rymMask5x5;
+ *   rymErrInPlace         the destination overlaps what the filter reads;
+ *   rymOk. */
+RYM_API RymResult rymiFilterLaplacianBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                    RymSize32 roiSize, int maskSize, int borderType,
+                                                    float borderValue, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterLaplacianBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t* pDst,
+                                                      int dstStep, RymSize32 roiSize, int maskSize,
+                                                      int borderType, uint8_t borderValue, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterLowpassBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                  RymSize32 roiSize, int maskSize, int borderType,
+                                                  float borderValue, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterLowpassBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                 RymSize32 roiSize, int maskSize, int borderType,
+                                                 uint8_t borderValue, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterSobelCrossBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                     RymSize32 roiSize, int maskSize, int borderType,
+                                                     float borderValue, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterSobelCrossBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t* pDst,
+                                                       int dstStep, RymSize32 roiSize, int maskSize,
+                                                       int borderType, uint8_t borderValue, uint8_t* pBuffer);
+/* Work-buffer bytes of the filters above for a region and mask, whatever the border code
+ * (W = 100, H = 50, 3x3 and 5x5: Laplacian 32f 2528 and 7520, 8u16s 11560 and 13548; Lowpass
+ * 32f 10296 and 12392; Lowpass 8u and SobelCross 8u16s, one function under two names, 6576
+ * and 7620; SobelCross 32f 10360 and 12456). Returns, checked in this order, with
+ * *pBufferSize written only on success: rymErrNullPointer (pBufferSize null); rymErrBadSize
+ * (width or height below 1); rymErrBadMaskSize (maskSize other than rymMask3x3 and
+ * rymMask5x5); rymErrSizeOverLimit (the size does not fit an int); rymOk. */
+RYM_API RymResult rymiFilterLaplacianGetBufferSize_32f_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
+RYM_API RymResult rymiFilterLaplacianGetBufferSize_8u16s_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
+RYM_API RymResult rymiFilterLowpassGetBufferSize_32f_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
+RYM_API RymResult rymiFilterLowpassGetBufferSize_8u_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
+RYM_API RymResult rymiFilterSobelCrossGetBufferSize_8u16s_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
+RYM_API RymResult rymiFilterSobelCrossGetBufferSize_32f_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
+/* (end of fixed-kernel border filter declarations) */
+
 /* ---- Exact Euclidean distance, fast-marching distance, inpainting -------------------- */
 
 /* Work-buffer bytes of the exact Euclidean distance transform: max(A, B) x 24 + 56, A and B

@@ -23,9 +23,17 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 #if !HWY_NATIVE_FMA
-// The lane-wise fused step through std::fma.
+// The lane-wise fused step through std::fma. Out of line on the vector targets, where it
+// is the rare fallback: inlined at every fused step it made the kernels' units several times
+// slower to build.
+#undef RYM_FUSED_LANES_INLINE
+#if HWY_TARGET == HWY_SCALAR
+#define RYM_FUSED_LANES_INLINE HWY_INLINE
+#else
+#define RYM_FUSED_LANES_INLINE HWY_NOINLINE
+#endif
 template <class D, class V = hn::VFromD<D>>
-HWY_INLINE V MulAddFusedLanes(D d, V a, V b, V c) {
+RYM_FUSED_LANES_INLINE V MulAddFusedLanes(D d, V a, V b, V c) {
   using T = hn::TFromD<D>;
   constexpr size_t kMax = hn::MaxLanes(d);
   alignas(64) T la[kMax], lb[kMax], lc[kMax];

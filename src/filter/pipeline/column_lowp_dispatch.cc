@@ -15,29 +15,39 @@ namespace rym {
   HWY_EXPORT(NAME);                                \
   RET NAME PARAMS { return HWY_DYNAMIC_DISPATCH(NAME) ARGS; }
 
-#define RYM_PLOW const int16_t* const* a, int16_t* b, int32_t c, RymSize32 d, const int16_t* e
-RYM_LOWP_DISPATCH(int32_t, ColumnFilterK3_Low_16s, (RYM_PLOW, int32_t f), (a, b, c, d, e, f))
-RYM_LOWP_DISPATCH(int32_t, ColumnFilterK5_Low_16s, (RYM_PLOW, int32_t f), (a, b, c, d, e, f))
-RYM_LOWP_DISPATCH(int32_t, ColumnFilterKN_Low_16s, (RYM_PLOW, int32_t k, int32_t f),
-                  (a, b, c, d, e, k, f))
+#define RYM_LOWP_PARAMS \
+  const int16_t* const* ppSrc, int16_t* pDst, int32_t step, RymSize32 size, const int16_t* pKernel
+#define RYM_LOWP_ARGS ppSrc, pDst, step, size, pKernel
+RYM_LOWP_DISPATCH(int32_t, ColumnFilterK3_Low_16s, (RYM_LOWP_PARAMS, int32_t divisor),
+                  (RYM_LOWP_ARGS, divisor))
+RYM_LOWP_DISPATCH(int32_t, ColumnFilterK5_Low_16s, (RYM_LOWP_PARAMS, int32_t divisor),
+                  (RYM_LOWP_ARGS, divisor))
+RYM_LOWP_DISPATCH(int32_t, ColumnFilterKN_Low_16s,
+                  (RYM_LOWP_PARAMS, int32_t kernelSize, int32_t divisor),
+                  (RYM_LOWP_ARGS, kernelSize, divisor))
 
-#define RYM_PSYM                                                                      \
-  const int16_t* const* a, int16_t* b, int32_t c, int32_t w, int32_t h, const int16_t* e, \
-      uint8_t* g
-RYM_LOWP_DISPATCH(void, ColumnFilterSym5Div16_Low_16s_AlignedStream, (RYM_PSYM), (a, b, c, w, h, e, g))
-RYM_LOWP_DISPATCH(void, ColumnFilterSym5Div16_Low_16s_Aligned, (RYM_PSYM), (a, b, c, w, h, e, g))
-RYM_LOWP_DISPATCH(void, ColumnFilterSym5Div16_Low_16s_Stream, (RYM_PSYM), (a, b, c, w, h, e, g))
-RYM_LOWP_DISPATCH(void, ColumnFilterSym5Div16_Low_16s, (RYM_PSYM), (a, b, c, w, h, e, g))
+#define RYM_SYM5_PARAMS                                                                  \
+  const int16_t* const* ppSrc, int16_t* pDst, int32_t step, int32_t width, int32_t height, \
+      const int16_t* pKernel, uint8_t* pBuffer
+#define RYM_SYM5_ARGS (ppSrc, pDst, step, width, height, pKernel, pBuffer)
+RYM_LOWP_DISPATCH(void, ColumnFilterSym5Div16_Low_16s_AlignedStream, (RYM_SYM5_PARAMS), RYM_SYM5_ARGS)
+RYM_LOWP_DISPATCH(void, ColumnFilterSym5Div16_Low_16s_Aligned, (RYM_SYM5_PARAMS), RYM_SYM5_ARGS)
+RYM_LOWP_DISPATCH(void, ColumnFilterSym5Div16_Low_16s_Stream, (RYM_SYM5_PARAMS), RYM_SYM5_ARGS)
+RYM_LOWP_DISPATCH(void, ColumnFilterSym5Div16_Low_16s, (RYM_SYM5_PARAMS), RYM_SYM5_ARGS)
 
-#define RYM_PSLOT                                                                     \
-  const int16_t* const* a, int16_t* b, int64_t gap, int64_t w, int64_t h, const int16_t* e, \
-      int16_t* g
-RYM_LOWP_DISPATCH(void, ColumnKernelK5Sym_Low_16s, (RYM_PSLOT), (a, b, gap, w, h, e, g))
-RYM_LOWP_DISPATCH(void, ColumnKernelK5SymAligned_Low_16s, (RYM_PSLOT), (a, b, gap, w, h, e, g))
+#define RYM_SLOT_PARAMS                                                                      \
+  const int16_t* const* ppSrc, int16_t* pDst, int64_t dstGap, int64_t width, int64_t height, \
+      const int16_t* pTaps, int16_t* pBuffer
+#define RYM_SLOT_ARGS (ppSrc, pDst, dstGap, width, height, pTaps, pBuffer)
+RYM_LOWP_DISPATCH(void, ColumnKernelK5Sym_Low_16s, (RYM_SLOT_PARAMS), RYM_SLOT_ARGS)
+RYM_LOWP_DISPATCH(void, ColumnKernelK5SymAligned_Low_16s, (RYM_SLOT_PARAMS), RYM_SLOT_ARGS)
 
-#undef RYM_PLOW
-#undef RYM_PSYM
-#undef RYM_PSLOT
+#undef RYM_LOWP_PARAMS
+#undef RYM_LOWP_ARGS
+#undef RYM_SYM5_PARAMS
+#undef RYM_SYM5_ARGS
+#undef RYM_SLOT_PARAMS
+#undef RYM_SLOT_ARGS
 #undef RYM_LOWP_DISPATCH
 
 }  // namespace rym

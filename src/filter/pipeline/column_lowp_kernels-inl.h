@@ -205,6 +205,40 @@ inline bool AllAligned16(const int16_t* const* p, int n) {
   return true;
 }
 
+// One fixed-size call with what it needs decided once.
+struct LowFixedCall {
+  const int16_t* const* ppSrc;
+  int16_t* pDst;
+  int32_t step;
+  RymSize32 size;
+  const int16_t* taps;
+  LowScaling sc;
+  bool stream;  // large enough for non-temporal stores where a group is aligned
+};
+
+// Every row of a fixed-size call with one symmetry and scaling; true when a group streamed.
+template <int kK, bool kSym, LowMode kMode>
+HWY_NOINLINE bool LowFixedRows(const LowFixedCall& c) {
+  bool streamed = false;
+  auto streamTest = [&](const int16_t* const* src, int nSrc, int16_t* const* out, int nOut) {
+    return c.stream && AllAligned16(src, nSrc) && AllAligned16(out, nOut);
+  };
+  LowFixedAllRows<kK, kSym, kMode>(c.ppSrc, c.pDst, c.step, c.size.width, c.size.height, c.taps,
+                                   c.sc, streamTest, streamed);
+  return streamed;
+}
+
+// The fixed-size forms, built in units of their own (column_forms/column_low_*.cc), one
+// symmetry of one size per unit: X(kK, kSym, mode).
+#define RYM_LOW_FIXED_SIG(K, SYM, MODE) bool LowFixedRows<K, SYM, LowMode::MODE>(const LowFixedCall&)
+#define RYM_LOW_FIXED_MODES(X, K, SYM) X(K, SYM, kIdentity) X(K, SYM, kHigh) X(K, SYM, kAny)
+#define RYM_LOW_FIXED_EXTERN(K, SYM, MODE) extern template RYM_LOW_FIXED_SIG(K, SYM, MODE);
+#define RYM_LOW_FIXED_INSTANCE(K, SYM, MODE) template RYM_LOW_FIXED_SIG(K, SYM, MODE);
+RYM_LOW_FIXED_MODES(RYM_LOW_FIXED_EXTERN, 3, true)
+RYM_LOW_FIXED_MODES(RYM_LOW_FIXED_EXTERN, 3, false)
+RYM_LOW_FIXED_MODES(RYM_LOW_FIXED_EXTERN, 5, true)
+RYM_LOW_FIXED_MODES(RYM_LOW_FIXED_EXTERN, 5, false)
+
 }  // namespace lowp_detail
 
 // kK: 3 or 5. Streams above 262144 destination elements where a group's sources and
@@ -213,27 +247,19 @@ template <int kK>
 HWY_INLINE void ColumnFilterLowFixed(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
                                      RymSize32 size, const int16_t* pKernel, int32_t divisor) {
   using namespace lowp_detail;
-  const LowScaling sc(divisor);
-  const bool stream = int64_t(size.width) * int64_t(size.height) > 262144;
+  const LowFixedCall c{ppSrc, pDst, step, size, pKernel, LowScaling(divisor),
+                       int64_t(size.width) * int64_t(size.height) > 262144};
   bool sym = true;
   for (int i = 0; i < kK / 2; ++i) sym = sym && pKernel[i] == pKernel[kK - 1 - i];
-  bool streamed = false;
-  auto streamTest = [&](const int16_t* const* src, int nSrc, int16_t* const* out, int nOut) {
-    return stream && AllAligned16(src, nSrc) && AllAligned16(out, nOut);
-  };
-  auto rows = [&](auto symC, auto modeC) {
-    LowFixedAllRows<kK, decltype(symC)::value, decltype(modeC)::value>(
-        ppSrc, pDst, step, size.width, size.height, pKernel, sc, streamTest, streamed);
-  };
   auto withMode = [&](auto symC) {
-    switch (ModeOf(divisor, sc.M)) {
-      case LowMode::kIdentity: rows(symC, std::integral_constant<LowMode, LowMode::kIdentity>()); break;
-      case LowMode::kHigh: rows(symC, std::integral_constant<LowMode, LowMode::kHigh>()); break;
-      default: rows(symC, std::integral_constant<LowMode, LowMode::kAny>()); break;
+    constexpr bool kSym = decltype(symC)::value;
+    switch (ModeOf(divisor, c.sc.M)) {
+      case LowMode::kIdentity: return LowFixedRows<kK, kSym, LowMode::kIdentity>(c);
+      case LowMode::kHigh: return LowFixedRows<kK, kSym, LowMode::kHigh>(c);
+      default: return LowFixedRows<kK, kSym, LowMode::kAny>(c);
     }
   };
-  if (sym) withMode(std::true_type());
-  else withMode(std::false_type());
+  const bool streamed = sym ? withMode(std::true_type()) : withMode(std::false_type());
   if (streamed) StoreFence();
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/divisor.h"
+#include "filter/pipeline/kernel_size.h"
 #include "filter/pipeline/row_pass.h"
 #include "filter/pipeline/row_stage.h"
 
@@ -16,6 +17,19 @@ float* WriteFloatTapBlock(uint8_t* S, const uint16_t* pKernel, int K, int copies
     for (int c = 0; c < copies; ++c) t[int64_t(j) * copies + c] = float(pKernel[j]);
   return t;
 }
+
+// The tap blocks of the 16-bit stages follow the edge buffer: from the first 16-byte boundary
+// after 8 bytes a tap (one channel) or 48 (three channels).
+uint8_t* TapBlockAt(uint8_t* pBuffer, int64_t K, int C) {
+  return AlignUp(pBuffer + (C == 3 ? 48 : 8) * K, 16);
+}
+
+// The narrow 16s size-5 block (the interior kernels read it): integer form, tap j eight
+// times from 16 j, the reciprocal four times at kScale and the taps 0 .. 3 twice over at
+// kQuad; float form, tap j times the reciprocal four times from 16 j.
+struct K5Block16s {
+  static constexpr int64_t kScale = 80, kQuad = 96;
+};
 
 }  // namespace
 
@@ -39,15 +53,15 @@ RymResult RowPipeK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, u
   const float rd = FloatReciprocal(divisor);
   float t[5];
   for (int j = 0; j < 5; ++j) t[j] = float(pKernel[j]);
-  uint8_t* S = AlignUp(pBuffer + 40, 16);
+  uint8_t* S = TapBlockAt(pBuffer, 5, 1);
   const bool intForm = AbsTapSum(pKernel, 5) < 65535;
   if (intForm) {
     int16_t* blocks = reinterpret_cast<int16_t*>(S);
     for (int j = 0; j < 5; ++j)
       for (int c = 0; c < 8; ++c) blocks[8 * j + c] = pKernel[j];
-    float* rv = reinterpret_cast<float*>(S + 80);
+    float* rv = reinterpret_cast<float*>(S + K5Block16s::kScale);
     for (int c = 0; c < 4; ++c) rv[c] = rd;
-    int16_t* quad = reinterpret_cast<int16_t*>(S + 96);
+    int16_t* quad = reinterpret_cast<int16_t*>(S + K5Block16s::kQuad);
     for (int c = 0; c < 8; ++c) quad[c] = pKernel[c & 3];
   } else {
     float* u = reinterpret_cast<float*>(S);
@@ -124,7 +138,7 @@ RymResult RowPipeKN_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, u
 RymResult RowPipeK3_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
                             const uint16_t* pKernel, int anchor, int borderType,
                             uint16_t borderValue, int divisor, uint8_t* pBuffer) {
-  const float* t = WriteFloatTapBlock(AlignUp(pBuffer + 24, 16), pKernel, 3, 4);
+  const float* t = WriteFloatTapBlock(TapBlockAt(pBuffer, 3, 1), pKernel, 3, 4);
   RowStageK3_16u_C1R(pSrc, srcStep, ppDst, roi, t, anchor, borderType, borderValue, divisor,
                      pBuffer);
   return rymOk;
@@ -132,7 +146,7 @@ RymResult RowPipeK3_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst,
 RymResult RowPipeK5_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
                             const uint16_t* pKernel, int anchor, int borderType,
                             uint16_t borderValue, int divisor, uint8_t* pBuffer) {
-  const float* t = WriteFloatTapBlock(AlignUp(pBuffer + 40, 16), pKernel, 5, 4);
+  const float* t = WriteFloatTapBlock(TapBlockAt(pBuffer, 5, 1), pKernel, 5, 4);
   RowStageK5_16u_C1R(pSrc, srcStep, ppDst, roi, t, anchor, borderType, borderValue, divisor,
                      pBuffer);
   return rymOk;
@@ -141,7 +155,7 @@ RymResult RowPipeKN_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst,
                             const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
                             uint16_t borderValue, int divisor, uint8_t* pBuffer) {
   const int K = kernelSize;
-  const float* t = WriteFloatTapBlock(AlignUp(pBuffer + 8 * int64_t(K), 16), pKernel, K, 4);
+  const float* t = WriteFloatTapBlock(TapBlockAt(pBuffer, K, 1), pKernel, K, 4);
   if (roi.height < 1) return rymOk;
   RowStageDesc d;
   d.src = pSrc;
@@ -172,7 +186,7 @@ RymResult RowPipeKN_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst,
 RymResult RowPipeK3_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
                             const uint16_t* pKernel, int anchor, int borderType,
                             const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
-  uint8_t* S = AlignUp(pBuffer + 144, 16);
+  uint8_t* S = TapBlockAt(pBuffer, 3, 3);
   if (roi.width >= 256) {
     const float* t = WriteFloatTapBlock(S, pKernel, 3, 8);
     return RymResult(RowStageK3_16u_C3R(pSrc, srcStep, ppDst, roi, t, anchor, borderType,
@@ -185,15 +199,14 @@ RymResult RowPipeK3_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst,
 RymResult RowPipeK5_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
                             const uint16_t* pKernel, int anchor, int borderType,
                             const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
-  const float* t = WriteFloatTapBlock(AlignUp(pBuffer + 240, 16), pKernel, 5, 8);
+  const float* t = WriteFloatTapBlock(TapBlockAt(pBuffer, 5, 3), pKernel, 5, 8);
   return RymResult(RowStageK5_16u_C3R(pSrc, srcStep, ppDst, roi, t, anchor, borderType,
                                       pBorderValue, divisor, pBuffer));
 }
 RymResult RowPipeKN_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
                             const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
                             const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
-  const float* t =
-      WriteFloatTapBlock(AlignUp(pBuffer + 48 * int64_t(kernelSize), 16), pKernel, kernelSize, 8);
+  const float* t = WriteFloatTapBlock(TapBlockAt(pBuffer, kernelSize, 3), pKernel, kernelSize, 8);
   return RymResult(RowStageKN_16u_C3R(pSrc, srcStep, ppDst, roi, t, kernelSize, anchor,
                                       borderType, pBorderValue, divisor, pBuffer));
 }
@@ -232,104 +245,61 @@ RymResult RowPipeKN_32f_C3R(const float* pSrc, int srcStep, float** ppDst, float
 }
 
 // ---- per-type drivers: step in elements, then the per-size driver ----
-
 RymResult RowPipe_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roi,
                           const int16_t* pKernel, int kernelSize, int anchor, int borderType,
                           int16_t borderValue, int divisor, uint8_t* pBuffer) {
-  const int step = srcStep >> 1;
-  switch (kernelSize) {
-    case 3:
-      return RowPipeK3_16s_C1R(pSrc, step, ppDst, pBuffer, roi, pKernel, anchor, borderType,
-                               borderValue, divisor);
-    case 5:
-      return RowPipeK5_16s_C1R(pSrc, step, ppDst, pBuffer, roi, pKernel, anchor, borderType,
-                               borderValue, divisor);
-    default:
-      return RowPipeKN_16s_C1R(pSrc, step, ppDst, pBuffer, roi, pKernel, kernelSize, anchor,
-                               borderType, borderValue, divisor);
-  }
+  auto call = [&](auto driver, auto... k) {
+    return driver(pSrc, srcStep >> 1, ppDst, pBuffer, roi, pKernel, k..., anchor, borderType,
+                  borderValue, divisor);
+  };
+  return BySize(kernelSize, call, RowPipeK3_16s_C1R, RowPipeK5_16s_C1R, RowPipeKN_16s_C1R);
 }
 RymResult RowPipe_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roi,
                           const int16_t* pKernel, int kernelSize, int anchor, int borderType,
                           const int16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
-  const int step = srcStep >> 1;
-  switch (kernelSize) {
-    case 3:
-      return RowPipeK3_16s_C3R(pSrc, step, ppDst, pBuffer, roi, pKernel, anchor, borderType,
-                               pBorderValue, divisor);
-    case 5:
-      return RowPipeK5_16s_C3R(pSrc, step, ppDst, pBuffer, roi, pKernel, anchor, borderType,
-                               pBorderValue, divisor);
-    default:
-      return RowPipeKN_16s_C3R(pSrc, step, ppDst, pBuffer, roi, pKernel, kernelSize, anchor,
-                               borderType, pBorderValue, divisor);
-  }
+  auto call = [&](auto driver, auto... k) {
+    return driver(pSrc, srcStep >> 1, ppDst, pBuffer, roi, pKernel, k..., anchor, borderType,
+                  pBorderValue, divisor);
+  };
+  return BySize(kernelSize, call, RowPipeK3_16s_C3R, RowPipeK5_16s_C3R, RowPipeKN_16s_C3R);
 }
 RymResult RowPipe_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
                           const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
                           uint16_t borderValue, int divisor, uint8_t* pBuffer) {
-  const int step = srcStep >> 1;
-  switch (kernelSize) {
-    case 3:
-      return RowPipeK3_16u_C1R(pSrc, step, ppDst, roi, pKernel, anchor, borderType, borderValue,
-                               divisor, pBuffer);
-    case 5:
-      return RowPipeK5_16u_C1R(pSrc, step, ppDst, roi, pKernel, anchor, borderType, borderValue,
-                               divisor, pBuffer);
-    default:
-      return RowPipeKN_16u_C1R(pSrc, step, ppDst, roi, pKernel, kernelSize, anchor, borderType,
-                               borderValue, divisor, pBuffer);
-  }
+  auto call = [&](auto driver, auto... k) {
+    return driver(pSrc, srcStep >> 1, ppDst, roi, pKernel, k..., anchor, borderType, borderValue,
+                  divisor, pBuffer);
+  };
+  return BySize(kernelSize, call, RowPipeK3_16u_C1R, RowPipeK5_16u_C1R, RowPipeKN_16u_C1R);
 }
 RymResult RowPipe_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
                           const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
                           const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
-  const int step = srcStep >> 1;
-  switch (kernelSize) {
-    case 3:
-      return RowPipeK3_16u_C3R(pSrc, step, ppDst, roi, pKernel, anchor, borderType, pBorderValue,
-                               divisor, pBuffer);
-    case 5:
-      return RowPipeK5_16u_C3R(pSrc, step, ppDst, roi, pKernel, anchor, borderType, pBorderValue,
-                               divisor, pBuffer);
-    default:
-      return RowPipeKN_16u_C3R(pSrc, step, ppDst, roi, pKernel, kernelSize, anchor, borderType,
-                               pBorderValue, divisor, pBuffer);
-  }
+  auto call = [&](auto driver, auto... k) {
+    return driver(pSrc, srcStep >> 1, ppDst, roi, pKernel, k..., anchor, borderType, pBorderValue,
+                  divisor, pBuffer);
+  };
+  return BySize(kernelSize, call, RowPipeK3_16u_C3R, RowPipeK5_16u_C3R, RowPipeKN_16u_C3R);
 }
 RymResult RowPipe_32f_C1R(const float* pSrc, int srcStep, float** ppDst, RymSize32 roi,
                           const float* pTaps, int kernelSize, int anchor, int borderType,
                           float borderValue, float* pWork) {
-  const int step = srcStep >> 2;
   float* work = AlignUp<float>(pWork, 32);
-  switch (kernelSize) {
-    case 3:
-      return RowPipeK3_32f_C1R(pSrc, step, ppDst, work, roi, pTaps, anchor, borderType,
-                               borderValue);
-    case 5:
-      return RowPipeK5_32f_C1R(pSrc, step, ppDst, work, roi, pTaps, anchor, borderType,
-                               borderValue);
-    default:
-      return RowPipeKN_32f_C1R(pSrc, step, ppDst, work, roi, pTaps, kernelSize, anchor,
-                               borderType, borderValue);
-  }
+  auto call = [&](auto driver, auto... k) {
+    return driver(pSrc, srcStep >> 2, ppDst, work, roi, pTaps, k..., anchor, borderType,
+                  borderValue);
+  };
+  return BySize(kernelSize, call, RowPipeK3_32f_C1R, RowPipeK5_32f_C1R, RowPipeKN_32f_C1R);
 }
 RymResult RowPipe_32f_C3R(const float* pSrc, int srcStep, float** ppDst, RymSize32 roi,
                           const float* pTaps, int kernelSize, int anchor, int borderType,
                           const float* pBorderValue, float* pWork) {
-  const int step = srcStep >> 2;
   float* work = AlignUp<float>(pWork, 32);
-  switch (kernelSize) {
-    case 3:
-      return RowPipeK3_32f_C3R(pSrc, step, ppDst, work, roi, pTaps, anchor, borderType,
-                               pBorderValue);
-    case 5:
-      return RowPipeK5_32f_C3R(pSrc, step, ppDst, work, roi, pTaps, anchor, borderType,
-                               pBorderValue);
-    default:
-      return RowPipeKN_32f_C3R(pSrc, step, ppDst, work, roi, pTaps, kernelSize, anchor,
-                               borderType, pBorderValue);
-  }
+  auto call = [&](auto driver, auto... k) {
+    return driver(pSrc, srcStep >> 2, ppDst, work, roi, pTaps, k..., anchor, borderType,
+                  pBorderValue);
+  };
+  return BySize(kernelSize, call, RowPipeK3_32f_C3R, RowPipeK5_32f_C3R, RowPipeKN_32f_C3R);
 }
 
 }  // namespace rym

@@ -21,6 +21,18 @@ HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
 
+// The kernels come from their own units (see row_kernels-inl.h).
+RYM_ROW_SHAPES(RYM_ROW_CHAIN_EXTERN, int16_t)
+RYM_ROW_SHAPES(RYM_ROW_CHAIN_EXTERN, uint16_t)
+RYM_ROW_SHAPES(RYM_ROW_CHAIN_EXTERN, float)
+#if HWY_TARGET != HWY_SCALAR
+extern template RYM_ROW_FAST_INT_SIG(int16_t);
+extern template RYM_ROW_FAST_INT_SIG(uint16_t);
+extern template RYM_ROW_FAST_FLOAT_SIG(int16_t);
+extern template RYM_ROW_FAST_FLOAT_SIG(uint16_t);
+extern template RYM_ROW_FAST_FLOAT_SIG(float);
+#endif
+
 // Pixels of the bordered windows at each end of a row on the merged path: at least
 // kRowEndOutputs outputs (whole vectors and blocks of every target), and at least the anchor
 // and the right extent, so the middle runs read only the row; at most 2 kRowEndMaxK.

@@ -766,8 +766,8 @@ HWY_INLINE int RowIntForm(const RowChain& c, const RowTaps& t, int16_t* k) {
 // The exact integer path of a prepared form (RowIntForm) over a one-channel run; returns
 // the outputs written from the run's start.
 template <typename T>
-HWY_INLINE size_t RowFastInt(int form, const int16_t* k, const T* src, T* out, size_t n,
-                             const RowTaps& t, bool timesR, const RowMagic& m) {
+HWY_NOINLINE size_t RowFastInt(int form, const int16_t* k, const T* src, T* out, size_t n,
+                               const RowTaps& t, bool timesR, const RowMagic& m) {
   if (form == kRowFormSum) return RowIntSum(src, out, n, k, t.K, timesR, t.r, m);
   if constexpr (std::is_same_v<T, int16_t>) {
     if (form == kRowFormK5Plus)
@@ -1025,8 +1025,8 @@ HWY_INLINE size_t RowFloatDirectSelect(int32_t shape, int K, const T* src, T* ou
 // (chunks of kRowChunk outputs), float windows are read in place.
 
 template <typename T>
-HWY_INLINE size_t RowFastFloat(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t n,
-                               const RowTaps& t) {
+HWY_NOINLINE size_t RowFastFloat(const RowChain& c, const T* src, ptrdiff_t st, T* out,
+                                 size_t n, const RowTaps& t) {
   const int K = t.K;
   const ptrdiff_t ext = ptrdiff_t(K - 1) * st;
   if (K < 2 || K > kRowMaxFloatK || !RowHasFloatRun(c.shape, K)) return 0;
@@ -1096,51 +1096,43 @@ inline bool RowSameBits(const RowPrep& x, const RowPrep& y, int C) {
 #endif
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// The fast paths' share of a run of at least kRowShortRun outputs: the count of leading
+// outputs they made (0 where none applies).
+template <typename T>
+HWY_INLINE size_t RowApplyFast(const RowPrep& p, const T* src, ptrdiff_t st, T* out, size_t n,
+                                 const RowTaps& t) {
+  size_t done = 0;
+  if constexpr (!std::is_same_v<T, float>) {
+    if (st == 1 && p.form >= 0) done = RowFastInt<T>(p.form, p.k, src, out, n, t, p.c.timesR, p.magic);
+  }
+  if (done == 0) done = RowFastFloat(p.c, src, st, out, n, t);
+  return done;
+}
+#endif
+
 template <typename T>
 void RowApplyPrepared(const RowPrep& p, const T* src, ptrdiff_t st, T* out, size_t n,
                       const RowTaps& t) {
   if (n == 0) return;
   const RowChain& c = p.c;
 #if HWY_TARGET != HWY_SCALAR
-  size_t done = 0;
   // Runs of a few outputs (the edges of a row) go one output at a time: cheaper than a
   // zero-padded vector block.
-  if (n < kRowShortRun) goto plain;
-  if constexpr (!std::is_same_v<T, float>) {
-    if (st == 1 && p.form >= 0) done = RowFastInt<T>(p.form, p.k, src, out, n, t, c.timesR, p.magic);
+  if (n >= kRowShortRun) {
+    const size_t done = RowApplyFast<T>(p, src, st, out, n, t);
+    src += done;
+    out += done;
+    n -= done;
+    if (n == 0) return;
   }
-  if (done == 0) done = RowFastFloat(c, src, st, out, n, t);
-  src += done;
-  out += done;
-  n -= done;
-  if (n == 0) return;
-plain:
 #endif
   switch (c.shape) {
-#define RYM_ROW_SHAPE_CASE(S) \
-  case S:                     \
-    RowApply<S>(src, st, out, n, t, c.scaled, c.timesR); \
+#define RYM_ROW_SHAPE_CASE(S, T_)                        \
+  case S:                                                \
+    RowApply<S, T_>(src, st, out, n, t, c.scaled, c.timesR); \
     break;
-    RYM_ROW_SHAPE_CASE(kRowK3Split)
-    RYM_ROW_SHAPE_CASE(kRowIntSum)
-    RYM_ROW_SHAPE_CASE(kRowK5IntPlus)
-    RYM_ROW_SHAPE_CASE(kRowK5Pair)
-    RYM_ROW_SHAPE_CASE(kRowK5NarrowEdge)
-    RYM_ROW_SHAPE_CASE(kRowK5Float)
-    RYM_ROW_SHAPE_CASE(kRowK5FloatSym)
-    RYM_ROW_SHAPE_CASE(kRowK5FloatOne)
-    RYM_ROW_SHAPE_CASE(kRowQuads)
-    RYM_ROW_SHAPE_CASE(kRowFma)
-    RYM_ROW_SHAPE_CASE(kRowProdSum)
-    RYM_ROW_SHAPE_CASE(kRowMidFirst)
-    RYM_ROW_SHAPE_CASE(kRowUp)
-    RYM_ROW_SHAPE_CASE(kRowDownFirst)
-    RYM_ROW_SHAPE_CASE(kRowGrouped3)
-    RYM_ROW_SHAPE_CASE(kRowLanes16)
-    RYM_ROW_SHAPE_CASE(kRowLanes32)
-    RYM_ROW_SHAPE_CASE(kRowG5)
-    RYM_ROW_SHAPE_CASE(kRowG6)
-    RYM_ROW_SHAPE_CASE(kRowG3)
+    RYM_ROW_SHAPES(RYM_ROW_SHAPE_CASE, T)
 #undef RYM_ROW_SHAPE_CASE
     default:
       break;
@@ -1161,3 +1153,20 @@ void RowApplyChain(const RowChain& c, const T* src, ptrdiff_t st, T* out, size_t
 HWY_AFTER_NAMESPACE();
 
 #endif  // include guard
+
+// The kernels of one element type are compiled in units of their own (the chains in
+// row_chains_*_<type>.cc, the fast paths in row_fast_int_<type>.cc and row_fast_float_<type>.cc)
+// and the engine's unit only declares them: one unit holding all of them took minutes to
+// build with the sanitizers. Used inside rym::HWY_NAMESPACE.
+#ifndef RYM_ROW_KERNEL_UNITS_DEFINED
+#define RYM_ROW_KERNEL_UNITS_DEFINED
+#define RYM_ROW_CHAIN_SIG(S, T) \
+  void RowApply<S, T>(const T*, ptrdiff_t, T*, size_t, const RowTaps&, bool, bool)
+#define RYM_ROW_CHAIN_EXTERN(S, T) extern template RYM_ROW_CHAIN_SIG(S, T);
+#define RYM_ROW_CHAIN_INSTANCE(S, T) template RYM_ROW_CHAIN_SIG(S, T);
+#define RYM_ROW_FAST_INT_SIG(T)                                                  \
+  size_t RowFastInt<T>(int, const int16_t*, const T*, T*, size_t, const RowTaps&, bool, \
+                       const RowMagic&)
+#define RYM_ROW_FAST_FLOAT_SIG(T) \
+  size_t RowFastFloat<T>(const RowChain&, const T*, ptrdiff_t, T*, size_t, const RowTaps&)
+#endif

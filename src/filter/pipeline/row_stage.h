@@ -32,6 +32,20 @@ enum RowShape : int32_t {
   kRowG3,           // groups of three with separate roundings, rest separate
 };
 
+// Every shape above, for code generated per shape: X(shape, arg), in three families: the
+// fixed-size and integer shapes, the chains in one tap order, and the grouped and lane forms.
+#define RYM_ROW_SHAPES_FIXED(X, A)                                                         \
+  X(kRowK3Split, A) X(kRowIntSum, A) X(kRowK5IntPlus, A) X(kRowK5Pair, A)                  \
+  X(kRowK5NarrowEdge, A) X(kRowK5Float, A) X(kRowK5FloatSym, A) X(kRowK5FloatOne, A)       \
+  X(kRowQuads, A)
+#define RYM_ROW_SHAPES_ORDERED(X, A)                                                       \
+  X(kRowFma, A) X(kRowProdSum, A) X(kRowMidFirst, A) X(kRowUp, A) X(kRowDownFirst, A)      \
+  X(kRowGrouped3, A)
+#define RYM_ROW_SHAPES_GROUPED(X, A) \
+  X(kRowLanes16, A) X(kRowLanes32, A) X(kRowG5, A) X(kRowG6, A) X(kRowG3, A)
+#define RYM_ROW_SHAPES(X, A) \
+  RYM_ROW_SHAPES_FIXED(X, A) RYM_ROW_SHAPES_ORDERED(X, A) RYM_ROW_SHAPES_GROUPED(X, A)
+
 // A chain: the shape, whether the taps are the pre-scaled copy (k_j r), whether the result
 // is multiplied by r at the end.
 struct RowChain {

@@ -7,6 +7,7 @@
 #include "common/align.h"
 #include "common/divisor.h"
 #include "common/status.h"
+#include "filter/pipeline/kernel_size.h"
 #include "filter/pipeline/rows8u.h"
 #include "filter/pipeline/rows8u_edges.h"
 #include "filter/pipeline/rows8u_internal.h"
@@ -18,6 +19,32 @@ namespace {
 
 constexpr int kWideFromC1 = 256;   // one-channel rows of this width take the wide stage
 constexpr int kNarrowUpToC3 = 512; // three-channel rows up to this width take the narrow one
+
+// Where a narrow stage keeps its tap blocks in the work buffer: from the first 16-byte
+// boundary after its edge buffer (edgeBytes in front), tap j at taps + tapBytes j, the
+// reciprocal as four f32 at scale, the one-channel quad blocks from quads (byte offsets
+// within the block). The interior kernels read the same places.
+struct NarrowTapLayout {
+  int64_t edgeBytes, taps, tapBytes, scale, quads;
+  uint8_t* Block(uint8_t* pBuffer) const { return AlignUp(pBuffer + edgeBytes, 16); }
+};
+// One channel: 4 edge-buffer bytes a tap, 16-byte tap blocks.
+constexpr NarrowTapLayout kNarrowK5C1 = {4 * 5, 0, 16, 16 * 5, 16 * 5 + 16};
+constexpr NarrowTapLayout NarrowLayoutKNC1(int64_t K) { return {4 * K, 16, 16, 0, 16 + 16 * K}; }
+// Three channels: 12 edge-buffer bytes a tap, 32-byte tap blocks (the size-3 reciprocal
+// after a 16-byte gap).
+constexpr NarrowTapLayout kNarrowK3C3 = {12 * 3, 0, 32, 32 * 3 + 16, 0};
+constexpr NarrowTapLayout kNarrowK5C3 = {12 * 5, 0, 32, 32 * 5, 0};
+constexpr NarrowTapLayout NarrowLayoutKNC3(int64_t K) { return {12 * K, 16, 32, 0, 0}; }
+
+// The wide one-channel integer tap block: block j (32 bytes) holds tap j sixteen times,
+// block K + m the taps 4m .. 4m + 3 four times over; the work area follows it.
+struct WideTapBlock {
+  int64_t K;
+  int64_t TapAt(int64_t j) const { return 32 * j; }
+  int64_t QuadAt(int64_t m) const { return 32 * (K + m); }
+  int64_t Bytes() const { return 32 * (K + K / 4); }
+};
 
 // How a stage forms its outputs.
 enum class RowForm {
@@ -165,52 +192,40 @@ StageArgs MakeArgs(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* e
   return g;
 }
 
-// The narrow one-channel tap blocks: K5 at the first 16-byte boundary from pBuffer + 20,
-// KN at the first from pBuffer + 4k (the edge buffer stays in front of them).
-void WriteNarrowTapsK5C1(uint8_t* pBuffer, const int16_t* k, float s) {
-  uint8_t* T = AlignUp(pBuffer + 20, 16);
-  int16_t lanes[8];
-  for (int j = 0; j < 5; ++j) {
-    for (int i = 0; i < 8; ++i) lanes[i] = k[j];
-    std::memcpy(T + 16 * j, lanes, 16);
-  }
-  const float sc[4] = {s, s, s, s};
-  std::memcpy(T + 80, sc, 16);
-  for (int i = 0; i < 8; ++i) lanes[i] = k[i & 3];
-  std::memcpy(T + 96, lanes, 16);
-}
-
-uint8_t* WriteNarrowTapsKNC1(uint8_t* pBuffer, const int16_t* k, int64_t K, float s) {
-  uint8_t* T = AlignUp(pBuffer + 4 * K, 16);
-  const float sc[4] = {s, s, s, s};
-  std::memcpy(T, sc, 16);
+// The narrow one-channel tap blocks: tap j eight times (16 bytes a tap), the reciprocal as
+// four f32, and for each four taps 4m .. 4m + 3 a block of them twice over.
+void WriteNarrowTapsC1(uint8_t* pBuffer, const NarrowTapLayout& at, const int16_t* k,
+                       int64_t K, float s) {
+  uint8_t* T = at.Block(pBuffer);
   int16_t lanes[8];
   for (int64_t j = 0; j < K; ++j) {
     for (int i = 0; i < 8; ++i) lanes[i] = k[j];
-    std::memcpy(T + 16 + 16 * j, lanes, 16);
+    std::memcpy(T + at.taps + at.tapBytes * j, lanes, 16);
   }
+  const float sc[4] = {s, s, s, s};
+  std::memcpy(T + at.scale, sc, 16);
   for (int64_t m = 0; m < K / 4; ++m) {
     for (int i = 0; i < 8; ++i) lanes[i] = k[4 * m + (i & 3)];
-    std::memcpy(T + 16 + 16 * K + 16 * m, lanes, 16);
+    std::memcpy(T + at.quads + 16 * m, lanes, 16);
   }
-  return T;
 }
 
-// The narrow three-channel tap blocks: every tap in its even-lane and odd-lane form, 32
-// bytes a tap from tapsAt, and the reciprocal as four f32 at scaleAt.
-void WriteNarrowTapsC3(uint8_t* T, const int16_t* k, int64_t K, float s, int64_t tapsAt,
-                       int64_t scaleAt) {
+// The narrow three-channel tap blocks: every tap in its even-lane and odd-lane form (32 bytes
+// a tap) and the reciprocal as four f32.
+void WriteNarrowTapsC3(uint8_t* pBuffer, const NarrowTapLayout& at, const int16_t* k,
+                       int64_t K, float s) {
+  uint8_t* T = at.Block(pBuffer);
   int16_t even[8], odd[8];
   for (int64_t j = 0; j < K; ++j) {
     for (int i = 0; i < 8; ++i) {
       even[i] = (i & 1) ? 0 : k[j];
       odd[i] = (i & 1) ? k[j] : 0;
     }
-    std::memcpy(T + tapsAt + 32 * j, even, 16);
-    std::memcpy(T + tapsAt + 32 * j + 16, odd, 16);
+    std::memcpy(T + at.taps + at.tapBytes * j, even, 16);
+    std::memcpy(T + at.taps + at.tapBytes * j + 16, odd, 16);
   }
   const float sc[4] = {s, s, s, s};
-  std::memcpy(T + scaleAt, sc, 16);
+  std::memcpy(T + at.scale, sc, 16);
 }
 
 template <int K>
@@ -234,9 +249,9 @@ RymResult WideStageFixedC3(const uint8_t* pSrc, int srcStep, int16_t** ppDst, ui
 void RowKernelScaledK5_8u16s_C1(const uint8_t* pSrcRow, int16_t* pDst, const uint8_t* pTapBlock,
                                 int64_t count) {
   int16_t taps[5];
-  for (int j = 0; j < 5; ++j) std::memcpy(&taps[j], pTapBlock + 16 * j, 2);
+  for (int j = 0; j < 5; ++j) std::memcpy(&taps[j], pTapBlock + kNarrowK5C1.taps + 16 * j, 2);
   float s;
-  std::memcpy(&s, pTapBlock + 80, 4);
+  std::memcpy(&s, pTapBlock + kNarrowK5C1.scale, 4);
   RowExact8u16s(pSrcRow, pDst, count, taps, 1, 5, 1, s);
 }
 
@@ -251,18 +266,18 @@ void RowKernelScaledKN_8u16s_C1(const uint8_t* pSrcRow, int16_t* pDst, const uin
 void RowKernelScaledK3_8u16s_C3(const uint8_t* pSrcRow, int16_t* pDst, const uint8_t* pTapBlock,
                                 int64_t count) {
   int16_t taps[3];
-  for (int j = 0; j < 3; ++j) std::memcpy(&taps[j], pTapBlock + 32 * j, 2);
+  for (int j = 0; j < 3; ++j) std::memcpy(&taps[j], pTapBlock + kNarrowK3C3.taps + 32 * j, 2);
   float s;
-  std::memcpy(&s, pTapBlock + 112, 4);
+  std::memcpy(&s, pTapBlock + kNarrowK3C3.scale, 4);
   RowExact8u16s(pSrcRow, pDst, count * 3, taps, 1, 3, 3, s);
 }
 
 void RowKernelScaledK5_8u16s_C3(const uint8_t* pSrcRow, int16_t* pDst, const uint8_t* pTapBlock,
                                 int64_t count) {
   int16_t taps[5];
-  for (int j = 0; j < 5; ++j) std::memcpy(&taps[j], pTapBlock + 32 * j, 2);
+  for (int j = 0; j < 5; ++j) std::memcpy(&taps[j], pTapBlock + kNarrowK5C3.taps + 32 * j, 2);
   float s;
-  std::memcpy(&s, pTapBlock + 160, 4);
+  std::memcpy(&s, pTapBlock + kNarrowK5C3.scale, 4);
   RowExact8u16s(pSrcRow, pDst, count * 3, taps, 1, 5, 3, s);
 }
 
@@ -291,7 +306,7 @@ RymResult RowStageK5_8u16s_C1R_Narrow(const uint8_t* pSrc, int srcStep, int16_t*
                                       uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
                                       int anchor, int borderType, uint8_t borderValue,
                                       int divisor) {
-  WriteNarrowTapsK5C1(pBuffer, pKernel, FloatReciprocal(divisor));
+  WriteNarrowTapsC1(pBuffer, kNarrowK5C1, pKernel, 5, FloatReciprocal(divisor));
   if (roiSize.height < 1) return rymOk;
   return RunRowStage<1>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, 5, anchor,
                                  borderType, &borderValue, divisor, true),
@@ -311,7 +326,8 @@ RymResult RowStageKN_8u16s_C1R_Narrow(const uint8_t* pSrc, int srcStep, int16_t*
                                       uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
                                       int kernelSize, int anchor, int borderType,
                                       uint8_t borderValue, int divisor) {
-  WriteNarrowTapsKNC1(pBuffer, pKernel, kernelSize, FloatReciprocal(divisor));
+  WriteNarrowTapsC1(pBuffer, NarrowLayoutKNC1(kernelSize), pKernel, kernelSize,
+                    FloatReciprocal(divisor));
   if (roiSize.height < 1) return rymOk;
   return RunRowStage<1>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, kernelSize,
                                  anchor, borderType, &borderValue, divisor, true),
@@ -324,7 +340,7 @@ RymResult RowStageK3_8u16s_C3R_Narrow(const uint8_t* pSrc, int srcStep, int16_t*
                                       uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
                                       int anchor, int borderType, const uint8_t* pBorderValue,
                                       int divisor) {
-  WriteNarrowTapsC3(AlignUp(pBuffer + 36, 16), pKernel, 3, FloatReciprocal(divisor), 0, 112);
+  WriteNarrowTapsC3(pBuffer, kNarrowK3C3, pKernel, 3, FloatReciprocal(divisor));
   return RunRowStage<3>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, 3, anchor,
                                  borderType, pBorderValue, divisor, true),
                         RowForm::kExact);
@@ -334,7 +350,7 @@ RymResult RowStageK5_8u16s_C3R_Narrow(const uint8_t* pSrc, int srcStep, int16_t*
                                       uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
                                       int anchor, int borderType, const uint8_t* pBorderValue,
                                       int divisor) {
-  WriteNarrowTapsC3(AlignUp(pBuffer + 60, 16), pKernel, 5, FloatReciprocal(divisor), 0, 160);
+  WriteNarrowTapsC3(pBuffer, kNarrowK5C3, pKernel, 5, FloatReciprocal(divisor));
   return RunRowStage<3>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, 5, anchor,
                                  borderType, pBorderValue, divisor, true),
                         RowForm::kExact);
@@ -344,8 +360,8 @@ RymResult RowStageKN_8u16s_C3R_Narrow(const uint8_t* pSrc, int srcStep, int16_t*
                                       uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
                                       int kernelSize, int anchor, int borderType,
                                       const uint8_t* pBorderValue, int divisor) {
-  const int64_t K = kernelSize;
-  WriteNarrowTapsC3(AlignUp(pBuffer + 12 * K, 16), pKernel, K, FloatReciprocal(divisor), 16, 0);
+  WriteNarrowTapsC3(pBuffer, NarrowLayoutKNC3(kernelSize), pKernel, kernelSize,
+                    FloatReciprocal(divisor));
   return RunRowStage<3>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, kernelSize,
                                  anchor, borderType, pBorderValue, divisor, true),
                         RowForm::kExact);
@@ -370,8 +386,8 @@ RymResult RowStageKN_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst
                                int borderType, const uint8_t* pBorderValue, int divisor) {
   const int64_t K = kernelSize;
   const float s = FloatReciprocal(divisor);
-  // The scaled taps live behind the edge buffer (the first 12K bytes).
-  float* ks = reinterpret_cast<float*>(AlignUp(pBuffer + 12 * K, 16));
+  // The scaled taps live behind the edge buffer, where the narrow stage keeps its blocks.
+  float* ks = reinterpret_cast<float*>(NarrowLayoutKNC3(K).Block(pBuffer));
   for (int64_t j = 0; j < K; ++j) ks[j] = float(pKernel[j]) * s;
   if (roiSize.height < 1) return rymOk;
   StageArgs g = MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, kernelSize, anchor,
@@ -449,51 +465,45 @@ RymResult RowPipe_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, R
   const int16_t* taps = pKernel;
   uint8_t* work = pBuffer;
   if (K != 3 && roiSize.width >= kWideFromC1) {
-    // Integer tap block: block j holds tap j sixteen times; block K + m the taps
-    // 4m .. 4m + 3 four times over; the work area follows it.
+    const WideTapBlock block{K};
     uint8_t* T = AlignUp(pBuffer, 16);
     int16_t lanes[16];
     for (int64_t j = 0; j < K; ++j) {
       for (int i = 0; i < 16; ++i) lanes[i] = pKernel[j];
-      std::memcpy(T + 32 * j, lanes, 32);
+      std::memcpy(T + block.TapAt(j), lanes, 32);
     }
     for (int64_t m = 0; m < K / 4; ++m) {
       for (int i = 0; i < 16; ++i) lanes[i] = pKernel[4 * m + (i & 3)];
-      std::memcpy(T + 32 * (K + m), lanes, 32);
+      std::memcpy(T + block.QuadAt(m), lanes, 32);
     }
     taps = reinterpret_cast<const int16_t*>(T);
-    work = T + 32 * (K + K / 4);
+    work = T + block.Bytes();
   }
-  if (K == 3)
-    return RowPipeK3_8u16s_C1R(pSrc, srcStep, ppDst, work, roiSize, taps, anchor, borderType,
-                               borderValue, divisor);
-  if (K == 5)
-    return RowPipeK5_8u16s_C1R(pSrc, srcStep, ppDst, work, roiSize, taps, anchor, borderType,
-                               borderValue, divisor);
-  return RowPipeKN_8u16s_C1R(pSrc, srcStep, ppDst, work, roiSize, taps, kernelSize, anchor,
-                             borderType, borderValue, divisor);
+  auto call = [&](auto driver, auto... k) {
+    return driver(pSrc, srcStep, ppDst, work, roiSize, taps, k..., anchor, borderType,
+                  borderValue, divisor);
+  };
+  return BySize(kernelSize, call, RowPipeK3_8u16s_C1R, RowPipeK5_8u16s_C1R, RowPipeKN_8u16s_C1R);
 }
 
 RymResult RowPipe_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roiSize,
                             const int16_t* pKernel, int kernelSize, int anchor, int borderType,
                             const uint8_t* pBorderValue, int divisor, uint8_t* pBuffer) {
-  if (kernelSize == 3)
-    return RowPipeK3_8u16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                               borderType, pBorderValue, divisor);
-  if (kernelSize == 5)
-    return RowPipeK5_8u16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                               borderType, pBorderValue, divisor);
-  return RowPipeKN_8u16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, kernelSize, anchor,
-                             borderType, pBorderValue, divisor);
+  auto call = [&](auto driver, auto... k) {
+    return driver(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, k..., anchor, borderType,
+                  pBorderValue, divisor);
+  };
+  return BySize(kernelSize, call, RowPipeK3_8u16s_C3R, RowPipeK5_8u16s_C3R, RowPipeKN_8u16s_C3R);
 }
 
 // ---- Buffer sizes ----------------------------------------------------------------------------
 
 int64_t RowPipeBufferSize_8u16s_C1R(int kernelSize) {
   const int64_t k = kernelSize;
-  const int64_t formula = 32 * (k + k / 4) + 2 * k + 66;
+  const int64_t block = WideTapBlock{k}.Bytes();
+  const int64_t formula = block + 2 * k + 66;
   // Wide rows: up to 15 bytes to the tap block's boundary, the block, and the edge buffer.
-  const int64_t needed = 15 + 32 * (k + k / 4) + (3 * k - 3);
+  const int64_t needed = 15 + block + (3 * k - 3);
   return formula > needed ? formula : needed;
 }
 

@@ -1,0 +1,117 @@
+// 32f column passes of the fixed-kernel engine (column modes 0 to 6). Every column of a row is
+// formed with one grouping, so the block and the tail of a row agree bit for bit. The store
+// kind (ordinary or non-temporal) never changes a value; ordinary stores serve both.
+#include <hwy/cache_control.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "filter/fixed/fixed.h"
+
+namespace rym {
+namespace {
+
+constexpr float kOneNinth = 1.0f / 9.0f;
+constexpr float kOneTwentyFifth = 1.0f / 25.0f;
+
+// Output row y = op(rows y .. y + n - 1, x) for every column.
+template <int N, class Op>
+void ColumnRows(const float* const* ppRows, float* pDst, int dstStep, RymSize32 size, Op&& op) {
+  for (int64_t y = 0; y < size.height; ++y) {
+    const float* const* r = ppRows + y;
+    float* out = pDst + y * int64_t(dstStep);
+    for (int64_t x = 0; x < size.width; ++x) out[x] = op(r, x, out[x]);
+  }
+}
+
+void ColumnDiff3(const float* const* ppRows, float* pDst, int64_t dstStepBytes, int64_t width,
+                 int64_t rows) {
+  for (int64_t y = 0; y < rows; ++y) {
+    float* out = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(pDst) + y * dstStepBytes);
+    const float* top = ppRows[y];
+    const float* bottom = ppRows[y + 2];
+    for (int64_t x = 0; x < width; ++x) out[x] = bottom[x] - top[x];
+  }
+}
+
+}  // namespace
+
+void FixedColumnDiff3_32f_C1R(const float* const* ppRows, float* pDst, int64_t /*dstGap*/,
+                              int64_t dstStepBytes, int64_t width, int64_t rows) {
+  ColumnDiff3(ppRows, pDst, dstStepBytes, width, rows);
+}
+
+void FixedColumnDiff3Stream_32f_C1R(const float* const* ppRows, float* pDst, int64_t /*dstGap*/,
+                                    int64_t dstStepBytes, int64_t width, int64_t rows) {
+  ColumnDiff3(ppRows, pDst, dstStepBytes, width, rows);
+  hwy::FlushStream();
+}
+
+void FixedColumnPass_32f_Mode0(const float* const* ppRows, float* pDst, int dstStep,
+                               RymSize32 size, void* /*pScratch*/, int inCache) {
+  if (size.height < 1) return;
+  const int64_t w = size.width;
+  const int64_t gap = (int64_t(dstStep) - w) * 4, stepBytes = int64_t(dstStep) * 4;
+  if (inCache)
+    FixedColumnDiff3_32f_C1R(ppRows, pDst, gap, stepBytes, w, size.height);
+  else
+    FixedColumnDiff3Stream_32f_C1R(ppRows, pDst, gap, stepBytes, w, size.height);
+}
+
+void FixedColumnPass_32f_Mode1(const float* const* ppRows, float* pDst, int dstStep,
+                               RymSize32 size, void*, int) {
+  ColumnRows<5>(ppRows, pDst, dstStep, size, [](const float* const* r, int64_t x, float) {
+    const float d = r[3][x] - r[1][x];
+    return (r[4][x] - r[0][x]) + (d + d);
+  });
+}
+
+void FixedColumnPass_32f_Mode2(const float* const* ppRows, float* pDst, int dstStep,
+                               RymSize32 size, void*, int) {
+  ColumnRows<5>(ppRows, pDst, dstStep, size, [](const float* const* r, int64_t x, float) {
+    return (r[0][x] + r[4][x]) - (r[2][x] + r[2][x]);
+  });
+}
+
+void FixedColumnPass_32f_Mode3(const float* const* ppRows, float* pDst, int dstStep,
+                               RymSize32 size, void*, int) {
+  const int64_t second = (int64_t(size.width) + 3) & ~int64_t(3);
+  ColumnRows<3>(ppRows, pDst, dstStep, size, [second](const float* const* r, int64_t x, float) {
+    return std::fma(2.0f, r[0][x] + r[2][x], -r[1][second + x]);
+  });
+}
+
+// Adds onto the destination.
+void FixedColumnPass_32f_Mode4(const float* const* ppRows, float* pDst, int dstStep,
+                               RymSize32 size, void*, int) {
+  ColumnRows<5>(ppRows, pDst, dstStep, size, [](const float* const* r, int64_t x, float old) {
+    const float outer = std::fma(4.0f, r[1][x] + r[3][x], r[0][x]);
+    const float centre = std::fma(6.0f, r[2][x], r[4][x]);
+    return old + (outer + centre);
+  });
+}
+
+void FixedColumnPass_32f_Mode5(const float* const* ppRows, float* pDst, int dstStep,
+                               RymSize32 size, void*, int) {
+  ColumnRows<3>(ppRows, pDst, dstStep, size, [](const float* const* r, int64_t x, float) {
+    return ((r[0][x] + r[1][x]) + r[2][x]) * kOneNinth;
+  });
+}
+
+// Two rows per step share the four middle rows; a lone last row uses the same grouping.
+void FixedColumnPass_32f_Mode6(const float* const* ppRows, float* pDst, int dstStep,
+                               RymSize32 size, void*, int) {
+  const int64_t w = size.width;
+  for (int64_t y = 0; y < size.height; y += 2) {
+    const float* const* r = ppRows + y;
+    float* out = pDst + y * int64_t(dstStep);
+    const bool pair = y + 1 < size.height;
+    for (int64_t x = 0; x < w; ++x) {
+      const float m = (r[1][x] + r[2][x]) + (r[3][x] + r[4][x]);
+      out[x] = (m + r[0][x]) * kOneTwentyFifth;
+      if (pair) out[dstStep + x] = (m + r[5][x]) * kOneTwentyFifth;
+    }
+  }
+}
+
+}  // namespace rym

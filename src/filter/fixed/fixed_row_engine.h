@@ -1,0 +1,144 @@
+// The row loop shared by the fixed-tap row passes: the pixels beyond both row ends made up on
+// the fly by a rule (or read from memory beside the row where the side flags allow it), the
+// interior read from the row itself. Kinds state each kernel's grouping once; 32f and 8u
+// passes instantiate the same kinds.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace rym {
+
+enum FixedRule : int { kRuleConst = 0, kRuleRepl = 1, kRuleWrap = 2, kRuleMirror = 3, kRuleMirrorRepeat = 4 };
+
+// Pixel j of a row of L pixels, for -2 <= j < L + 2 (L >= 3 where the rule reaches two in).
+template <int Rule, typename T>
+inline T RulePixel(const T* s, int64_t L, int64_t j, T v) {
+  if (j >= 0 && j < L) return s[j];
+  if (j < 0) {
+    const int64_t k = -j;
+    if constexpr (Rule == kRuleConst) return v;
+    else if constexpr (Rule == kRuleRepl) return s[0];
+    else if constexpr (Rule == kRuleWrap) return s[L - k];
+    else if constexpr (Rule == kRuleMirror) return s[k];
+    else return s[k - 1];
+  }
+  const int64_t k = j - L + 1;
+  if constexpr (Rule == kRuleConst) return v;
+  else if constexpr (Rule == kRuleRepl) return s[L - 1];
+  else if constexpr (Rule == kRuleWrap) return s[k - 1];
+  else if constexpr (Rule == kRuleMirror) return s[L - 1 - k];
+  else return s[L - k];
+}
+
+// ---- Kinds: Acc is the arithmetic type, p points at s[x] --------------------------------------
+// A doubling d + d; products by other constants rounded before they are added.
+struct KindDiffNeg3 {
+  static constexpr int R = 1;
+  static constexpr bool kMirrorZeroLast = true;
+  template <typename A, typename T> static A At(const T* p) { return A(p[-1]) - A(p[1]); }
+};
+struct KindDiff3 {
+  static constexpr int R = 1;
+  static constexpr bool kMirrorZeroLast = true;
+  template <typename A, typename T> static A At(const T* p) { return A(p[1]) - A(p[-1]); }
+};
+struct KindBox3 {
+  static constexpr int R = 1;
+  static constexpr bool kMirrorZeroLast = false;
+  template <typename A, typename T> static A At(const T* p) { return (A(p[-1]) + A(p[1])) + A(p[0]); }
+};
+struct KindScharr3 {
+  static constexpr int R = 1;
+  static constexpr bool kMirrorZeroLast = false;
+  template <typename A, typename T> static A At(const T* p) {
+    return A(3) * (A(p[-1]) + A(p[1])) + A(10) * A(p[0]);
+  }
+};
+struct KindSmooth3 {
+  static constexpr int R = 1;
+  static constexpr bool kMirrorZeroLast = false;
+  template <typename A, typename T> static A At(const T* p) {
+    return (A(p[-1]) + A(p[1])) + (A(p[0]) + A(p[0]));
+  }
+};
+struct KindSecond3 {
+  static constexpr int R = 1;
+  static constexpr bool kMirrorZeroLast = false;
+  template <typename A, typename T> static A At(const T* p) {
+    return (A(p[-1]) + A(p[1])) - (A(p[0]) + A(p[0]));
+  }
+};
+// First row of the pair; the second is 8 x centre.
+struct KindNeighbourCentre3 {
+  static constexpr int R = 1;
+  static constexpr bool kMirrorZeroLast = false;
+  template <typename A, typename T> static A At(const T* p) { return A(p[-1]) + A(p[1]); }
+  template <typename A, typename T> static A Centre(const T* p) { return A(8) * A(p[0]); }
+};
+struct KindDiffNeg5 {
+  static constexpr int R = 2;
+  static constexpr bool kMirrorZeroLast = false;
+  template <typename A, typename T> static A At(const T* p) {
+    const A d = A(p[-1]) - A(p[1]);
+    return (A(p[-2]) - A(p[2])) + (d + d);
+  }
+};
+struct KindSecond5 {
+  static constexpr int R = 2;
+  static constexpr bool kMirrorZeroLast = false;
+  template <typename A, typename T> static A At(const T* p) {
+    return (A(p[-2]) + A(p[2])) - (A(p[0]) + A(p[0]));
+  }
+};
+struct KindSmooth5 {
+  static constexpr int R = 2;
+  static constexpr bool kMirrorZeroLast = false;
+  template <typename A, typename T> static A At(const T* p) {
+    return (A(6) * A(p[0]) + (A(p[-2]) + A(p[2]))) + A(4) * (A(p[-1]) + A(p[1]));
+  }
+};
+struct KindBox5 {
+  static constexpr int R = 2;
+  static constexpr bool kMirrorZeroLast = false;
+  template <typename A, typename T> static A At(const T* p) {
+    return ((A(p[-2]) + A(p[2])) + A(p[0])) + (A(p[-1]) + A(p[1]));
+  }
+};
+
+// Source row i of a pass: L elements plus gap bytes after row i - 1.
+template <typename T>
+inline const T* PassRow(const T* src, int64_t L, int64_t gap, int64_t i) {
+  return reinterpret_cast<const T*>(reinterpret_cast<const uint8_t*>(src) +
+                                    i * (L * int64_t(sizeof(T)) + gap));
+}
+
+// Filters one row of L >= 2R + 1 pixels: emit(p, x) receives a pointer to s[x] whose
+// neighbours p[-R] .. p[R] hold the row extended by the rule. The edge columns see a small
+// window of made-up pixels; the interior reads the row in place. With kFlags, a side whose
+// flag is set reads its pixels from memory beside the row.
+template <int R, int Rule, bool kFlags, typename T, typename Emit>
+inline void FilterRowByRule(const T* s, int64_t L, T v, int64_t border, Emit&& emit) {
+  const bool left = kFlags && (border & 0x40) != 0;
+  const bool right = kFlags && (border & 0x80) != 0;
+  T win[2 * R + 1];
+  for (int64_t x = 0; x < R; ++x) {
+    if (left) {
+      emit(s + x, x);
+      continue;
+    }
+    for (int j = -R; j <= R; ++j) win[j + R] = RulePixel<Rule>(s, L, x + j, v);
+    emit(win + R, x);
+  }
+  for (int64_t x = R; x < L - R; ++x) emit(s + x, x);
+  for (int64_t x = L - R; x < L; ++x) {
+    if (right) {
+      emit(s + x, x);
+      continue;
+    }
+    for (int j = -R; j <= R; ++j) win[j + R] = RulePixel<Rule>(s, L, x + j, v);
+    emit(win + R, x);
+  }
+}
+
+}  // namespace rym

@@ -1,0 +1,214 @@
+// 32f Laplacian driver: 3x3 (2 0 2 / 0 -8 0 / 2 0 2) and 5x5 kernels with border handling by
+// bands. The bands along the edges that need made-up pixels are copied with their border into
+// a tile; the interior is read in place. Each source row is filtered horizontally once into
+// a ring (neighbour sums for 3x3, three tap rows for 5x5).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "border/border.h"
+#include "common/align.h"
+#include "common/cache.h"
+#include "filter/fixed/fixed.h"
+
+namespace rym {
+namespace {
+
+int64_t Align32(int64_t n) { return (n + 31) & ~int64_t(31); }
+
+const float* RowAt(const float* p, int step, int64_t rows) {
+  return reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(p) + rows * step);
+}
+float* RowAt(float* p, int step, int64_t rows) {
+  return reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(p) + rows * step);
+}
+
+// The ring area: rows of align32(4 x width) bytes.
+struct Ring {
+  float* base;
+  int64_t rowFloats;
+  float* Row(int i) const { return base + i * rowFloats; }
+};
+
+Ring MakeRing(float* base, int width) { return {base, Align32(4 * int64_t(width)) / 4}; }
+
+using PassFn = void (*)(const float*, int, float*, int, RymSize32, float*);
+
+struct BorderCopy {
+  int rule;
+  float value;
+  // Copies srcSize at src into the tile (step = tile width x 4) at (top, left).
+  void operator()(const float* src, int srcStep, RymSize32 srcSize, float* tile,
+                  RymSize32 tileSize, int top, int left) const {
+    const int tileStep = tileSize.width * 4;
+    if (rule == rymBorderReplicate)
+      CopyReplicateBorder_32f_C1R(src, srcStep, srcSize, tile, tileStep, tileSize, top, left);
+    else if (rule == rymBorderConstant)
+      CopyConstBorder_32f_C1R(src, srcStep, srcSize, tile, tileStep, tileSize, top, left, value);
+    else
+      CopyMirrorBorder_32f_C1R(src, srcStep, srcSize, tile, tileStep, tileSize, top, left);
+  }
+};
+
+}  // namespace
+
+void LaplacianNeighbourSum_32f(const float* pRowLeft, float* pOut, int width) {
+  for (int x = 0; x < width; ++x) pOut[x] = pRowLeft[x] + pRowLeft[x + 2];
+}
+
+void LaplacianRow3x3_32f(const float* pCentre, const float* pSAbove, const float* /*pSCentre*/,
+                         const float* pSBelow, float* pDst, int width) {
+  for (int x = 0; x < width; ++x) {
+    const float s = pSAbove[x] + pSBelow[x];
+    pDst[x] = std::fma(-8.0f, pCentre[x], s + s);
+  }
+}
+
+void LaplacianRowTaps5x5_32f(const float* pRowLeft2, float* pA, float* pB, float* pC,
+                             int width) {
+  for (int x = 0; x < width; ++x) {
+    const float* p = pRowLeft2 + x + 2;
+    const float e = p[-2] + p[2];
+    const float o = p[-1] + p[1];
+    const float c0 = p[0];
+    pB[x] = std::fma(-8.0f, c0, 4.0f * e);
+    pA[x] = std::fma(e, 2.0f, 4.0f * (o + c0));
+    pC[x] = std::fma(4.0f, e, std::fma(-24.0f, c0, -8.0f * o));
+  }
+}
+
+void LaplacianPass3x3_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                              RymSize32 size, float* pRing) {
+  const Ring ring = MakeRing(pRing, size.width);
+  float* s[3] = {ring.Row(0), ring.Row(1), ring.Row(2)};
+  LaplacianNeighbourSum_32f(RowAt(pSrc, srcStep, -1) - 1, s[0], size.width);
+  LaplacianNeighbourSum_32f(pSrc - 1, s[1], size.width);
+  for (int64_t y = 0; y < size.height; ++y) {
+    LaplacianNeighbourSum_32f(RowAt(pSrc, srcStep, y + 1) - 1, s[2], size.width);
+    LaplacianRow3x3_32f(RowAt(pSrc, srcStep, y), s[0], s[1], s[2], RowAt(pDst, dstStep, y),
+                        size.width);
+    float* const oldest = s[0];
+    s[0] = s[1];
+    s[1] = s[2];
+    s[2] = oldest;
+  }
+}
+
+// Four source rows of tap rows (A, B, C each) are kept. For output row y the slot of row
+// y - 2 is read for its A row and, column by column, replaced by the taps of row y + 2.
+void LaplacianPass5x5_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                              RymSize32 size, float* pRing) {
+  const int w = size.width;
+  const Ring ring = MakeRing(pRing, w);
+  struct Taps { float* a; float* b; float* c; };
+  Taps slot[4];
+  for (int i = 0; i < 4; ++i) {
+    slot[i] = {ring.Row(3 * i), ring.Row(3 * i + 1), ring.Row(3 * i + 2)};
+    LaplacianRowTaps5x5_32f(RowAt(pSrc, srcStep, i - 2) - 2, slot[i].a, slot[i].b, slot[i].c, w);
+  }
+  for (int64_t y = 0; y < size.height; ++y) {
+    // slot[0..3] hold rows y - 2 .. y + 1.
+    const float* p = RowAt(pSrc, srcStep, y + 2);
+    float* out = RowAt(pDst, dstStep, y);
+    const Taps& t0 = slot[0];
+    for (int x = 0; x < w; ++x) {
+      const float e = p[x - 2] + p[x + 2];
+      const float o = p[x - 1] + p[x + 1];
+      const float c0 = p[x];
+      const float a = std::fma(e, 2.0f, 4.0f * (o + c0));
+      out[x] = (((t0.a[x] + slot[1].b[x]) + slot[2].c[x]) + slot[3].b[x]) + a;
+      t0.a[x] = a;
+      t0.b[x] = std::fma(-8.0f, c0, 4.0f * e);
+      t0.c[x] = std::fma(4.0f, e, std::fma(-24.0f, c0, -8.0f * o));
+    }
+    std::rotate(slot, slot + 1, slot + 4);
+  }
+}
+
+int64_t LaplacianDriverBufferBytes(RymSize32 roiSize, int k) {
+  const int64_t W = roiSize.width, H = roiSize.height, a = k >> 1;
+  const int64_t ring = (k == 3 ? 3 : 12) * Align32(4 * W);
+  int64_t tile;
+  if (k >= W || k >= H)
+    tile = (W + k - 1) * (H + k - 1);
+  else
+    tile = std::max((W + k - 1) * (k + a - 1), (k + a - 1) * (H + k - 1));
+  return 31 + ring + 4 * tile;
+}
+
+RymResult LaplacianDriver_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                  RymSize32 roiSize, int maskCode, int border,
+                                  const float* pBorderValue, uint8_t* pBuffer,
+                                  int /*dataType*/, int /*numChannels*/, int /*variant*/) {
+  const int k = maskCode == rymMask5x5 ? 5 : 3;
+  const int a = k >> 1;
+  const PassFn pass = k == 3 ? LaplacianPass3x3_32f_C1R : LaplacianPass5x5_32f_C1R;
+  int W = roiSize.width, H = roiSize.height;
+  float* ringBase = AlignUp<float>(pBuffer, 32);
+  float* tile = ringBase + (k == 3 ? 3 : 12) * (Align32(4 * int64_t(W)) / 4);
+  const int flags = border & 0xF0;
+  const BorderCopy copy{border & 0xF, (border & 0xF) == rymBorderConstant ? *pBorderValue : 0.0f};
+  const bool top = flags & rymBorderTopInMemory, bottom = flags & rymBorderBottomInMemory;
+  const bool left = flags & rymBorderLeftInMemory, right = flags & rymBorderRightInMemory;
+
+  if (flags == 0xF0) {
+    pass(pSrc, srcStep, pDst, dstStep, roiSize, ringBase);
+    return rymOk;
+  }
+  // Runs the pass from tile row a, column a into dst over outSize.
+  auto runTile = [&](RymSize32 tileSize, float* dst, RymSize32 outSize) {
+    const int tileStep = tileSize.width * 4;
+    pass(tile + int64_t(a) * tileSize.width + a, tileStep, dst, dstStep, outSize, ringBase);
+  };
+  if (k >= W || k >= H) {
+    const float* src = RowAt(pSrc, srcStep, top ? -a : 0) - (left ? a : 0);
+    const RymSize32 srcSize{W + (left ? a : 0) + (right ? a : 0), H + (top ? a : 0) + (bottom ? a : 0)};
+    const RymSize32 tileSize{W + k - 1, H + k - 1};
+    copy(src, srcStep, srcSize, tile, tileSize, top ? 0 : a, left ? 0 : a);
+    runTile(tileSize, pDst, roiSize);
+    return rymOk;
+  }
+  const float* src = pSrc;
+  float* dst = pDst;
+  // Top and bottom bands: all current columns, plus a columns from memory on a flagged side.
+  const int bandWidth = W + (left ? a : 0) + (right ? a : 0);
+  const RymSize32 rowBandTile{W + k - 1, k + a - 1};
+  if (!top) {
+    copy(src - (left ? a : 0), srcStep, RymSize32{bandWidth, k - 1}, tile, rowBandTile, a, left ? 0 : a);
+    runTile(rowBandTile, dst, RymSize32{W, a});
+    src = RowAt(src, srcStep, a);
+    dst = RowAt(dst, dstStep, a);
+    H -= a;
+  }
+  if (!bottom) {
+    const float* first = RowAt(src, srcStep, H - (k - 1)) - (left ? a : 0);
+    copy(first, srcStep, RymSize32{bandWidth, k - 1}, tile, rowBandTile, 0, left ? 0 : a);
+    runTile(rowBandTile, RowAt(dst, dstStep, H - a), RymSize32{W, a});
+    H -= a;
+  }
+  // Left and right bands: the remaining rows, a rows above and below read from memory.
+  const RymSize32 columnBandTile{k + a - 1, H + k - 1};
+  const RymSize32 columnBandSrc{k - 1, H + k - 1};
+  if (!left) {
+    copy(RowAt(src, srcStep, -a), srcStep, columnBandSrc, tile, columnBandTile, 0, a);
+    runTile(columnBandTile, dst, RymSize32{a, H});
+    src += a;
+    dst += a;
+    W -= a;
+  }
+  if (!right) {
+    copy(RowAt(src, srcStep, -a) + (W - (k - 1)), srcStep, columnBandSrc, tile, columnBandTile,
+         0, 0);
+    runTile(columnBandTile, dst + (W - a), RymSize32{a, H});
+    W -= a;
+  }
+  if (W > 0 && H > 0) pass(src, srcStep, dst, dstStep, RymSize32{W, H}, ringBase);
+  return rymOk;
+}
+
+int32_t QueryCacheSize() {
+  int32_t bytes = 0;
+  return QueryMaxCacheSize(&bytes) ? bytes : 0;
+}
+
+}  // namespace rym
