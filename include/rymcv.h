@@ -1135,6 +1135,192 @@ RYM_API RymResult rymiMorphReconstructGetBufferSize(RymSize32 roiSize, int dataT
                                                     int* pBufSize);
 /* (end of reconstruction declarations) */
 
+/* ---- Edge and line detection: Canny from derivatives, Hough lines and segments --------------- */
+
+/* A point of the polar plane: rho in pixels, theta in radians. The polar step of the Hough
+ * transforms, each line the standard transform returns, and the corners of its region form. */
+typedef struct RymPointPolar {
+  float rho;
+  float theta;
+} RymPointPolar;
+
+/* Canny edges from derivatives dx (horizontal) and dy (vertical), both 16s or both 32f, into
+ * an 8u map: 255 at edge pixels, 0 elsewhere in the region (nothing outside it is written).
+ * Magnitude m = |dx| + |dy| (16s: exact integer, saturating at 65535 in the columns below
+ * 8 * floor(W / 8); 32f: one f32 addition); with rymMagnitudeL2 in the _L form dx^2 + dy^2 as
+ * an exact integer (-32768 counted as -32767, no square root: pass squared thresholds).
+ * 16s keeps m > lowThresh, 32f keeps m >= lowThresh. A kept pixel is a candidate when it beats
+ * its neighbours along its sector (b = |dy|, a = |dx|, f32 products): b > 2.4142137a vertical
+ * (m > above, m >= below); b < 0.41421357a horizontal (m > left, m >= right); otherwise
+ * diagonal (same signs: m > above-left and m > below-right; else above-right and below-left).
+ * Neighbours outside the region count as 0. Candidates with m > highThresh are strong; the
+ * result holds the candidates 8-connected to a strong one. pBuffer: at least the bytes that
+ * rymiCannyGetSize (rymiCannyGetSize_L) reports for the region, any alignment; it carries
+ * nothing between calls. Steps in bytes.
+ * Returns, checked in this order, with nothing written on an error:
+ *   rymErrNullPointer     pSrcDx, pSrcDy, pDst, pBuffer (then, _L, pRoiSize) is null;
+ *   rymErrBadSize         W, then H, below 1 (_L also: W or H of 2^31 or more);
+ *   rymErrBadStep         dxStep, then dyStep, below W elements; then dstStep below W
+ *                         (_L also: a step of 2^31 or more);
+ *   rymErrStepNotMultiple dxStep, then dyStep, not a multiple of the element size;
+ *   rymErrBadArgument     lowThresh negative or NaN, then lowThresh above highThresh (or a
+ *                         NaN highThresh);
+ *   rymErrBadNorm         _L: norm other than rymMagnitudeL1 and rymMagnitudeL2;
+ *   rymOk. */
+RYM_API RymResult rymiCanny_16s8u_C1R(const int16_t* pSrcDx, int dxStep, const int16_t* pSrcDy, int dyStep,
+                                      uint8_t* pDst, int dstStep, RymSize32 roiSize, float lowThresh,
+                                      float highThresh, uint8_t* pBuffer);
+RYM_API RymResult rymiCanny_32f8u_C1R(const float* pSrcDx, int dxStep, const float* pSrcDy, int dyStep,
+                                      uint8_t* pDst, int dstStep, RymSize32 roiSize, float lowThresh,
+                                      float highThresh, uint8_t* pBuffer);
+RYM_API RymResult rymiCanny_16s8u_C1R_L(const int16_t* pSrcDx, int64_t dxStep, const int16_t* pSrcDy,
+                                        int64_t dyStep, uint8_t* pDst, int64_t dstStep,
+                                        const RymSize64* pRoiSize, float lowThresh, float highThresh,
+                                        int norm, uint8_t* pBuffer);
+
+/* Work-buffer bytes of the Canny detectors, P = (W + 2)(H + 2): 5P + 16W + 160 when W and H
+ * are below 65533, else 9P + 16W + 160.
+ * Returns, checked in this order, with the size written only on success:
+ *   rymErrNullPointer   pBufferSize (then, _L, pRoiSize) is null;
+ *   rymErrBadSize       W or H below 1;
+ *   rymErrSizeOverLimit the size does not fit the output (int; _L: int64);
+ *   rymOk. */
+RYM_API RymResult rymiCannyGetSize(RymSize32 roiSize, int* pBufferSize);
+RYM_API RymResult rymiCannyGetSize_L(const RymSize64* pRoiSize, int64_t* pBufferSize);
+
+/* Canny edges of an 8u image with its own gradient: filterKind 2 (Sobel; mask rymMask3x3 or
+ * rymMask5x5) or 5 (Scharr; rymMask3x3 only), dx right minus left and dy below minus above;
+ * magnitude |dx| + |dy| (rymMagnitudeL1) or the f32 square root of dx^2 + dy^2 (rymMagnitudeL2),
+ * kept when above lowThresh; direction codes by the single-precision bounds of 22.5 and 67.5
+ * degrees; suppression along the code (magnitudes beyond the region count as 0); the result
+ * holds the survivors 8-connected to one above highThresh: 255 there, 0 elsewhere.
+ * Border: the pixels beyond a side whose flag is set are read (one pixel for 3x3, two for
+ * 5x5); on the other sides rymBorderReplicate repeats the edge pixel and rymBorderConstant
+ * takes borderValue; rymBorderAllInMemory reads every side. pSrc may equal pDst. pBuffer:
+ * the bytes rymiCannyBorderGetSize reports, any alignment.
+ * Returns, checked in this order, with nothing written on an error:
+ *   rymErrBadMaskSize  filterKind 5 with rymMask5x5; then a mask other than 33 and 55;
+ *   rymErrNullPointer  pSrc, pDst or pBuffer is null;
+ *   rymErrBadSize      W, then H, below 1;
+ *   rymErrBadArgument  filterKind other than 2 and 5; norm other than 2 and 4; lowThresh
+ *                      negative or NaN, then above highThresh (or highThresh NaN);
+ *   rymErrBadBorder    a code above 0xFF, or a rule other than 1 and 6 (but 0xF0);
+ *   rymErrBadStep      an image smaller than the mask (not every side in memory), or one of
+ *                      three rows or fewer, with srcStep below 1 (from the copy or filter);
+ *   rymOk. */
+RYM_API RymResult rymiCannyBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                         RymSize32 roiSize, int filterKind, int mask, int borderType,
+                                         uint8_t borderValue, float lowThresh, float highThresh, int norm,
+                                         uint8_t* pBuffer);
+
+/* Work-buffer bytes of rymiCannyBorder_8u_C1R, k = 3 or 5 by mask, A = (W+k-1)(H+k-1):
+ * align32(16(W+k-1)) + align32(A) + align32(4A) + (align32(A) when W or H is below k) + 64, or
+ * more for images of three rows or fewer when their road needs it. filterKind and dataType
+ * are not examined.
+ * Returns, checked in this order, with the size written only on success:
+ *   rymErrNullPointer   pBufferSize is null;
+ *   rymErrBadSize       W or H below 1;
+ *   rymErrBadMaskSize   mask other than 33 and 55;
+ *   rymErrSizeOverLimit the size does not fit an int;
+ *   rymOk. */
+RYM_API RymResult rymiCannyBorderGetSize(RymSize32 roiSize, int filterKind, int mask, int dataType,
+                                         int* pBufferSize);
+
+/* Standard Hough transform of a binary 8u image (any non-zero pixel is an edge pixel). With
+ * nRho = trunc(f32(2(W + H) + 1) / delta.rho), nTheta = trunc(3.14159 / delta.theta) and
+ * offset = (nRho - 1) / 2, every edge pixel (x, y) votes in each theta row t = 0 .. nTheta for
+ * the rho index of x cos(t delta.theta) + y sin(t delta.theta) (Q10 tables, rounded to the
+ * nearest rho step); a cell with more than `threshold` votes that beats its neighbours (lower
+ * rho and lower theta strictly, higher ones or equal) is a line: rho = delta.rho (r - offset),
+ * theta = delta.theta t. Lines come strongest first, equal counts in theta-then-rho order.
+ * Votes outside the plane are dropped. pBuffer: the bytes rymiHoughLineGetSize_8u_C1R reports.
+ * The region form votes and searches only theta rows with theta0 <= t delta.theta <= theta1
+ * and rho indices from trunc(rho0 / delta.rho + offset) to trunc(rho1 / delta.rho + offset);
+ * it first writes the clamped theta bounds max(0, min(theta, 3.14159)) back into pRegion.
+ * Returns, checked in this order, with nothing written on an error:
+ *   rymErrNullPointer  pSrc, pLine, pLineCount, pBuffer (then, region form, pRegion) is null;
+ *   rymErrBadStep      srcStep below 1;
+ *   rymErrBadSize      W, then H, below 1; then maxLineCount below 1;
+ *   rymErrBadArgument  delta.rho not above 0 or above W + H; delta.theta not above 0 or above
+ *                      3.14159; a plane of more than 134217709 rho or theta cells; a threshold
+ *                      below 1;
+ *   rymErrBadRange     region form: theta1 < theta0 or rho1 < rho0 (a NaN bound too); the
+ *                      line count is set to 0;
+ *   rymWarnTooManyLines more lines passed than maxLineCount: the strongest maxLineCount;
+ *   rymOk. */
+RYM_API RymResult rymiHoughLine_8u32f_C1R(const uint8_t* pSrc, int srcStep, RymSize32 roiSize,
+                                          RymPointPolar delta, int threshold, RymPointPolar* pLine,
+                                          int maxLineCount, int* pLineCount, uint8_t* pBuffer);
+RYM_API RymResult rymiHoughLine_Region_8u32f_C1R(const uint8_t* pSrc, int srcStep, RymSize32 roiSize,
+                                                 RymPointPolar* pLine, RymPointPolar pRegion[2],
+                                                 int maxLineCount, int* pLineCount, RymPointPolar delta,
+                                                 int threshold, uint8_t* pBuffer);
+
+/* Work-buffer bytes of both standard transforms: H (4W + 64) + 16 maxLineCount + 8 nTheta +
+ * 16 nRho + 296.
+ * Returns, checked in this order:
+ *   rymErrNullPointer   pBufSize is null;
+ *   rymErrBadSize       W, then H, below 1; then a negative maxLineCount;
+ *   rymErrBadArgument   delta.rho, then delta.theta, not above 0 (NaN too); then a plane of
+ *                       no rho cell or of more than 134217709 rho or theta cells;
+ *   rymWarnSizeOverflow the size exceeds int: the value written is the size wrapped to 32 bits;
+ *   rymOk. */
+RYM_API RymResult rymiHoughLineGetSize_8u_C1R(RymSize32 roiSize, RymPointPolar delta, int maxLineCount,
+                                              int* pBufSize);
+
+/* Spec of the probabilistic Hough transform, written by rymiHoughProbLineInit_8u32f_C1R at any
+ * address: the steps, the mode (stored, not read), then for t = 0 .. nTheta the pair
+ * f32(cos(a_t) / delta.rho), f32(sin(a_t) / delta.rho), a_t the running f32 sum of
+ * delta.theta. Its size is the one rymiHoughProbLineGetSize_8u_C1R reports. */
+typedef struct RymHoughProbSpec {
+  float rhoStep;
+  float thetaStep;
+  int32_t mode;
+  float trig[2]; /* the pair of t = 0; the pairs of the other theta rows follow */
+} RymHoughProbSpec;
+
+/* Sizes of the probabilistic transform: spec 8 nTheta + 24 bytes; work buffer
+ * H ((W >> 3) + 1) + 4 nRho (nTheta + 1) + 4WH bytes (nRho, nTheta as for the standard one).
+ * Returns, checked in this order, with the sizes written only on success:
+ *   rymErrNullPointer   pSpecSize, then pBufSize, is null;
+ *   rymErrBadSize       W, then H, below 1;
+ *   rymErrBadArgument   delta.rho, then delta.theta, not above 0 (NaN too); then a plane of more
+ *                       than 134217709 rho or theta cells;
+ *   rymErrSizeOverLimit a size does not fit an int;
+ *   rymOk. */
+RYM_API RymResult rymiHoughProbLineGetSize_8u_C1R(RymSize32 roiSize, RymPointPolar delta, int* pSpecSize,
+                                                  int* pBufSize);
+
+/* Writes the spec for the steps; the region is only checked.
+ * Returns, checked in this order: rymErrBadSize (W, then H, below 1); rymErrBadArgument
+ * (delta.rho, then delta.theta, not above 0, NaN too; a plane of more than 134217709 rho or
+ * theta cells); rymErrNullPointer (pSpec); rymOk. */
+RYM_API RymResult rymiHoughProbLineInit_8u32f_C1R(RymSize32 roiSize, RymPointPolar delta, int mode,
+                                                  RymHoughProbSpec* pSpec);
+
+/* Progressive probabilistic Hough transform: segments of a binary 8u image. Edge pixels are
+ * visited in a fixed pseudo-random order (the generator restarts at every call); each votes in
+ * every theta row, and when its strongest cell reaches `threshold` the line of that cell is
+ * followed from the pixel both ways through edge pixels not yet taken, bridging gaps of at
+ * most lineGap; the walked pixels are taken, and when the segment spans lineLength in x or y
+ * it is kept (its votes withdrawn) and stored as two RymPoint32, first end then second end.
+ * Runs with rounding toward zero and restores the caller's rounding mode on every return.
+ * pBuffer and pSpec: the sizes rymiHoughProbLineGetSize_8u_C1R reports for this region and
+ * the spec's steps; the spec is only read.
+ * Returns, checked in this order, with nothing written on an error:
+ *   rymErrNullPointer   pSrc, pLine, pBuffer, pSpec, then pLineCount is null;
+ *   rymErrBadSize       W, then H, below 1; W or H above 65536;
+ *   rymErrBadArgument   threshold below 1, then lineLength negative, then lineGap negative;
+ *   rymErrBadSpec       a spec its Init did not write;
+ *   rymWarnTooManyLines a segment was kept while the array already held maxLineCount; the
+ *                       stored segments and the count are valid;
+ *   rymOk               every edge pixel was visited. */
+RYM_API RymResult rymiHoughProbLine_8u32f_C1R(const uint8_t* pSrc, int srcStep, RymSize32 roiSize,
+                                              int threshold, int lineLength, int lineGap, RymPoint32* pLine,
+                                              int maxLineCount, int* pLineCount, uint8_t* pBuffer,
+                                              const RymHoughProbSpec* pSpec);
+/* (end of edge and line detection declarations) */
+
 /* ---- Sobel kernel generator ------------------------------------------------------------------
  * Writes a one-dimensional Sobel kernel of kernelSize taps to pDst: tap j is the coefficient of
  * z^(kernelSize - 1 - j) in (1 + z)^(kernelSize - 1 - dx) * (1 - z)^dx, so the taps run from the

@@ -1,0 +1,54 @@
+// Exports of Canny on an 8u image: the checks in their documented order, then the driver.
+#include <cstdint>
+
+#include "common/checks.h"
+#include "common/status.h"
+#include "features/edges/canny_border.h"
+
+namespace rym {
+namespace {
+
+RymResult CheckBorder(int border) {
+  RYM_RETURN_IF(border < 0 || border > 0xFF, rymErrBadBorder);
+  if (border == rymBorderAllInMemory) return rymOk;
+  const int rule = border & 0xF;
+  RYM_RETURN_IF(rule != rymBorderReplicate && rule != rymBorderConstant, rymErrBadBorder);
+  return rymOk;
+}
+
+}  // namespace
+}  // namespace rym
+
+extern "C" {
+
+RYM_API RymResult rymiCannyBorderGetSize(RymSize32 roiSize, int filterKind, int mask, int dataType,
+                                         int* pBufferSize) {
+  (void)filterKind;
+  (void)dataType;
+  RYM_RETURN_IF(!pBufferSize, rymErrNullPointer);
+  RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
+  RYM_RETURN_IF(mask != rymMask3x3 && mask != rymMask5x5, rymErrBadMaskSize);
+  const int64_t bytes = rym::CannyBorderBufferBytes(roiSize, mask);
+  RYM_RETURN_IF(bytes < 0, rymErrSizeOverLimit);
+  return rym::StoreQueriedSize(bytes, pBufferSize);
+}
+
+RYM_API RymResult rymiCannyBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                         RymSize32 roiSize, int filterKind, int mask, int borderType,
+                                         uint8_t borderValue, float lowThresh, float highThresh, int norm,
+                                         uint8_t* pBuffer) {
+  RYM_RETURN_IF(filterKind == 5 && mask == rymMask5x5, rymErrBadMaskSize);
+  RYM_RETURN_IF(mask != rymMask3x3 && mask != rymMask5x5, rymErrBadMaskSize);
+  RYM_RETURN_IF(!pSrc || !pDst || !pBuffer, rymErrNullPointer);
+  RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
+  RYM_RETURN_IF(filterKind != 2 && filterKind != 5, rymErrBadArgument);
+  RYM_RETURN_IF(norm != rymMagnitudeL1 && norm != rymMagnitudeL2, rymErrBadArgument);
+  RYM_RETURN_IF(!(lowThresh >= 0.0f), rymErrBadArgument);
+  RYM_RETURN_IF(!(lowThresh <= highThresh), rymErrBadArgument);
+  RYM_RETURN_IF_ERROR(rym::CheckBorder(borderType));
+  const rym::CannyBorderCall call{pSrc,       srcStep,   pDst,      dstStep,    roiSize, filterKind, mask,
+                                  borderType, borderValue, lowThresh, highThresh, norm,    pBuffer};
+  return rym::RunCannyBorder(call);
+}
+
+}  // extern "C"

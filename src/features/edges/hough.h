@@ -1,0 +1,81 @@
+// Hough transforms: the polar plane both transforms share, the standard transform's engine
+// (a ring of three theta rows, peaks into a sorted candidate list) and the probabilistic
+// transform's spec and engine.
+#pragma once
+
+#include <cstdint>
+
+#include "rymcv.h"
+
+namespace rym {
+
+// Largest rho or theta count: keeps every term of the size formulas inside int32.
+constexpr int64_t kHoughMaxCells = (INT32_MAX - 296) / 16;
+
+// nRho = trunc(f32(2(W+H)+1) / rhoStep), nTheta = trunc(3.14159 / thetaStep) in f64,
+// offset = (nRho - 1) / 2. `inRange`: both counts at most kHoughMaxCells; `valid`: in range
+// with at least one rho cell.
+struct HoughPlane {
+  int64_t nRho;
+  int64_t nTheta;
+  int64_t offset;
+  bool inRange;
+  bool valid;
+};
+HoughPlane MakeHoughPlane(int64_t width, int64_t height, float rhoStep, float thetaStep);
+
+constexpr double kHoughPi = 3.14159;  // the theta range's end (not pi)
+
+// The standard transform over the whole plane, or over a region of it.
+struct HoughRegion {
+  bool active;
+  float rho0, rho1, theta0, theta1;  // theta bounds already clamped
+};
+struct HoughCall {
+  const uint8_t* src;
+  int64_t srcStep;
+  int64_t width, height;
+  float rhoStep, thetaStep;
+  int32_t threshold;
+  RymPointPolar* lines;
+  int32_t maxLineCount;
+  int32_t* lineCount;
+  uint8_t* buffer;
+  HoughRegion region;
+};
+RymResult RunHoughLines(const HoughCall& call, const HoughPlane& plane);
+
+// Probabilistic transform: the spec's header, its table and check word.
+struct HoughProbSpecHeader {
+  float rhoStep;
+  float thetaStep;
+  int32_t mode;
+};
+constexpr int64_t kHoughProbTableOffset = 12;
+inline int64_t HoughProbSpecBytes(int64_t nTheta) { return 8 * nTheta + 24; }
+// The word Init keeps in the spare bytes after the table (the reported size has four).
+uint32_t HoughProbSpecTag(float rhoStep, float thetaStep);
+void InitHoughProbSpec(float rhoStep, float thetaStep, int32_t mode, int64_t nTheta, uint8_t* spec);
+
+struct HoughProbCall {
+  const uint8_t* src;
+  int64_t srcStep;
+  int64_t width, height;
+  int32_t threshold, minLength, maxGap;
+  RymPoint32* lines;
+  int32_t maxLineCount;
+  int32_t* lineCount;
+  uint8_t* buffer;
+  const uint8_t* spec;
+};
+RymResult RunHoughProbLines(const HoughProbCall& call, const HoughPlane& plane);
+
+// The generator of the visiting order: a 64-bit multiply-with-carry step; the draw is the
+// new low word. Every call starts from all bits set.
+constexpr uint64_t kHoughProbSeed = ~uint64_t(0);
+inline uint32_t HoughProbNextDraw(uint64_t* state) {
+  *state = (*state & 0xFFFFFFFFu) * 4164903690u + (*state >> 32);
+  return uint32_t(*state);
+}
+
+}  // namespace rym
