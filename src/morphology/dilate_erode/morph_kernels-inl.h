@@ -130,78 +130,33 @@ HWY_NOINLINE void MorphRowPass(const T* HWY_RESTRICT src, T* HWY_RESTRICT dst, s
   }
 }
 
-// dst[i] = extreme of ring[r * stride + i], r = 0 .. rows - 1 (storage order), i < count.
+// dst[i] = extreme of ring[r * stride + i], r = 0 .. rows - 1 (storage order), i < count:
+// the row pass with the ring's rows as its taps.
 template <typename T, bool kMax>
-HWY_NOINLINE void MorphColPass(const T* HWY_RESTRICT ring, size_t stride, T* HWY_RESTRICT dst, size_t count,
-                               int32_t rows) {
-  using X = MorphExt<T, kMax>;
-  const hn::ScalableTag<T> d;
-  if constexpr (X::kFloat) {
-    const size_t fastEnd = rows == 3 ? (count & ~size_t(31)) : 0;
-    MorphRunRange(
-        d, 0, fastEnd,
-        [&](size_t i) {
-          const auto a = X::Vec(hn::LoadU(d, ring + i), hn::LoadU(d, ring + stride + i));
-          hn::StoreU(X::Vec(a, hn::LoadU(d, ring + 2 * stride + i)), d, dst + i);
-        },
-        [&](size_t i) { dst[i] = X::S(X::S(ring[i], ring[stride + i]), ring[2 * stride + i]); });
-    const auto start = hn::Set(d, X::Start());
-    MorphRunRange(
-        d, fastEnd, count,
-        [&](size_t i) {
-          auto acc = start;
-          for (int32_t r = 0; r < rows; ++r) acc = X::Vec(acc, hn::LoadU(d, ring + size_t(r) * stride + i));
-          hn::StoreU(acc, d, dst + i);
-        },
-        [&](size_t i) {
-          T acc = X::Start();
-          for (int32_t r = 0; r < rows; ++r) acc = X::S(acc, ring[size_t(r) * stride + i]);
-          dst[i] = acc;
-        });
-  } else {
-    auto gen = [&](auto kRows) {
-      constexpr int kR = decltype(kRows)::value;
-      const int32_t nr = kR > 0 ? kR : rows;
-      MorphRunRange(
-          d, 0, count,
-          [&](size_t i) {
-            auto acc = hn::LoadU(d, ring + i);
-            for (int32_t r = 1; r < nr; ++r) acc = X::Vec(acc, hn::LoadU(d, ring + size_t(r) * stride + i));
-            hn::StoreU(acc, d, dst + i);
-          },
-          [&](size_t i) {
-            T acc = ring[i];
-            for (int32_t r = 1; r < nr; ++r) acc = X::S(acc, ring[size_t(r) * stride + i]);
-            dst[i] = acc;
-          });
-    };
-    if (rows == 3) {
-      gen(std::integral_constant<int, 3>());
-    } else if (rows == 5) {
-      gen(std::integral_constant<int, 5>());
-    } else {
-      gen(std::integral_constant<int, 0>());
-    }
-  }
+HWY_INLINE void MorphColPass(const T* HWY_RESTRICT ring, size_t stride, T* HWY_RESTRICT dst, size_t count,
+                             int32_t rows) {
+  MorphRowPass<T, kMax>(ring, dst, count, rows, stride);
 }
 
-// Integer 3x3 in groups of four destination rows: each of the six source rows is reduced
-// along the row once, and the middle pairs' extremes serve two destination rows each.
-// Pointers come by value so that 8-bit stores do not force them to be reloaded.
-template <class D, typename T, int C, bool kMax>
-HWY_INLINE hn::VFromD<D> Morph3Taps(D d, const T* HWY_RESTRICT r, size_t i) {
+// One source row reduced along the row: the extreme of its K taps, C elements apart.
+template <int K, class D, typename T, int C, bool kMax>
+HWY_INLINE hn::VFromD<D> MorphRowTaps(D d, const T* HWY_RESTRICT r) {
   using X = MorphExt<T, kMax>;
-  return X::Vec(X::Vec(hn::LoadU(d, r + i), hn::LoadU(d, r + i + C)), hn::LoadU(d, r + i + 2 * C));
+  auto acc = hn::LoadU(d, r);
+  for (int t = 1; t < K; ++t) acc = X::Vec(acc, hn::LoadU(d, r + t * C));
+  return acc;
 }
 
-// Integer 3x3 in bands of rows, walked down one vector column at a time: each source row
-// is reduced along the row once per column (three loads), and the extreme of each middle
-// pair of rows serves two destination rows, so a destination vector costs three loads.
-template <typename T, int C, bool kMax>
-HWY_NOINLINE void Morph3x3Int(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n,
-                              int32_t height) {
+// Integer K x K rectangle (K = 3 or 5) in bands of 32 rows, walked down one vector column at
+// a time: each source row is reduced along the row once per column (K loads), and the
+// extreme of the K - 1 middle rows serves two destination rows; no ring buffer. Regions
+// narrower than a vector take the plain scalar window.
+template <int K, typename T, int C, bool kMax>
+HWY_NOINLINE void MorphSquareInt(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n,
+                                 int32_t height) {
   using X = MorphExt<T, kMax>;
   const hn::ScalableTag<T> d;
+  using V = hn::VFromD<decltype(d)>;
   const size_t N = hn::Lanes(d);
   if (n < N) {
     for (int32_t y = 0; y < height; ++y) {
@@ -209,14 +164,15 @@ HWY_NOINLINE void Morph3x3Int(const T* origin, ptrdiff_t srcStep, T* dst, ptrdif
       T* o = dst + ptrdiff_t(y) * dstStep;
       for (size_t i = 0; i < n; ++i) {
         T acc = r0[i];
-        for (int r = 0; r < 3; ++r)
-          for (int k = 0; k < 3; ++k) acc = X::S(acc, r0[ptrdiff_t(r) * srcStep + ptrdiff_t(i) + k * C]);
+        for (int r = 0; r < K; ++r)
+          for (int k = 0; k < K; ++k) acc = X::S(acc, r0[ptrdiff_t(r) * srcStep + ptrdiff_t(i) + k * C]);
         o[i] = acc;
       }
     }
     return;
   }
   constexpr int32_t kBand = 32;
+  auto taps = [&](const T* r) { return MorphRowTaps<K, decltype(d), T, C, kMax>(d, r); };
   const size_t last = n - N;
   for (int32_t y0 = 0; y0 < height; y0 += kBand) {
     const int32_t rows = height - y0 < kBand ? height - y0 : kBand;
@@ -226,76 +182,25 @@ HWY_NOINLINE void Morph3x3Int(const T* origin, ptrdiff_t srcStep, T* dst, ptrdif
       if (i > last) i = last;
       const T* r = top + i;
       T* o = out + i;
-      auto h0 = Morph3Taps<decltype(d), T, C, kMax>(d, r, 0);
-      auto h1 = Morph3Taps<decltype(d), T, C, kMax>(d, r + srcStep, 0);
-      r += 2 * srcStep;
+      V h[K + 1];  // the row extremes of the window's rows and the next one
+      for (int j = 0; j + 1 < K; ++j) h[j] = taps(r + j * srcStep);
+      r += (K - 1) * srcStep;
       int32_t k = 0;
       for (; k + 1 < rows; k += 2) {
-        const auto h2 = Morph3Taps<decltype(d), T, C, kMax>(d, r, 0);
-        const auto h3 = Morph3Taps<decltype(d), T, C, kMax>(d, r + srcStep, 0);
-        const auto m = X::Vec(h1, h2);
-        hn::StoreU(X::Vec(h0, m), d, o);
-        hn::StoreU(X::Vec(m, h3), d, o + dstStep);
-        h0 = h2;
-        h1 = h3;
-        r += 2 * srcStep;
-        o += 2 * dstStep;
-      }
-      if (k < rows) hn::StoreU(X::Vec(X::Vec(h0, h1), Morph3Taps<decltype(d), T, C, kMax>(d, r, 0)), d, o);
-      if (i == last) break;
-    }
-  }
-}
-
-template <class D, typename T, int C, bool kMax>
-HWY_INLINE hn::VFromD<D> Morph5Taps(D d, const T* HWY_RESTRICT r) {
-  using X = MorphExt<T, kMax>;
-  const auto a = X::Vec(hn::LoadU(d, r), hn::LoadU(d, r + C));
-  const auto b = X::Vec(hn::LoadU(d, r + 2 * C), hn::LoadU(d, r + 3 * C));
-  return X::Vec(X::Vec(a, b), hn::LoadU(d, r + 4 * C));
-}
-
-// Integer 5x5 rectangle (n of at least one vector), walked like the 3x3: each source row is
-// reduced along the row once per column, and the extreme of the four middle rows serves two
-// destination rows; no ring buffer.
-template <typename T, int C, bool kMax>
-HWY_NOINLINE void Morph5x5Int(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n,
-                              int32_t height) {
-  using X = MorphExt<T, kMax>;
-  const hn::ScalableTag<T> d;
-  const size_t N = hn::Lanes(d);
-  constexpr int32_t kBand = 32;
-  const size_t last = n - N;
-  for (int32_t y0 = 0; y0 < height; y0 += kBand) {
-    const int32_t rows = height - y0 < kBand ? height - y0 : kBand;
-    const T* top = origin + ptrdiff_t(y0) * srcStep;
-    T* out = dst + ptrdiff_t(y0) * dstStep;
-    for (size_t i = 0;; i += N) {
-      if (i > last) i = last;
-      const T* r = top + i;
-      T* o = out + i;
-      auto h0 = Morph5Taps<decltype(d), T, C, kMax>(d, r);
-      auto h1 = Morph5Taps<decltype(d), T, C, kMax>(d, r + srcStep);
-      auto h2 = Morph5Taps<decltype(d), T, C, kMax>(d, r + 2 * srcStep);
-      auto h3 = Morph5Taps<decltype(d), T, C, kMax>(d, r + 3 * srcStep);
-      r += 4 * srcStep;
-      int32_t k = 0;
-      for (; k + 1 < rows; k += 2) {
-        const auto h4 = Morph5Taps<decltype(d), T, C, kMax>(d, r);
-        const auto h5 = Morph5Taps<decltype(d), T, C, kMax>(d, r + srcStep);
-        const auto m = X::Vec(X::Vec(h1, h2), X::Vec(h3, h4));
-        hn::StoreU(X::Vec(h0, m), d, o);
-        hn::StoreU(X::Vec(m, h5), d, o + dstStep);
-        h0 = h2;
-        h1 = h3;
-        h2 = h4;
-        h3 = h5;
+        h[K - 1] = taps(r);
+        h[K] = taps(r + srcStep);
+        V m = X::Vec(h[1], h[2]);  // pairwise, so the middle rows' extremes form a short chain
+        for (int j = 3; j + 1 < K; j += 2) m = X::Vec(m, X::Vec(h[j], h[j + 1]));
+        hn::StoreU(X::Vec(h[0], m), d, o);
+        hn::StoreU(X::Vec(m, h[K]), d, o + dstStep);
+        for (int j = 0; j + 1 < K; ++j) h[j] = h[j + 2];
         r += 2 * srcStep;
         o += 2 * dstStep;
       }
       if (k < rows) {
-        const auto m = X::Vec(X::Vec(h0, h1), X::Vec(h2, h3));
-        hn::StoreU(X::Vec(m, Morph5Taps<decltype(d), T, C, kMax>(d, r)), d, o);
+        V m = taps(r);
+        for (int j = 0; j + 1 < K; ++j) m = X::Vec(m, h[j]);
+        hn::StoreU(m, d, o);
       }
       if (i == last) break;
     }
@@ -307,7 +212,7 @@ template <typename T, int C, bool kMax>
 HWY_NOINLINE void Morph3x3(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n, int32_t height) {
   using X = MorphExt<T, kMax>;
   if constexpr (!X::kFloat) {
-    Morph3x3Int<T, C, kMax>(origin, srcStep, dst, dstStep, n, height);
+    MorphSquareInt<3, T, C, kMax>(origin, srcStep, dst, dstStep, n, height);
   } else {
   const hn::ScalableTag<T> d;
   for (int32_t y = 0; y < height; ++y) {
@@ -416,8 +321,8 @@ HWY_NOINLINE void MorphBlockKernel(const uint8_t* pSrc, int64_t srcStep, uint8_t
     return;
   }
   if constexpr (!std::is_floating_point_v<T>) {
-    if (maskWidth == 5 && maskHeight == 5 && n >= hn::Lanes(hn::ScalableTag<T>())) {
-      Morph5x5Int<T, C, kMax>(origin, ss, dst, ds, n, height);
+    if (maskWidth == 5 && maskHeight == 5) {
+      MorphSquareInt<5, T, C, kMax>(origin, ss, dst, ds, n, height);
       return;
     }
   }
