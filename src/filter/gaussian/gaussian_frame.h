@@ -1,16 +1,16 @@
-// The bordered Gaussian filter's frame: carving of the work buffer, the rows beyond the top
-// and bottom edges, and the walk down the image (one pass for images no taller than the
-// kernel, bands of k output rows otherwise). The pipeline passes do all pixel arithmetic;
-// the columns beyond the left and right edges are the row pass's business.
+// The bordered Gaussian filter's frame: carving of the work buffer, the taps as the passes
+// take them, and the member's passes, fills and copies handed to the row-table walk. The
+// pipeline passes do all pixel arithmetic; the columns beyond the left and right edges are
+// the row pass's business.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
-#include <utility>
 
 #include "common/border_index.h"
 #include "filter/gaussian/gaussian_layout.h"
+#include "filter/row_table_walk.h"
 #include "rymcv.h"
 
 namespace rym {
@@ -38,11 +38,10 @@ RymResult GaussianFrame(const GaussianCall<M>& a) {
   using Pixel = typename M::Pixel;
   using Mid = typename M::Mid;
   using Tap = typename M::Tap;
-  constexpr int64_t C = M::kChannels;
   const int64_t W = a.roi.width, H = a.roi.height, k = a.k;
   const GaussianLayout g = CarveGaussianBuffer(reinterpret_cast<uintptr_t>(a.buffer), M::kFloat,
-                                               W, H, k, C, a.rowSize, a.colSize);
-  const int64_t r = g.r, hb = g.hb, L = g.L;
+                                               W, H, k, M::kChannels, a.rowSize, a.colSize);
+  const int64_t hb = g.hb, L = g.L;
   Mid* const topArea = reinterpret_cast<Mid*>(a.buffer + g.top);
   Mid* const bottomArea = reinterpret_cast<Mid*>(a.buffer + g.bottom);
   Mid* const band = reinterpret_cast<Mid*>(a.buffer + g.band);
@@ -65,113 +64,42 @@ RymResult GaussianFrame(const GaussianCall<M>& a) {
     }
   }
 
-  const BorderAxis vertical = BorderAxis::Vertical(H, a.border);
-  const bool topMem = vertical.before, botMem = vertical.after;
-  const int vrule = vertical.rule;
-  const int32_t Wc = int32_t(W * C);
-  const uint8_t* const srcBytes = reinterpret_cast<const uint8_t*>(a.src);
-  auto srcRow = [&](int64_t v) {
-    return reinterpret_cast<const Pixel*>(srcBytes + v * int64_t(a.srcStep));
-  };
-  auto rowPass = [&](int64_t firstRow, int64_t rows, int64_t entry) {
-    M::Row(srcRow(firstRow), a.srcStep, table + entry, RymSize32{int32_t(W), int32_t(rows)},
-           taps, a.k, int(r), a.border, a.bv, divisor, rowWork);
-  };
-  auto columnPass = [&](Pixel* out, int64_t rows) {
-    M::Column(const_cast<const Mid* const*>(table), out, a.dstStep,
-              RymSize32{Wc, int32_t(rows)}, taps, a.k, divisor, colWork);
-  };
-  auto fillEdgeArea = [&](Mid* area) {
-    if constexpr (C == 1) {
-      M::Fill(area, a.bv, r * L);
-    } else {
-      for (int64_t m = 0; m < r; ++m) M::Fill(area + m * L, a.bv, W + k);
+  // The member's passes, fills and copies over the rows the walk names.
+  struct Ops {
+    const GaussianCall<M>& a;
+    const Tap* taps;
+    int divisor;
+    int64_t pitch;
+    uint8_t* rowWork;
+    uint8_t* colWork;
+    void Rows(int64_t firstRow, int64_t count, Mid** entries) const {
+      const auto* src = reinterpret_cast<const uint8_t*>(a.src) + firstRow * int64_t(a.srcStep);
+      M::Row(reinterpret_cast<const Pixel*>(src), a.srcStep, entries,
+             RymSize32{a.roi.width, int32_t(count)}, taps, a.k, a.k / 2, a.border, a.bv, divisor,
+             rowWork);
     }
-  };
-
-  // Table set-up: entry i holds the intermediate row of image row y0 - r + i.
-  for (int64_t j = 0; j < hb; ++j) table[r + j] = band + (r + j) * L;
-  if (topMem) {
-    for (int64_t m = 0; m < r; ++m) table[r - 1 - m] = band + m * L;
-  } else {
-    for (int64_t m = 0; m < r; ++m) table[m] = topArea + m * L;
-    if (vrule == rymBorderConstant) fillEdgeArea(topArea);
-  }
-  if (botMem) {
-    for (int64_t m = 0; m < r; ++m) table[r + hb + m] = band + (r + hb + m) * L;
-  } else {
-    for (int64_t m = 0; m < r; ++m) table[r + hb + m] = bottomArea + m * L;
-    if (vrule == rymBorderConstant) fillEdgeArea(bottomArea);
-  }
-
-  if (H <= k) {
-    // Single pass: the rows beyond a side that is not in memory are aliases of filtered rows
-    // (the border index rule; a mirror runs on into the rows of a side in memory).
-    if (vrule != rymBorderConstant) {
-      if (!topMem)
-        for (int64_t m = 0; m < r; ++m) table[m] = table[r + vertical.Source(m - r)];
-      if (!botMem)
-        for (int64_t m = 0; m < r; ++m) table[r + H + m] = table[r + vertical.Source(H + m)];
+    void Columns(int64_t outRow, int64_t count, const Mid* const* rows) const {
+      auto* dst = reinterpret_cast<uint8_t*>(a.dst) + outRow * int64_t(a.dstStep);
+      M::Column(rows, reinterpret_cast<Pixel*>(dst), a.dstStep,
+                RymSize32{int32_t(a.roi.width * M::kChannels), int32_t(count)}, taps, a.k,
+                divisor, colWork);
     }
-    rowPass(topMem ? -r : 0, H + r * (int64_t(topMem) + int64_t(botMem)), topMem ? 0 : r);
-    columnPass(a.dst, H);
-    return rymOk;
-  }
-
-  // Band path: every entry owns its buffer; edge rows are copies.
-  const int64_t copyCount = W * C;
-  rowPass(topMem ? -r : 0, r + (topMem ? r : 0), topMem ? 0 : r);
-  if (!topMem) {
-    if (vrule == rymBorderReplicate) {
-      for (int64_t m = 0; m < r; ++m) M::Copy(table[r], table[m], copyCount);
-    } else if (vrule == rymBorderMirror) {
-      for (int64_t j = 0; j + 2 <= r; ++j) M::Copy(table[r + 1 + j], table[r - 1 - j], copyCount);
-      rowPass(r, 1, 0);  // row -r takes row r
-    }
-  }
-  int64_t next = r;  // next source row to filter
-  const int64_t rem = H % k == 0 ? k : H % k;
-  const int64_t nb = (H - rem) / k;
-  uint8_t* out = reinterpret_cast<uint8_t*>(a.dst);
-  const int64_t bandBytes = k * int64_t(a.dstStep);
-  auto makeBelow = [&](int64_t entry, int64_t lastRowEntry, int64_t i) {
-    // Row (H - 1 + i) made by the rule from the row at lastRowEntry (row H - 1).
-    if (vrule == rymBorderConstant) {
-      M::Fill(table[entry], a.bv, W);
-    } else if (vrule == rymBorderReplicate) {
-      M::Copy(table[lastRowEntry], table[entry], copyCount);
-    } else {
-      M::Copy(table[lastRowEntry - i], table[entry], copyCount);
-    }
-  };
-  for (int64_t b = 0; b < nb; ++b) {
-    const int64_t n = std::min(k, H - next);
-    rowPass(next, n, 2 * r);
-    next += n;
-    if (n < k) {
-      if (botMem) {
-        rowPass(next, k - n, 2 * r + n);
-        next += k - n;
+    void FillArea(Mid* area) const {
+      const int64_t r = a.k / 2;
+      if constexpr (M::kChannels == 1) {
+        M::Fill(area, a.bv, r * pitch);
       } else {
-        for (int64_t i = 1; i <= k - n; ++i) makeBelow(2 * r + n - 1 + i, 2 * r + n - 1, i);
+        for (int64_t m = 0; m < r; ++m) M::Fill(area + m * pitch, a.bv, a.roi.width + a.k);
       }
     }
-    columnPass(reinterpret_cast<Pixel*>(out), k);
-    out += bandBytes;
-    for (int64_t i = 0; i < 2 * r; ++i) std::swap(table[i], table[k + i]);
-  }
-  // Final band of rem output rows, whose first output row is H - rem. Only rows that exist
-  // are read: once the bottom edge was met inside the last full band, no region row remains.
-  const int64_t y0 = H - rem;
-  if (next < H || (botMem && next < H + r)) {
-    const int64_t last = botMem ? H + r : H;
-    rowPass(next, last - next, next - y0 + r);
-  }
-  if (!botMem) {
-    const int64_t lastRowEntry = r + rem - 1;  // row H - 1
-    for (int64_t i = 0; i < r; ++i) makeBelow(r + rem + i, lastRowEntry, i + 1);
-  }
-  columnPass(reinterpret_cast<Pixel*>(out), rem);
+    void FillRow(Mid* row) const { M::Fill(row, a.bv, a.roi.width); }
+    void CopyRow(const Mid* from, Mid* to) const {
+      M::Copy(from, to, int64_t(a.roi.width) * M::kChannels);
+    }
+  };
+  Ops ops{a, taps, divisor, L, rowWork, colWork};
+  WalkRowTable(RowTableAreas<Mid>{table, band, topArea, bottomArea, L}, H, k,
+               BorderAxis::Vertical(H, a.border), ops);
   return rymOk;
 }
 
