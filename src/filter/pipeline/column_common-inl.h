@@ -259,6 +259,23 @@ HWY_INLINE void ForRowGroups(int32_t y0, int32_t y1, Group&& group) {
   for (; y < y1; ++y) group(std::integral_constant<int, 1>(), y);
 }
 
+// The same for the general kernel, whose outputs take the same steps in any group: a rest of
+// three or two rows goes as one group. Calls of a few rows (the Gaussian's bands of k rows)
+// spent about a third of their column time on rows one at a time.
+template <class Group>
+HWY_INLINE void ForRowGroupsKN(int32_t y0, int32_t y1, Group&& group) {
+  int32_t y = y0;
+  for (; y + kGroupRows <= y1; y += kGroupRows) group(std::integral_constant<int, kGroupRows>(), y);
+  if (y + 3 <= y1) {
+    group(std::integral_constant<int, 3>(), y);
+    y += 3;
+  } else if (y + 2 <= y1) {
+    group(std::integral_constant<int, 2>(), y);
+    y += 2;
+  }
+  if (y < y1) group(std::integral_constant<int, 1>(), y);
+}
+
 // The forms a kernel's rows take, chosen once per call: the exact integer sums (pair targets,
 // fixed sizes), or the float sums whose results stay in the int32 range, or any float sums.
 // Each form is built in a unit of its own.
