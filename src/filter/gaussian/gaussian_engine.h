@@ -1,7 +1,7 @@
-// The bordered Gaussian filter's frame: carving of the work buffer, the taps as the passes
-// take them, and the member's passes, fills and copies handed to the row-table walk. The
-// pipeline passes do all pixel arithmetic; the columns beyond the left and right edges are
-// the row pass's business.
+// The bordered Gaussian filter's engine (its frame): carving of the work buffer, the taps as
+// the passes take them, and the member's passes, fills and copies handed to the row-table
+// walk. The pipeline passes do all pixel arithmetic; the columns beyond the left and right
+// edges are the row pass's business.
 #pragma once
 
 #include <algorithm>
