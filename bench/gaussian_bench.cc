@@ -146,7 +146,9 @@ void Register(const char* typeName) {
                                  std::to_string(s.w) + "x" + std::to_string(s.h);
         for (Impl impl : {Impl::kBase, Impl::kFilter, Impl::kPasses}) {
           if (impl == Impl::kPasses && s.w != 1920) continue;
-          const char* tag = impl == Impl::kBase ? "/base/k" : impl == Impl::kFilter ? "/rym/k" : "/passes/k";
+          const char* tag = impl == Impl::kBase     ? "/base/k"
+                            : impl == Impl::kFilter ? "/rym/k"
+                                                    : "/passes/k";
           const std::string name = kase + tag + std::to_string(k);
           benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& st) {
             BM_Gaussian<T>(st, s.w, s.h, c, k, impl);

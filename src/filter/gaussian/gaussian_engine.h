@@ -80,9 +80,9 @@ RymResult GaussianFrame(const GaussianCall<M>& a) {
     }
     void Columns(int64_t outRow, int64_t count, const Mid* const* rows) const {
       auto* dst = reinterpret_cast<uint8_t*>(a.dst) + outRow * int64_t(a.dstStep);
-      M::Column(rows, reinterpret_cast<Pixel*>(dst), a.dstStep,
-                RymSize32{int32_t(a.roi.width * M::kChannels), int32_t(count)}, taps, a.k,
-                divisor, colWork);
+      const int32_t elems = int32_t(int64_t(a.roi.width) * M::kChannels);
+      M::Column(rows, reinterpret_cast<Pixel*>(dst), a.dstStep, RymSize32{elems, int32_t(count)},
+                taps, a.k, divisor, colWork);
     }
     void FillArea(Mid* area) const {
       const int64_t r = a.k / 2;

@@ -90,8 +90,12 @@ struct GaussianMember {
   static constexpr int kChannels = C;
   static constexpr bool kFloat = std::is_same_v<Pixel, float>;
 
-  static RymResult RowSize(RymSize32 roi, int k, int* s) { return Traits::kRowSize[C / 3](roi, k, s); }
-  static RymResult ColSize(RymSize32 roi, int k, int* s) { return Traits::kColSize[C / 3](roi, k, s); }
+  static RymResult RowSize(RymSize32 roi, int k, int* s) {
+    return Traits::kRowSize[C / 3](roi, k, s);
+  }
+  static RymResult ColSize(RymSize32 roi, int k, int* s) {
+    return Traits::kColSize[C / 3](roi, k, s);
+  }
 
   static void Row(const Pixel* src, int srcStep, Mid** dst, RymSize32 size, const Tap* taps,
                   int k, int anchor, int border, const Pixel* bv, int divisor, uint8_t* work) {
@@ -126,7 +130,8 @@ struct GaussianMember {
       run(Traits::kColumnKN, int32_t(k));
     } else if constexpr (std::is_same_v<Pixel, uint8_t>) {
       // Size 5 takes the column form for sources within the bound of this filter's rows.
-      ColumnPipeK5Bounded_16s8u_C1R(rows, dst, step, size, taps, divisor, MidBound(taps, k, divisor));
+      ColumnPipeK5Bounded_16s8u_C1R(rows, dst, step, size, taps, divisor,
+                                    MidBound(taps, k, divisor));
     } else {
       run(Traits::kColumnK5);
     }
