@@ -4,9 +4,10 @@
 //
 // Images no taller than the kernel take one pass, in which the rows beyond a side that is
 // not in memory are aliases of filtered rows (the border index rule of the vertical axis).
-// Taller ones go in bands of k output rows: every entry then owns its row, the rows beyond
-// the edges are made by copies (or fills, for the constant rule), and after each band the
-// table's last 2r entries move to its front, so no row is filtered twice.
+// Taller ones go in bands of b output rows (b >= k, as the caller's rows allow): every entry
+// then owns its row, the rows beyond the edges are made by copies (or fills, for the
+// constant rule), and after each band the table's last 2r entries move to its front, so no
+// row is filtered twice.
 //
 // The caller provides the rows and the pixel work through Ops:
 //   Rows(firstRow, count, Row** entries)       filter image rows firstRow .. firstRow + count
@@ -27,9 +28,10 @@
 
 namespace rym {
 
-// Where the walk's rows live. table: min(H, k) + 2r entries; band: min(H, k) + 2r rows;
-// above and below: r rows each, for the rows beyond a side that is not in memory. Rows of
-// one area are pitch elements apart.
+// Where the walk's rows live, for bands of bandRows (at least k) output rows. With hb =
+// min(H, k) for images no taller than k, else min(H, bandRows): table: hb + 2r entries;
+// band: hb + 2r rows; above and below: r rows each, for the rows beyond a side that is not
+// in memory. Rows of one area are pitch elements apart.
 template <typename Row>
 struct RowTableAreas {
   Row** table;
@@ -37,12 +39,19 @@ struct RowTableAreas {
   Row* above;
   Row* below;
   int64_t pitch;
+  int64_t bandRows;
 };
+
+// hb of RowTableAreas: the rows of one band.
+inline int64_t RowTableBandHeight(int64_t H, int64_t k, int64_t bandRows) {
+  return std::min(H, H <= k ? k : std::max(k, bandRows));
+}
 
 template <typename Row, typename Ops>
 void WalkRowTable(const RowTableAreas<Row>& a, int64_t H, int64_t k, const BorderAxis& vertical,
                   Ops& ops) {
-  const int64_t r = k / 2, hb = std::min(H, k), L = a.pitch;
+  const int64_t r = k / 2, hb = RowTableBandHeight(H, k, a.bandRows), L = a.pitch;
+  const int64_t b = std::max(k, a.bandRows);
   Row** const table = a.table;
   const bool topMem = vertical.before, botMem = vertical.after;
   const int vrule = vertical.rule;
@@ -100,22 +109,22 @@ void WalkRowTable(const RowTableAreas<Row>& a, int64_t H, int64_t k, const Borde
     }
   };
   int64_t next = r;  // next source row to filter
-  const int64_t rem = H % k == 0 ? k : H % k;
-  const int64_t nb = (H - rem) / k;
-  for (int64_t b = 0; b < nb; ++b) {
-    const int64_t n = std::min(k, H - next);
+  const int64_t rem = H % b == 0 ? b : H % b;
+  const int64_t nb = (H - rem) / b;
+  for (int64_t band = 0; band < nb; ++band) {
+    const int64_t n = std::min(b, H - next);
     rows(next, n, 2 * r);
     next += n;
-    if (n < k) {
+    if (n < b) {
       if (botMem) {
-        rows(next, k - n, 2 * r + n);
-        next += k - n;
+        rows(next, b - n, 2 * r + n);
+        next += b - n;
       } else {
-        for (int64_t i = 1; i <= k - n; ++i) makeBelow(2 * r + n - 1 + i, 2 * r + n - 1, i);
+        for (int64_t i = 1; i <= b - n; ++i) makeBelow(2 * r + n - 1 + i, 2 * r + n - 1, i);
       }
     }
-    columns(b * k, k);
-    for (int64_t i = 0; i < 2 * r; ++i) std::swap(table[i], table[k + i]);
+    columns(band * b, b);
+    for (int64_t i = 0; i < 2 * r; ++i) std::swap(table[i], table[b + i]);
   }
   // Final band of rem output rows, whose first output row is H - rem. Only rows that exist
   // are read: once the bottom edge was met inside the last full band, no region row remains.

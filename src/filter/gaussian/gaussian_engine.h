@@ -39,8 +39,11 @@ RymResult GaussianFrame(const GaussianCall<M>& a) {
   using Mid = typename M::Mid;
   using Tap = typename M::Tap;
   const int64_t W = a.roi.width, H = a.roi.height, k = a.k;
+  const int64_t bandRows =
+      GaussianBandRows(M::kFloat, W, H, k, M::kChannels, a.rowSize, a.colSize);
   const GaussianLayout g = CarveGaussianBuffer(reinterpret_cast<uintptr_t>(a.buffer), M::kFloat,
-                                               W, H, k, M::kChannels, a.rowSize, a.colSize);
+                                               W, H, k, M::kChannels, a.rowSize, a.colSize,
+                                               bandRows);
   const int64_t hb = g.hb, L = g.L;
   Mid* const topArea = reinterpret_cast<Mid*>(a.buffer + g.top);
   Mid* const bottomArea = reinterpret_cast<Mid*>(a.buffer + g.bottom);
@@ -98,7 +101,7 @@ RymResult GaussianFrame(const GaussianCall<M>& a) {
     }
   };
   Ops ops{a, taps, divisor, L, rowWork, colWork};
-  WalkRowTable(RowTableAreas<Mid>{table, band, topArea, bottomArea, L}, H, k,
+  WalkRowTable(RowTableAreas<Mid>{table, band, topArea, bottomArea, L, bandRows}, H, k,
                BorderAxis::Vertical(H, a.border), ops);
   return rymOk;
 }
