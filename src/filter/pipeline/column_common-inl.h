@@ -569,15 +569,21 @@ HWY_NOINLINE void BodyRowsKN(const Ops& ops, const typename Ops::TS* const* src,
       });
 }
 
-// The general kernel's groups of kGroupRows rows are built in units of their own
-// (column_forms/*_kn_*_groups.cc): X(source type, output type, Ops type).
-#define RYM_COLUMN_KN_GROUPS_SIG(TS, TOUT, ...)                                             \
-  void BodyRowsKN<kGroupRows, __VA_ARGS__>(const __VA_ARGS__&, const TS* const*, TOUT* const*, \
-                                          size_t, int32_t)
-#define RYM_COLUMN_KN_GROUPS_EXTERN(TS, TOUT, ...) \
-  extern template RYM_COLUMN_KN_GROUPS_SIG(TS, TOUT, __VA_ARGS__);
+// The general kernel's groups of kGroupRows rows, and of the three and two rows a call may
+// end with, are built in units of their own (column_forms/*_kn_*_groups.cc and
+// *_kn_*_rests.cc): X(source type, output type, Ops type).
+#define RYM_COLUMN_KN_ROWS_SIG(R, TS, TOUT, ...)                                              \
+  void BodyRowsKN<R, __VA_ARGS__>(const __VA_ARGS__&, const TS* const*, TOUT* const*, size_t, \
+                                  int32_t)
+#define RYM_COLUMN_KN_GROUPS_EXTERN(TS, TOUT, ...)                          \
+  extern template RYM_COLUMN_KN_ROWS_SIG(kGroupRows, TS, TOUT, __VA_ARGS__); \
+  extern template RYM_COLUMN_KN_ROWS_SIG(3, TS, TOUT, __VA_ARGS__);          \
+  extern template RYM_COLUMN_KN_ROWS_SIG(2, TS, TOUT, __VA_ARGS__);
 #define RYM_COLUMN_KN_GROUPS_INSTANCE(TS, TOUT, ...) \
-  template RYM_COLUMN_KN_GROUPS_SIG(TS, TOUT, __VA_ARGS__);
+  template RYM_COLUMN_KN_ROWS_SIG(kGroupRows, TS, TOUT, __VA_ARGS__);
+#define RYM_COLUMN_KN_RESTS_INSTANCE(TS, TOUT, ...)         \
+  template RYM_COLUMN_KN_ROWS_SIG(3, TS, TOUT, __VA_ARGS__); \
+  template RYM_COLUMN_KN_ROWS_SIG(2, TS, TOUT, __VA_ARGS__);
 
 // One-at-a-time forms from the unscaled taps (K) and the reciprocal r.
 inline float TailK3(const float* S, const float* K, float r) {
