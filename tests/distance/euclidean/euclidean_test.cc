@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "distance/distance_checks.h"
@@ -119,6 +120,14 @@ TEST(TrueDistanceTransform, BruteForceOnEveryTarget) {
         if (W == 33 && H == 33) std::fill(px.begin(), px.end(), uint8_t(1));
         ASSERT_EQ(Transform(px, W, H, size_t(W + H) % 16), BruteForce(px, W, H));
       }
+    // Wide rows with few sites: envelope runs that span several vectors and end mid-vector.
+    for (const auto& [W, H, density] : {std::tuple{131, 37, 1}, {203, 5, 2}, {77, 61, 0}}) {
+      SCOPED_TRACE(target + " " + std::to_string(W) + "x" + std::to_string(H));
+      std::vector<uint8_t> px(size_t(W) * H);
+      for (auto& p : px) p = rng.Int(0, 199) < density ? 0 : 1;
+      px[size_t(H / 2) * W + W / 3] = 0;
+      ASSERT_EQ(Transform(px, W, H, 5), BruteForce(px, W, H));
+    }
   });
 }
 
