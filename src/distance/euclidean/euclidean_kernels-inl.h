@@ -23,8 +23,8 @@ namespace rym {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-template <typename T>
-HWY_INLINE T* EdtRow(T* base, int64_t step, int64_t y) {
+template <typename T, typename B>
+HWY_INLINE T* EdtRow(B* base, int64_t step, int64_t y) {
   return reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(base) + uintptr_t(y * step));
 }
 
@@ -37,9 +37,29 @@ HWY_INLINE void EdtColumns(D d, int32_t n, const VecBody& vec, const ScalarBody&
   for (; x < n; ++x) one(x);
 }
 
+// Per-row counts as stored between the sweeps: int32, or uint16 where every count fits.
+template <typename C, class D>
+HWY_INLINE hn::VFromD<D> EdtLoadCounts(D d, const C* p) {
+  if constexpr (sizeof(C) == 4) {
+    return hn::LoadU(d, p);
+  } else {
+    return hn::PromoteTo(d, hn::LoadU(hn::Rebind<C, D>(), p));
+  }
+}
+template <typename C, class D>
+HWY_INLINE void EdtStoreCounts(D d, hn::VFromD<D> v, C* p) {
+  if constexpr (sizeof(C) == 4) {
+    hn::StoreU(v, d, p);
+  } else {
+    const hn::Rebind<C, D> dc;
+    hn::StoreU(hn::DemoteTo(dc, v), dc, p);
+  }
+}
+
 // Upward sweep of one row: the count of non-zero pixels from this one down to the nearest
 // zero pixel of the column (plus the start value).
-HWY_INLINE void EdtCountUp(const uint8_t* s, int32_t* count, int32_t* out, int32_t n) {
+template <typename C>
+HWY_INLINE void EdtCountUp(const uint8_t* s, int32_t* count, C* out, int32_t n) {
   const hn::ScalableTag<int32_t> d;
   const hn::Rebind<uint8_t, decltype(d)> d8;
   const auto one = hn::Set(d, 1);
@@ -49,17 +69,18 @@ HWY_INLINE void EdtCountUp(const uint8_t* s, int32_t* count, int32_t* out, int32
         const auto zero = hn::Eq(hn::PromoteTo(d, hn::LoadU(d8, s + x)), hn::Zero(d));
         const auto c = hn::IfThenZeroElse(zero, hn::Add(hn::LoadU(d, count + x), one));
         hn::StoreU(c, d, count + x);
-        hn::StoreU(c, d, out + x);
+        EdtStoreCounts(d, c, out + x);
       },
       [&](int32_t x) {
         count[x] = s[x] == 0 ? 0 : count[x] + 1;
-        out[x] = count[x];
+        out[x] = C(count[x]);
       });
 }
 
 // Downward sweep of one row: the run to the nearest zero pixel above or below, and its
 // square as the envelope reads it (FLT_MAX for a run of height or more: no zero pixel).
-HWY_INLINE void EdtSquareDown(const int32_t* up, int32_t* count, float* f, int32_t n, int32_t H) {
+template <typename C>
+HWY_INLINE void EdtSquareDown(const C* up, int32_t* count, float* f, int32_t n, int32_t H) {
   const hn::ScalableTag<int32_t> d;
   const hn::RebindToFloat<decltype(d)> df;
   const auto one = hn::Set(d, 1);
@@ -68,7 +89,7 @@ HWY_INLINE void EdtSquareDown(const int32_t* up, int32_t* count, float* f, int32
   EdtColumns(
       d, n,
       [&](int32_t x) {
-        const auto below = hn::LoadU(d, up + x);
+        const auto below = EdtLoadCounts(d, up + x);
         const auto above = hn::Add(hn::LoadU(d, count + x), one);
         const auto run = hn::IfThenElse(hn::Lt(above, below), above, below);
         hn::StoreU(run, d, count + x);
@@ -76,7 +97,8 @@ HWY_INLINE void EdtSquareDown(const int32_t* up, int32_t* count, float* f, int32
         hn::StoreU(hn::IfThenElse(hn::RebindMask(df, hn::Lt(run, height)), hn::Mul(r, r), far), df, f + x);
       },
       [&](int32_t x) {
-        const int32_t run = count[x] + 1 < up[x] ? count[x] + 1 : up[x];
+        const int32_t below = up[x];
+        const int32_t run = count[x] + 1 < below ? count[x] + 1 : below;
         count[x] = run;
         // float(run) is exact, so the product is run^2 rounded once.
         f[x] = run < H ? float(run) * float(run) : FLT_MAX;
@@ -163,16 +185,27 @@ HWY_INLINE void EdtEnvelope(float* HWY_RESTRICT f, float* HWY_RESTRICT dst, int3
   }
 }
 
-HWY_INLINE void TrueDistanceRows(const uint8_t* src, int64_t srcStep, float* dst, int64_t dstStep, int32_t W,
-                                 int32_t H, const EdtTables& t) {
+template <typename C>
+HWY_INLINE void EdtRows(const uint8_t* src, int64_t srcStep, float* dst, int64_t dstStep, int32_t W, int32_t H,
+                        const EdtTables& t) {
   for (int32_t x = 0; x < W; ++x) t.count[x] = H - 1;
-  for (int64_t y = H - 1; y >= 0; --y)
-    EdtCountUp(src + y * srcStep, t.count, reinterpret_cast<int32_t*>(EdtRow(dst, dstStep, y)), W);
+  for (int64_t y = H - 1; y >= 0; --y) EdtCountUp(src + y * srcStep, t.count, EdtRow<C>(dst, dstStep, y), W);
   for (int32_t x = 0; x < W; ++x) t.count[x] = H - 1;
   for (int64_t y = 0; y < H; ++y) {
-    float* d = EdtRow(dst, dstStep, y);
-    EdtSquareDown(reinterpret_cast<const int32_t*>(d), t.count, t.f, W, H);
+    float* d = EdtRow<float>(dst, dstStep, y);
+    EdtSquareDown(reinterpret_cast<const C*>(d), t.count, t.f, W, H);
     EdtEnvelope(t.f, d, W, t);
+  }
+}
+
+// The counts between the sweeps reach 2H - 1: in 16 bits up to H = 32768, halving that
+// traffic through the destination.
+HWY_INLINE void TrueDistanceRows(const uint8_t* src, int64_t srcStep, float* dst, int64_t dstStep, int32_t W,
+                                 int32_t H, const EdtTables& t) {
+  if (H <= 32768) {
+    EdtRows<uint16_t>(src, srcStep, dst, dstStep, W, H, t);
+  } else {
+    EdtRows<int32_t>(src, srcStep, dst, dstStep, W, H, t);
   }
 }
 
