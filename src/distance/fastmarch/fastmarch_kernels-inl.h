@@ -48,10 +48,13 @@ HWY_INLINE float FmFused(float a, float b, float c) {
 #endif
 }
 
-// 0.5 ((a + b) + s sqrt(2 - d d)), the fused 2 - d d, for |a - b| below 1.
-inline float Blend(float a, float b, float sign) {
+// 0.5 ((a + b) +- sqrt(2 - d d)), the fused 2 - d d, for |a - b| below 1. Adding the
+// negated root is subtracting it: no multiply by the sign on the chain.
+template <bool kMinus>
+inline float Blend(float a, float b) {
   const float d = a - b;
-  return 0.5f * ((a + b) + sign * std::sqrt(FmFused(-d, d, 2.0f)));
+  const float r = std::sqrt(FmFused(-d, d, 2.0f));
+  return 0.5f * (kMinus ? (a + b) - r : (a + b) + r);
 }
 
 template <bool kBanded>
@@ -68,7 +71,7 @@ inline float InsideTwo(float a, float b) {
     b = OrderedMax(b, 0.0f);
   }
   if (std::fabs(a - b) >= 1.0f) return 1.0f + OrderedMin(a, b);
-  return Blend(a, b, 1.0f);
+  return Blend<false>(a, b);
 }
 
 inline Candidate OutsideOne(float n) {
@@ -83,7 +86,7 @@ inline Candidate OutsideTwo(float n, float h) {
   if (n == 0.0f || h == 0.0f) return {Kind::kValue, OrderedMin(n, h) - 1.0f};
   if (std::fabs(n - h) >= 1.0f) return {Kind::kValue, OrderedMax(n, h) - 1.0f};
   // (n + h) - sqrt(2 - d d) is the blend with the root subtracted.
-  return {Kind::kValue, Blend(n, h, -1.0f)};
+  return {Kind::kValue, Blend<true>(n, h)};
 }
 
 // The candidate of a pixel from its vertical neighbour and, where it has one, its
