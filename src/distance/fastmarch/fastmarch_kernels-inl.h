@@ -191,6 +191,15 @@ HWY_INLINE int32_t PassFarOutside(const uint8_t* mrow, const float* vrow, float*
   }
 }
 
+// Moves x past such pixels, h to the value of the last one passed; true at the row's end.
+template <bool kLtr, bool kKept>
+HWY_INLINE bool PassFar(const uint8_t* mrow, const float* vrow, float* drow, int32_t& x, float& h, int32_t W) {
+  const int32_t next = PassFarOutside<kLtr, kKept>(mrow, vrow, drow, x, W);
+  if (next != x) h = drow[kLtr ? next - 1 : next + 1];
+  x = next;
+  return kLtr ? x == W : x < 0;
+}
+
 // One pass along row y: left to right, or right to left from W - 2. The horizontal
 // neighbour's value stays in a register from the pixel just before. kGated: visit only
 // pixels with the pass bit or the carry, and a rewritten front pixel is no change; otherwise
@@ -220,12 +229,7 @@ inline bool RowPass(const Grid& g, int32_t y, int32_t dir, const Marks& m, float
       carry = false;
     }
     if constexpr (kBanded && !kGated) {
-      if (haveH && h == 0.0f) {
-        const int32_t next = PassFarOutside<kLtr, true>(mrow, vrow, drow, x, g.W);
-        if (next == end) break;
-        if (next != x) h = drow[next - kStep];
-        x = next;
-      }
+      if (haveH && h == 0.0f && PassFar<kLtr, true>(mrow, vrow, drow, x, h, g.W)) break;
     }
     const bool inside = mrow[x] != 0;
     if (!kBanded && !inside) {
@@ -279,12 +283,7 @@ void FirstSweepDown(const Grid& g, int32_t H, float cutoff) {
     const float* vrow = y > 0 ? g.DistRow(y - 1) : nullptr;
     float h = 0.0f;
     for (int32_t x = 0; x < g.W; ++x) {
-      if (kBanded && vrow && x > 0 && h == 0.0f) {
-        const int32_t next = PassFarOutside<true, false>(mrow, vrow, drow, x, g.W);
-        if (next != x) h = drow[next - 1];
-        x = next;
-        if (x == g.W) break;
-      }
+      if (kBanded && vrow && x > 0 && h == 0.0f && PassFar<true, false>(mrow, vrow, drow, x, h, g.W)) break;
       const bool inside = mrow[x] != 0;
       float v = 0.0f;
       if (!vrow && x == 0) {
@@ -298,12 +297,7 @@ void FirstSweepDown(const Grid& g, int32_t H, float cutoff) {
       h = v;
     }
     for (int32_t x = g.W - 2; x >= 0; --x) {
-      if (kBanded && vrow && h == 0.0f) {
-        const int32_t next = PassFarOutside<false, true>(mrow, vrow, drow, x, g.W);
-        if (next != x) h = drow[next + 1];
-        x = next;
-        if (x < 0) break;
-      }
+      if (kBanded && vrow && h == 0.0f && PassFar<false, true>(mrow, vrow, drow, x, h, g.W)) break;
       const bool inside = mrow[x] != 0;
       float D = drow[x];
       if (kBanded || inside) {
