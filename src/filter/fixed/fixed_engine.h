@@ -36,6 +36,11 @@ RymResult FixedKernelEngine_32f_C1R(const FixedEngineCall32f& call);
 RymResult FixedKernelEngine_8u16s_C1R(const FixedEngineCall8u16s& call);
 RymResult FixedKernelEngine_8u_C1R(const FixedEngineCall8u& call);
 
+// 3x3 runs of the 8u instances over a ring of three rows (k = 3; the same output as the
+// engine): each source row filtered once, its three output rows formed while it is cached.
+RymResult Ring3x3Path_8u16s_C1R(const FixedEngineCall8u16s& call);
+RymResult Ring3x3Path_8u_C1R(const FixedEngineCall8u& call);
+
 // The 3x3 cross Sobel through the fused cross drivers.
 RymResult CrossSobel3x3Path_32f(const float* pSrc, int srcStep, float* pDst, int dstStep, RymSize32 roi,
                                 int border, float value, uint8_t* pBuffer);
