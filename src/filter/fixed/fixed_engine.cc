@@ -1,4 +1,4 @@
-// The fixed-kernel engine instances and the 3x3 cross Sobel paths, from one algorithm each.
+// The fixed-kernel engine instances and the 3x3 ring-of-three paths, from one algorithm each.
 #include "filter/fixed/fixed_engine.h"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 // The fixed-kernel separable engine: a row pass filters source rows into a ring of 2k + 15
 // intermediate rows, a column pass combines consecutive ring rows into destination rows, 16
 // output rows at a time. The rows above and below the region are filtered from memory
-// (side flags) or made up by the rule. Also the 3x3 cross Sobel path over three ring rows.
+// (side flags) or made up by the rule. Also the 3x3 path over three ring rows (the cross
+// Sobel, and the 8u 3x3 Laplacian and low-pass).
 // Three instances: 8u to 16s, 8u to 8u (16-bit ring rows) and 32f.
 #pragma once
 

@@ -1,8 +1,10 @@
 // 8u-source stages of the fixed-kernel engine: row passes from 8u rows into 16-bit ring rows
-// (slots 0 to 6), the column passes that turn ring rows into 16s or 8u destination rows, and
-// the fused 3x3 cross Sobel driver. Every row pass makes up the pixels beyond the row ends by
-// the common border index rule (memory on a flagged side), so narrow and wide rows give the
-// same values; the store kind never changes a value.
+// (slots 0 to 6), the column passes that turn ring rows into 16s or 8u destination rows, the
+// ring-of-three driver and the fused 3x3 cross Sobel driver on it. The named stages run the
+// vector forms (fixed_stages_8u_dispatch.cc); the plain scalar forms here are their
+// definition. Every row pass makes up the pixels beyond the row ends by the common border
+// index rule (memory on a flagged side), so narrow and wide rows give the same values; the
+// store kind never changes a value.
 #include <hwy/cache_control.h>
 
 #include <algorithm>
