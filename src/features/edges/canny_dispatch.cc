@@ -12,10 +12,10 @@
 namespace rym {
 
 // One line per routine: name, parameter list, argument names.
-#define RYM_CANNY_SUPPRESS_PARAMS(D, S)                                                                  \
-  (const D* dx, const D* dy, const void* above, const void* mag, const void* below, uint8_t* map, S* stack, \
-   int64_t* count, CannyHigh high, int64_t x0, int64_t x1, int64_t row)
-#define RYM_CANNY_SUPPRESS_ARGS (dx, dy, above, mag, below, map, stack, count, high, x0, x1, row)
+#define RYM_CANNY_SUPPRESS_PARAMS(D)                                                                      \
+  (const D* dx, const D* dy, const void* above, const void* mag, const void* below, uint8_t* map, CannyHigh high, \
+   int64_t x0, int64_t x1)
+#define RYM_CANNY_SUPPRESS_ARGS (dx, dy, above, mag, below, map, high, x0, x1)
 #define RYM_CANNY_ROUTINES(X)                                                                              \
   X(CannyMagnitudeRow_16s32s,                                                                              \
     (const int16_t* dx, const int16_t* dy, int32_t* mag, IntThreshold low, int64_t lastStart),            \
@@ -25,10 +25,14 @@ namespace rym {
     (dx, dy, mag, low, lastStart, norm))                                                                   \
   X(CannyMagnitudeRow_32f, (const float* dx, const float* dy, float* mag, float low, int64_t width),       \
     (dx, dy, mag, low, width))                                                                             \
-  X(CannySuppressRow_16s_Stack16, RYM_CANNY_SUPPRESS_PARAMS(int16_t, uint16_t), RYM_CANNY_SUPPRESS_ARGS)   \
-  X(CannySuppressRow_16s_Stack32, RYM_CANNY_SUPPRESS_PARAMS(int16_t, int32_t), RYM_CANNY_SUPPRESS_ARGS)    \
-  X(CannySuppressRow_32f_Stack16, RYM_CANNY_SUPPRESS_PARAMS(float, uint16_t), RYM_CANNY_SUPPRESS_ARGS)     \
-  X(CannySuppressRow_32f_Stack32, RYM_CANNY_SUPPRESS_PARAMS(float, int32_t), RYM_CANNY_SUPPRESS_ARGS)
+  X(CannySuppressRow_16s, RYM_CANNY_SUPPRESS_PARAMS(int16_t), RYM_CANNY_SUPPRESS_ARGS)                     \
+  X(CannySuppressRow_32f, RYM_CANNY_SUPPRESS_PARAMS(float), RYM_CANNY_SUPPRESS_ARGS)                       \
+  X(CannyTraceRow32, (uint8_t * map, int64_t width, int64_t row, uint32_t* stack, uint64_t* bits),        \
+    (map, width, row, stack, bits))                                                                        \
+  X(CannyTraceRow64, (uint8_t * map, int64_t width, int64_t row, int64_t* stack, uint64_t* bits),         \
+    (map, width, row, stack, bits))                                                                        \
+  X(CannyWriteEdges, (const uint8_t* map, int64_t width, int64_t height, uint8_t* dst, int64_t dstStep),   \
+    (map, width, height, dst, dstStep))
 
 #define RYM_CANNY_EXPORT(name, params, args) HWY_EXPORT(name);
 RYM_CANNY_ROUTINES(RYM_CANNY_EXPORT)
@@ -38,6 +42,13 @@ RYM_CANNY_ROUTINES(RYM_CANNY_EXPORT)
   void name params { HWY_DYNAMIC_DISPATCH(name) args; }
 RYM_CANNY_ROUTINES(RYM_CANNY_WRAPPER)
 #undef RYM_CANNY_WRAPPER
+
+void CannyTraceRow(uint8_t* map, int64_t width, int64_t row, uint32_t* stack, uint64_t* bits) {
+  CannyTraceRow32(map, width, row, stack, bits);
+}
+void CannyTraceRow(uint8_t* map, int64_t width, int64_t row, int64_t* stack, uint64_t* bits) {
+  CannyTraceRow64(map, width, row, stack, bits);
+}
 
 }  // namespace rym
 #endif

@@ -138,19 +138,22 @@ HWY_INLINE auto AtLeast(V a, V b) {
   }
 }
 
-template <typename S>
-HWY_INLINE void CannyPush(S* stack, int64_t* n, int64_t row, int64_t x) {
-  stack[*n] = S(row);
-  stack[*n + 1] = S(x);
-  *n += 2;
-}
+// Spreads the low 8 bits of a mask into bytes: 0x80 at each set bit.
+struct CannyByteSpread {
+  uint64_t v[256];
+  constexpr CannyByteSpread() : v() {
+    for (int i = 0; i < 256; ++i)
+      for (int b = 0; b < 8; ++b)
+        if (i >> b & 1) v[i] |= uint64_t(0x80) << (8 * b);
+  }
+};
+inline constexpr CannyByteSpread kCannyByteSpread{};
 
 // Columns x0 .. x1-1 of one row. Vector groups decide all four sectors at once and select;
-// strong pixels are pushed in increasing column order.
-template <typename D, typename S>
+// the map bytes of a group come from its candidate and strong lane masks.
+template <typename D>
 HWY_INLINE void SuppressRow(const D* dx, const D* dy, const void* aboveRow, const void* magRow, const void* belowRow,
-                            uint8_t* map, S* stack, int64_t* count, CannyHigh high, int64_t x0,
-                            int64_t x1, int64_t row) {
+                            uint8_t* map, CannyHigh high, int64_t x0, int64_t x1) {
   using M = std::conditional_t<sizeof(D) == 2, int32_t, float>;
   const M* above = static_cast<const M*>(aboveRow);
   const M* mag = static_cast<const M*>(magRow);
@@ -162,17 +165,16 @@ HWY_INLINE void SuppressRow(const D* dx, const D* dy, const void* aboveRow, cons
       return high.value;
     }
   }();
-  int64_t n = *count;
   int64_t x = x0;
 #if HWY_TARGET != HWY_SCALAR
   const hn::ScalableTag<M> dm;
   const hn::ScalableTag<float> df;
   const hn::RebindToSigned<decltype(dm)> di;
-  const hn::Rebind<uint8_t, decltype(di)> d8;
+  constexpr size_t kLanes = hn::MaxLanes(dm);
+  static_assert(kLanes <= 16, "mask bits fit two bytes");
   const int64_t lanes = int64_t(hn::Lanes(dm));
   const auto vhigh = hn::Set(dm, strongAbove);
   const auto tan22 = hn::Set(df, 0.41421357f), tan67 = hn::Set(df, 2.4142137f);
-  const auto mark = hn::Set(di, kCannyCandidate);
   for (; x + lanes <= x1; x += lanes) {
     // (Groups of zero magnitudes are not skipped: the branch mispredicts more than the group
     // costs on natural images; their map bytes are written as the 0 they hold.)
@@ -205,48 +207,207 @@ HWY_INLINE void SuppressRow(const D* dx, const D* dy, const void* aboveRow, cons
     const auto tieOk = hn::Or(vert, horiz);
     const auto secondOk = hn::Or(hn::And(tieOk, AtLeast(m, second)), hn::AndNot(tieOk, hn::Gt(m, second)));
     const auto cand = hn::And(hn::Gt(m, first), secondOk);
-    const auto bytes = hn::IfThenElseZero(hn::RebindMask(di, cand), mark);
-    hn::StoreU(hn::DemoteTo(d8, bytes), d8, map + x);
     const auto strong = hn::And(cand, hn::Lt(vhigh, m));
-    if (HWY_UNLIKELY(!hn::AllFalse(dm, strong))) {
-      uint8_t bits[8] = {0};
-      hn::StoreMaskBits(dm, strong, bits);
-      uint64_t lanesSet;
-      std::memcpy(&lanesSet, bits, 8);
-      while (lanesSet) {
-        const int64_t i = int64_t(__builtin_ctzll(lanesSet));
-        lanesSet &= lanesSet - 1;
-        CannyPush(stack, &n, row, x + i);
-        map[x + i] = kCannyEdge;
-      }
-    }
+    uint8_t candBits[8] = {0}, strongBits[8] = {0};
+    hn::StoreMaskBits(dm, cand, candBits);
+    hn::StoreMaskBits(dm, strong, strongBits);
+    uint64_t bytes[2];
+    for (size_t i = 0; i < (kLanes + 7) / 8; ++i)
+      bytes[i] = kCannyByteSpread.v[candBits[i]] | kCannyByteSpread.v[strongBits[i]] >> 2;
+    std::memcpy(map + x, bytes, kLanes);
   }
 #endif
   for (; x < x1; ++x) {
     const M m = mag[x];
     if (!(m != M(0))) continue;
     if (!CannyCandidate(dx[x], dy[x], m, above, mag, below, x)) continue;
-    map[x] = kCannyCandidate;
-    if (strongAbove < m) {
-      CannyPush(stack, &n, row, x);
-      map[x] = kCannyEdge;
-    }
+    map[x] = strongAbove < m ? kCannyStrong : kCannyCandidate;
   }
-  *count = n;
 }
 
-// The named suppression routines: one per derivative type and stack entry type.
-#define RYM_CANNY_SUPPRESS_NAMED(name, D, S)                                                              \
-  HWY_INLINE void name(const D* dx, const D* dy, const void* above, const void* mag, const void* below,   \
-                       uint8_t* map, S* stack, int64_t* count, CannyHigh high, int64_t x0, int64_t x1,    \
-                       int64_t row) {                                                                     \
-    SuppressRow(dx, dy, above, mag, below, map, stack, count, high, x0, x1, row);                         \
+HWY_INLINE void CannySuppressRow_16s(const int16_t* dx, const int16_t* dy, const void* above, const void* mag,
+                                     const void* below, uint8_t* map, CannyHigh high, int64_t x0, int64_t x1) {
+  SuppressRow(dx, dy, above, mag, below, map, high, x0, x1);
+}
+HWY_INLINE void CannySuppressRow_32f(const float* dx, const float* dy, const void* above, const void* mag,
+                                     const void* below, uint8_t* map, CannyHigh high, int64_t x0, int64_t x1) {
+  SuppressRow(dx, dy, above, mag, below, map, high, x0, x1);
+}
+
+// From a seed (already marked): marks every unreached candidate 8-connected to it. The
+// eight neighbours of a pixel are tested and marked without a branch each; the walk goes on
+// at the last one found (an edge is mostly a chain) and stacks the others, so a chain costs
+// no misprediction per pixel.
+template <typename S>
+HWY_INLINE void CannyReach(uint8_t* map, int64_t stride, S* stack, int64_t seed) {
+  const int64_t off[8] = {-stride - 1, -stride, -stride + 1, -1, 1, stride - 1, stride, stride + 1};
+  int64_t o = seed, n = 0;
+  for (;;) {
+    uint8_t* m = map + o;
+    uint8_t v[8];
+    uint32_t found = 0;
+    for (int k = 0; k < 8; ++k) {
+      v[k] = m[off[k]];
+      found |= uint32_t((v[k] & 0xC0u) == kCannyCandidate) << k;
+    }
+    for (int k = 0; k < 8; ++k) m[off[k]] = uint8_t(v[k] | (found >> k & 1u) << 6);
+    if (found) {
+      const int last = 31 - __builtin_clz(found);
+      const uint32_t rest = found & ~(1u << last);
+      for (int k = 0; k < 7; ++k) {
+        stack[n] = S(o + off[k]);
+        n += rest >> k & 1u;
+      }
+      o += off[last];
+    } else if (n > 0) {
+      o = int64_t(stack[--n]);
+    } else {
+      return;
+    }
   }
-RYM_CANNY_SUPPRESS_NAMED(CannySuppressRow_16s_Stack16, int16_t, uint16_t)
-RYM_CANNY_SUPPRESS_NAMED(CannySuppressRow_16s_Stack32, int16_t, int32_t)
-RYM_CANNY_SUPPRESS_NAMED(CannySuppressRow_32f_Stack16, float, uint16_t)
-RYM_CANNY_SUPPRESS_NAMED(CannySuppressRow_32f_Stack32, float, int32_t)
-#undef RYM_CANNY_SUPPRESS_NAMED
+}
+
+// Bits of n <= 64 map bytes p[0 .. n-1] for which a byte test holds (bit i for byte i):
+// whole vectors, then single bytes.
+template <class VecTest, class ByteTest>
+HWY_INLINE uint64_t CannyBits(const uint8_t* p, int64_t n, const VecTest& vecTest, const ByteTest& byteTest) {
+  const hn::ScalableTag<uint8_t> d;
+  const int64_t lanes = int64_t(hn::Lanes(d));
+  uint64_t r = 0;
+  int64_t i = 0;
+  for (; i + lanes <= n; i += lanes) {
+    uint64_t b = 0;
+    hn::StoreMaskBits(d, vecTest(d, p + i), reinterpret_cast<uint8_t*>(&b));
+    r |= b << i;
+  }
+  for (; i < n; ++i) r |= uint64_t(byteTest(p + i)) << i;
+  return r;
+}
+
+// Sets bit 6 of the bytes p[i] whose bit i is set in r (i < n).
+HWY_INLINE void CannyMarkBits(uint8_t* p, int64_t n, uint64_t r) {
+  const hn::ScalableTag<uint8_t> d;
+  const int64_t lanes = int64_t(hn::Lanes(d));
+  const auto reached = hn::Set(d, kCannyReached);
+  int64_t i = 0;
+  for (; i + lanes <= n; i += lanes) {
+    const uint64_t b = r >> i;
+    if (!(lanes == 64 ? b : b & ((uint64_t(1) << lanes) - 1))) continue;
+    const auto m = hn::LoadMaskBits(d, reinterpret_cast<const uint8_t*>(&b));
+    hn::StoreU(hn::Or(hn::LoadU(d, p + i), hn::IfThenElseZero(m, reached)), d, p + i);
+  }
+  for (; i < n; ++i) p[i] = uint8_t(p[i] | (r >> i & 1u) << 6);
+}
+
+// Within runs of set bits of c, the bits at and above (Up) or at and below (Down) a bit of
+// s (s inside c): a segmented fill in six doubling steps.
+HWY_INLINE uint64_t CannyFillUp(uint64_t s, uint64_t c) {
+  for (int k = 1; k < 64; k <<= 1) {
+    s |= c & (s << k);
+    c &= c << k;
+  }
+  return s;
+}
+HWY_INLINE uint64_t CannyFillDown(uint64_t s, uint64_t c) {
+  for (int k = 1; k < 64; k <<= 1) {
+    s |= c & (s >> k);
+    c &= c >> k;
+  }
+  return s;
+}
+
+// One row of the hysteresis, 64 columns a word: the seeds (strong, or touching an edge of the
+// row above) fill their runs of candidates along the row; the candidates of the row above
+// that those edges touch, not reached yet (the rarer paths that climb back), are traced from
+// there. `bits` holds 3 (W/64 + 1) words.
+template <typename S>
+HWY_INLINE void TraceRow(uint8_t* map, int64_t width, int64_t row, S* stack, uint64_t* bits) {
+  const int64_t stride = width + 2;
+  const int64_t base = (row + 1) * stride + 1;
+  uint8_t* cur = map + base;
+  const uint8_t* up = cur - stride;
+  const int64_t words = (width + 63) / 64;
+  uint64_t* cand = bits;
+  uint64_t* seeds = bits + words;
+  uint64_t* fill = bits + 2 * words;
+  using DU = hn::ScalableTag<uint8_t>;
+  auto isCandidate = [](DU d, const uint8_t* p) { return hn::TestBit(hn::LoadU(d, p), hn::Set(d, kCannyCandidate)); };
+  auto isStrong = [](DU d, const uint8_t* p) { return hn::Eq(hn::LoadU(d, p), hn::Set(d, kCannyStrong)); };
+  auto nearEdge = [](DU d, const uint8_t* p) {
+    const auto near = hn::Or(hn::Or(hn::LoadU(d, p - 1), hn::LoadU(d, p)), hn::LoadU(d, p + 1));
+    return hn::TestBit(near, hn::Set(d, kCannyReached));
+  };
+  auto open = [](DU d, const uint8_t* p) {
+    return hn::Eq(hn::And(hn::LoadU(d, p), hn::Set(d, 0xC0)), hn::Set(d, kCannyCandidate));
+  };
+  auto candidateByte = [](const uint8_t* p) { return (*p & kCannyCandidate) != 0; };
+  auto strongByte = [](const uint8_t* p) { return *p == kCannyStrong; };
+  auto nearEdgeByte = [](const uint8_t* p) { return ((p[-1] | p[0] | p[1]) & kCannyReached) != 0; };
+  auto openByte = [](const uint8_t* p) { return (*p & 0xC0) == kCannyCandidate; };
+  // Seeds and the fill towards higher columns, carried from word to word.
+  uint64_t carry = 0;
+  bool any = false;
+  for (int64_t i = 0; i < words; ++i) {
+    const int64_t x = 64 * i, n = width - x < 64 ? width - x : 64;
+    const uint64_t c = CannyBits(cur + x, n, isCandidate, candidateByte);
+    cand[i] = c;
+    if (!c) {
+      seeds[i] = fill[i] = carry = 0;
+      continue;
+    }
+    const uint64_t s =
+        (CannyBits(cur + x, n, isStrong, strongByte) | (c & CannyBits(up + x, n, nearEdge, nearEdgeByte)));
+    seeds[i] = s;
+    fill[i] = CannyFillUp(s | (c & carry), c);
+    carry = fill[i] >> 63;
+    any = any || s;
+  }
+  if (!any) return;
+  // The fill towards lower columns, and the marks.
+  carry = 0;
+  for (int64_t i = words - 1; i >= 0; --i) {
+    const int64_t x = 64 * i, n = width - x < 64 ? width - x : 64;
+    const uint64_t down = CannyFillDown(seeds[i] | (cand[i] & carry << 63), cand[i]);
+    carry = down & 1u;
+    const uint64_t r = fill[i] | down;
+    if (r) CannyMarkBits(cur + x, n, r);
+  }
+  // Candidates above touching the new edges.
+  const uint8_t* curConst = cur;
+  for (int64_t i = 0; i < words; ++i) {
+    const int64_t x = 64 * i, n = width - x < 64 ? width - x : 64;
+    if (!(cand[i] | (i > 0 ? cand[i - 1] >> 63 : 0) | (i + 1 < words ? cand[i + 1] << 63 : 0))) continue;
+    uint64_t b = CannyBits(curConst + x, n, nearEdge, nearEdgeByte);
+    if (!b) continue;
+    b &= CannyBits(up + x, n, open, openByte);
+    for (; b; b &= b - 1) {
+      const int64_t o = base - stride + x + int64_t(__builtin_ctzll(b));
+      if (map[o] & kCannyReached) continue;  // reached by an earlier one
+      map[o] |= kCannyReached;
+      CannyReach(map, stride, stack, o);
+    }
+  }
+}
+
+HWY_INLINE void CannyTraceRow32(uint8_t* map, int64_t width, int64_t row, uint32_t* stack, uint64_t* bits) {
+  TraceRow(map, width, row, stack, bits);
+}
+HWY_INLINE void CannyTraceRow64(uint8_t* map, int64_t width, int64_t row, int64_t* stack, uint64_t* bits) {
+  TraceRow(map, width, row, stack, bits);
+}
+
+HWY_INLINE void CannyWriteEdges(const uint8_t* map, int64_t width, int64_t height, uint8_t* dst, int64_t dstStep) {
+  const hn::ScalableTag<uint8_t> d;
+  const int64_t lanes = int64_t(hn::Lanes(d));
+  const auto reached = hn::Set(d, kCannyReached);
+  for (int64_t y = 0; y < height; ++y) {
+    const uint8_t* m = map + (y + 1) * (width + 2) + 1;
+    uint8_t* out = dst + y * dstStep;
+    int64_t x = 0;
+    for (; x + lanes <= width; x += lanes) hn::StoreU(hn::VecFromMask(d, hn::TestBit(hn::LoadU(d, m + x), reached)), d, out + x);
+    for (; x < width; ++x) out[x] = uint8_t(0u - ((m[x] >> 6) & 1u));
+  }
+}
 
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
