@@ -11,6 +11,7 @@
 #include "common/status.h"
 #include "core/arith.h"
 #include "core/memory.h"
+#include "features/edges/canny.h"
 #include "features/edges/canny_border.h"
 #include "features/edges/canny_border_rows.h"
 #include "features/gradient/gradient.h"
@@ -98,7 +99,10 @@ class RowRoad {
       : c_(c), s_(s), k_(KernelSize(c.mask)), w_(c.roi.width), h_(c.roi.height), map_(base) {
     for (int i = 0; i < 4; ++i) slot_[i] = reinterpret_cast<float*>(base + l.ringOffset + 4 + 4 * i * (w_ + 2)) + 1;
     stack_ = reinterpret_cast<int32_t*>(base + l.stackOffset);
-    capacity_ = l.stackBytes / 4;
+    // Map offsets of the trace: W * H + 8 entries and the scratch fit the a >= (W+2)(H+2)
+    // entries of the stack.
+    trace_ = reinterpret_cast<uint32_t*>(stack_);
+    bits_ = CannyTraceScratch(trace_, w_, h_, local_);
     Zero_8u_Kernel(base, l.stackOffset);
   }
 
@@ -141,7 +145,7 @@ class RowRoad {
       SuppressAndRotate(r);
       Zero_8u_Kernel(reinterpret_cast<uint8_t*>(slot_[2] - 1), 4 * (w_ + 2));
     }
-    CannyTraceEdgesBounded_8u_C1R(map_, roi, stack_, count_, capacity_, missed_, c_.dst, c_.dstStep);
+    CannyWriteEdges(map_, w_, h_, c_.dst, c_.dstStep);
   }
 
  private:
@@ -169,11 +173,18 @@ class RowRoad {
     }
   }
 
-  // Suppresses row r (slots 0, 1, 2 hold rows r-1, r, r+1), then rotates the ring left.
+  // Suppresses row r (slots 0, 1, 2 hold rows r-1, r, r+1) and traces it, then rotates the
+  // ring left. The row's strong pixels (at most W pairs, so none is missed) become the
+  // trace's seeds; the trace then uses the whole stack.
   void SuppressAndRotate(int64_t r) {
     static constexpr int32_t kOffsets[5] = {0, 0, 1, 0, -1};
-    CannyNonMaxRowBounded_32f8u_C1R(slot_, Codes(r), int32_t(w_), stack_, &count_, capacity_, &missed_, c_.high,
-                                    kOffsets, int32_t(r + 2));
+    int32_t count = 0;
+    bool missed = false;
+    uint8_t* codes = Codes(r);
+    CannyNonMaxRowBounded_32f8u_C1R(slot_, codes, int32_t(w_), stack_, &count, 2 * w_, &missed, c_.high, kOffsets,
+                                    int32_t(r + 2));
+    for (int32_t i = 0; i < count; i += 2) codes[stack_[i + 1]] = kCannyStrong;
+    CannyTraceRow(map_, w_, r, trace_, bits_);
     float* old = slot_[0];
     slot_[0] = slot_[1];
     slot_[1] = slot_[2];
@@ -188,9 +199,9 @@ class RowRoad {
   uint8_t* map_;
   float* slot_[4];
   int32_t* stack_;
-  int64_t capacity_;
-  int32_t count_ = 0;
-  bool missed_ = false;
+  uint32_t* trace_;
+  uint64_t local_[kCannyLocalTraceWords];
+  uint64_t* bits_;
 };
 
 // ---- Short-image road (three rows or fewer) ----

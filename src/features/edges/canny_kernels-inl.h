@@ -14,7 +14,9 @@
 #include <cstring>
 #include <type_traits>
 
+#include "common/simd-inl.h"
 #include "features/edges/canny.h"
+#include "features/edges/canny_border_rows.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
@@ -407,6 +409,100 @@ HWY_INLINE void CannyWriteEdges(const uint8_t* map, int64_t width, int64_t heigh
     for (; x + lanes <= width; x += lanes) hn::StoreU(hn::VecFromMask(d, hn::TestBit(hn::LoadU(d, m + x), reached)), d, out + x);
     for (; x < width; ++x) out[x] = uint8_t(0u - ((m[x] >> 6) & 1u));
   }
+}
+
+// ---- Canny with border ----
+
+// Columns x0 .. of a 3x3 gradient row whose window rows r0, r1, r2 (column 0) are in memory at
+// every column read, in whole vector groups up to x1, with the bound of the eight-column
+// blocks; returns the first column not done. Exactly CannyBorderPixel per column: integer
+// gradients, the fused sum of squares rounded once and its correctly rounded square root
+// (the f64 root rounded to f32 is the same number).
+HWY_INLINE int64_t CannyGradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side,
+                                         int32_t middle, int32_t norm, float low, float* mag, uint8_t* codes,
+                                         int64_t x0, int64_t x1) {
+  const hn::ScalableTag<int32_t> di;
+  const hn::Rebind<float, decltype(di)> df;
+  const hn::Rebind<uint8_t, decltype(di)> d8;
+  const int64_t lanes = int64_t(hn::Lanes(di));
+  const auto s0 = hn::Set(di, side), s1 = hn::Set(di, middle);
+  const auto vlow = hn::Set(df, low);
+  const auto tan22 = hn::Set(df, 0.41421357f), tan67 = hn::Set(df, 2.4142137f);
+  const auto horizontal = hn::Set(di, kCannyHorizontal), vertical = hn::Set(di, kCannyVertical);
+  const auto opposite = hn::Set(di, kCannyDiagonalOpp), same = hn::Set(di, kCannyDiagonalSame);
+  auto at = [&](const uint8_t* r, int64_t x) { return hn::PromoteTo(di, hn::LoadU(d8, r + x)); };
+  int64_t x = x0;
+  for (; x + lanes <= x1; x += lanes) {
+    const auto a0 = at(r0, x - 1), a1 = at(r0, x), a2 = at(r0, x + 1);
+    const auto c0 = at(r2, x - 1), c1 = at(r2, x), c2 = at(r2, x + 1);
+    const auto gx = hn::Add(hn::Add(hn::Mul(s0, hn::Sub(a2, a0)), hn::Mul(s1, hn::Sub(at(r1, x + 1), at(r1, x - 1)))),
+                            hn::Mul(s0, hn::Sub(c2, c0)));
+    const auto gy =
+        hn::Add(hn::Add(hn::Mul(s0, hn::Sub(c0, a0)), hn::Mul(s1, hn::Sub(c1, a1))), hn::Mul(s0, hn::Sub(c2, a2)));
+    const auto ax = hn::ConvertTo(df, hn::Abs(gx)), ay = hn::ConvertTo(df, hn::Abs(gy));
+    const auto m = norm == rymMagnitudeL1 ? hn::Add(ax, ay) : hn::Sqrt(MulAddFused(df, ax, ax, hn::Mul(ay, ay)));
+    const auto keep = hn::Gt(m, vlow);
+    const auto diag = hn::IfThenElse(hn::RebindMask(di, hn::Lt(hn::Xor(gx, gy), hn::Zero(di))), opposite, same);
+    const auto code = hn::IfThenElse(hn::RebindMask(di, hn::Gt(ay, hn::Mul(ax, tan67))), vertical,
+                                     hn::IfThenElse(hn::RebindMask(di, hn::Gt(hn::Mul(ax, tan22), ay)), horizontal, diag));
+    hn::StoreU(hn::IfThenElseZero(keep, m), df, mag + x);
+    hn::StoreU(hn::DemoteTo(d8, hn::IfThenElse(hn::RebindMask(di, keep), code, same)), d8, codes + x);
+  }
+  return x;
+}
+
+// Whole vector groups of a suppression row (the rules of CannyNonMaxRowBounded_32f8u_C1R,
+// codes 1 to 4 on entry); returns the first column not done.
+HWY_INLINE int64_t CannyNonMaxGroups_32f8u(const float* above, const float* cur, const float* below, uint8_t* codes,
+                                           int64_t width, int32_t* stack, int64_t* count, int64_t capacity,
+                                           bool* missed, float highThreshold, int32_t stackedRow) {
+  const hn::ScalableTag<int32_t> di;
+  const hn::Rebind<float, decltype(di)> df;
+  const hn::Rebind<uint8_t, decltype(di)> d8;
+  const int64_t lanes = int64_t(hn::Lanes(di));
+  const auto high = hn::Set(df, highThreshold);
+  const auto survivor = hn::Set(di, kCannySurvivor);
+  int64_t n = *count;
+  int64_t x = 0;
+  for (; x + lanes <= width; x += lanes) {
+    const auto m = hn::LoadU(df, cur + x);
+    const auto code = hn::PromoteTo(di, hn::LoadU(d8, codes + x));
+    const auto horiz = hn::RebindMask(df, hn::Eq(code, hn::Set(di, kCannyHorizontal)));
+    const auto vert = hn::RebindMask(df, hn::Eq(code, hn::Set(di, kCannyVertical)));
+    const auto opp = hn::RebindMask(df, hn::Eq(code, hn::Set(di, kCannyDiagonalOpp)));
+    const auto first = hn::IfThenElse(
+        horiz, hn::LoadU(df, cur + x - 1),
+        hn::IfThenElse(vert, hn::LoadU(df, above + x),
+                       hn::IfThenElse(opp, hn::LoadU(df, above + x + 1), hn::LoadU(df, above + x - 1))));
+    const auto second = hn::IfThenElse(
+        horiz, hn::LoadU(df, cur + x + 1),
+        hn::IfThenElse(vert, hn::LoadU(df, below + x),
+                       hn::IfThenElse(opp, hn::LoadU(df, below + x - 1), hn::LoadU(df, below + x + 1))));
+    const auto tieOk = hn::Or(horiz, vert);
+    const auto secondOk = hn::Or(hn::And(tieOk, hn::Ge(m, second)), hn::AndNot(tieOk, hn::Gt(m, second)));
+    const auto survives = hn::And(hn::Gt(m, first), secondOk);
+    hn::StoreU(hn::DemoteTo(d8, hn::IfThenElse(hn::RebindMask(di, survives), survivor, code)), d8, codes + x);
+    const auto strong = hn::And(survives, hn::Gt(m, high));
+    if (HWY_UNLIKELY(!hn::AllFalse(df, strong))) {
+      uint8_t bits[8] = {0};
+      hn::StoreMaskBits(df, strong, bits);
+      uint64_t set;
+      std::memcpy(&set, bits, 8);
+      for (; set; set &= set - 1) {
+        const int64_t i = x + int64_t(__builtin_ctzll(set));
+        if (n + 2 > capacity) {
+          codes[i] = kCannySurvivor | 0x40;
+          *missed = true;
+          continue;
+        }
+        stack[n] = stackedRow;
+        stack[n + 1] = int32_t(i);
+        n += 2;
+      }
+    }
+  }
+  *count = n;
+  return x;
 }
 
 }  // namespace HWY_NAMESPACE
