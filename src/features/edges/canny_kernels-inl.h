@@ -238,29 +238,33 @@ HWY_INLINE void CannySuppressRow_32f(const float* dx, const float* dy, const voi
 
 // From a seed (already marked): marks every unreached candidate 8-connected to it. The
 // eight neighbours of a pixel are tested and marked without a branch each; the walk goes on
-// at the last one found (an edge is mostly a chain) and stacks the others, so a chain costs
-// no misprediction per pixel.
+// at the last one found (an edge is mostly a chain) and stacks the others only where the
+// chain forks.
 template <typename S>
 HWY_INLINE void CannyReach(uint8_t* map, int64_t stride, S* stack, int64_t seed) {
-  const int64_t off[8] = {-stride - 1, -stride, -stride + 1, -1, 1, stride - 1, stride, stride + 1};
+  // Neighbour k (the bit of `found`): row above from the left, left, right, row below.
+  static constexpr int8_t kRow[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+  static constexpr int8_t kColumn[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
   int64_t o = seed, n = 0;
   for (;;) {
     uint8_t* m = map + o;
-    uint8_t v[8];
+    uint8_t* u = m - stride;
+    uint8_t* d = m + stride;
+    uint8_t* cell[8] = {u - 1, u, u + 1, m - 1, m + 1, d - 1, d, d + 1};
     uint32_t found = 0;
     for (int k = 0; k < 8; ++k) {
-      v[k] = m[off[k]];
-      found |= uint32_t((v[k] & 0xC0u) == kCannyCandidate) << k;
+      const uint32_t v = *cell[k];
+      const uint32_t f = (v & 0xC0u) == kCannyCandidate;
+      *cell[k] = uint8_t(v | f << 6);
+      found |= f << k;
     }
-    for (int k = 0; k < 8; ++k) m[off[k]] = uint8_t(v[k] | (found >> k & 1u) << 6);
     if (found) {
       const int last = 31 - __builtin_clz(found);
-      const uint32_t rest = found & ~(1u << last);
-      for (int k = 0; k < 7; ++k) {
-        stack[n] = S(o + off[k]);
-        n += rest >> k & 1u;
+      for (uint32_t rest = found & ~(1u << last); HWY_UNLIKELY(rest != 0); rest &= rest - 1) {
+        const int k = __builtin_ctz(rest);
+        stack[n++] = S(o + kRow[k] * stride + kColumn[k]);
       }
-      o += off[last];
+      o += kRow[last] * stride + kColumn[last];
     } else if (n > 0) {
       o = int64_t(stack[--n]);
     } else {
