@@ -375,17 +375,16 @@ HWY_INLINE void TraceRow(uint8_t* map, int64_t width, int64_t row, S* stack, uin
     const int64_t x = 64 * i, n = width - x < 64 ? width - x : 64;
     const uint64_t down = CannyFillDown(seeds[i] | (cand[i] & carry << 63), cand[i]);
     carry = down & 1u;
-    const uint64_t r = fill[i] | down;
-    if (r) CannyMarkBits(cur + x, n, r);
+    fill[i] |= down;
+    if (fill[i]) CannyMarkBits(cur + x, n, fill[i]);
   }
-  // Candidates above touching the new edges.
-  const uint8_t* curConst = cur;
+  // Candidates above touching the new edges (those the walks below reach follow their own).
   for (int64_t i = 0; i < words; ++i) {
     const int64_t x = 64 * i, n = width - x < 64 ? width - x : 64;
-    if (!(cand[i] | (i > 0 ? cand[i - 1] >> 63 : 0) | (i + 1 < words ? cand[i + 1] << 63 : 0))) continue;
-    uint64_t b = CannyBits(curConst + x, n, nearEdge, nearEdgeByte);
+    const uint64_t r = fill[i];
+    uint64_t b = r | r << 1 | r >> 1 | (i > 0 ? fill[i - 1] >> 63 : 0) | (i + 1 < words ? fill[i + 1] << 63 : 0);
     if (!b) continue;
-    b &= CannyBits(up + x, n, open, openByte);
+    b &= CannyBits(up + x, n, open, openByte);  // no bit past the row's end
     for (; b; b &= b - 1) {
       const int64_t o = base - stride + x + int64_t(__builtin_ctzll(b));
       if (map[o] & kCannyReached) continue;  // reached by an earlier one
