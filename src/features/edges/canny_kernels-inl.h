@@ -325,7 +325,7 @@ HWY_INLINE uint64_t CannyFillDown(uint64_t s, uint64_t c) {
 // One row of the hysteresis, 64 columns a word: the seeds (strong, or touching an edge of the
 // row above) fill their runs of candidates along the row; the candidates of the row above
 // that those edges touch, not reached yet (the rarer paths that climb back), are traced from
-// there. `bits` holds 3 (W/64 + 1) words.
+// there. `bits` holds CannyTraceWords(W) words.
 template <typename S>
 HWY_INLINE void TraceRow(uint8_t* map, int64_t width, int64_t row, S* stack, uint64_t* bits) {
   const int64_t stride = width + 2;
@@ -338,17 +338,22 @@ HWY_INLINE void TraceRow(uint8_t* map, int64_t width, int64_t row, S* stack, uin
   uint64_t* fill = bits + 2 * words;
   using DU = hn::ScalableTag<uint8_t>;
   auto isCandidate = [](DU d, const uint8_t* p) { return hn::TestBit(hn::LoadU(d, p), hn::Set(d, kCannyCandidate)); };
-  auto isStrong = [](DU d, const uint8_t* p) { return hn::Eq(hn::LoadU(d, p), hn::Set(d, kCannyStrong)); };
-  auto nearEdge = [](DU d, const uint8_t* p) {
-    const auto near = hn::Or(hn::Or(hn::LoadU(d, p - 1), hn::LoadU(d, p)), hn::LoadU(d, p + 1));
-    return hn::TestBit(near, hn::Set(d, kCannyReached));
+  // A seed: a strong pixel, or a candidate touching an edge of the row above.
+  auto isSeed = [stride](DU d, const uint8_t* p) {
+    const auto c = hn::LoadU(d, p);
+    const auto above = p - stride;
+    const auto near = hn::Or(hn::Or(hn::LoadU(d, above - 1), hn::LoadU(d, above)), hn::LoadU(d, above + 1));
+    return hn::Or(hn::Eq(c, hn::Set(d, kCannyStrong)),
+                  hn::And(hn::TestBit(c, hn::Set(d, kCannyCandidate)), hn::TestBit(near, hn::Set(d, kCannyReached))));
   };
   auto open = [](DU d, const uint8_t* p) {
     return hn::Eq(hn::And(hn::LoadU(d, p), hn::Set(d, 0xC0)), hn::Set(d, kCannyCandidate));
   };
   auto candidateByte = [](const uint8_t* p) { return (*p & kCannyCandidate) != 0; };
-  auto strongByte = [](const uint8_t* p) { return *p == kCannyStrong; };
-  auto nearEdgeByte = [](const uint8_t* p) { return ((p[-1] | p[0] | p[1]) & kCannyReached) != 0; };
+  auto seedByte = [stride](const uint8_t* p) {
+    const uint8_t* above = p - stride;
+    return *p == kCannyStrong || ((*p & kCannyCandidate) && ((above[-1] | above[0] | above[1]) & kCannyReached));
+  };
   auto openByte = [](const uint8_t* p) { return (*p & 0xC0) == kCannyCandidate; };
   // Seeds and the fill towards higher columns, carried from word to word.
   uint64_t carry = 0;
@@ -361,8 +366,7 @@ HWY_INLINE void TraceRow(uint8_t* map, int64_t width, int64_t row, S* stack, uin
       seeds[i] = fill[i] = carry = 0;
       continue;
     }
-    const uint64_t s =
-        (CannyBits(cur + x, n, isStrong, strongByte) | (c & CannyBits(up + x, n, nearEdge, nearEdgeByte)));
+    const uint64_t s = CannyBits(cur + x, n, isSeed, seedByte);
     seeds[i] = s;
     fill[i] = CannyFillUp(s | (c & carry), c);
     carry = fill[i] >> 63;
@@ -409,7 +413,8 @@ HWY_INLINE void CannyWriteEdges(const uint8_t* map, int64_t width, int64_t heigh
     const uint8_t* m = map + (y + 1) * (width + 2) + 1;
     uint8_t* out = dst + y * dstStep;
     int64_t x = 0;
-    for (; x + lanes <= width; x += lanes) hn::StoreU(hn::VecFromMask(d, hn::TestBit(hn::LoadU(d, m + x), reached)), d, out + x);
+    for (; x + lanes <= width; x += lanes)
+      hn::StoreU(hn::VecFromMask(d, hn::TestBit(hn::LoadU(d, m + x), reached)), d, out + x);
     for (; x < width; ++x) out[x] = uint8_t(0u - ((m[x] >> 6) & 1u));
   }
 }
@@ -446,8 +451,8 @@ HWY_INLINE int64_t CannyGradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, c
     const auto m = norm == rymMagnitudeL1 ? hn::Add(ax, ay) : hn::Sqrt(MulAddFused(df, ax, ax, hn::Mul(ay, ay)));
     const auto keep = hn::Gt(m, vlow);
     const auto diag = hn::IfThenElse(hn::RebindMask(di, hn::Lt(hn::Xor(gx, gy), hn::Zero(di))), opposite, same);
-    const auto code = hn::IfThenElse(hn::RebindMask(di, hn::Gt(ay, hn::Mul(ax, tan67))), vertical,
-                                     hn::IfThenElse(hn::RebindMask(di, hn::Gt(hn::Mul(ax, tan22), ay)), horizontal, diag));
+    const auto horiz = hn::IfThenElse(hn::RebindMask(di, hn::Gt(hn::Mul(ax, tan22), ay)), horizontal, diag);
+    const auto code = hn::IfThenElse(hn::RebindMask(di, hn::Gt(ay, hn::Mul(ax, tan67))), vertical, horiz);
     hn::StoreU(hn::IfThenElseZero(keep, m), df, mag + x);
     hn::StoreU(hn::DemoteTo(d8, hn::IfThenElse(hn::RebindMask(di, keep), code, same)), d8, codes + x);
   }

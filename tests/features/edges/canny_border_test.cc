@@ -175,8 +175,10 @@ TEST(CannyBorderTest, MatchesReference) {
 TEST(CannyBorderTest, WideImagesOnEveryTarget) {
   rymtest::Rng rng(8);
   const Params forms[] = {
-      {2, rymMask3x3, 0x01, 0, rymMagnitudeL2, 50.0f, 150.0f}, {5, rymMask3x3, 0xF0, 0, rymMagnitudeL1, 200.0f, 900.0f},
-      {5, rymMask3x3, 0x06, 7, rymMagnitudeL2, 300.0f, 1200.0f}, {2, rymMask5x5, 0x01, 0, rymMagnitudeL2, 400.0f, 1500.0f},
+      {2, rymMask3x3, 0x01, 0, rymMagnitudeL2, 50.0f, 150.0f},
+      {5, rymMask3x3, 0xF0, 0, rymMagnitudeL1, 200.0f, 900.0f},
+      {5, rymMask3x3, 0x06, 7, rymMagnitudeL2, 300.0f, 1200.0f},
+      {2, rymMask5x5, 0x01, 0, rymMagnitudeL2, 400.0f, 1500.0f},
       {2, rymMask3x3, 0x96, 40, rymMagnitudeL1, 60.0f, 200.0f},
   };
   for (const auto& [w, h] : {std::pair{1100, 12}, std::pair{67, 30}, std::pair{40, 9}}) {
