@@ -305,15 +305,17 @@ HWY_INLINE void CannyMarkBits(uint8_t* p, int64_t n, uint64_t r) {
   for (; i < n; ++i) p[i] = uint8_t(p[i] | (r >> i & 1u) << 6);
 }
 
-// Within runs of set bits of c, the bits at and above (Up) or at and below (Down) a bit of
-// s (s inside c): a segmented fill in six doubling steps.
-HWY_INLINE uint64_t CannyFillUp(uint64_t s, uint64_t c) {
-  for (int k = 1; k < 64; k <<= 1) {
-    s |= c & (s << k);
-    c &= c << k;
-  }
-  return s;
+// Within runs of set bits of c, the bits at and above a bit of s (s inside c), and a carry
+// into bit 0 that continues a run of the word below: the carries of c + s are exactly the
+// run bits above a seed. Returns the fill; *carry becomes the carry out of bit 63.
+HWY_INLINE uint64_t CannyFillUp(uint64_t s, uint64_t c, uint64_t* carry) {
+  const uint64_t t = c + s;
+  const uint64_t sum = t + *carry;
+  *carry = uint64_t(t < c) | uint64_t(sum < t);
+  return s | (c & (sum ^ c ^ s));
 }
+// The bits at and below a bit of s within the runs of c: a segmented fill in six doubling
+// steps.
 HWY_INLINE uint64_t CannyFillDown(uint64_t s, uint64_t c) {
   for (int k = 1; k < 64; k <<= 1) {
     s |= c & (s >> k);
@@ -368,8 +370,7 @@ HWY_INLINE void TraceRow(uint8_t* map, int64_t width, int64_t row, S* stack, uin
     }
     const uint64_t s = CannyBits(cur + x, n, isSeed, seedByte);
     seeds[i] = s;
-    fill[i] = CannyFillUp(s | (c & carry), c);
-    carry = fill[i] >> 63;
+    fill[i] = CannyFillUp(s, c, &carry);
     any = any || s;
   }
   if (!any) return;
