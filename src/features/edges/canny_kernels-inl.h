@@ -432,6 +432,7 @@ HWY_INLINE int64_t CannyGradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, c
                                          int64_t x0, int64_t x1) {
   const hn::ScalableTag<int32_t> di;
   const hn::Rebind<float, decltype(di)> df;
+  const hn::RebindToUnsigned<decltype(di)> du;
   const hn::Rebind<uint8_t, decltype(di)> d8;
   const int64_t lanes = int64_t(hn::Lanes(di));
   const auto s0 = hn::Set(di, side), s1 = hn::Set(di, middle);
@@ -455,7 +456,8 @@ HWY_INLINE int64_t CannyGradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, c
     const auto horiz = hn::IfThenElse(hn::RebindMask(di, hn::Gt(hn::Mul(ax, tan22), ay)), horizontal, diag);
     const auto code = hn::IfThenElse(hn::RebindMask(di, hn::Gt(ay, hn::Mul(ax, tan67))), vertical, horiz);
     hn::StoreU(hn::IfThenElseZero(keep, m), df, mag + x);
-    hn::StoreU(hn::DemoteTo(d8, hn::IfThenElse(hn::RebindMask(di, keep), code, same)), d8, codes + x);
+    const auto kept = hn::BitCast(du, hn::IfThenElse(hn::RebindMask(di, keep), code, same));
+    hn::StoreU(hn::U8FromU32(kept), d8, codes + x);
   }
   return x;
 }
@@ -467,6 +469,7 @@ HWY_INLINE int64_t CannyNonMaxGroups_32f8u(const float* above, const float* cur,
                                            bool* missed, float highThreshold, int32_t stackedRow) {
   const hn::ScalableTag<int32_t> di;
   const hn::Rebind<float, decltype(di)> df;
+  const hn::RebindToUnsigned<decltype(di)> du;
   const hn::Rebind<uint8_t, decltype(di)> d8;
   const int64_t lanes = int64_t(hn::Lanes(di));
   const auto high = hn::Set(df, highThreshold);
@@ -490,7 +493,8 @@ HWY_INLINE int64_t CannyNonMaxGroups_32f8u(const float* above, const float* cur,
     const auto tieOk = hn::Or(horiz, vert);
     const auto secondOk = hn::Or(hn::And(tieOk, hn::Ge(m, second)), hn::AndNot(tieOk, hn::Gt(m, second)));
     const auto survives = hn::And(hn::Gt(m, first), secondOk);
-    hn::StoreU(hn::DemoteTo(d8, hn::IfThenElse(hn::RebindMask(di, survives), survivor, code)), d8, codes + x);
+    hn::StoreU(hn::U8FromU32(hn::BitCast(du, hn::IfThenElse(hn::RebindMask(di, survives), survivor, code))), d8,
+               codes + x);
     const auto strong = hn::And(survives, hn::Gt(m, high));
     if (HWY_UNLIKELY(!hn::AllFalse(df, strong))) {
       uint8_t bits[8] = {0};
