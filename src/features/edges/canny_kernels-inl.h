@@ -378,7 +378,8 @@ HWY_INLINE void TraceRow(uint8_t* map, int64_t width, int64_t row, S* stack, uin
   carry = 0;
   for (int64_t i = words - 1; i >= 0; --i) {
     const int64_t x = 64 * i, n = width - x < 64 ? width - x : 64;
-    const uint64_t down = CannyFillDown(seeds[i] | (cand[i] & carry << 63), cand[i]);
+    const uint64_t from = seeds[i] | (cand[i] & carry << 63);
+    const uint64_t down = from ? CannyFillDown(from, cand[i]) : 0;
     carry = down & 1u;
     fill[i] |= down;
     if (fill[i]) CannyMarkBits(cur + x, n, fill[i]);
