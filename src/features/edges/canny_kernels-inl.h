@@ -178,9 +178,9 @@ HWY_INLINE void SuppressRow(const D* dx, const D* dy, const void* aboveRow, cons
   const auto vhigh = hn::Set(dm, strongAbove);
   const auto tan22 = hn::Set(df, 0.41421357f), tan67 = hn::Set(df, 2.4142137f);
   for (; x + lanes <= x1; x += lanes) {
-    // (Groups of zero magnitudes are not skipped: the branch mispredicts more than the group
-    // costs on natural images; their map bytes are written as the 0 they hold.)
     const auto m = hn::LoadU(dm, mag + x);
+    // Flat ground: the map bytes keep the 0 of the initial fill.
+    if (hn::AllTrue(dm, hn::Eq(m, hn::Zero(dm)))) continue;
     hn::Vec<decltype(df)> a, b;
     hn::Vec<decltype(di)> signs;
     if constexpr (sizeof(D) == 2) {
