@@ -105,21 +105,21 @@ constexpr uint8_t kCannyReached = 0x40;
 // Hysteresis, run as the rows are suppressed (the edge map does not depend on the order).
 // Once row `row` is final and the rows below it hold no candidate yet: every strong pixel of
 // the row, and every candidate of it touching an edge of the row above, is a seed; the
-// candidates 8-connected to a seed through rows 0 .. row become edges. The stack holds map
-// offsets, each pixel at most once, and is written up to 8 entries past its top: it needs
-// W * H + 8 entries. `bits` is scratch of CannyTraceWords(W) words.
+// candidates 8-connected to a seed through rows 0 .. row become edges. The stack holds the
+// map offsets of pixels waiting at forks of a walk, each pixel at most once (W * H entries at
+// most). `bits` is scratch of CannyTraceWords(W) words.
 inline int64_t CannyTraceWords(int64_t width) { return 3 * ((width + 63) / 64); }
 void CannyTraceRow32(uint8_t* map, int64_t width, int64_t row, uint32_t* stack, uint64_t* bits);
 void CannyTraceRow64(uint8_t* map, int64_t width, int64_t row, int64_t* stack, uint64_t* bits);
 void CannyTraceRow(uint8_t* map, int64_t width, int64_t row, uint32_t* stack, uint64_t* bits);
 void CannyTraceRow(uint8_t* map, int64_t width, int64_t row, int64_t* stack, uint64_t* bits);
 // The trace scratch: `local` (kCannyLocalTraceWords words) for narrow rows, else the stack
-// room after its W * H + 8 entries (every layout keeps at least 2 (W + H) - 4 entries there).
+// room after its W * H entries (every layout keeps at least 2 (W + H) + 4 entries there).
 constexpr int64_t kCannyLocalTraceWords = 3 * 16;
 template <typename S>
 uint64_t* CannyTraceScratch(S* stack, int64_t width, int64_t height, uint64_t* local) {
   if (CannyTraceWords(width) <= kCannyLocalTraceWords) return local;
-  const auto at = reinterpret_cast<uintptr_t>(stack + width * height + 8);
+  const auto at = reinterpret_cast<uintptr_t>(stack + width * height);
   return reinterpret_cast<uint64_t*>((at + 7) & ~uintptr_t(7));
 }
 // Destination rows from the map: 255 at edges, 0 elsewhere.

@@ -99,7 +99,7 @@ class RowRoad {
       : c_(c), s_(s), k_(KernelSize(c.mask)), w_(c.roi.width), h_(c.roi.height), map_(base) {
     for (int i = 0; i < 4; ++i) slot_[i] = reinterpret_cast<float*>(base + l.ringOffset + 4 + 4 * i * (w_ + 2)) + 1;
     stack_ = reinterpret_cast<int32_t*>(base + l.stackOffset);
-    // Map offsets of the trace: W * H + 8 entries and the scratch fit the a >= (W+2)(H+2)
+    // Map offsets of the trace: its W * H entries and the scratch fit the a >= (W+2)(H+2)
     // entries of the stack.
     trace_ = reinterpret_cast<uint32_t*>(stack_);
     bits_ = CannyTraceScratch(trace_, w_, h_, local_);
