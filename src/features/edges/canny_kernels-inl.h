@@ -428,15 +428,24 @@ HWY_INLINE void CannyWriteEdges(const uint8_t* map, int64_t width, int64_t heigh
 // blocks; returns the first column not done. Exactly CannyBorderPixel per column: integer
 // gradients, the fused sum of squares rounded once and its correctly rounded square root
 // (the f64 root rounded to f32 is the same number).
-HWY_INLINE int64_t CannyGradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side,
-                                         int32_t middle, int32_t norm, float low, float* mag, uint8_t* codes,
-                                         int64_t x0, int64_t x1) {
+template <bool kSobel>
+HWY_INLINE int64_t GradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side,
+                                    int32_t middle, int32_t norm, float low, float* mag, uint8_t* codes, int64_t x0,
+                                    int64_t x1) {
   const hn::ScalableTag<int32_t> di;
   const hn::Rebind<float, decltype(di)> df;
   const hn::RebindToUnsigned<decltype(di)> du;
   const hn::Rebind<uint8_t, decltype(di)> d8;
   const int64_t lanes = int64_t(hn::Lanes(di));
   const auto s0 = hn::Set(di, side), s1 = hn::Set(di, middle);
+  // side (a + c) + middle b, exact in int32; the Sobel taps 1, 2, 1 as additions.
+  auto taps = [&](hn::Vec<decltype(di)> a, hn::Vec<decltype(di)> b, hn::Vec<decltype(di)> c) {
+    if constexpr (kSobel) {
+      return hn::Add(hn::Add(a, c), hn::Add(b, b));
+    } else {
+      return hn::Add(hn::Mul(s0, hn::Add(a, c)), hn::Mul(s1, b));
+    }
+  };
   const auto vlow = hn::Set(df, low);
   const auto tan22 = hn::Set(df, 0.41421357f), tan67 = hn::Set(df, 2.4142137f);
   const auto horizontal = hn::Set(di, kCannyHorizontal), vertical = hn::Set(di, kCannyVertical);
@@ -446,10 +455,8 @@ HWY_INLINE int64_t CannyGradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, c
   for (; x + lanes <= x1; x += lanes) {
     const auto a0 = at(r0, x - 1), a1 = at(r0, x), a2 = at(r0, x + 1);
     const auto c0 = at(r2, x - 1), c1 = at(r2, x), c2 = at(r2, x + 1);
-    const auto gx = hn::Add(hn::Add(hn::Mul(s0, hn::Sub(a2, a0)), hn::Mul(s1, hn::Sub(at(r1, x + 1), at(r1, x - 1)))),
-                            hn::Mul(s0, hn::Sub(c2, c0)));
-    const auto gy =
-        hn::Add(hn::Add(hn::Mul(s0, hn::Sub(c0, a0)), hn::Mul(s1, hn::Sub(c1, a1))), hn::Mul(s0, hn::Sub(c2, a2)));
+    const auto gx = taps(hn::Sub(a2, a0), hn::Sub(at(r1, x + 1), at(r1, x - 1)), hn::Sub(c2, c0));
+    const auto gy = taps(hn::Sub(c0, a0), hn::Sub(c1, a1), hn::Sub(c2, a2));
     const auto ax = hn::ConvertTo(df, hn::Abs(gx)), ay = hn::ConvertTo(df, hn::Abs(gy));
     const auto m = norm == rymMagnitudeL1 ? hn::Add(ax, ay) : hn::Sqrt(MulAddFused(df, ax, ax, hn::Mul(ay, ay)));
     const auto keep = hn::Gt(m, vlow);
@@ -461,6 +468,13 @@ HWY_INLINE int64_t CannyGradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, c
     hn::StoreU(hn::U8FromU32(kept), d8, codes + x);
   }
   return x;
+}
+
+HWY_INLINE int64_t CannyGradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side,
+                                         int32_t middle, int32_t norm, float low, float* mag, uint8_t* codes,
+                                         int64_t x0, int64_t x1) {
+  if (side == 1 && middle == 2) return GradRow3x3Groups<true>(r0, r1, r2, side, middle, norm, low, mag, codes, x0, x1);
+  return GradRow3x3Groups<false>(r0, r1, r2, side, middle, norm, low, mag, codes, x0, x1);
 }
 
 // Whole vector groups of a suppression row (the rules of CannyNonMaxRowBounded_32f8u_C1R,
