@@ -98,10 +98,9 @@ class RowRoad {
   RowRoad(const CannyBorderCall& c, const RowLayout& l, uint8_t* base, const Source& s)
       : c_(c), s_(s), k_(KernelSize(c.mask)), w_(c.roi.width), h_(c.roi.height), map_(base) {
     for (int i = 0; i < 4; ++i) slot_[i] = reinterpret_cast<float*>(base + l.ringOffset + 4 + 4 * i * (w_ + 2)) + 1;
-    stack_ = reinterpret_cast<int32_t*>(base + l.stackOffset);
     // Map offsets of the trace: its W * H entries and the scratch fit the a >= (W+2)(H+2)
     // entries of the stack.
-    trace_ = reinterpret_cast<uint32_t*>(stack_);
+    trace_ = reinterpret_cast<uint32_t*>(base + l.stackOffset);
     bits_ = CannyTraceScratch(trace_, w_, h_, local_);
     Zero_8u_Kernel(base, l.stackOffset);
   }
@@ -174,16 +173,11 @@ class RowRoad {
   }
 
   // Suppresses row r (slots 0, 1, 2 hold rows r-1, r, r+1) and traces it, then rotates the
-  // ring left. The row's strong pixels (at most W pairs, so none is missed) become the
-  // trace's seeds; the trace then uses the whole stack.
+  // ring left. The row's strong survivors (code 0xA0) are the trace's seeds.
   void SuppressAndRotate(int64_t r) {
     static constexpr int32_t kOffsets[5] = {0, 0, 1, 0, -1};
-    int32_t count = 0;
-    bool missed = false;
-    uint8_t* codes = Codes(r);
-    CannyNonMaxRowBounded_32f8u_C1R(slot_, codes, int32_t(w_), stack_, &count, 2 * w_, &missed, c_.high, kOffsets,
-                                    int32_t(r + 2));
-    for (int32_t i = 0; i < count; i += 2) codes[stack_[i + 1]] = kCannyStrong;
+    static_assert(kCannyStrongSurvivor == kCannyStrong && kCannySurvivor == kCannyCandidate);
+    CannyNonMaxRowMarked_32f8u_C1R(slot_, Codes(r), int32_t(w_), c_.high, kOffsets);
     CannyTraceRow(map_, w_, r, trace_, bits_);
     float* old = slot_[0];
     slot_[0] = slot_[1];
@@ -198,7 +192,6 @@ class RowRoad {
   const int64_t w_, h_;
   uint8_t* map_;
   float* slot_[4];
-  int32_t* stack_;
   uint32_t* trace_;
   uint64_t local_[kCannyLocalTraceWords];
   uint64_t* bits_;

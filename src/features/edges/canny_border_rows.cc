@@ -249,9 +249,11 @@ void CannyGradRow5x5L2_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag
   WideRow(src, srcStep, mag, codes, roiSize, kSobel5x5, rymMagnitudeL2, border, borderValue, lowThreshold);
 }
 
-void CannyNonMaxRowBounded_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width, int32_t* stack,
-                                     int32_t* count, int64_t capacity, bool* missed, float highThreshold,
-                                     const int32_t* offsets, int32_t rowArg) {
+namespace {
+
+// The suppression rows; a null stack marks strong survivors 0xA0 instead of stacking them.
+void NonMaxRow(float* const* ring, uint8_t* codes, int32_t width, int32_t* stack, int32_t* count, int64_t capacity,
+               bool* missed, float highThreshold, const int32_t* offsets, int32_t rowArg) {
   const float* above = ring[0];
   const float* cur = ring[1];
   const float* below = ring[2];
@@ -272,6 +274,10 @@ void CannyNonMaxRowBounded_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t
     if (!survives) continue;
     codes[x] = kCannySurvivor;
     if (!(m > highThreshold)) continue;
+    if (!stack) {
+      codes[x] = kCannyStrongSurvivor;
+      continue;
+    }
     if (n + 2 > capacity) {
       codes[x] = kCannySurvivor | 0x40;
       *missed = true;
@@ -282,6 +288,21 @@ void CannyNonMaxRowBounded_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t
     n += 2;
   }
   *count = int32_t(n);
+}
+
+}  // namespace
+
+void CannyNonMaxRowBounded_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width, int32_t* stack,
+                                     int32_t* count, int64_t capacity, bool* missed, float highThreshold,
+                                     const int32_t* offsets, int32_t rowArg) {
+  NonMaxRow(ring, codes, width, stack, count, capacity, missed, highThreshold, offsets, rowArg);
+}
+
+void CannyNonMaxRowMarked_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width, float highThreshold,
+                                    const int32_t* offsets) {
+  int32_t count = 0;
+  bool missed = false;
+  NonMaxRow(ring, codes, width, nullptr, &count, 0, &missed, highThreshold, offsets, 0);
 }
 
 void CannyNonMaxRow_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width, int32_t* stack, int32_t* count,

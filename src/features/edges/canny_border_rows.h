@@ -17,6 +17,7 @@ enum CannyDirection : uint8_t {
   kCannyVertical = 3,      // above and below
   kCannyDiagonalSame = 4,  // above-left and below-right; also every pixel not above the low threshold
   kCannySurvivor = 0x80,   // written over the code of a pixel that survives suppression
+  kCannyStrongSurvivor = 0xA0,  // a survivor above the high threshold, where it is not stacked
 };
 
 // The 67.5-degree bound: one f32 product (the eight-column blocks of the wide rows) or
@@ -81,6 +82,9 @@ void CannyNonMaxRow_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width,
 void CannyNonMaxRowBounded_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width, int32_t* stack,
                                      int32_t* count, int64_t capacity, bool* missed, float highThreshold,
                                      const int32_t* offsets, int32_t rowArg);
+// The same without a stack: strong survivors get code 0xA0 (the seeds of the row trace).
+void CannyNonMaxRowMarked_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width, float highThreshold,
+                                    const int32_t* offsets);
 // The same with a stack of `capacity` entries: a survivor that finds it full is marked in the
 // destination without being stacked, and raster passes then follow the marked pixels until
 // nothing changes, so the stack never overflows and the edge map is the same.

@@ -478,7 +478,8 @@ HWY_INLINE int64_t CannyGradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, c
 }
 
 // Whole vector groups of a suppression row (the rules of CannyNonMaxRowBounded_32f8u_C1R,
-// codes 1 to 4 on entry); returns the first column not done.
+// codes 1 to 4 on entry; with a null stack strong survivors get code 0xA0 instead of a pair);
+// returns the first column not done.
 HWY_INLINE int64_t CannyNonMaxGroups_32f8u(const float* above, const float* cur, const float* below, uint8_t* codes,
                                            int64_t width, int32_t* stack, int64_t* count, int64_t capacity,
                                            bool* missed, float highThreshold, int32_t stackedRow) {
@@ -508,10 +509,11 @@ HWY_INLINE int64_t CannyNonMaxGroups_32f8u(const float* above, const float* cur,
     const auto tieOk = hn::Or(horiz, vert);
     const auto secondOk = hn::Or(hn::And(tieOk, hn::Ge(m, second)), hn::AndNot(tieOk, hn::Gt(m, second)));
     const auto survives = hn::And(hn::Gt(m, first), secondOk);
-    hn::StoreU(hn::U8FromU32(hn::BitCast(du, hn::IfThenElse(hn::RebindMask(di, survives), survivor, code))), d8,
-               codes + x);
     const auto strong = hn::And(survives, hn::Gt(m, high));
-    if (HWY_UNLIKELY(!hn::AllFalse(df, strong))) {
+    auto out = hn::IfThenElse(hn::RebindMask(di, survives), survivor, code);
+    if (!stack) out = hn::IfThenElse(hn::RebindMask(di, strong), hn::Set(di, kCannyStrongSurvivor), out);
+    hn::StoreU(hn::U8FromU32(hn::BitCast(du, out)), d8, codes + x);
+    if (stack && HWY_UNLIKELY(!hn::AllFalse(df, strong))) {
       uint8_t bits[8] = {0};
       hn::StoreMaskBits(df, strong, bits);
       uint64_t set;

@@ -328,8 +328,8 @@ TEST(CannyBorderRowsTest, Suppression) {
 }
 
 // Random rows against the rules written out, on every target and at widths across the
-// vector groups and their tails: codes, survivors, the stacked pairs in column order, and a
-// stack that fills (a strong survivor then marked 0xC0).
+// vector groups and their tails: codes, survivors, the stacked pairs in column order, the
+// form without a stack, and a stack that fills (a strong survivor then marked 0xC0).
 TEST(CannyBorderRowsTest, SuppressionMatchesReference) {
   rymtest::Rng rng(9);
   const int32_t offsets[5] = {0, 0, 1, 0, -1};
@@ -370,6 +370,12 @@ TEST(CannyBorderRowsTest, SuppressionMatchesReference) {
       EXPECT_EQ(codes, want) << w << " " << target;
       ASSERT_EQ(count, int32_t(wantStack.size())) << w << " " << target;
       EXPECT_EQ(std::vector<int32_t>(stack.begin(), stack.begin() + count), wantStack) << w << " " << target;
+      // Without a stack the strong survivors carry code 0xA0.
+      codes = in;
+      rym::CannyNonMaxRowMarked_32f8u_C1R(ring, codes.data(), w, 35.0f, offsets);
+      std::vector<uint8_t> marked = want;
+      for (size_t i = 2; i < wantStack.size(); i += 2) marked[size_t(wantStack[i + 1])] = 0xA0;
+      EXPECT_EQ(codes, marked) << w << " " << target;
       if (strong == 0) return;
       // Room for all but the last strong survivor.
       codes = in;
