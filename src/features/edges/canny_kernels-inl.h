@@ -140,19 +140,7 @@ HWY_INLINE auto AtLeast(V a, V b) {
   }
 }
 
-// Spreads the low 8 bits of a mask into bytes: 0x80 at each set bit.
-struct CannyByteSpread {
-  uint64_t v[256];
-  constexpr CannyByteSpread() : v() {
-    for (int i = 0; i < 256; ++i)
-      for (int b = 0; b < 8; ++b)
-        if (i >> b & 1) v[i] |= uint64_t(0x80) << (8 * b);
-  }
-};
-inline constexpr CannyByteSpread kCannyByteSpread{};
-
-// Columns x0 .. x1-1 of one row. Vector groups decide all four sectors at once and select;
-// the map bytes of a group come from its candidate and strong lane masks.
+// Columns x0 .. x1-1 of one row. Vector groups decide all four sectors at once and select.
 template <typename D>
 HWY_INLINE void SuppressRow(const D* dx, const D* dy, const void* aboveRow, const void* magRow, const void* belowRow,
                             uint8_t* map, CannyHigh high, int64_t x0, int64_t x1) {
@@ -172,8 +160,8 @@ HWY_INLINE void SuppressRow(const D* dx, const D* dy, const void* aboveRow, cons
   const hn::ScalableTag<M> dm;
   const hn::ScalableTag<float> df;
   const hn::RebindToSigned<decltype(dm)> di;
-  constexpr size_t kLanes = hn::MaxLanes(dm);
-  static_assert(kLanes <= 16, "mask bits fit two bytes");
+  const hn::RebindToUnsigned<decltype(dm)> du;
+  const hn::Rebind<uint8_t, decltype(dm)> d8;
   const int64_t lanes = int64_t(hn::Lanes(dm));
   const auto vhigh = hn::Set(dm, strongAbove);
   const auto tan22 = hn::Set(df, 0.41421357f), tan67 = hn::Set(df, 2.4142137f);
@@ -210,13 +198,9 @@ HWY_INLINE void SuppressRow(const D* dx, const D* dy, const void* aboveRow, cons
     const auto secondOk = hn::Or(hn::And(tieOk, AtLeast(m, second)), hn::AndNot(tieOk, hn::Gt(m, second)));
     const auto cand = hn::And(hn::Gt(m, first), secondOk);
     const auto strong = hn::And(cand, hn::Lt(vhigh, m));
-    uint8_t candBits[8] = {0}, strongBits[8] = {0};
-    hn::StoreMaskBits(dm, cand, candBits);
-    hn::StoreMaskBits(dm, strong, strongBits);
-    uint64_t bytes[2];
-    for (size_t i = 0; i < (kLanes + 7) / 8; ++i)
-      bytes[i] = kCannyByteSpread.v[candBits[i]] | kCannyByteSpread.v[strongBits[i]] >> 2;
-    std::memcpy(map + x, bytes, kLanes);
+    const auto bytes = hn::IfThenElse(hn::RebindMask(du, strong), hn::Set(du, kCannyStrong),
+                                      hn::IfThenElseZero(hn::RebindMask(du, cand), hn::Set(du, kCannyCandidate)));
+    hn::StoreU(hn::U8FromU32(bytes), d8, map + x);
   }
 #endif
   for (; x < x1; ++x) {
