@@ -339,6 +339,33 @@ TEST(EigenAnalysis, SobelKindsDifferInTheXSign) {
   }
 }
 
+// Source, work buffer and destination each end at an inaccessible page: no stage reads or
+// writes past what the call was given.
+template <typename T>
+void RunAtPageEnds(int W, int H, int out, int kind, int deriv, int window) {
+  const int srcStep = W * int(sizeof(T)), per = out == 0 ? 6 : 1, dstStep = 4 * per * W;
+  rymtest::GuardPage src(size_t(srcStep) * H, 0), dst(size_t(dstStep) * H, 0);
+  const Api<T>& api = ApiOf<T>();
+  const int bytes = BufferBytes(api.size[out], {W, H}, deriv, window);
+  rymtest::GuardPage buffer(size_t(bytes), 0);
+  for (int i = 0; i < srcStep * H; ++i) src.data()[i] = uint8_t(i * 37 + (i >> 5));
+  T* s = reinterpret_cast<T*>(src.data());
+  if constexpr (std::is_same_v<T, float>)
+    for (int i = 0; i < W * H; ++i) s[i] = float(src.data()[4 * i] % 64);
+  float* d = reinterpret_cast<float*>(dst.data());
+  EXPECT_EQ(api.border[out](s, srcStep, d, dstStep, {W, H}, kind, deriv, window, rymBorderMirror, T(0), buffer.data()),
+            rymOk);
+}
+
+TEST(EigenAnalysis, StaysInsideItsMemory) {
+  for (const RymSize32 sh : {RymSize32{1, 1}, RymSize32{5, 4}, RymSize32{45, 7}})
+    for (const KindSize ks : kKindSizes)
+      for (int out : {0, 1}) {
+        RunAtPageEnds<float>(sh.width, sh.height, out, ks.kind, ks.deriv, 5);
+        RunAtPageEnds<uint8_t>(sh.width, sh.height, out, ks.kind, ks.deriv, 3);
+      }
+}
+
 // ---- Argument checks --------------------------------------------------------------------------
 
 struct Args {
