@@ -190,6 +190,46 @@ TEST(CannyTest, MatchesReference32f) { CompareWithReference<float>(Form::k32f, 2
 TEST(CannyTest, MatchesReference16sLongL1) { CompareWithReference<int16_t>(Form::k16sL1Long, 3); }
 TEST(CannyTest, MatchesReference16sLongL2) { CompareWithReference<int16_t>(Form::k16sL2Long, 4); }
 
+// Outlines of random rectangles, weak but for one strong side pixel in some of them: long
+// runs across 64-column words in both directions, paths that climb back to rows above their
+// strong pixel, merging outlines, and widths past the narrow rows' scratch.
+template <typename D>
+void CompareOutlines(Form f, uint64_t seed) {
+  rymtest::Rng rng(seed);
+  const bool l2 = f == Form::k16sL2Long;
+  for (const auto& [w, h] : {std::pair{65, 33}, std::pair{130, 61}, std::pair{1100, 24}, std::pair{64, 70}}) {
+    Case<D> c(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) c.dx.at(x, y) = c.dy.at(x, y) = D(0);
+    int64_t edges = 0;
+    for (int n = 0; n < w * h / 150; ++n) {
+      const int x0 = int(rng.Int(0, w - 3)), y0 = int(rng.Int(0, h - 3));
+      const int x1 = int(rng.Int(x0 + 2, w - 1)), y1 = int(rng.Int(y0 + 2, h - 1));
+      for (int x = x0; x <= x1; ++x) c.dy.at(x, y0) = c.dy.at(x, y1) = D(200);  // vertical sector
+      for (int y = y0; y <= y1; ++y) c.dx.at(x0, y) = c.dx.at(x1, y) = D(200);  // horizontal sector
+      for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y1}})
+        c.dx.at(x, y) = c.dy.at(x, y) = D(200);
+      if (rng.Int(0, 2) != 0) c.dy.at(int(rng.Int(x0 + 1, x1 - 1)), rng.Int(0, 1) ? y0 : y1) = D(500);
+    }
+    const float low = l2 ? 20000.0f : 120.0f, high = l2 ? 90000.0f : 400.0f;
+    const auto want = Reference(c.Plain(c.dx), c.Plain(c.dy), w, h, low, high, l2);
+    const auto got = rymtest::ResultsPerTarget([&] {
+      EXPECT_EQ(c.Run(f, low, high), rymOk);
+      EXPECT_TRUE(c.Intact());
+      return c.dst.PixelBytes();
+    });
+    for (const auto& g : got) ASSERT_EQ(g, want) << w << "x" << h;
+    for (uint8_t v : want) edges += v != 0;
+    EXPECT_GT(edges, w * h / 20) << w << "x" << h;
+  }
+}
+
+TEST(CannyTest, TracesLongPaths) {
+  CompareOutlines<int16_t>(Form::k16s, 5);
+  CompareOutlines<float>(Form::k32f, 6);
+  CompareOutlines<int16_t>(Form::k16sL2Long, 7);
+}
+
 TEST(CannyTest, BufferSizes) {
   int n = 0;
   EXPECT_EQ(rymiCannyGetSize({65532, 1}, &n), rymOk);

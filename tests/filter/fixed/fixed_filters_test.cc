@@ -14,6 +14,7 @@
 #include "rymcv.h"
 #include "support/cache_control.h"
 #include "support/guarded.h"
+#include "support/targets.h"
 
 namespace {
 
@@ -101,6 +102,14 @@ TEST(FixedFilters, EveryRuleAndSideAgainstTheConvolution) {
   CompareAll(kByteFilters);
 }
 
+// The 8u filters run vector stages: the same reference holds on every dispatch target.
+TEST(FixedFilters, EightBitFiltersOnEveryTarget) {
+  rymtest::ForEachTarget([](const std::string&) {
+    CompareAll(kWideningFilters);
+    CompareAll(kByteFilters);
+  });
+}
+
 // The store kind follows the cache answer; the values do not.
 template <typename Src, typename Dst>
 void SameWhateverTheCache(const Filter<Src, Dst>& f) {
@@ -135,6 +144,27 @@ TEST(FixedFilters, CrossSobel8uOnBothSidesOfItsThreshold) {
     for (int x = 0; x < 1024; ++x)
       ASSERT_EQ(out[size_t(H - 1) * 1024 + x], Reference(f, img, 3, 0x13, uint8_t(0), x, H - 1));
   }
+}
+
+// The work buffer may sit at any address: odd offsets give the aligned results (a misaligned
+// access faults under the sanitizers).
+template <typename Filters>
+void AnyBufferAlignment(const Filters& filters) {
+  for (const auto& f : filters)
+    for (int k : {3, 5})
+      for (int W : {5, 40}) {
+        using Src = typename std::remove_cvref_t<decltype(f)>::Source;
+        auto img = MakeImage<Src>(W, 7, uint64_t(W + k));
+        const auto aligned = RunFilter(f, img, k, 6, Src(3), 0);
+        for (size_t offset : {1, 2, 3})
+          EXPECT_EQ(RunFilter(f, img, k, 6, Src(3), offset), aligned) << f.name << " " << k;
+      }
+}
+
+TEST(FixedFilters, WorkBufferAtAnyAlignment) {
+  AnyBufferAlignment(kFloatFilters);
+  AnyBufferAlignment(kWideningFilters);
+  AnyBufferAlignment(kByteFilters);
 }
 
 TEST(FixedFilters, OnePixel) {
