@@ -11,6 +11,7 @@
 #include "core/arith.h"
 #include "features/gradient/gradient.h"
 #include "gradient_harness.h"
+#include "support/cache_control.h"
 #include "support/guarded.h"
 #include "support/targets.h"
 
@@ -125,9 +126,13 @@ bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
 // Runs the 32f filter with the outputs of `outputs` (bit 1 dx, 2 dy, 4 magnitude, 8 angle)
 // and compares each with the reference; guards around every plane.
 void Check32f(const KindCase& kc, Canvas<float>& src, int code, float value, int norm, int outputs,
-              const Planes32f& want, const std::string& what) {
+              const Planes32f& want, const std::string& what, int sharedOffset = -1) {
   const int w = src.width, h = src.height;
-  rymtest::GuardedImage<float> dx(w, h, 1, 12, 4), dy(w, h, 1, 20, 8), mag(w, h, 1, 8, 12), angle(w, h, 1, 16, 0);
+  // Planes at different offsets, or (sharedOffset >= 0) one offset and step for all.
+  const bool shared = sharedOffset >= 0;
+  const size_t so = shared ? size_t(sharedOffset) : 0;
+  rymtest::GuardedImage<float> dx(w, h, 1, shared ? 20 : 12, shared ? so : 4), dy(w, h, 1, 20, shared ? so : 8),
+      mag(w, h, 1, shared ? 20 : 8, shared ? so : 12), angle(w, h, 1, shared ? 20 : 16, so);
   int32_t size = 0;
   ASSERT_EQ(rym::GradientBorderGetBufferSize({w, h}, kc.mask, rymElem32f, 1, &size), rymOk);
   rymtest::GuardedBuffer buf{size_t(size)};
@@ -201,6 +206,27 @@ TEST(GradientVector, EveryTarget32f) {
       const Planes32f want = Reference32f(kc, src, code, 1.0f, 4);
       rymtest::ForEachTarget([&](const std::string& target) {
         Check32f(kc, src, code, 1.0f, 4, 15, want, std::string(kc.name) + " " + target);
+      });
+    }
+}
+
+// Outputs written past the cache (forced by a small cache answer): planes sharing an offset
+// within a vector (the head before the first whole vector) and planes that do not.
+TEST(GradientVector, StreamedOutputsEveryTarget32f) {
+  const rymtest::CacheAnswer small = rymtest::CacheAnswer::Value(4096);
+  for (const KindCase& kc : kKinds)
+    for (auto [w, h] : {std::pair{9, 3}, std::pair{37, 13}, std::pair{77, 6}}) {
+      Canvas<float> src(w, h, uint64_t(w * h));
+      const Planes32f want = Reference32f(kc, src, 0x01, 0.0f, 4);
+      rymtest::ForEachTarget([&](const std::string& target) {
+        for (int offset : {-1, 0, 4, 12, 28})
+          for (int outputs : {15, 12, 9}) {
+            Check32f(kc, src, 0x01, 0.0f, 4, outputs, want,
+                     std::string(kc.name) + " " + target + " offset " + std::to_string(offset) + " outputs " +
+                         std::to_string(outputs),
+                     offset);
+            if (HasFatalFailure()) return;
+          }
       });
     }
 }
