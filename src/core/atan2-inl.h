@@ -23,8 +23,8 @@ namespace rym {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// The ordinary lanes of atan2(vy, vx), with the sign of vy; `unsettled` marks the lanes
-// this does not settle: a magnitude below 2^-125 (zeros included) or at least 2^123, NaN.
+// atan2(vy, vx) with the sign of vy on the lanes of ordinary magnitudes (2^-125 <= |v| <
+// 2^123), of a zero and an ordinary one, and of two zeros; `unsettled` marks the others.
 template <class D>
 HWY_INLINE hn::Vec<D> Atan2Core(D d, hn::Vec<D> vy, hn::Vec<D> vx, hn::Mask<D>& unsettled) {
   const hn::RebindToSigned<D> di;
@@ -48,8 +48,16 @@ HWY_INLINE hn::Vec<D> Atan2Core(D d, hn::Vec<D> vy, hn::Vec<D> vx, hn::Mask<D>& 
   const auto bx = hn::BitCast(di, vx);
   const auto ay = hn::And(by, absMask);
   const auto ax = hn::And(bx, absMask);
-  // The magnitudes as integers order as the values do.
-  unsettled = hn::RebindMask(d, hn::Or(hn::Lt(hn::Min(ay, ax), tiny), hn::Not(hn::Lt(hn::Max(ay, ax), huge))));
+  // The magnitudes as integers order as the values do. A zero beside an ordinary magnitude
+  // comes out of the steps below as the quadrant gives it (t = +-0, the polynomial 1 and pi
+  // = 2 (pi/2) exactly); two zeros are set by the sign of x; extreme magnitudes and NaN are
+  // left unsettled.
+  const auto lo = hn::Min(ay, ax), hi = hn::Max(ay, ax);
+  const auto zeroI = hn::Zero(di);
+  const auto loUnsettled = hn::And(hn::Lt(lo, tiny), hn::Gt(lo, zeroI));
+  const auto bothZero = hn::Eq(hi, zeroI);
+  const auto hiUnsettled = hn::Or(hn::AndNot(bothZero, hn::Lt(hi, tiny)), hn::Not(hn::Lt(hi, huge)));
+  unsettled = hn::RebindMask(d, hn::Or(hiUnsettled, loUnsettled));
   // |t| <= 1 from the smaller magnitude over the larger, pi/2 added when y is the larger.
   const auto a = hn::BitCast(d, ay);
   const auto b = hn::BitCast(d, ax);
@@ -69,13 +77,15 @@ HWY_INLINE hn::Vec<D> Atan2Core(D d, hn::Vec<D> vy, hn::Vec<D> vx, hn::Mask<D>& 
   od = MulAddFused(d, od, s2, c1);
   const auto p = MulAddFused(d, od, s, e);
   auto v = MulAddFused(d, p, t, base);
-  const auto xNeg = hn::RebindMask(d, hn::Lt(bx, hn::Zero(di)));
+  const auto xNeg = hn::RebindMask(d, hn::Lt(bx, zeroI));
   v = hn::IfThenElse(xNeg, hn::Sub(pi, v), v);
+  v = hn::IfThenElse(hn::RebindMask(d, bothZero), hn::IfThenElseZero(xNeg, pi), v);  // 0 or pi
   return hn::BitCast(d, hn::Or(hn::BitCast(di, v), hn::And(by, signMask)));
 }
 
-// The unsettled lanes of `v` = Atan2Core(vy, vx): zeros (without a NaN in the pair) from the
-// quadrant, the others by the scalar special routine.
+// The unsettled lanes of `v` = Atan2Core(vy, vx): a zero (without a NaN in the pair) by the
+// quadrant, the others by the scalar special routine. Zero lanes the core settled get the
+// same bits again.
 template <class D>
 HWY_NOINLINE hn::Vec<D> Atan2Settle(D d, hn::Vec<D> vy, hn::Vec<D> vx, hn::Vec<D> v, hn::Mask<D> unsettled) {
   const hn::RebindToSigned<D> di;

@@ -170,6 +170,34 @@ HWY_INLINE void GradientRowMap(const float* const* rows, const GradientRowOut& o
       else hn::StoreU(v, d, p);
     };
     int64_t x = head;
+    // Two vectors a step: the arctangents' long chains of dependent steps overlap.
+    for (; x + 2 * N <= n; x += 2 * N) {
+      PrefetchAhead(lowest + x);
+      const V dx0 = f.Dx(vo, R, x), dy0 = f.Dy(vo, R, x);
+      const V dx1 = f.Dx(vo, R, x + N), dy1 = f.Dy(vo, R, x + N);
+      if (o.dx) {
+        put(dx0, o.dx + x);
+        put(dx1, o.dx + x + N);
+      }
+      if (o.dy) {
+        put(dy0, o.dy + x);
+        put(dy1, o.dy + x + N);
+      }
+      if (o.angle) {
+        hn::Mask<decltype(d)> u0, u1;
+        V a0 = Atan2Core(d, dy0, dx0, u0), a1 = Atan2Core(d, dy1, dx1, u1);
+        if (HWY_UNLIKELY(!hn::AllFalse(d, hn::Or(u0, u1)))) {
+          if (!hn::AllFalse(d, u0)) a0 = Atan2Settle(d, dy0, dx0, a0, u0);
+          if (!hn::AllFalse(d, u1)) a1 = Atan2Settle(d, dy1, dx1, a1, u1);
+        }
+        put(a0, o.angle + x);
+        put(a1, o.angle + x + N);
+      }
+      if (o.mag) {
+        put(mag(dx0, dy0), o.mag + x);
+        put(mag(dx1, dy1), o.mag + x + N);
+      }
+    }
     for (; x + N <= n; x += N) {
       PrefetchAhead(lowest + x);
       const V vdx = f.Dx(vo, R, x), vdy = f.Dy(vo, R, x);

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "border/border.h"
 #include "common/border_code.h"
 #include "common/checks.h"
 #include "common/simd.h"
 #include "core/arith.h"
+#include "core/fp_env.h"
 #include "features/gradient/deriv_kernels.h"
 #include "features/gradient/gradient.h"
 
@@ -199,14 +201,20 @@ RymResult GradientStripDriver_8u16s(const uint8_t* src, int32_t srcStep, int16_t
 namespace {
 
 // 32f rows: one pass per row forms every output wanted (dx and dy are not stored when not
-// wanted); outputs beyond an eighth of the cache are written past it.
+// wanted); outputs of at least 64 KiB and beyond an eighth of the cache are written past it.
 void FloatGradientRows(int32_t mask, const float* src, int32_t srcStep, float* dx, int32_t dxStep, float* dy,
                        int32_t dyStep, float* mag, int32_t magStep, float* angle, int32_t angleStep, RymSize32 size,
                        int32_t normCode, GradientForm form) {
   const int64_t w = size.width;
   int64_t planes = 0;
   for (int32_t bit = 1; bit <= kGradAngle; bit <<= 1) planes += (mask & bit) ? 1 : 0;
-  const bool stream = StreamsOutput(planes * w * size.height * 4);
+  // Small blocks (the strips along the borders) skip the cache query.
+  const int64_t bytes = planes * w * size.height * 4;
+  const bool stream = bytes >= (int64_t(1) << 16) && StreamsOutput(bytes);
+  // The angles divide zero by zero and infinity by infinity: no exception traps, and the
+  // caller's flags are as they were.
+  std::optional<ArctanEnvScope> env;
+  if (mask & kGradAngle) env.emplace();
   for (int64_t y = 0; y < size.height; ++y) {
     const float* R[5];
     for (int i = 0; i < 5; ++i) R[i] = Advance(src, (y + i - 2) * srcStep);

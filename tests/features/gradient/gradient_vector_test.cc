@@ -2,9 +2,11 @@
 // bordered block the strip driver builds, with every combination of outputs, guards around
 // every output plane, and every dispatch target.
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -215,7 +217,7 @@ TEST(GradientVector, EveryTarget32f) {
 TEST(GradientVector, StreamedOutputsEveryTarget32f) {
   const rymtest::CacheAnswer small = rymtest::CacheAnswer::Value(4096);
   for (const KindCase& kc : kKinds)
-    for (auto [w, h] : {std::pair{9, 3}, std::pair{37, 13}, std::pair{77, 6}}) {
+    for (auto [w, h] : {std::pair{9, 3}, std::pair{37, 130}, std::pair{77, 61}}) {
       Canvas<float> src(w, h, uint64_t(w * h));
       const Planes32f want = Reference32f(kc, src, 0x01, 0.0f, 4);
       rymtest::ForEachTarget([&](const std::string& target) {
@@ -229,6 +231,22 @@ TEST(GradientVector, StreamedOutputsEveryTarget32f) {
           }
       });
     }
+}
+
+// Flat areas (0 / 0 in the angle) and infinities, with every exception unmasked: nothing
+// traps and the control and status register is as it was.
+TEST(GradientVector, AnglesLeaveTheFloatingPointEnvironment32f) {
+  Canvas<float> src(40, 9, 3);
+  for (int y = -2; y < 11; ++y)
+    for (int x = -2; x < 42; ++x) src.at(x, y) = x < 20 ? 5.0f : (x == 30 ? std::numeric_limits<float>::infinity() : 1.0f);
+  const Planes32f want = Reference32f(kKinds[1], src, 0xF0, 0.0f, 4);
+  const uint32_t saved = _mm_getcsr();
+  _mm_setcsr(saved & ~0x1FBFu);  // flags clear, every exception unmasked
+  const uint32_t entry = _mm_getcsr();
+  Check32f(kKinds[1], src, 0xF0, 0.0f, 4, 12, want, "unmasked");
+  const uint32_t after = _mm_getcsr();
+  _mm_setcsr(saved);
+  EXPECT_EQ(after, entry);
 }
 
 // Ramps: x gives dx 32 (Scharr), -8 and -128 (Sobel, left minus right); y gives dy 32, 8, 128.
