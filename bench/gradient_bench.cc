@@ -67,20 +67,13 @@ const int registered = [] {
     rym::SobelYBorder_32f_C1R(r.src, r.w * 4, r.a, r.w * 4, {r.w, r.h}, rymMask3x3, rymBorderReplicate, 0, r.buf);
   });
   Register("SobelGradientL2Angle", kW, kH, GradientL2Angle);
-  Register("TmpDxDy", kW, kH, [](const Run& r) {
+  // The rows inside a frame of one pixel, every side in memory: the row kernel alone.
+  Register("GradientInCache", kW, kCacheRows, [](const Run& r) {
     const size_t plane = size_t(r.w) * size_t(r.h);
     const int32_t step = r.w * 4;
-    rym::SobelGradientBorder_32f_C1R(r.src, step, r.a, step, r.b, step, nullptr, step, nullptr, step,
-                                     {r.w, r.h}, rymMask3x3, rymMagnitudeL2, rymBorderReplicate, 0, r.buf);
-    (void)plane;
+    rym::SobelGradientBorder_32f_C1R(r.src + r.w + 1, step, r.a, step, r.b, step, r.b + plane, step, r.b + 2 * plane,
+                                     step, {r.w - 2, r.h - 2}, rymMask3x3, rymMagnitudeL2, rymBorderAllInMemory, 0, r.buf);
   });
-  Register("TmpNoAngle", kW, kH, [](const Run& r) {
-    const size_t plane = size_t(r.w) * size_t(r.h);
-    const int32_t step = r.w * 4;
-    rym::SobelGradientBorder_32f_C1R(r.src, step, r.a, step, r.b, step, r.b + plane, step, nullptr, step,
-                                     {r.w, r.h}, rymMask3x3, rymMagnitudeL2, rymBorderReplicate, 0, r.buf);
-  });
-  Register("GradientInCache", kW, kCacheRows, GradientL2Angle);
   // The angle of the image's own values as (y, x) pairs, in the cache.
   Register("Atan2InCache", kW, kCacheRows, [](const Run& r) {
     const int32_t n = r.w * r.h;
