@@ -215,21 +215,7 @@ int64_t RowFilterK5SymReplicate_Low_16s_C1R(const int16_t* pSrc, int16_t** ppDst
   return 0;
 }
 
-int64_t RowKernelSym5Div16_Low_16s(const int16_t* pSrc, int16_t** ppDst, int64_t count,
-                                   int64_t height, int64_t srcGap, const int16_t* pTaps,
-                                   int64_t streaming) {
-  return RowFilterK5SymReplicate_Low_16s_C1R(pSrc, ppDst, count, height, srcGap, pTaps,
-                                             streaming);
-}
-
 // ---- Per-size drivers ----------------------------------------------------------------------
-
-RymResult RowPipeK3_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                int anchor, int borderType, int16_t borderValue, int divisor) {
-  return RowStageK3_Low_16s_C1R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                                borderType, borderValue, divisor);
-}
 
 RymResult RowPipeK5_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
@@ -253,38 +239,6 @@ RymResult RowPipeK5_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDs
   const int64_t st = RowFilterK5SymReplicate_Low_16s_C1R(pSrc, ppDst, w - 2, h, gap, taps,
                                                          streaming);
   return st == 1 ? rymErrNullPointer : rymOk;
-}
-
-RymResult RowPipeKN_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                int kernelSize, int anchor, int borderType, int16_t borderValue,
-                                int divisor) {
-  return RowStageKN_Low_16s_C1R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, kernelSize,
-                                anchor, borderType, borderValue, divisor);
-}
-
-RymResult RowPipeK3_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                int anchor, int borderType, const int16_t* pBorderValue,
-                                int divisor) {
-  return RowStageK3_Low_16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                                borderType, pBorderValue, divisor);
-}
-
-RymResult RowPipeK5_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                int anchor, int borderType, const int16_t* pBorderValue,
-                                int divisor) {
-  return RowStageK5_Low_16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                                borderType, pBorderValue, divisor);
-}
-
-RymResult RowPipeKN_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                int kernelSize, int anchor, int borderType,
-                                const int16_t* pBorderValue, int divisor) {
-  return RowStageKN_Low_16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, kernelSize,
-                                anchor, borderType, pBorderValue, divisor);
 }
 
 int64_t LowpRowBufferSize_C1R(int kernelSize) { return 24 * int64_t(kernelSize) + 96; }

@@ -1,7 +1,7 @@
 // The named edge builders: BuildRowEdges for each element width, channel count and kernel-size
-// class, generated from one table. Each routine has one canonical name and, where its other
-// callers use one, a second name beside it. Fixed-size builders ignore their kernel-size
-// argument.
+// class, generated from one table. Each routine has one canonical name, by one rule the
+// BorderRowFilter* name, and, where its other callers use one, its BorderRowEdges* second
+// name beside it. Fixed-size builders ignore their kernel-size argument.
 #include <type_traits>
 
 #include "filter/pipeline/row_edges.h"
@@ -27,19 +27,20 @@ int BuildNamedEdges(const T* row, T* work, int width, int kernelSize, int anchor
 
 }  // namespace
 
-// Canonical name, its value type; second name (or none), its value type; element type,
-// channels, kernel size (0: the caller's).
+// Canonical name (the BorderRowFilter* name), its value type; second name (the
+// BorderRowEdges* name, or none), its value type; element type, channels, kernel size (0: the
+// caller's).
 #define RYM_ROW_EDGE_BUILDERS(X, NONE)                                                         \
-  X(BorderRowEdgesK3_16_C1R, uint16_t, BorderRowFilterK3_16_C1R, uint16_t, uint16_t, 1, 3)     \
+  X(BorderRowFilterK3_16_C1R, uint16_t, BorderRowEdgesK3_16_C1R, uint16_t, uint16_t, 1, 3)     \
   X(BorderRowFilterK5_16_C1R, uint16_t, BorderRowEdgesK5_16_C1R, uint16_t, uint16_t, 1, 5)     \
-  X(BorderRowEdgesKN_16_C1R, int32_t, BorderRowFilterKN_16_C1R, uint16_t, uint16_t, 1, 0)      \
+  X(BorderRowFilterKN_16_C1R, uint16_t, BorderRowEdgesKN_16_C1R, int32_t, uint16_t, 1, 0)      \
   X(BorderRowFilterK3_16_C3R, const uint16_t*, BorderRowEdgesK3_16_C3R, const uint16_t*,       \
     uint16_t, 3, 3)                                                                            \
-  X(BorderRowEdgesK5_16_C3R, const uint16_t*, BorderRowFilterK5_16_C3R, const uint16_t*,       \
+  X(BorderRowFilterK5_16_C3R, const uint16_t*, BorderRowEdgesK5_16_C3R, const uint16_t*,       \
     uint16_t, 3, 5)                                                                            \
   X(BorderRowFilterKN_16_C3R, const uint16_t*, BorderRowEdgesKN_16_C3R, const uint16_t*,       \
     uint16_t, 3, 0)                                                                            \
-  X(BorderRowEdgesK5_8u_C1R, int32_t, BorderRowFilter_8u16s_C1R, uint8_t, uint8_t, 1, 5)       \
+  X(BorderRowFilter_8u16s_C1R, uint8_t, BorderRowEdgesK5_8u_C1R, int32_t, uint8_t, 1, 5)       \
   NONE(BorderRowFilterK3_32f_C1R, float, float, 1, 3)                                          \
   NONE(BorderRowFilterK5_32f_C1R, float, float, 1, 5)                                          \
   NONE(BorderRowFilterKN_32f_C1R, float, float, 1, 0)                                          \

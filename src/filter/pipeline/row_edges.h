@@ -96,37 +96,39 @@ struct RowEdgePlan {
   }
 };
 
-// Named builders. Each fixed-size builder ignores its kernel-size argument.
-int BorderRowEdgesK3_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                            int anchor, int borderType, uint16_t borderValue);
-int BorderRowFilterK5_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                             int anchor, int borderType, uint16_t borderValue);
-int BorderRowEdgesKN_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                            int anchor, int borderType, int32_t borderValue);
-int BorderRowFilterK3_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                             int anchor, int borderType, const uint16_t* pBorderValue);
-int BorderRowEdgesK5_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                            int anchor, int borderType, const uint16_t* pBorderValue);
-int BorderRowFilterKN_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                             int anchor, int borderType, const uint16_t* pBorderValue);
-int BorderRowEdgesK5_8u_C1R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
-                            int anchor, int borderType, int32_t borderValue);
-
-// The same builders under the names their other callers use.
+// Named builders (row_edges.cc). Each fixed-size builder ignores its kernel-size argument.
+// Canonical names: BorderRowFilter*; a one-channel value passed as an int32 stands for its
+// low bits.
 int BorderRowFilterK3_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
                              int anchor, int borderType, uint16_t borderValue);
-int BorderRowEdgesK5_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                            int anchor, int borderType, uint16_t borderValue);
+int BorderRowFilterK5_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                             int anchor, int borderType, uint16_t borderValue);
 int BorderRowFilterKN_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
                              int anchor, int borderType, uint16_t borderValue);
-int BorderRowEdgesK3_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                            int anchor, int borderType, const uint16_t* pBorderValue);
+int BorderRowFilterK3_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                             int anchor, int borderType, const uint16_t* pBorderValue);
 int BorderRowFilterK5_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
                              int anchor, int borderType, const uint16_t* pBorderValue);
-int BorderRowEdgesKN_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                            int anchor, int borderType, const uint16_t* pBorderValue);
+int BorderRowFilterKN_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                             int anchor, int borderType, const uint16_t* pBorderValue);
 int BorderRowFilter_8u16s_C1R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
                               int anchor, int borderType, uint8_t borderValue);
+
+// Their second names, in the same order, under which other callers know them.
+int BorderRowEdgesK3_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                            int anchor, int borderType, uint16_t borderValue);
+int BorderRowEdgesK5_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                            int anchor, int borderType, uint16_t borderValue);
+int BorderRowEdgesKN_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                            int anchor, int borderType, int32_t borderValue);
+int BorderRowEdgesK3_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                            int anchor, int borderType, const uint16_t* pBorderValue);
+int BorderRowEdgesK5_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                            int anchor, int borderType, const uint16_t* pBorderValue);
+int BorderRowEdgesKN_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
+                            int anchor, int borderType, const uint16_t* pBorderValue);
+int BorderRowEdgesK5_8u_C1R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
+                            int anchor, int borderType, int32_t borderValue);
 
 // 32f builders.
 int BorderRowFilterK3_32f_C1R(const float* pSrcRow, float* pWork, int width, int kernelSize,

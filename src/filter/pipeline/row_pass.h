@@ -37,6 +37,7 @@ RymResult RowPipe_32f_C3R(const float* pSrc, int srcStep, float** ppDst, RymSize
                           const float* pBorderValue, float* pWork);
 
 // ---- per-size drivers (srcStep in elements) ----
+// Those that only route a call to the stage of their size are generated in row_names.cc.
 RymResult RowPipeK3_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
                             RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
                             int16_t borderValue, int divisor);
@@ -91,6 +92,11 @@ RymResult RowPipeK5_32f_C3R(const float* pSrc, int srcStep, float** ppDst, float
 RymResult RowPipeKN_32f_C3R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
                             RymSize32 roiSize, const float* pTaps, int kernelSize, int anchor,
                             int borderType, const float* pBorderValue);
+
+// Tap j of pKernel as `copies` equal floats, block after block, where the 16u stages of
+// kernel size K and C channels find their taps in pBuffer. Returns the block.
+const float* FloatTapBlock16u(uint8_t* pBuffer, const uint16_t* pKernel, int K, int C,
+                              int copies);
 
 // ---- row stages (srcStep in elements); each returns 0 ----
 int RowStageK3_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, RymSize32 roiSize,

@@ -386,19 +386,4 @@ void RowInteriorKN_16u_C1R(const uint16_t* pSrcRow, uint16_t* pDstRow, int count
   RowChainRun_16u(Chain(kRowFma, false, true), pSrcRow + nb, pDstRow + nb, size_t(count - nb), t);
 }
 
-// Second names of the 16s five-tap interior kernels, which the narrow five-tap driver's
-// callers know them by.
-void RowKernelK5Int_16s(const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock,
-                        int count) {
-  RowKernelK5IntSum_16s_C1R(pSrcRow, pDstRow, pTapBlock, count);
-}
-void RowKernelK5Float_16s(const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock,
-                          int count) {
-  RowKernelK5Float_16s_C1R(pSrcRow, pDstRow, pTapBlock, count);
-}
-void RowKernelK5FloatSym_16s(const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock,
-                             int count) {
-  RowKernelK5FloatSym_16s_C1R(pSrcRow, pDstRow, pTapBlock, count);
-}
-
 }  // namespace rym

@@ -31,6 +31,11 @@ int64_t RowPipeBufferSize_8u16s_C1R(int kernelSize);
 int64_t RowPipeBufferSize_8u16s_C3R(int kernelSize);
 
 // ---- Per-size drivers (srcStep in bytes, which for 8u are elements) ----------------------
+// One-channel rows of kRow8uWideFromC1 pixels and more take the wide stage (size 3 has one
+// stage), three-channel rows wider than kRow8uNarrowUpToC3 pixels the wide one; the routing
+// drivers are generated in row_names.cc.
+constexpr int kRow8uWideFromC1 = 256;
+constexpr int kRow8uNarrowUpToC3 = 512;
 RymResult RowPipeK3_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
                               RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
                               uint8_t borderValue, int divisor);

@@ -17,9 +17,6 @@
 namespace rym {
 namespace {
 
-constexpr int kWideFromC1 = 256;   // one-channel rows of this width take the wide stage
-constexpr int kNarrowUpToC3 = 512; // three-channel rows up to this width take the narrow one
-
 // Where a narrow stage keeps its tap blocks in the work buffer: from the first 16-byte
 // boundary after its edge buffer (edgeBytes in front), tap j at taps + tapBytes j, the
 // reciprocal as four f32 at scale, the one-channel quad blocks from quads (byte offsets
@@ -396,65 +393,6 @@ RymResult RowStageKN_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst
   return RunRowStage<3>(g, RowForm::kWideC3);
 }
 
-// ---- Per-size drivers ----------------------------------------------------------------------
-
-RymResult RowPipeK3_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                              RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                              uint8_t borderValue, int divisor) {
-  return RowStageK3_8u16s_C1R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor, borderType,
-                              borderValue, divisor);
-}
-
-RymResult RowPipeK5_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                              RymSize32 roiSize, const int16_t* pTaps, int anchor, int borderType,
-                              uint8_t borderValue, int divisor) {
-  if (roiSize.width >= kWideFromC1)
-    return RowStageK5_8u16s_C1R(pSrc, srcStep, ppDst, pBuffer, roiSize, pTaps, anchor, borderType,
-                                borderValue, divisor);
-  return RowStageK5_8u16s_C1R_Narrow(pSrc, srcStep, ppDst, pBuffer, roiSize, pTaps, anchor,
-                                     borderType, borderValue, divisor);
-}
-
-RymResult RowPipeKN_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                              RymSize32 roiSize, const int16_t* pTaps, int kernelSize, int anchor,
-                              int borderType, uint8_t borderValue, int divisor) {
-  if (roiSize.width >= kWideFromC1)
-    return RowStageKN_8u16s_C1R(pSrc, srcStep, ppDst, pBuffer, roiSize, pTaps, kernelSize, anchor,
-                                borderType, borderValue, divisor);
-  return RowStageKN_8u16s_C1R_Narrow(pSrc, srcStep, ppDst, pBuffer, roiSize, pTaps, kernelSize,
-                                     anchor, borderType, borderValue, divisor);
-}
-
-RymResult RowPipeK3_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                              RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                              const uint8_t* pBorderValue, int divisor) {
-  if (roiSize.width > kNarrowUpToC3)
-    return RowStageK3_8u16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                                borderType, pBorderValue, divisor);
-  return RowStageK3_8u16s_C3R_Narrow(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                                     borderType, pBorderValue, divisor);
-}
-
-RymResult RowPipeK5_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                              RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                              const uint8_t* pBorderValue, int divisor) {
-  if (roiSize.width > kNarrowUpToC3)
-    return RowStageK5_8u16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                                borderType, pBorderValue, divisor);
-  return RowStageK5_8u16s_C3R_Narrow(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                                     borderType, pBorderValue, divisor);
-}
-
-RymResult RowPipeKN_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                              RymSize32 roiSize, const int16_t* pKernel, int kernelSize, int anchor,
-                              int borderType, const uint8_t* pBorderValue, int divisor) {
-  if (roiSize.width > kNarrowUpToC3)
-    return RowStageKN_8u16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, kernelSize,
-                                anchor, borderType, pBorderValue, divisor);
-  return RowStageKN_8u16s_C3R_Narrow(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, kernelSize,
-                                     anchor, borderType, pBorderValue, divisor);
-}
-
 // ---- Per-type drivers ----------------------------------------------------------------------
 
 RymResult RowPipe_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roiSize,
@@ -464,7 +402,7 @@ RymResult RowPipe_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, R
   const int64_t K = kernelSize;
   const int16_t* taps = pKernel;
   uint8_t* work = pBuffer;
-  if (K != 3 && roiSize.width >= kWideFromC1) {
+  if (K != 3 && roiSize.width >= kRow8uWideFromC1) {
     const WideTapBlock block{K};
     uint8_t* T = AlignUp(pBuffer, 16);
     int16_t lanes[16];

@@ -1,0 +1,129 @@
+// The row routines that only route a call, generated from one table: each per-size driver
+// here is a thin wrapper over the stage of its size (or the stage its width picks), and each
+// second name stands beside its canonical routine. The drivers with work of their own live
+// in row_drivers.cc, rows8u_drivers.cc and lowp_row_stages.cc.
+#include <cstdint>
+
+#include "filter/pipeline/lowp_row.h"
+#include "filter/pipeline/row_pass.h"
+#include "filter/pipeline/rows8u.h"
+#include "filter/pipeline/rows8u_k5_16s.h"
+
+namespace rym {
+
+// Parameter lists: the 16-bit-result drivers (S source element, V border value or values),
+// the 16u drivers, the 32f drivers, in a fixed-size and a general form.
+#define RYM_ROW_FIXED(S, V)                                                                  \
+  (const S* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer, RymSize32 roi,             \
+   const int16_t* pKernel, int anchor, int borderType, V borderValue, int divisor)
+#define RYM_ROW_GENERAL(S, V)                                                                \
+  (const S* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer, RymSize32 roi,             \
+   const int16_t* pKernel, int kernelSize, int anchor, int borderType, V borderValue,        \
+   int divisor)
+#define RYM_ROW_FIXED_ARGS \
+  (pSrc, srcStep, ppDst, pBuffer, roi, pKernel, anchor, borderType, borderValue, divisor)
+#define RYM_ROW_GENERAL_ARGS                                                                 \
+  (pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize, anchor, borderType, borderValue, \
+   divisor)
+#define RYM_ROW_16U(V, KSIZE)                                                                \
+  (const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,                       \
+   const uint16_t* pKernel, KSIZE int anchor, int borderType, V borderValue, int divisor,    \
+   uint8_t* pBuffer)
+#define RYM_ROW_16U_ARGS(K, C, COPIES, KSIZE)                                                \
+  (pSrc, srcStep, ppDst, roi, FloatTapBlock16u(pBuffer, pKernel, K, C, COPIES), KSIZE anchor, \
+   borderType, borderValue, divisor, pBuffer)
+#define RYM_ROW_32F(V, KSIZE)                                                                \
+  (const float* pSrc, int srcStep, float** ppDst, float* pWork, RymSize32 roi,               \
+   const float* pTaps, KSIZE int anchor, int borderType, V borderValue)
+#define RYM_ROW_32F_ARGS(KSIZE) \
+  (pSrc, srcStep, ppDst, pWork, roi, pTaps, KSIZE anchor, borderType, borderValue)
+#define RYM_ROW_KERNEL_K5_16S \
+  (const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock, int count)
+#define RYM_ROW_KERNEL_K5_16S_ARGS (pSrcRow, pDstRow, pTapBlock, count)
+// The kernel-size parameter and argument of the general forms.
+#define RYM_KSIZE_PARAM int kernelSize,
+#define RYM_KSIZE kernelSize,
+
+// (result, name, its parameters, the routine it runs, that routine's arguments). A second
+// name is listed with its canonical routine as the routine it runs.
+#define RYM_ROW_NAMES(X)                                                                     \
+  /* 16s */                                                                                  \
+  X(RymResult, RowPipeK3_16s_C1R, RYM_ROW_FIXED(int16_t, int16_t), RowStageK3_16s_C1R,       \
+    (pSrc, srcStep, ppDst, roi, pKernel, anchor, borderType, borderValue, divisor, pBuffer)) \
+  X(RymResult, RowPipeKN_16s_C1R, RYM_ROW_GENERAL(int16_t, int16_t), RowStageKN_16s_C1R,     \
+    RYM_ROW_GENERAL_ARGS)                                                                    \
+  X(RymResult, RowPipeK3_16s_C3R, RYM_ROW_FIXED(int16_t, const int16_t*),                    \
+    RowStageK3_16s_C3R, RYM_ROW_FIXED_ARGS)                                                  \
+  X(RymResult, RowPipeK5_16s_C3R, RYM_ROW_FIXED(int16_t, const int16_t*),                    \
+    RowStageK5_16s_C3R, RYM_ROW_FIXED_ARGS)                                                  \
+  X(RymResult, RowPipeKN_16s_C3R, RYM_ROW_GENERAL(int16_t, const int16_t*),                  \
+    RowStageKN_16s_C3R, RYM_ROW_GENERAL_ARGS)                                                \
+  /* 16u: the stage's float tap block first */                                               \
+  X(RymResult, RowPipeK3_16u_C1R, RYM_ROW_16U(uint16_t, ), RowStageK3_16u_C1R,               \
+    RYM_ROW_16U_ARGS(3, 1, 4, ))                                                             \
+  X(RymResult, RowPipeK5_16u_C1R, RYM_ROW_16U(uint16_t, ), RowStageK5_16u_C1R,               \
+    RYM_ROW_16U_ARGS(5, 1, 4, ))                                                             \
+  X(RymResult, RowPipeK5_16u_C3R, RYM_ROW_16U(const uint16_t*, ), RowStageK5_16u_C3R,        \
+    RYM_ROW_16U_ARGS(5, 3, 8, ))                                                             \
+  X(RymResult, RowPipeKN_16u_C3R, RYM_ROW_16U(const uint16_t*, RYM_KSIZE_PARAM),             \
+    RowStageKN_16u_C3R, RYM_ROW_16U_ARGS(kernelSize, 3, 8, RYM_KSIZE))                       \
+  /* 32f */                                                                                  \
+  X(RymResult, RowPipeK3_32f_C1R, RYM_ROW_32F(float, ), RowStageK3_32f_C1R,                  \
+    RYM_ROW_32F_ARGS())                                                                      \
+  X(RymResult, RowPipeK5_32f_C1R, RYM_ROW_32F(float, ), RowStageK5_32f_C1R,                  \
+    RYM_ROW_32F_ARGS())                                                                      \
+  X(RymResult, RowPipeK3_32f_C3R, RYM_ROW_32F(const float*, ), RowStageK3_32f_C3R,           \
+    RYM_ROW_32F_ARGS())                                                                      \
+  X(RymResult, RowPipeK5_32f_C3R, RYM_ROW_32F(const float*, ), RowStageK5_32f_C3R,           \
+    RYM_ROW_32F_ARGS())                                                                      \
+  X(RymResult, RowPipeKN_32f_C3R, RYM_ROW_32F(const float*, RYM_KSIZE_PARAM),                \
+    RowStageKN_32f_C3R, RYM_ROW_32F_ARGS(RYM_KSIZE))                                         \
+  /* 8u16s: the one-channel wide stages from kRow8uWideFromC1 pixels, the three-channel */   \
+  /* ones above kRow8uNarrowUpToC3 */                                                        \
+  X(RymResult, RowPipeK3_8u16s_C1R, RYM_ROW_FIXED(uint8_t, uint8_t), RowStageK3_8u16s_C1R,   \
+    RYM_ROW_FIXED_ARGS)                                                                      \
+  X(RymResult, RowPipeK5_8u16s_C1R, RYM_ROW_FIXED(uint8_t, uint8_t),                         \
+    (roi.width >= kRow8uWideFromC1 ? RowStageK5_8u16s_C1R : RowStageK5_8u16s_C1R_Narrow),   \
+    RYM_ROW_FIXED_ARGS)                                                                      \
+  X(RymResult, RowPipeKN_8u16s_C1R, RYM_ROW_GENERAL(uint8_t, uint8_t),                       \
+    (roi.width >= kRow8uWideFromC1 ? RowStageKN_8u16s_C1R : RowStageKN_8u16s_C1R_Narrow),   \
+    RYM_ROW_GENERAL_ARGS)                                                                    \
+  X(RymResult, RowPipeK3_8u16s_C3R, RYM_ROW_FIXED(uint8_t, const uint8_t*),                  \
+    (roi.width > kRow8uNarrowUpToC3 ? RowStageK3_8u16s_C3R : RowStageK3_8u16s_C3R_Narrow),  \
+    RYM_ROW_FIXED_ARGS)                                                                      \
+  X(RymResult, RowPipeK5_8u16s_C3R, RYM_ROW_FIXED(uint8_t, const uint8_t*),                  \
+    (roi.width > kRow8uNarrowUpToC3 ? RowStageK5_8u16s_C3R : RowStageK5_8u16s_C3R_Narrow),  \
+    RYM_ROW_FIXED_ARGS)                                                                      \
+  X(RymResult, RowPipeKN_8u16s_C3R, RYM_ROW_GENERAL(uint8_t, const uint8_t*),                \
+    (roi.width > kRow8uNarrowUpToC3 ? RowStageKN_8u16s_C3R : RowStageKN_8u16s_C3R_Narrow),  \
+    RYM_ROW_GENERAL_ARGS)                                                                    \
+  /* low precision */                                                                        \
+  X(RymResult, RowPipeK3_Low_16s_C1R, RYM_ROW_FIXED(int16_t, int16_t),                       \
+    RowStageK3_Low_16s_C1R, RYM_ROW_FIXED_ARGS)                                              \
+  X(RymResult, RowPipeKN_Low_16s_C1R, RYM_ROW_GENERAL(int16_t, int16_t),                     \
+    RowStageKN_Low_16s_C1R, RYM_ROW_GENERAL_ARGS)                                            \
+  X(RymResult, RowPipeK3_Low_16s_C3R, RYM_ROW_FIXED(int16_t, const int16_t*),                \
+    RowStageK3_Low_16s_C3R, RYM_ROW_FIXED_ARGS)                                              \
+  X(RymResult, RowPipeK5_Low_16s_C3R, RYM_ROW_FIXED(int16_t, const int16_t*),                \
+    RowStageK5_Low_16s_C3R, RYM_ROW_FIXED_ARGS)                                              \
+  X(RymResult, RowPipeKN_Low_16s_C3R, RYM_ROW_GENERAL(int16_t, const int16_t*),              \
+    RowStageKN_Low_16s_C3R, RYM_ROW_GENERAL_ARGS)                                            \
+  X(int64_t, RowKernelSym5Div16_Low_16s,                                                     \
+    (const int16_t* pSrc, int16_t** ppDst, int64_t count, int64_t height, int64_t srcGap,    \
+     const int16_t* pTaps, int64_t streaming),                                               \
+    RowFilterK5SymReplicate_Low_16s_C1R,                                                     \
+    (pSrc, ppDst, count, height, srcGap, pTaps, streaming))                                  \
+  /* second names of the narrow 16s five-tap interior kernels */                             \
+  X(void, RowKernelK5Int_16s, RYM_ROW_KERNEL_K5_16S, RowKernelK5IntSum_16s_C1R,              \
+    RYM_ROW_KERNEL_K5_16S_ARGS)                                                              \
+  X(void, RowKernelK5Float_16s, RYM_ROW_KERNEL_K5_16S, RowKernelK5Float_16s_C1R,             \
+    RYM_ROW_KERNEL_K5_16S_ARGS)                                                              \
+  X(void, RowKernelK5FloatSym_16s, RYM_ROW_KERNEL_K5_16S, RowKernelK5FloatSym_16s_C1R,       \
+    RYM_ROW_KERNEL_K5_16S_ARGS)
+
+#define RYM_ROW_THIN(R, NAME, PARAMS, ROUTINE, ARGS) \
+  R NAME PARAMS { return R(ROUTINE ARGS); }
+RYM_ROW_NAMES(RYM_ROW_THIN)
+#undef RYM_ROW_THIN
+
+}  // namespace rym
