@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "filter/pipeline/row_edges.h"
+#include "filter/pipeline/rows8u.h"
 
 namespace rym {
 namespace {
@@ -41,6 +42,11 @@ int BuildNamedEdges(const T* row, T* work, int width, int kernelSize, int anchor
   X(BorderRowFilterKN_16_C3R, const uint16_t*, BorderRowEdgesKN_16_C3R, const uint16_t*,       \
     uint16_t, 3, 0)                                                                            \
   X(BorderRowFilter_8u16s_C1R, uint8_t, BorderRowEdgesK5_8u_C1R, int32_t, uint8_t, 1, 5)       \
+  NONE(BorderRowFilterK3_8u_C1R, uint8_t, uint8_t, 1, 3)                                       \
+  NONE(BorderRowFilterKN_8u_C1R, uint8_t, uint8_t, 1, 0)                                       \
+  NONE(BorderRowFilterK3_8u_C3R, const uint8_t*, uint8_t, 3, 3)                                \
+  NONE(BorderRowFilterK5_8u_C3R, const uint8_t*, uint8_t, 3, 5)                                \
+  NONE(BorderRowFilterKN_8u_C3R, const uint8_t*, uint8_t, 3, 0)                                \
   NONE(BorderRowFilterK3_32f_C1R, float, float, 1, 3)                                          \
   NONE(BorderRowFilterK5_32f_C1R, float, float, 1, 5)                                          \
   NONE(BorderRowFilterKN_32f_C1R, float, float, 1, 0)                                          \

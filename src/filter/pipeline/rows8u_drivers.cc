@@ -9,10 +9,9 @@
 #include "common/status.h"
 #include "filter/pipeline/kernel_size.h"
 #include "filter/pipeline/rows8u.h"
-#include "filter/pipeline/rows8u_edges.h"
 #include "filter/pipeline/rows8u_internal.h"
 #include "filter/pipeline/rows8u_math.h"
-#include "filter/pipeline/row_edges.h"
+#include "filter/pipeline/row_walk.h"
 
 namespace rym {
 namespace {
@@ -65,12 +64,11 @@ struct StageArgs {
   int divisor;
   bool checkRows;                     // narrow stages stop at a null row pointer
   const float* scaledTaps = nullptr;  // kWideC3 blocks
-  bool sharedK5Builder = false;       // the wide five-tap stage's edge buffer
 };
 
 template <int C>
 RymResult RunRowStage(const StageArgs& g, RowForm form) {
-  const int64_t w = g.width, K = g.K, a = g.anchor, r = K - 1 - a;
+  const int64_t w = g.width, K = g.K, a = g.anchor;
   const int64_t ts = g.tapStride;
   const float s = FloatReciprocal(g.divisor);
   const RowExactPlan plan = PlanRowExact(g.taps, ts, K, C, s);
@@ -136,49 +134,31 @@ RymResult RunRowStage(const StageArgs& g, RowForm form) {
     }
   };
 
-  const RowEdgePlan edges(int(w), int(K), int(a), g.borderType);
-  for (int64_t y = 0; y < g.height; ++y) {
-    int16_t* dst = g.dst[y];
-    if (g.checkRows && !dst) return rymErrNullPointer;
-    const uint8_t* row = g.src + y * g.srcStep;
-    int64_t R = edges.right;
-    if (edges.usable()) {
-      edges.GatherLeft<uint8_t, C>(row, g.edge, g.values);
+  // Interior pixels [0, n) of a row by the form.
+  auto middle = [&](const uint8_t* row, int16_t* out, int64_t n) {
+    if (form == RowForm::kExact) {
+      exactRun(row, out, n);
+    } else if (form == RowForm::kSplitK5) {
+      const int64_t blocks = 16 * (n / 16);
+      RowSplitK5_8u16s(row, out, blocks, plan);
+      exactRun(row + blocks, out + blocks, n - blocks);
     } else {
-      R = (g.sharedK5Builder ? BorderRowFilter_8u16s_C1R(row, g.edge, int(w), 5, int(a),
-                                                         g.borderType, g.values[0])
-                             : BuildEdgePieces<uint8_t>(row, g.edge, w, C, K, a, g.borderType,
-                                                        g.values)) /
-          C;
+      // Eight-pixel blocks while at least nine interior pixels remain; kernel size 3 then
+      // takes one four-pixel block when five or more remain.
+      int64_t nb = n >= 9 ? 8 * ((n - 1) / 8) : 0;
+      if (K == 3 && n - nb >= 5) nb += 4;
+      const int kind = K == 3 ? 3 : K == 5 ? 5 : 0;
+      RowWideBlock8u16s(row, out, nb * C, g.scaledTaps, K, kind, wideInRange);
+      for (int64_t i = nb; i < n; ++i) single(row + i * C, out + i * C);
     }
-    const int64_t left = a < w ? a : w;
-    for (int64_t x = 0; x < left; ++x) single(g.edge + x * C, dst + x * C);
-    int64_t done = left;
-    if (w >= K) {
-      const int64_t n = w - K + 1;
-      int16_t* out = dst + a * C;
-      if (form == RowForm::kExact) {
-        exactRun(row, out, n);
-      } else if (form == RowForm::kSplitK5) {
-        const int64_t blocks = 16 * (n / 16);
-        RowSplitK5_8u16s(row, out, blocks, plan);
-        exactRun(row + blocks, out + blocks, n - blocks);
-      } else {
-        // Eight-pixel blocks while at least nine interior pixels remain; kernel size 3 then
-        // takes one four-pixel block when five or more remain.
-        int64_t nb = n >= 9 ? 8 * ((n - 1) / 8) : 0;
-        if (K == 3 && n - nb >= 5) nb += 4;
-        const int kind = K == 3 ? 3 : K == 5 ? 5 : 0;
-        RowWideBlock8u16s(row, out, nb * C, g.scaledTaps, K, kind, wideInRange);
-        for (int64_t i = nb; i < n; ++i) single(row + i * C, out + i * C);
-      }
-      done = a + n;
-    }
-    if (edges.usable()) edges.GatherRest<uint8_t, C>(row, g.edge, g.values);
-    const int64_t rest = r < w - a ? r : w - a;
-    for (int64_t t = 0; t < rest; ++t) single(g.edge + (R + t) * C, dst + (done + t) * C);
-  }
-  return rymOk;
+  };
+  auto ends = [&](const uint8_t* window, int16_t* out, int64_t n) {
+    for (int64_t x = 0; x < n; ++x) single(window + x * C, out + x * C);
+  };
+  const RowWalk<uint8_t, int16_t> walk{g.src,        g.srcStep, g.dst,   int32_t(w),
+                                       int32_t(g.height), int32_t(K), int32_t(a),
+                                       g.borderType, g.values,  g.edge,  g.checkRows};
+  return WalkRows<C>(walk, ends, middle) ? rymOk : rymErrNullPointer;
 }
 
 StageArgs MakeArgs(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* edge,
@@ -293,10 +273,9 @@ RymResult RowStageK5_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst
                                RymSize32 roiSize, const int16_t* pTaps, int anchor, int borderType,
                                uint8_t borderValue, int divisor) {
   if (roiSize.height < 1) return rymOk;
-  StageArgs g = MakeArgs(pSrc, srcStep, ppDst, pWork, roiSize, pTaps, 16, 5, anchor, borderType,
-                         &borderValue, divisor, false);
-  g.sharedK5Builder = true;
-  return RunRowStage<1>(g, RowForm::kSplitK5);
+  return RunRowStage<1>(MakeArgs(pSrc, srcStep, ppDst, pWork, roiSize, pTaps, 16, 5, anchor,
+                                 borderType, &borderValue, divisor, false),
+                        RowForm::kSplitK5);
 }
 
 RymResult RowStageK5_8u16s_C1R_Narrow(const uint8_t* pSrc, int srcStep, int16_t** ppDst,
