@@ -40,6 +40,12 @@ namespace rym {
 #define RYM_ROW_KERNEL_K5_16S \
   (const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock, int count)
 #define RYM_ROW_KERNEL_K5_16S_ARGS (pSrcRow, pDstRow, pTapBlock, count)
+#define RYM_ROW8U_ARGS(STAGE, K, VALUES)                                                     \
+  (STAGE, pSrc, srcStep, ppDst, pBuffer, roi, pKernel, K, anchor, borderType, VALUES, divisor)
+// A named 8u16s stage: its table row.
+#define RYM_ROW8U_STAGE(X, NAME, SIZE, V, STAGE, K, VALUES)                                \
+  X(RymResult, NAME, RYM_ROW_##SIZE(uint8_t, V), RunRow8uStage,                           \
+    RYM_ROW8U_ARGS(Row8uStageId::STAGE, K, VALUES))
 // The kernel-size parameter and argument of the general forms.
 #define RYM_KSIZE_PARAM int kernelSize,
 #define RYM_KSIZE kernelSize,
@@ -78,25 +84,36 @@ namespace rym {
     RYM_ROW_32F_ARGS())                                                                      \
   X(RymResult, RowPipeKN_32f_C3R, RYM_ROW_32F(const float*, RYM_KSIZE_PARAM),                \
     RowStageKN_32f_C3R, RYM_ROW_32F_ARGS(RYM_KSIZE))                                         \
-  /* 8u16s: the one-channel wide stages from kRow8uWideFromC1 pixels, the three-channel */   \
-  /* ones above kRow8uNarrowUpToC3 */                                                        \
-  X(RymResult, RowPipeK3_8u16s_C1R, RYM_ROW_FIXED(uint8_t, uint8_t), RowStageK3_8u16s_C1R,   \
-    RYM_ROW_FIXED_ARGS)                                                                      \
-  X(RymResult, RowPipeK5_8u16s_C1R, RYM_ROW_FIXED(uint8_t, uint8_t),                         \
-    (roi.width >= kRow8uWideFromC1 ? RowStageK5_8u16s_C1R : RowStageK5_8u16s_C1R_Narrow),   \
-    RYM_ROW_FIXED_ARGS)                                                                      \
-  X(RymResult, RowPipeKN_8u16s_C1R, RYM_ROW_GENERAL(uint8_t, uint8_t),                       \
-    (roi.width >= kRow8uWideFromC1 ? RowStageKN_8u16s_C1R : RowStageKN_8u16s_C1R_Narrow),   \
-    RYM_ROW_GENERAL_ARGS)                                                                    \
-  X(RymResult, RowPipeK3_8u16s_C3R, RYM_ROW_FIXED(uint8_t, const uint8_t*),                  \
-    (roi.width > kRow8uNarrowUpToC3 ? RowStageK3_8u16s_C3R : RowStageK3_8u16s_C3R_Narrow),  \
-    RYM_ROW_FIXED_ARGS)                                                                      \
-  X(RymResult, RowPipeK5_8u16s_C3R, RYM_ROW_FIXED(uint8_t, const uint8_t*),                  \
-    (roi.width > kRow8uNarrowUpToC3 ? RowStageK5_8u16s_C3R : RowStageK5_8u16s_C3R_Narrow),  \
-    RYM_ROW_FIXED_ARGS)                                                                      \
-  X(RymResult, RowPipeKN_8u16s_C3R, RYM_ROW_GENERAL(uint8_t, const uint8_t*),                \
-    (roi.width > kRow8uNarrowUpToC3 ? RowStageKN_8u16s_C3R : RowStageKN_8u16s_C3R_Narrow),  \
-    RYM_ROW_GENERAL_ARGS)                                                                    \
+  /* 8u16s: every stage and per-size driver runs the stage table's row */                  \
+  X(RymResult, RowPipeK3_8u16s_C1R, RYM_ROW_FIXED(uint8_t, uint8_t), RunRow8uStage,          \
+    RYM_ROW8U_ARGS(Row8uStageId::kK3C1, 3, &borderValue))                                    \
+  X(RymResult, RowPipeK5_8u16s_C1R, RYM_ROW_FIXED(uint8_t, uint8_t), RunRow8uStage,          \
+    RYM_ROW8U_ARGS(PickRow8uStage(5, roi.width, 1), 5, &borderValue))                        \
+  X(RymResult, RowPipeKN_8u16s_C1R, RYM_ROW_GENERAL(uint8_t, uint8_t), RunRow8uStage,        \
+    RYM_ROW8U_ARGS(PickRow8uStage(kernelSize, roi.width, 1), kernelSize, &borderValue))      \
+  X(RymResult, RowPipeK3_8u16s_C3R, RYM_ROW_FIXED(uint8_t, const uint8_t*), RunRow8uStage,   \
+    RYM_ROW8U_ARGS(PickRow8uStage(3, roi.width, 3), 3, borderValue))                         \
+  X(RymResult, RowPipeK5_8u16s_C3R, RYM_ROW_FIXED(uint8_t, const uint8_t*), RunRow8uStage,   \
+    RYM_ROW8U_ARGS(PickRow8uStage(5, roi.width, 3), 5, borderValue))                         \
+  X(RymResult, RowPipeKN_8u16s_C3R, RYM_ROW_GENERAL(uint8_t, const uint8_t*), RunRow8uStage, \
+    RYM_ROW8U_ARGS(PickRow8uStage(kernelSize, roi.width, 3), kernelSize, borderValue))       \
+  RYM_ROW8U_STAGE(X, RowStageK3_8u16s_C1R, FIXED, uint8_t, kK3C1, 3, &borderValue)           \
+  RYM_ROW8U_STAGE(X, RowStageK5_8u16s_C1R, FIXED, uint8_t, kK5C1, 5, &borderValue)           \
+  RYM_ROW8U_STAGE(X, RowStageK5_8u16s_C1R_Narrow, FIXED, uint8_t, kK5C1Narrow, 5,            \
+                  &borderValue)                                                              \
+  RYM_ROW8U_STAGE(X, RowStageKN_8u16s_C1R, GENERAL, uint8_t, kKNC1, kernelSize, &borderValue) \
+  RYM_ROW8U_STAGE(X, RowStageKN_8u16s_C1R_Narrow, GENERAL, uint8_t, kKNC1Narrow, kernelSize, \
+                  &borderValue)                                                              \
+  RYM_ROW8U_STAGE(X, RowStageK3_8u16s_C3R, FIXED, const uint8_t*, kK3C3, 3, borderValue)     \
+  RYM_ROW8U_STAGE(X, RowStageK3_8u16s_C3R_Narrow, FIXED, const uint8_t*, kK3C3Narrow, 3,     \
+                  borderValue)                                                               \
+  RYM_ROW8U_STAGE(X, RowStageK5_8u16s_C3R, FIXED, const uint8_t*, kK5C3, 5, borderValue)     \
+  RYM_ROW8U_STAGE(X, RowStageK5_8u16s_C3R_Narrow, FIXED, const uint8_t*, kK5C3Narrow, 5,     \
+                  borderValue)                                                               \
+  RYM_ROW8U_STAGE(X, RowStageKN_8u16s_C3R, GENERAL, const uint8_t*, kKNC3, kernelSize,       \
+                  borderValue)                                                               \
+  RYM_ROW8U_STAGE(X, RowStageKN_8u16s_C3R_Narrow, GENERAL, const uint8_t*, kKNC3Narrow,      \
+                  kernelSize, borderValue)                                                   \
   /* low precision */                                                                        \
   X(RymResult, RowPipeK3_Low_16s_C1R, RYM_ROW_FIXED(int16_t, int16_t),                       \
     RowStageK3_Low_16s_C1R, RYM_ROW_FIXED_ARGS)                                              \

@@ -36,6 +36,20 @@ int64_t RowPipeBufferSize_8u16s_C3R(int kernelSize);
 // drivers are generated in row_names.cc.
 constexpr int kRow8uWideFromC1 = 256;
 constexpr int kRow8uNarrowUpToC3 = 512;
+
+// The stages of the 8u16s row pass (one-channel, then three-channel; the wide form, then the
+// narrow one). Every per-type and per-size driver classifies its call once into one of them,
+// and every named stage below is a thin wrapper (row_names.cc) over RunRow8uStage.
+enum class Row8uStageId : int32_t {
+  kK3C1, kK5C1, kK5C1Narrow, kKNC1, kKNC1Narrow,
+  kK3C3, kK3C3Narrow, kK5C3, kK5C3Narrow, kKNC3, kKNC3Narrow,
+};
+Row8uStageId PickRow8uStage(int kernelSize, int width, int C);
+// pValues: the C border values; the fixed-size stages take kernelSize 3 or 5.
+RymResult RunRow8uStage(Row8uStageId id, const uint8_t* pSrc, int srcStep, int16_t** ppDst,
+                        uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
+                        int kernelSize, int anchor, int borderType, const uint8_t* pValues,
+                        int divisor);
 RymResult RowPipeK3_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
                               RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
                               uint8_t borderValue, int divisor);
