@@ -12,12 +12,13 @@
 namespace rym {
 
 // What a walk needs of its call: the region, the kernel geometry and where the edge layout
-// goes. T: source element, O: output element, C channels.
-template <typename T, typename O>
+// goes. T: source element, O: output element, Rows: the table of output rows (of O* or of
+// void* pointing to O).
+template <typename T, typename O, typename Rows = O* const*>
 struct RowWalk {
   const T* src;
   ptrdiff_t srcStep;   // elements
-  O* const* dst;
+  Rows dst;
   int32_t w, h, K, a, code;
   const T* values;     // C border values
   T* edge;             // the edge layout
@@ -27,8 +28,8 @@ struct RowWalk {
 // edgeRun(window, out, pixels) makes `pixels` outputs from consecutive windows of the edge
 // layout; midRun(row, out, pixels) the w - K + 1 middle outputs from the row. Returns false
 // when it stopped at a null row (earlier rows are written).
-template <int C, typename T, typename O, typename EdgeRun, typename MidRun>
-bool WalkRows(const RowWalk<T, O>& g, const EdgeRun& edgeRun, const MidRun& midRun) {
+template <int C, typename T, typename O, typename Rows, typename EdgeRun, typename MidRun>
+bool WalkRows(const RowWalk<T, O, Rows>& g, const EdgeRun& edgeRun, const MidRun& midRun) {
   const int64_t w = g.w, K = g.K, a = g.a;
   const int64_t nl = a < w ? a : w;
   const int64_t M = w >= K ? w - K + 1 : 0;
@@ -39,7 +40,7 @@ bool WalkRows(const RowWalk<T, O>& g, const EdgeRun& edgeRun, const MidRun& midR
   const RowEdgePlan edges(g.w, g.K, g.a, g.code);
   const T* right = g.edge + ptrdiff_t(edges.right) * C;
   for (int64_t y = 0; y < g.h; ++y) {
-    O* out = g.dst[y];
+    O* out = static_cast<O*>(g.dst[y]);
     if (!out && g.nullRowStops) return false;
     const T* row = g.src + y * g.srcStep;
     if (edges.usable()) {
