@@ -28,6 +28,16 @@ inline int16_t LowpVectorForm(int16_t s16, int16_t r) {
 int64_t LowpRowBufferSize_C1R(int kernelSize);
 int64_t LowpRowBufferSize_C3R(int kernelSize);
 
+// ---- Per-type drivers (srcStep in bytes): the per-size driver of the kernel size -----------
+RymResult RowPipe_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
+                              RymSize32 roiSize, const int16_t* pKernel, int kernelSize,
+                              int anchor, int borderType, int16_t borderValue, int divisor,
+                              uint8_t* pBuffer);
+RymResult RowPipe_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
+                              RymSize32 roiSize, const int16_t* pKernel, int kernelSize,
+                              int anchor, int borderType, const int16_t* pBorderValue,
+                              int divisor, uint8_t* pBuffer);
+
 // ---- Per-size drivers (srcStep in elements) ----------------------------------------------
 RymResult RowPipeK3_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
