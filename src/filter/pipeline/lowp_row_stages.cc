@@ -4,7 +4,6 @@
 
 #include "common/align.h"
 #include "common/divisor.h"
-#include "filter/pipeline/kernel_size.h"
 #include "filter/pipeline/lowp_row.h"
 #include "filter/pipeline/row_walk.h"
 
@@ -72,7 +71,8 @@ RymResult RunLowpStage(const int16_t* pSrc, int64_t srcStep, int16_t** ppDst, ui
   const LowpPlan plan = PlanLowpStage<C>(pBuffer, k, K, divisor, generalC1, tableOffset);
   // The pieces start at the first even address: the buffer may sit at any byte, and the
   // room before the tap table covers the one byte this may cost.
-  int16_t* pieces = reinterpret_cast<int16_t*>(pBuffer + (reinterpret_cast<uintptr_t>(pBuffer) & 1));
+  int16_t* pieces =
+      reinterpret_cast<int16_t*>(pBuffer + (reinterpret_cast<uintptr_t>(pBuffer) & 1));
   auto ends = [&](const int16_t* window, int16_t* out, int64_t n) {
     for (int64_t x = 0; x < n; ++x) {
       const int16_t* b = window + x * C;
@@ -203,39 +203,6 @@ RymResult RowPipeK5_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDs
   const int64_t st = RowFilterK5SymReplicate_Low_16s_C1R(pSrc, ppDst, w - 2, h, gap, taps,
                                                          streaming);
   return st == 1 ? rymErrNullPointer : rymOk;
-}
-
-// ---- Per-type drivers ----------------------------------------------------------------------
-
-namespace {
-template <typename V, class D3, class D5, class DN>
-RymResult LowpBySize(const int16_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roi,
-                     const int16_t* pKernel, int kernelSize, int anchor, int borderType,
-                     V value, int divisor, uint8_t* pBuffer, D3 k3, D5 k5, DN kn) {
-  auto call = [&](auto driver, auto... k) {
-    return driver(pSrc, srcStep / 2, ppDst, pBuffer, roi, pKernel, k..., anchor, borderType,
-                  value, divisor);
-  };
-  return BySize(kernelSize, call, k3, k5, kn);
-}
-}  // namespace
-
-RymResult RowPipe_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                              RymSize32 roiSize, const int16_t* pKernel, int kernelSize,
-                              int anchor, int borderType, int16_t borderValue, int divisor,
-                              uint8_t* pBuffer) {
-  return LowpBySize(pSrc, srcStep, ppDst, roiSize, pKernel, kernelSize, anchor, borderType,
-                    borderValue, divisor, pBuffer, RowPipeK3_Low_16s_C1R, RowPipeK5_Low_16s_C1R,
-                    RowPipeKN_Low_16s_C1R);
-}
-
-RymResult RowPipe_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                              RymSize32 roiSize, const int16_t* pKernel, int kernelSize,
-                              int anchor, int borderType, const int16_t* pBorderValue,
-                              int divisor, uint8_t* pBuffer) {
-  return LowpBySize(pSrc, srcStep, ppDst, roiSize, pKernel, kernelSize, anchor, borderType,
-                    pBorderValue, divisor, pBuffer, RowPipeK3_Low_16s_C3R, RowPipeK5_Low_16s_C3R,
-                    RowPipeKN_Low_16s_C3R);
 }
 
 int64_t LowpRowBufferSize_C1R(int kernelSize) { return 24 * int64_t(kernelSize) + 96; }

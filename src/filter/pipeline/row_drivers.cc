@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "common/divisor.h"
-#include "filter/pipeline/kernel_size.h"
 #include "filter/pipeline/row_pass.h"
 #include "filter/pipeline/row_stage.h"
 
@@ -61,23 +60,12 @@ RymResult RowPipeK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, u
     for (int j = 0; j < 5; ++j)
       for (int c = 0; c < 4; ++c) u[4 * j + c] = t[j] * rd;
   }
-  RowStageDesc d;
-  d.src = pSrc;
-  d.srcStep = srcStep;
-  d.dst = reinterpret_cast<void* const*>(ppDst);
-  d.w = roi.width;
-  d.h = roi.height;
-  d.K = 5;
-  d.a = anchor;
-  d.code = borderType;
-  d.border = &borderValue;
-  d.channels = 1;
-  d.edge = pBuffer;
+  RowStageDesc d =
+      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, &borderValue, 1, pBuffer);
   d.nullRowStops = true;
   d.taps.f = t;
   d.taps.k = pKernel;
   d.taps.r = rd;
-  d.taps.K = 5;
   d.taps.intSafe = intForm;
   d.taps.s = reinterpret_cast<const float*>(S);
   d.taps.ss = 4;
@@ -108,22 +96,11 @@ RymResult RowPipeKN_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst,
   const int K = kernelSize;
   const float* t = FloatTapBlock16u(pBuffer, pKernel, K, 1, 4);
   if (roi.height < 1) return rymOk;
-  RowStageDesc d;
-  d.src = pSrc;
-  d.srcStep = srcStep;
-  d.dst = reinterpret_cast<void* const*>(ppDst);
-  d.w = roi.width;
-  d.h = roi.height;
-  d.K = K;
-  d.a = anchor;
-  d.code = borderType;
-  d.border = &borderValue;
-  d.channels = 1;
-  d.edge = pBuffer;
+  RowStageDesc d =
+      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, &borderValue, 1, pBuffer);
   d.taps.f = t;
   d.taps.fs = 4;
   d.taps.r = FloatReciprocal(divisor);
-  d.taps.K = K;
   // Edge outputs: 16-lane sums; interior: blocks of eight while more than eight remain
   // (groups of six taps), the last 1 .. 8 by the plain fused chain.
   d.plan.edge = Chain(kRowLanes16, false, true);
@@ -145,65 +122,6 @@ RymResult RowPipeK3_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst,
   const float* t = FloatTapBlock16u(pBuffer, pKernel, 3, 3, 4);
   return RymResult(RowStageK3_16u_C3R_Narrow(pSrc, srcStep, ppDst, roi, t, anchor, borderType,
                                              pBorderValue, divisor, pBuffer));
-}
-// ---- 32f (RowPipeKN_32f_C1R is a stage of its own) ----
-
-// ---- per-type drivers: step in elements, then the per-size driver ----
-RymResult RowPipe_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roi,
-                          const int16_t* pKernel, int kernelSize, int anchor, int borderType,
-                          int16_t borderValue, int divisor, uint8_t* pBuffer) {
-  auto call = [&](auto driver, auto... k) {
-    return driver(pSrc, srcStep >> 1, ppDst, pBuffer, roi, pKernel, k..., anchor, borderType,
-                  borderValue, divisor);
-  };
-  return BySize(kernelSize, call, RowPipeK3_16s_C1R, RowPipeK5_16s_C1R, RowPipeKN_16s_C1R);
-}
-RymResult RowPipe_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roi,
-                          const int16_t* pKernel, int kernelSize, int anchor, int borderType,
-                          const int16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
-  auto call = [&](auto driver, auto... k) {
-    return driver(pSrc, srcStep >> 1, ppDst, pBuffer, roi, pKernel, k..., anchor, borderType,
-                  pBorderValue, divisor);
-  };
-  return BySize(kernelSize, call, RowPipeK3_16s_C3R, RowPipeK5_16s_C3R, RowPipeKN_16s_C3R);
-}
-RymResult RowPipe_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
-                          const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
-                          uint16_t borderValue, int divisor, uint8_t* pBuffer) {
-  auto call = [&](auto driver, auto... k) {
-    return driver(pSrc, srcStep >> 1, ppDst, roi, pKernel, k..., anchor, borderType, borderValue,
-                  divisor, pBuffer);
-  };
-  return BySize(kernelSize, call, RowPipeK3_16u_C1R, RowPipeK5_16u_C1R, RowPipeKN_16u_C1R);
-}
-RymResult RowPipe_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
-                          const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
-                          const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
-  auto call = [&](auto driver, auto... k) {
-    return driver(pSrc, srcStep >> 1, ppDst, roi, pKernel, k..., anchor, borderType, pBorderValue,
-                  divisor, pBuffer);
-  };
-  return BySize(kernelSize, call, RowPipeK3_16u_C3R, RowPipeK5_16u_C3R, RowPipeKN_16u_C3R);
-}
-RymResult RowPipe_32f_C1R(const float* pSrc, int srcStep, float** ppDst, RymSize32 roi,
-                          const float* pTaps, int kernelSize, int anchor, int borderType,
-                          float borderValue, float* pWork) {
-  float* work = AlignUp<float>(pWork, 32);
-  auto call = [&](auto driver, auto... k) {
-    return driver(pSrc, srcStep >> 2, ppDst, work, roi, pTaps, k..., anchor, borderType,
-                  borderValue);
-  };
-  return BySize(kernelSize, call, RowPipeK3_32f_C1R, RowPipeK5_32f_C1R, RowPipeKN_32f_C1R);
-}
-RymResult RowPipe_32f_C3R(const float* pSrc, int srcStep, float** ppDst, RymSize32 roi,
-                          const float* pTaps, int kernelSize, int anchor, int borderType,
-                          const float* pBorderValue, float* pWork) {
-  float* work = AlignUp<float>(pWork, 32);
-  auto call = [&](auto driver, auto... k) {
-    return driver(pSrc, srcStep >> 2, ppDst, work, roi, pTaps, k..., anchor, borderType,
-                  pBorderValue);
-  };
-  return BySize(kernelSize, call, RowPipeK3_32f_C3R, RowPipeK5_32f_C3R, RowPipeKN_32f_C3R);
 }
 
 }  // namespace rym

@@ -4,6 +4,8 @@
 // in row_drivers.cc, rows8u_drivers.cc and lowp_row_stages.cc.
 #include <cstdint>
 
+#include "common/align.h"
+#include "filter/pipeline/kernel_size.h"
 #include "filter/pipeline/lowp_row.h"
 #include "filter/pipeline/row_pass.h"
 #include "filter/pipeline/rows8u.h"
@@ -142,5 +144,51 @@ namespace rym {
   R NAME PARAMS { return R(ROUTINE ARGS); }
 RYM_ROW_NAMES(RYM_ROW_THIN)
 #undef RYM_ROW_THIN
+
+// The per-type drivers (srcStep in bytes): the per-size driver of the kernel size, with the
+// step in elements. Parameters: S source, D destination, P tap and V border value(s).
+#define RYM_ROW_TYPE(S, D, P, V)                                                           \
+  (const S* pSrc, int srcStep, D** ppDst, RymSize32 roi, const P* pKernel, int kernelSize, \
+   int anchor, int borderType, V borderValue, int divisor, uint8_t* pBuffer)
+#define RYM_ROW_TYPE_32F(V)                                                                  \
+  (const float* pSrc, int srcStep, float** ppDst, RymSize32 roi, const float* pTaps,         \
+   int kernelSize, int anchor, int borderType, V borderValue, float* pWork)
+// Argument lists of the per-size drivers; k... is the kernel size where the driver takes it.
+#define RYM_BY_SIZE_BUFFER_FIRST \
+  (pSrc, srcStep >> 1, ppDst, pBuffer, roi, pKernel, k..., anchor, borderType, borderValue, divisor)
+#define RYM_BY_SIZE_BUFFER_LAST \
+  (pSrc, srcStep >> 1, ppDst, roi, pKernel, k..., anchor, borderType, borderValue, divisor, pBuffer)
+#define RYM_BY_SIZE_32F                                                                   \
+  (pSrc, srcStep >> 2, ppDst, AlignUp<float>(pWork, 32), roi, pTaps, k..., anchor,        \
+   borderType, borderValue)
+
+// (name, parameters, the per-size drivers' arguments, the drivers of sizes 3, 5 and others).
+#define RYM_ROW_PER_TYPE(X)                                                                  \
+  X(RowPipe_16s_C1R, RYM_ROW_TYPE(int16_t, int16_t, int16_t, int16_t),                       \
+    RYM_BY_SIZE_BUFFER_FIRST, RowPipeK3_16s_C1R, RowPipeK5_16s_C1R, RowPipeKN_16s_C1R)       \
+  X(RowPipe_16s_C3R, RYM_ROW_TYPE(int16_t, int16_t, int16_t, const int16_t*),                \
+    RYM_BY_SIZE_BUFFER_FIRST, RowPipeK3_16s_C3R, RowPipeK5_16s_C3R, RowPipeKN_16s_C3R)       \
+  X(RowPipe_16u_C1R, RYM_ROW_TYPE(uint16_t, uint16_t, uint16_t, uint16_t),                   \
+    RYM_BY_SIZE_BUFFER_LAST, RowPipeK3_16u_C1R, RowPipeK5_16u_C1R, RowPipeKN_16u_C1R)        \
+  X(RowPipe_16u_C3R, RYM_ROW_TYPE(uint16_t, uint16_t, uint16_t, const uint16_t*),            \
+    RYM_BY_SIZE_BUFFER_LAST, RowPipeK3_16u_C3R, RowPipeK5_16u_C3R, RowPipeKN_16u_C3R)        \
+  X(RowPipe_32f_C1R, RYM_ROW_TYPE_32F(float), RYM_BY_SIZE_32F, RowPipeK3_32f_C1R,            \
+    RowPipeK5_32f_C1R, RowPipeKN_32f_C1R)                                                    \
+  X(RowPipe_32f_C3R, RYM_ROW_TYPE_32F(const float*), RYM_BY_SIZE_32F, RowPipeK3_32f_C3R,     \
+    RowPipeK5_32f_C3R, RowPipeKN_32f_C3R)                                                    \
+  X(RowPipe_Low_16s_C1R, RYM_ROW_TYPE(int16_t, int16_t, int16_t, int16_t),                   \
+    RYM_BY_SIZE_BUFFER_FIRST, RowPipeK3_Low_16s_C1R, RowPipeK5_Low_16s_C1R,                  \
+    RowPipeKN_Low_16s_C1R)                                                                   \
+  X(RowPipe_Low_16s_C3R, RYM_ROW_TYPE(int16_t, int16_t, int16_t, const int16_t*),            \
+    RYM_BY_SIZE_BUFFER_FIRST, RowPipeK3_Low_16s_C3R, RowPipeK5_Low_16s_C3R,                  \
+    RowPipeKN_Low_16s_C3R)
+
+#define RYM_ROW_BY_SIZE(NAME, PARAMS, ARGS, K3, K5, KN)                                  \
+  RymResult NAME PARAMS {                                                                \
+    auto call = [&](auto driver, auto... k) { return RymResult(driver ARGS); };          \
+    return BySize(kernelSize, call, K3, K5, KN);                                         \
+  }
+RYM_ROW_PER_TYPE(RYM_ROW_BY_SIZE)
+#undef RYM_ROW_BY_SIZE
 
 }  // namespace rym

@@ -19,25 +19,6 @@ bool IntSumsFit(const int16_t* k, int K) {
   return s <= 65535;
 }
 
-template <typename T, typename B>
-RowStageDesc Desc(const T* src, int step, T* const* dst, RymSize32 roi, int K, int a, int code,
-                  const B* border, int channels, void* edge) {
-  RowStageDesc d;
-  d.src = src;
-  d.srcStep = step;
-  d.dst = reinterpret_cast<void* const*>(dst);
-  d.w = roi.width;
-  d.h = roi.height;
-  d.K = K;
-  d.a = a;
-  d.code = code;
-  d.border = border;
-  d.channels = channels;
-  d.edge = edge;
-  d.taps.K = K;
-  return d;
-}
-
 // Middle pixels of a row (width - K + 1, or 0).
 int64_t Middle(int w, int K) { return w - K + 1 > 0 ? w - K + 1 : 0; }
 // Blocks of P while more than P middle pixels remain: the last 1 .. P go singly.
@@ -52,7 +33,8 @@ int RowStageK3_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, 
                        int divisor, uint8_t* pBuffer) {
   if (roi.height < 1) return 0;
   const float f[3] = {float(pKernel[0]), float(pKernel[1]), float(pKernel[2])};
-  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 3, anchor, borderType, &borderValue, 1, pBuffer);
+  RowStageDesc d =
+      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, 3, anchor, borderType, &borderValue, 1, pBuffer);
   d.taps.f = f;
   d.taps.k = pKernel;
   d.taps.r = FloatReciprocal(divisor);
@@ -71,7 +53,8 @@ int RowStageK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, 
   if (roi.height < 1) return 0;
   float f[5];
   for (int j = 0; j < 5; ++j) f[j] = float(pKernel[j]);
-  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, &borderValue, 1, pBuffer);
+  RowStageDesc d =
+      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, &borderValue, 1, pBuffer);
   d.taps.f = f;
   d.taps.k = pKernel;
   d.taps.r = FloatReciprocal(divisor);
@@ -90,7 +73,8 @@ int RowStageKN_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, 
   float* f = AlignUp<float>(pBuffer + 8 * int64_t(K), 16) + 4 * int64_t(K) + 4;
   for (int j = 0; j < K; ++j) f[j] = float(pKernel[j]);
   if (roi.height < 1) return 0;
-  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, &borderValue, 1, pBuffer);
+  RowStageDesc d =
+      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, &borderValue, 1, pBuffer);
   d.taps.f = f;
   d.taps.k = pKernel;
   d.taps.r = FloatReciprocal(divisor);
@@ -114,7 +98,8 @@ int RowStage16sC3Small(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, 
     f[j] = float(pKernel[j]);
     s[j] = f[j] * r;
   }
-  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, pBorderValue, 3, pBuffer);
+  RowStageDesc d =
+      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, pBorderValue, 3, pBuffer);
   d.taps.f = f;
   d.taps.s = s;
   d.taps.r = r;
@@ -162,7 +147,8 @@ int RowStageKN_16s_C3R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, 
     s[j] = f[j] * r;
   }
   if (roi.height < 1) return 0;
-  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, pBorderValue, 3, pBuffer);
+  RowStageDesc d =
+      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, pBorderValue, 3, pBuffer);
   d.taps.f = f;
   d.taps.s = s;
   d.taps.r = r;
@@ -175,32 +161,36 @@ int RowStageKN_16s_C3R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, 
 
 // ---- 16u ----
 
-int RowStageK3_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst, RymSize32 roi,
-                       const float* pTaps, int anchor, int borderType, uint16_t borderValue,
-                       int divisor, uint8_t* pBuffer) {
+namespace {
+int RowStage16uC1(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst, RymSize32 roi,
+                  const float* pTaps, int K, int anchor, int borderType, uint16_t borderValue,
+                  int divisor, uint8_t* pBuffer, RowChain ends, RowChain blocks) {
   if (roi.height < 1) return 0;
-  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 3, anchor, borderType, &borderValue, 1, pBuffer);
+  RowStageDesc d = MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType,
+                                    &borderValue, 1, pBuffer);
   d.taps.f = pTaps;
   d.taps.fs = 4;
   d.taps.r = FloatReciprocal(divisor);
-  d.plan.edge = d.plan.rest = Chain(kRowK3Split);
-  d.plan.mid1 = Chain(kRowMidFirst, false, true);
-  d.plan.n1 = int32_t(Middle(roi.width, 3) / 4 * 4);
+  d.plan.edge = d.plan.rest = ends;
+  d.plan.mid1 = blocks;
+  d.plan.n1 = int32_t(Middle(roi.width, K) / 4 * 4);
   return RowStageRun_16u(d);
+}
+}  // namespace
+
+int RowStageK3_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst, RymSize32 roi,
+                       const float* pTaps, int anchor, int borderType, uint16_t borderValue,
+                       int divisor, uint8_t* pBuffer) {
+  return RowStage16uC1(pSrc, srcStep, ppDst, roi, pTaps, 3, anchor, borderType, borderValue,
+                       divisor, pBuffer, Chain(kRowK3Split), Chain(kRowMidFirst, false, true));
 }
 
 int RowStageK5_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst, RymSize32 roi,
                        const float* pTaps, int anchor, int borderType, uint16_t borderValue,
                        int divisor, uint8_t* pBuffer) {
-  if (roi.height < 1) return 0;
-  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, &borderValue, 1, pBuffer);
-  d.taps.f = pTaps;
-  d.taps.fs = 4;
-  d.taps.r = FloatReciprocal(divisor);
-  d.plan.edge = d.plan.rest = Chain(kRowK5Pair, false, true);
-  d.plan.mid1 = Chain(kRowDownFirst, false, true);
-  d.plan.n1 = int32_t(Middle(roi.width, 5) / 4 * 4);
-  return RowStageRun_16u(d);
+  return RowStage16uC1(pSrc, srcStep, ppDst, roi, pTaps, 5, anchor, borderType, borderValue,
+                       divisor, pBuffer, Chain(kRowK5Pair, false, true),
+                       Chain(kRowDownFirst, false, true));
 }
 
 namespace {
@@ -209,7 +199,8 @@ int RowStage16uC3(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst, Rym
                   const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer, int P,
                   RowChain single, RowChain block) {
   if (roi.height < 1) return 0;
-  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, pBorderValue, 3, pBuffer);
+  RowStageDesc d =
+      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, pBorderValue, 3, pBuffer);
   d.taps.f = pTaps;
   d.taps.fs = copies;
   d.taps.r = FloatReciprocal(divisor);
@@ -255,7 +246,8 @@ int RowStageK3_32f_C1R(const float* pSrc, int srcStep, float* const* ppDst, floa
                        RymSize32 roi, const float* pTaps, int anchor, int borderType,
                        float borderValue) {
   if (roi.height < 1) return 0;
-  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 3, anchor, borderType, &borderValue, 1, pWork);
+  RowStageDesc d =
+      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, 3, anchor, borderType, &borderValue, 1, pWork);
   d.taps.f = pTaps;
   d.taps.fs = 8;
   d.plan.edge = d.plan.mid1 = d.plan.rest = Chain(kRowMidFirst);
@@ -266,7 +258,8 @@ int RowStageK5_32f_C1R(const float* pSrc, int srcStep, float* const* ppDst, floa
                        RymSize32 roi, const float* pTaps, int anchor, int borderType,
                        float borderValue) {
   if (roi.height < 1) return 0;
-  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, &borderValue, 1, pWork);
+  RowStageDesc d =
+      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, &borderValue, 1, pWork);
   d.taps.f = pTaps;
   d.taps.fs = 8;
   d.plan.edge = d.plan.rest = Chain(kRowMidFirst);
@@ -284,7 +277,8 @@ RymResult RowPipeKN_32f_C1R(const float* pSrc, int srcStep, float** ppDst, float
                             int borderType, float borderValue) {
   if (roi.height < 1) return rymOk;
   const int K = kernelSize;
-  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, &borderValue, 1, pWork);
+  RowStageDesc d =
+      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, &borderValue, 1, pWork);
   d.taps.f = pTaps;
   d.taps.fs = 8;
   d.plan.edge = Chain(kRowFma);
@@ -311,7 +305,8 @@ int RowStageK3_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, floa
                        RymSize32 roi, const float* pTaps, int anchor, int borderType,
                        const float* pBorderValue) {
   if (roi.height < 1) return 0;
-  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 3, anchor, borderType, pBorderValue, 3, pWork);
+  RowStageDesc d =
+      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, 3, anchor, borderType, pBorderValue, 3, pWork);
   d.taps.f = pTaps;
   d.taps.fs = 8;
   const int64_t w = roi.width;
@@ -327,7 +322,8 @@ int RowStageK5_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, floa
                        RymSize32 roi, const float* pTaps, int anchor, int borderType,
                        const float* pBorderValue) {
   if (roi.height < 1) return 0;
-  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, pBorderValue, 3, pWork);
+  RowStageDesc d =
+      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, pBorderValue, 3, pWork);
   d.taps.f = pTaps;
   d.taps.fs = 8;
   const int64_t w = roi.width;
@@ -344,7 +340,8 @@ int RowStageKN_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, floa
                        int borderType, const float* pBorderValue) {
   if (roi.height < 1) return 0;
   const int K = kernelSize;
-  RowStageDesc d = Desc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, pBorderValue, 3, pWork);
+  RowStageDesc d =
+      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, pBorderValue, 3, pWork);
   d.taps.f = pTaps;
   d.taps.fs = 8;
   const int64_t wk = int64_t(roi.width) - K;
