@@ -26,17 +26,15 @@ constexpr int32_t kColumnK3NarrowUpTo = 256;
 
 // Parameter lists of the drivers (S source, D destination, P tap element); the buffer is
 // unused by some of them.
-#define RYM_COL_FIXED(S, D, P)                                                               \
-  (const S* const* ppSrc, D* pDst, int32_t dstStep, RymSize32 size, const P* pKernel,        \
-   int32_t divisor, [[maybe_unused]] uint8_t* pBuffer)
-#define RYM_COL_GENERAL(S, D, P)                                                             \
-  (const S* const* ppSrc, D* pDst, int32_t dstStep, RymSize32 size, const P* pKernel,        \
-   int32_t kernelSize, int32_t divisor, [[maybe_unused]] uint8_t* pBuffer)
-#define RYM_COL_FIXED_NOBUF (const int16_t* const* ppSrc, int16_t* pDst, int32_t dstStep,    \
-                             RymSize32 size, const int16_t* pKernel, int32_t divisor)
-#define RYM_COL_GENERAL_NOBUF (const int16_t* const* ppSrc, int16_t* pDst, int32_t dstStep,  \
-                               RymSize32 size, const int16_t* pKernel, int32_t kernelSize,  \
-                               int32_t divisor)
+#define RYM_COL_HEAD(S, D, P) \
+  const S* const* ppSrc, D* pDst, int32_t dstStep, RymSize32 size, const P* pKernel
+#define RYM_COL_FIXED(S, D, P) \
+  (RYM_COL_HEAD(S, D, P), int32_t divisor, [[maybe_unused]] uint8_t* pBuffer)
+#define RYM_COL_GENERAL(S, D, P) \
+  (RYM_COL_HEAD(S, D, P), int32_t kernelSize, int32_t divisor, [[maybe_unused]] uint8_t* pBuffer)
+#define RYM_COL_FIXED_NOBUF (RYM_COL_HEAD(int16_t, int16_t, int16_t), int32_t divisor)
+#define RYM_COL_GENERAL_NOBUF \
+  (RYM_COL_HEAD(int16_t, int16_t, int16_t), int32_t kernelSize, int32_t divisor)
 #define RYM_COL_32F_FIXED (const float* const* ppSrc, float* pDst, int32_t dstStep,          \
                            RymSize32 size, const float* pTaps)
 #define RYM_COL_32F_GENERAL (const float* const* ppSrc, float* pDst, int32_t dstStep,        \
