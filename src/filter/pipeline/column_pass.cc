@@ -18,30 +18,30 @@ namespace {
 #define RYM_COL_BUFFER_K (ppSrc, pDst, step, size, pKernel, kernelSize, divisor, pBuffer)
 #define RYM_COL_NO_BUFFER (ppSrc, pDst, step, size, pKernel, divisor)
 #define RYM_COL_NO_BUFFER_K (ppSrc, pDst, step, size, pKernel, kernelSize, divisor)
-#define RYM_COLUMN_FORMS(X)                                                                  \
-  X(Form16s8s, int16_t, int8_t, int16_t, ColumnPipeK3_16s8s_C1R, RYM_COL_BUFFER,             \
-    ColumnPipeK5_16s8s_C1R, RYM_COL_BUFFER, ColumnPipeKN_16s8s_C1R, RYM_COL_BUFFER_K)        \
-  X(Form16s8u, int16_t, uint8_t, int16_t, ColumnPipeK3_16s8u_C1R, RYM_COL_BUFFER,            \
-    ColumnPipeK5_16s8u_C1R, RYM_COL_BUFFER, ColumnPipeKN_16s8u_C1R, RYM_COL_BUFFER_K)        \
-  X(Form16s, int16_t, int16_t, int16_t, ColumnPipeK3_16s_C1R, RYM_COL_BUFFER,                \
-    ColumnPipeK5_16s_C1R, RYM_COL_BUFFER, ColumnPipeKN_16s_C1R, RYM_COL_BUFFER_K)            \
-  X(Form16u, uint16_t, uint16_t, uint16_t, ColumnPipeK3_16u_C1R, RYM_COL_BUFFER,             \
-    ColumnPipeK5_16u_C1R, RYM_COL_BUFFER, ColumnPipeKN_16u_C1R, RYM_COL_BUFFER_K)            \
-  X(FormLow16s, int16_t, int16_t, int16_t, ColumnPipeK3_Low_16s_C1R, RYM_COL_NO_BUFFER,      \
+#define RYM_COLUMN_FORMS(X)                                                                      \
+  X(Form16s8s, int16_t, int8_t, int16_t, ColumnPipeK3_16s8s_C1R, RYM_COL_BUFFER,                 \
+    ColumnPipeK5_16s8s_C1R, RYM_COL_BUFFER, ColumnPipeKN_16s8s_C1R, RYM_COL_BUFFER_K)            \
+  X(Form16s8u, int16_t, uint8_t, int16_t, ColumnPipeK3_16s8u_C1R, RYM_COL_BUFFER,                \
+    ColumnPipeK5_16s8u_C1R, RYM_COL_BUFFER, ColumnPipeKN_16s8u_C1R, RYM_COL_BUFFER_K)            \
+  X(Form16s, int16_t, int16_t, int16_t, ColumnPipeK3_16s_C1R, RYM_COL_BUFFER,                    \
+    ColumnPipeK5_16s_C1R, RYM_COL_BUFFER, ColumnPipeKN_16s_C1R, RYM_COL_BUFFER_K)                \
+  X(Form16u, uint16_t, uint16_t, uint16_t, ColumnPipeK3_16u_C1R, RYM_COL_BUFFER,                 \
+    ColumnPipeK5_16u_C1R, RYM_COL_BUFFER, ColumnPipeKN_16u_C1R, RYM_COL_BUFFER_K)                \
+  X(FormLow16s, int16_t, int16_t, int16_t, ColumnPipeK3_Low_16s_C1R, RYM_COL_NO_BUFFER,          \
     ColumnPipeK5_Low_16s_C1R, RYM_COL_BUFFER, ColumnPipeKN_Low_16s_C1R, RYM_COL_NO_BUFFER_K)
 
-#define RYM_COLUMN_FORM(FORM, S, D, P, K3, K3_ARGS, K5, K5_ARGS, KN, KN_ARGS)              \
-  struct FORM {                                                                            \
-    using Src = S;                                                                         \
-    using Dst = D;                                                                         \
-    using Tap = P;                                                                         \
-    static int32_t Run(const Src* const* ppSrc, Dst* pDst, int32_t step, RymSize32 size,   \
-                       const Tap* pKernel, int32_t kernelSize, int32_t divisor,            \
-                       [[maybe_unused]] uint8_t* pBuffer) {                                \
-      if (kernelSize == 3) return K3 K3_ARGS;                                              \
-      if (kernelSize == 5) return K5 K5_ARGS;                                              \
-      return KN KN_ARGS;                                                                   \
-    }                                                                                      \
+#define RYM_COLUMN_FORM(FORM, S, D, P, K3, K3_ARGS, K5, K5_ARGS, KN, KN_ARGS)                    \
+  struct FORM {                                                                                  \
+    using Src = S;                                                                               \
+    using Dst = D;                                                                               \
+    using Tap = P;                                                                               \
+    static int32_t Run(const Src* const* ppSrc, Dst* pDst, int32_t step, RymSize32 size,         \
+                       const Tap* pKernel, int32_t kernelSize, int32_t divisor,                  \
+                       [[maybe_unused]] uint8_t* pBuffer) {                                      \
+      if (kernelSize == 3) return K3 K3_ARGS;                                                    \
+      if (kernelSize == 5) return K5 K5_ARGS;                                                    \
+      return KN KN_ARGS;                                                                         \
+    }                                                                                            \
   };
 RYM_COLUMN_FORMS(RYM_COLUMN_FORM)
 #undef RYM_COLUMN_FORM
@@ -123,20 +123,20 @@ RymResult ColumnBufferSize(RymSize32 roi, int32_t kernelSize, int32_t* pBufferSi
 }  // namespace rym
 
 // One line per exported integer form: name suffix, form, channels.
-#define RYM_COLUMN_INTEGER_FORMS(X)                                         \
-  X(16s8s_C1R, Form16s8s, 1) X(16s8s_C3R, Form16s8s, 3)                    \
-  X(16s8u_C1R, Form16s8u, 1) X(16s8u_C3R, Form16s8u, 3)                    \
-  X(16s_C1R, Form16s, 1) X(16s_C3R, Form16s, 3)                            \
-  X(16u_C1R, Form16u, 1) X(16u_C3R, Form16u, 3)                            \
+#define RYM_COLUMN_INTEGER_FORMS(X)                                                              \
+  X(16s8s_C1R, Form16s8s, 1) X(16s8s_C3R, Form16s8s, 3)                                          \
+  X(16s8u_C1R, Form16s8u, 1) X(16s8u_C3R, Form16s8u, 3)                                          \
+  X(16s_C1R, Form16s, 1) X(16s_C3R, Form16s, 3)                                                  \
+  X(16u_C1R, Form16u, 1) X(16u_C3R, Form16u, 3)                                                  \
   X(Low_16s_C1R, FormLow16s, 1) X(Low_16s_C3R, FormLow16s, 3)
 
-#define RYM_COLUMN_INTEGER_PASS(SUFFIX, FORM, CH)                                              \
-  extern "C" RYM_API RymResult rymiFilterColumnPipeline_##SUFFIX(                             \
-      const rym::FORM::Src* const* ppSrc, rym::FORM::Dst* pDst, int32_t dstStep,               \
-      RymSize32 dstRoiSize, const rym::FORM::Tap* pKernel, int32_t kernelSize,                 \
-      int32_t divisor, uint8_t* pBuffer) {                                                     \
-    return rym::RunIntegerColumnPass<rym::FORM>(ppSrc, pDst, dstStep, dstRoiSize, pKernel,     \
-                                                kernelSize, divisor, pBuffer, CH);             \
+#define RYM_COLUMN_INTEGER_PASS(SUFFIX, FORM, CH)                                                \
+  extern "C" RYM_API RymResult rymiFilterColumnPipeline_##SUFFIX(                                \
+      const rym::FORM::Src* const* ppSrc, rym::FORM::Dst* pDst, int32_t dstStep,                 \
+      RymSize32 dstRoiSize, const rym::FORM::Tap* pKernel, int32_t kernelSize,                   \
+      int32_t divisor, uint8_t* pBuffer) {                                                       \
+    return rym::RunIntegerColumnPass<rym::FORM>(ppSrc, pDst, dstStep, dstRoiSize, pKernel,       \
+                                                kernelSize, divisor, pBuffer, CH);               \
   }
 RYM_COLUMN_INTEGER_FORMS(RYM_COLUMN_INTEGER_PASS)
 #undef RYM_COLUMN_INTEGER_PASS
@@ -156,15 +156,15 @@ extern "C" RYM_API RymResult rymiFilterColumnPipeline_32f_C3R(const float* const
 }
 
 // Buffer sizes: name suffix, rule, channels.
-#define RYM_COLUMN_SIZE_FORMS(X)                                                           \
-  X(16s8s_C1R, k16s, 1) X(16s8s_C3R, k16s, 3) X(16s8u_C1R, k16s, 1) X(16s8u_C3R, k16s, 3) \
-  X(16s_C1R, k16s, 1) X(16s_C3R, k16s, 3) X(16u_C1R, k16u, 1) X(16u_C3R, k16u, 3)         \
+#define RYM_COLUMN_SIZE_FORMS(X)                                                                 \
+  X(16s8s_C1R, k16s, 1) X(16s8s_C3R, k16s, 3) X(16s8u_C1R, k16s, 1) X(16s8u_C3R, k16s, 3)        \
+  X(16s_C1R, k16s, 1) X(16s_C3R, k16s, 3) X(16u_C1R, k16u, 1) X(16u_C3R, k16u, 3)                \
   X(32f_C1R, k32f, 1) X(32f_C3R, k32f, 3) X(Low_16s_C1R, kLow, 1) X(Low_16s_C3R, kLow, 3)
 
-#define RYM_COLUMN_SIZE_FN(SUFFIX, RULE, CH)                                                  \
-  extern "C" RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_##SUFFIX(               \
-      RymSize32 dstRoiSize, int32_t kernelSize, int32_t* pBufferSize) {                       \
-    return rym::ColumnBufferSize(dstRoiSize, kernelSize, pBufferSize, rym::SizeRule::RULE, CH); \
+#define RYM_COLUMN_SIZE_FN(SUFFIX, RULE, CH)                                                     \
+  extern "C" RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_##SUFFIX(                   \
+      RymSize32 dstRoiSize, int32_t kernelSize, int32_t* pBufferSize) {                          \
+    return rym::ColumnBufferSize(dstRoiSize, kernelSize, pBufferSize, rym::SizeRule::RULE, CH);  \
   }
 RYM_COLUMN_SIZE_FORMS(RYM_COLUMN_SIZE_FN)
 #undef RYM_COLUMN_SIZE_FN

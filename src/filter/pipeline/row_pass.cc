@@ -63,24 +63,24 @@ RymResult RunRowPass(const RowPassForm& form, const T* pSrc, int srcStep, D** pp
 }  // namespace rym
 
 // The forms with a divisor: (name, source element, destination element, tap element).
-#define RYM_ROW_DIVISOR_FORMS(X)        \
-  X(16s, int16_t, int16_t, int16_t)     \
-  X(16u, uint16_t, uint16_t, uint16_t)  \
-  X(8u16s, uint8_t, int16_t, int16_t)   \
+#define RYM_ROW_DIVISOR_FORMS(X)                                                                 \
+  X(16s, int16_t, int16_t, int16_t)                                                              \
+  X(16u, uint16_t, uint16_t, uint16_t)                                                           \
+  X(8u16s, uint8_t, int16_t, int16_t)                                                            \
   X(Low_16s, int16_t, int16_t, int16_t)
 
-#define RYM_ROW_PASS_EXPORT(t, C, T, D, P, V, DIVISOR_PARAM, DIVISOR, DRIVER)                   \
-  extern "C" RYM_API RymResult rymiFilterRowBorderPipeline_##t##_##C##R(                        \
-      const T* pSrc, int srcStep, D** ppDst, RymSize32 roiSize, const P* pKernel,              \
+#define RYM_ROW_PASS_EXPORT(t, C, T, D, P, V, DIVISOR_PARAM, DIVISOR, DRIVER)                    \
+  extern "C" RYM_API RymResult rymiFilterRowBorderPipeline_##t##_##C##R(                         \
+      const T* pSrc, int srcStep, D** ppDst, RymSize32 roiSize, const P* pKernel,                \
       int kernelSize, int anchor, int borderType, V borderValue, DIVISOR_PARAM uint8_t* pBuffer) { \
-    return rym::RunRowPass<DRIVER>(rym::k##t##C, pSrc, srcStep, ppDst, roiSize, pKernel,        \
-                                   kernelSize, anchor, borderType, borderValue, DIVISOR,        \
-                                   pBuffer);                                                    \
+    return rym::RunRowPass<DRIVER>(rym::k##t##C, pSrc, srcStep, ppDst, roiSize, pKernel,         \
+                                   kernelSize, anchor, borderType, borderValue, DIVISOR,         \
+                                   pBuffer);                                                     \
   }
 #define RYM_DIVISOR_PARAM int divisor,
-#define RYM_ROW_DIVISOR_PASS(t, T, D, P)                                                   \
-  RYM_ROW_PASS_EXPORT(t, C1, T, D, P, T, RYM_DIVISOR_PARAM, divisor, rym::RowPipe_##t##_C1R) \
-  RYM_ROW_PASS_EXPORT(t, C3, T, D, P, const T*, RYM_DIVISOR_PARAM, divisor,                \
+#define RYM_ROW_DIVISOR_PASS(t, T, D, P)                                                         \
+  RYM_ROW_PASS_EXPORT(t, C1, T, D, P, T, RYM_DIVISOR_PARAM, divisor, rym::RowPipe_##t##_C1R)     \
+  RYM_ROW_PASS_EXPORT(t, C3, T, D, P, const T*, RYM_DIVISOR_PARAM, divisor,                      \
                       rym::RowPipe_##t##_C3R)
 RYM_ROW_DIVISOR_FORMS(RYM_ROW_DIVISOR_PASS)
 RYM_ROW_PASS_EXPORT(32f, C1, float, float, float, float, , 1,
@@ -92,23 +92,23 @@ RYM_ROW_PASS_EXPORT(32f, C3, float, float, float, const float*, , 1,
 #undef RYM_ROW_PASS_EXPORT
 
 // Buffer sizes in bytes (k the kernel size, at least 1), computed in 64 bits.
-#define RYM_ROW_BUFFER_SIZES(X)                      \
-  X(16s_C1R, 48 * k + 112)                           \
-  X(16s_C3R, 40 * k + 96)                            \
-  X(16u_C1R, 64 * k + 96)                            \
-  X(16u_C3R, 128 * k + 96)                           \
-  X(32f_C1R, 96 * k + 96)                            \
-  X(32f_C3R, 288 * k + 96)                           \
-  X(8u16s_C1R, rym::RowPipeBufferSize_8u16s_C1R(kernelSize)) \
-  X(8u16s_C3R, rym::RowPipeBufferSize_8u16s_C3R(kernelSize)) \
-  X(Low_16s_C1R, rym::LowpRowBufferSize_C1R(kernelSize))     \
+#define RYM_ROW_BUFFER_SIZES(X)                                                                  \
+  X(16s_C1R, 48 * k + 112)                                                                       \
+  X(16s_C3R, 40 * k + 96)                                                                        \
+  X(16u_C1R, 64 * k + 96)                                                                        \
+  X(16u_C3R, 128 * k + 96)                                                                       \
+  X(32f_C1R, 96 * k + 96)                                                                        \
+  X(32f_C3R, 288 * k + 96)                                                                       \
+  X(8u16s_C1R, rym::RowPipeBufferSize_8u16s_C1R(kernelSize))                                     \
+  X(8u16s_C3R, rym::RowPipeBufferSize_8u16s_C3R(kernelSize))                                     \
+  X(Low_16s_C1R, rym::LowpRowBufferSize_C1R(kernelSize))                                         \
   X(Low_16s_C3R, rym::LowpRowBufferSize_C3R(kernelSize))
 
-#define RYM_ROW_BUFFER_SIZE_FN(form, bytes)                                         \
-  extern "C" RYM_API RymResult rymiFilterRowBorderPipelineGetBufferSize_##form(      \
-      RymSize32 roiSize, int kernelSize, int* pBufferSize) {                        \
-    const int64_t k = kernelSize;                                                   \
-    return rym::StoreRowBufferSize(roiSize, kernelSize, pBufferSize, k >= 1 ? (bytes) : 0); \
+#define RYM_ROW_BUFFER_SIZE_FN(form, bytes)                                                      \
+  extern "C" RYM_API RymResult rymiFilterRowBorderPipelineGetBufferSize_##form(                  \
+      RymSize32 roiSize, int kernelSize, int* pBufferSize) {                                     \
+    const int64_t k = kernelSize;                                                                \
+    return rym::StoreRowBufferSize(roiSize, kernelSize, pBufferSize, k >= 1 ? (bytes) : 0);      \
   }
 RYM_ROW_BUFFER_SIZES(RYM_ROW_BUFFER_SIZE_FN)
 #undef RYM_ROW_BUFFER_SIZE_FN
