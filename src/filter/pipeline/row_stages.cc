@@ -240,48 +240,55 @@ int RowStageKN_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst
                        Chain(kRowGrouped3, false, true));
 }
 
-// ---- 32f ----
+// ---- 32f: tap j at pTaps[8 j] ----
+
+namespace {
+// Ends and rest by one chain, the first n1 middle outputs by another.
+RowZonePlan Zones(RowChain ends, RowChain mid1, int64_t n1) {
+  RowZonePlan z;
+  z.edge = z.rest = ends;
+  z.mid1 = mid1;
+  z.n1 = int32_t(n1);
+  return z;
+}
+
+int RowStage32f(const float* pSrc, int srcStep, float* const* ppDst, float* pWork, RymSize32 roi,
+                const float* pTaps, int K, int anchor, int borderType, const float* values,
+                int C, const RowZonePlan& zones) {
+  if (roi.height < 1) return 0;
+  RowStageDesc d =
+      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, values, C, pWork);
+  d.taps.f = pTaps;
+  d.taps.fs = 8;
+  d.plan = zones;
+  return RowStageRun_32f(d);
+}
+}  // namespace
 
 int RowStageK3_32f_C1R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
                        RymSize32 roi, const float* pTaps, int anchor, int borderType,
                        float borderValue) {
-  if (roi.height < 1) return 0;
-  RowStageDesc d =
-      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, 3, anchor, borderType, &borderValue, 1, pWork);
-  d.taps.f = pTaps;
-  d.taps.fs = 8;
-  d.plan.edge = d.plan.mid1 = d.plan.rest = Chain(kRowMidFirst);
-  return RowStageRun_32f(d);
+  return RowStage32f(pSrc, srcStep, ppDst, pWork, roi, pTaps, 3, anchor, borderType,
+                     &borderValue, 1, Zones(Chain(kRowMidFirst), Chain(kRowMidFirst), 0));
 }
 
 int RowStageK5_32f_C1R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
                        RymSize32 roi, const float* pTaps, int anchor, int borderType,
                        float borderValue) {
-  if (roi.height < 1) return 0;
-  RowStageDesc d =
-      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, &borderValue, 1, pWork);
-  d.taps.f = pTaps;
-  d.taps.fs = 8;
-  d.plan.edge = d.plan.rest = Chain(kRowMidFirst);
   // The first 16b interior outputs, b = floor((q - 1) / 2) with q = floor((w - 3) / 8), take
   // the last-tap-first chain when b >= 2.
   const int64_t q = (int64_t(roi.width) - 3) >= 0 ? (int64_t(roi.width) - 3) / 8 : -1;
   const int64_t b = q >= 1 ? (q - 1) / 2 : -1;
-  d.plan.mid1 = Chain(kRowDownFirst);
-  d.plan.n1 = b >= 2 ? int32_t(16 * b) : 0;
-  return RowStageRun_32f(d);
+  return RowStage32f(pSrc, srcStep, ppDst, pWork, roi, pTaps, 5, anchor, borderType,
+                     &borderValue, 1,
+                     Zones(Chain(kRowMidFirst), Chain(kRowDownFirst), b >= 2 ? 16 * b : 0));
 }
 
 RymResult RowPipeKN_32f_C1R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
                             RymSize32 roi, const float* pTaps, int kernelSize, int anchor,
                             int borderType, float borderValue) {
-  if (roi.height < 1) return rymOk;
   const int K = kernelSize;
-  RowStageDesc d =
-      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, &borderValue, 1, pWork);
-  d.taps.f = pTaps;
-  d.taps.fs = 8;
-  d.plan.edge = Chain(kRowFma);
+  RowZonePlan z = Zones(Chain(kRowFma), Chain(kRowFma), 0);
   const int64_t w = roi.width;
   if (w >= 33 && w > K) {
     // Interior kernel: 16-output blocks while more than 16 remain, then 8-output blocks
@@ -289,68 +296,45 @@ RymResult RowPipeKN_32f_C1R(const float* pSrc, int srcStep, float** ppDst, float
     int64_t rem = w - K + 1, n1 = 0, n2 = 0;
     while (rem > 16) n1 += 16, rem -= 16;
     while (rem > 8) n2 += 8, rem -= 8;
-    d.plan.mid1 = Chain(kRowG5);
-    d.plan.n1 = int32_t(n1);
-    d.plan.mid2 = Chain(kRowG6);
-    d.plan.n2 = int32_t(n2);
-    d.plan.rest = Chain(kRowG3);
-  } else {
-    d.plan.rest = Chain(kRowFma);
+    z.mid1 = Chain(kRowG5);
+    z.n1 = int32_t(n1);
+    z.mid2 = Chain(kRowG6);
+    z.n2 = int32_t(n2);
+    z.rest = Chain(kRowG3);
   }
-  RowStageRun_32f(d);
+  RowStage32f(pSrc, srcStep, ppDst, pWork, roi, pTaps, K, anchor, borderType, &borderValue, 1, z);
   return rymOk;
 }
 
 int RowStageK3_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
                        RymSize32 roi, const float* pTaps, int anchor, int borderType,
                        const float* pBorderValue) {
-  if (roi.height < 1) return 0;
-  RowStageDesc d =
-      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, 3, anchor, borderType, pBorderValue, 3, pWork);
-  d.taps.f = pTaps;
-  d.taps.fs = 8;
   const int64_t w = roi.width;
   const int64_t b16 = w >= 19 ? (w - 3) / 16 : 0;
   const int64_t b8 = 16 * b16 < w - 10 ? (w - 3 - 16 * b16) / 8 : 0;
-  d.plan.edge = d.plan.rest = Chain(kRowUp);
-  d.plan.mid1 = Chain(kRowMidFirst);
-  d.plan.n1 = int32_t(16 * b16 + 8 * b8);
-  return RowStageRun_32f(d);
+  return RowStage32f(pSrc, srcStep, ppDst, pWork, roi, pTaps, 3, anchor, borderType,
+                     pBorderValue, 3, Zones(Chain(kRowUp), Chain(kRowMidFirst), 16 * b16 + 8 * b8));
 }
 
 int RowStageK5_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
                        RymSize32 roi, const float* pTaps, int anchor, int borderType,
                        const float* pBorderValue) {
-  if (roi.height < 1) return 0;
-  RowStageDesc d =
-      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, pBorderValue, 3, pWork);
-  d.taps.f = pTaps;
-  d.taps.fs = 8;
   const int64_t w = roi.width;
   const int64_t b16 = w >= 21 ? (3 * w - 13) / 48 : 0;
   const int64_t b8 = 48 * b16 < 3 * w - 36 ? (3 * w - 48 * b16 - 13) / 24 : 0;
-  d.plan.edge = d.plan.rest = Chain(kRowUp);
-  d.plan.mid1 = Chain(kRowMidFirst);
-  d.plan.n1 = int32_t(16 * b16 + 8 * b8);
-  return RowStageRun_32f(d);
+  return RowStage32f(pSrc, srcStep, ppDst, pWork, roi, pTaps, 5, anchor, borderType,
+                     pBorderValue, 3, Zones(Chain(kRowUp), Chain(kRowMidFirst), 16 * b16 + 8 * b8));
 }
 
 int RowStageKN_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
                        RymSize32 roi, const float* pTaps, int kernelSize, int anchor,
                        int borderType, const float* pBorderValue) {
-  if (roi.height < 1) return 0;
-  const int K = kernelSize;
-  RowStageDesc d =
-      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, pBorderValue, 3, pWork);
-  d.taps.f = pTaps;
-  d.taps.fs = 8;
-  const int64_t wk = int64_t(roi.width) - K;
+  const int64_t wk = int64_t(roi.width) - kernelSize;
   const int64_t b16 = wk >= 16 ? wk / 16 : 0;
   const int64_t b8 = 16 * b16 < wk - 7 ? (wk - 16 * b16) / 8 : 0;
-  d.plan.edge = d.plan.rest = Chain(kRowLanes32);
-  d.plan.mid1 = Chain(kRowGrouped3);
-  d.plan.n1 = int32_t(16 * b16 + 8 * b8);
-  return RowStageRun_32f(d);
+  return RowStage32f(pSrc, srcStep, ppDst, pWork, roi, pTaps, kernelSize, anchor, borderType,
+                     pBorderValue, 3,
+                     Zones(Chain(kRowLanes32), Chain(kRowGrouped3), 16 * b16 + 8 * b8));
 }
 
 // ---- interior kernels ----
