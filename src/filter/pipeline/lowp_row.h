@@ -63,6 +63,13 @@ RymResult RowPipeKN_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDs
                                 const int16_t* pBorderValue, int divisor);
 
 // ---- Row stages: rymOk, or rymErrNullPointer at the first null ppDst[y] ------------------
+// Every named stage is a thin wrapper (row_names.cc) over RunLowpRowStage: C channels, the
+// general-size stage or a fixed-size one (the general one-channel table keeps the two
+// reciprocal vectors in front of the taps), pValues the C border values.
+RymResult RunLowpRowStage(int C, bool general, const int16_t* pSrc, int srcStep, int16_t** ppDst,
+                          uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
+                          int kernelSize, int anchor, int borderType, const int16_t* pValues,
+                          int divisor);
 RymResult RowStageK3_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
                                  uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
                                  int anchor, int borderType, int16_t borderValue, int divisor);

@@ -97,54 +97,16 @@ RymResult RunLowpStage(const int16_t* pSrc, int64_t srcStep, int16_t** ppDst, ui
 
 }  // namespace
 
-// ---- Stages --------------------------------------------------------------------------------
-
-RymResult RowStageK3_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                 int anchor, int borderType, int16_t borderValue, int divisor) {
-  return RunLowpStage<1>(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 3, anchor, borderType,
-                         &borderValue, divisor, false, 24);
-}
-
-RymResult RowStageK5_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                 int anchor, int borderType, int16_t borderValue, int divisor) {
-  return RunLowpStage<1>(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 5, anchor, borderType,
-                         &borderValue, divisor, false, 40);
-}
-
-RymResult RowStageKN_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                 int kernelSize, int anchor, int borderType, int16_t borderValue,
-                                 int divisor) {
-  return RunLowpStage<1>(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, kernelSize, anchor,
-                         borderType, &borderValue, divisor, true,
-                         8 * int64_t(kernelSize));
-}
-
-RymResult RowStageK3_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                 int anchor, int borderType, const int16_t* pBorderValue,
-                                 int divisor) {
-  return RunLowpStage<3>(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 3, anchor, borderType,
-                         pBorderValue, divisor, false, 72);
-}
-
-RymResult RowStageK5_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                 int anchor, int borderType, const int16_t* pBorderValue,
-                                 int divisor) {
-  return RunLowpStage<3>(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 5, anchor, borderType,
-                         pBorderValue, divisor, false, 120);
-}
-
-RymResult RowStageKN_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                 int kernelSize, int anchor, int borderType,
-                                 const int16_t* pBorderValue, int divisor) {
-  return RunLowpStage<3>(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, kernelSize, anchor,
-                         borderType, pBorderValue, divisor, false,
-                         24 * int64_t(kernelSize));
+RymResult RunLowpRowStage(int C, bool general, const int16_t* pSrc, int srcStep, int16_t** ppDst,
+                          uint8_t* pBuffer, RymSize32 roi, const int16_t* pKernel,
+                          int kernelSize, int anchor, int borderType, const int16_t* pValues,
+                          int divisor) {
+  // The tap table follows the edge pieces: 8 bytes a tap and channel.
+  const int64_t tableOffset = 8 * int64_t(C) * kernelSize;
+  return C == 3 ? RunLowpStage<3>(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize, anchor,
+                                  borderType, pValues, divisor, false, tableOffset)
+                : RunLowpStage<1>(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize, anchor,
+                                  borderType, pValues, divisor, general, tableOffset);
 }
 
 // ---- Fused five-tap replicate pass ---------------------------------------------------------

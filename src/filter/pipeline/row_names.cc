@@ -48,6 +48,11 @@ namespace rym {
 #define RYM_ROW8U_STAGE(X, NAME, SIZE, V, STAGE, K, VALUES)                                      \
   X(RymResult, NAME, RYM_ROW_##SIZE(uint8_t, V), RunRow8uStage,                                  \
     RYM_ROW8U_ARGS(Row8uStageId::STAGE, K, VALUES))
+// A named low-precision stage: channels, general size or not, kernel size, values.
+#define RYM_LOWP_STAGE(X, NAME, SIZE, V, C, GENERAL, K, VALUES)                                  \
+  X(RymResult, NAME, RYM_ROW_##SIZE(int16_t, V), RunLowpRowStage,                                \
+    (C, GENERAL, pSrc, srcStep, ppDst, pBuffer, roi, pKernel, K, anchor, borderType, VALUES,     \
+     divisor))
 // A routine whose parameters are those of its canonical routine, in the same order.
 #define RYM_ROW_ALIKE(X, NAME, SIZE, S, V, ROUTINE)                                              \
   X(RymResult, NAME, RYM_ROW_##SIZE(S, V), ROUTINE, RYM_ROW_##SIZE##_ARGS)
@@ -117,6 +122,14 @@ namespace rym {
   RYM_ROW8U_STAGE(X, RowStageKN_8u16s_C3R_Narrow, GENERAL, const uint8_t*, kKNC3Narrow,          \
                   kernelSize, borderValue)                                                       \
   /* low precision */                                                                            \
+  RYM_LOWP_STAGE(X, RowStageK3_Low_16s_C1R, FIXED, int16_t, 1, false, 3, &borderValue)           \
+  RYM_LOWP_STAGE(X, RowStageK5_Low_16s_C1R, FIXED, int16_t, 1, false, 5, &borderValue)           \
+  RYM_LOWP_STAGE(X, RowStageKN_Low_16s_C1R, GENERAL, int16_t, 1, true, kernelSize,               \
+                 &borderValue)                                                                   \
+  RYM_LOWP_STAGE(X, RowStageK3_Low_16s_C3R, FIXED, const int16_t*, 3, false, 3, borderValue)     \
+  RYM_LOWP_STAGE(X, RowStageK5_Low_16s_C3R, FIXED, const int16_t*, 3, false, 5, borderValue)     \
+  RYM_LOWP_STAGE(X, RowStageKN_Low_16s_C3R, GENERAL, const int16_t*, 3, true, kernelSize,        \
+                 borderValue)                                                                    \
   RYM_ROW_ALIKE(X, RowPipeK3_Low_16s_C1R, FIXED, int16_t, int16_t, RowStageK3_Low_16s_C1R)       \
   RYM_ROW_ALIKE(X, RowPipeKN_Low_16s_C1R, GENERAL, int16_t, int16_t, RowStageKN_Low_16s_C1R)     \
   RYM_ROW_ALIKE(X, RowPipeK3_Low_16s_C3R, FIXED, int16_t, const int16_t*, RowStageK3_Low_16s_C3R) \

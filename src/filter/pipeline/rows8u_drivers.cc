@@ -307,13 +307,23 @@ RymResult RunRow8uStage(Row8uStageId id, const uint8_t* pSrc, int srcStep, int16
 
 // ---- Interior kernels with the narrow tap blocks ---------------------------------------
 
+namespace {
+// The fixed-size narrow kernels read tap j (the first of its copies) and the reciprocal from
+// their stage's tap block.
+template <int C, int K>
+void ExactFromNarrowBlock(const NarrowTapLayout& at, const uint8_t* pSrcRow, int16_t* pDst,
+                          const uint8_t* pTapBlock, int64_t count) {
+  int16_t taps[K];
+  for (int j = 0; j < K; ++j) std::memcpy(&taps[j], pTapBlock + at.taps + at.tapBytes * j, 2);
+  float s;
+  std::memcpy(&s, pTapBlock + at.scale, 4);
+  RowExact8u16s(pSrcRow, pDst, count * C, taps, 1, K, C, s);
+}
+}  // namespace
+
 void RowKernelScaledK5_8u16s_C1(const uint8_t* pSrcRow, int16_t* pDst, const uint8_t* pTapBlock,
                                 int64_t count) {
-  int16_t taps[5];
-  for (int j = 0; j < 5; ++j) std::memcpy(&taps[j], pTapBlock + kNarrowK5C1.taps + 16 * j, 2);
-  float s;
-  std::memcpy(&s, pTapBlock + kNarrowK5C1.scale, 4);
-  RowExact8u16s(pSrcRow, pDst, count, taps, 1, 5, 1, s);
+  ExactFromNarrowBlock<1, 5>(kNarrowK5C1, pSrcRow, pDst, pTapBlock, count);
 }
 
 void RowKernelScaledKN_8u16s_C1(const uint8_t* pSrcRow, int16_t* pDst, const uint8_t* pTapArea,
@@ -326,20 +336,12 @@ void RowKernelScaledKN_8u16s_C1(const uint8_t* pSrcRow, int16_t* pDst, const uin
 
 void RowKernelScaledK3_8u16s_C3(const uint8_t* pSrcRow, int16_t* pDst, const uint8_t* pTapBlock,
                                 int64_t count) {
-  int16_t taps[3];
-  for (int j = 0; j < 3; ++j) std::memcpy(&taps[j], pTapBlock + kNarrowK3C3.taps + 32 * j, 2);
-  float s;
-  std::memcpy(&s, pTapBlock + kNarrowK3C3.scale, 4);
-  RowExact8u16s(pSrcRow, pDst, count * 3, taps, 1, 3, 3, s);
+  ExactFromNarrowBlock<3, 3>(kNarrowK3C3, pSrcRow, pDst, pTapBlock, count);
 }
 
 void RowKernelScaledK5_8u16s_C3(const uint8_t* pSrcRow, int16_t* pDst, const uint8_t* pTapBlock,
                                 int64_t count) {
-  int16_t taps[5];
-  for (int j = 0; j < 5; ++j) std::memcpy(&taps[j], pTapBlock + kNarrowK5C3.taps + 32 * j, 2);
-  float s;
-  std::memcpy(&s, pTapBlock + kNarrowK5C3.scale, 4);
-  RowExact8u16s(pSrcRow, pDst, count * 3, taps, 1, 5, 3, s);
+  ExactFromNarrowBlock<3, 5>(kNarrowK5C3, pSrcRow, pDst, pTapBlock, count);
 }
 
 // ---- Per-type drivers ----------------------------------------------------------------------
