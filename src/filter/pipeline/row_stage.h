@@ -129,3 +129,15 @@ inline RowChain Chain(int32_t shape, bool scaled = false, bool timesR = false) {
 }
 
 }  // namespace rym
+
+// The dispatch of one element type's engine and chains (t: 16s, 16u or 32f; T its element),
+// for the HWY_ONCE part of its foreach_target unit.
+#define RYM_ROW_ENGINE_DISPATCH(t, T)                                                          \
+  namespace rym {                                                                              \
+  HWY_EXPORT(RowStageRun##t);                                                                  \
+  HWY_EXPORT(RowChainRun##t);                                                                  \
+  int RowStageRun_##t(const RowStageDesc& d) { return HWY_DYNAMIC_DISPATCH(RowStageRun##t)(d); } \
+  void RowChainRun_##t(const RowChain& c, const T* src, T* out, size_t n, const RowTaps& taps) { \
+    HWY_DYNAMIC_DISPATCH(RowChainRun##t)(c, src, out, n, taps);                               \
+  }                                                                                            \
+  }  // namespace rym
