@@ -90,8 +90,14 @@ int RowStageKN_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, 
 namespace {
 int RowStage16sC3Small(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
                        RymSize32 roi, const int16_t* pKernel, int K, int anchor, int borderType,
-                       const int16_t* pBorderValue, int divisor, int32_t blockPixels) {
+                       const int16_t* pBorderValue, int divisor) {
   if (roi.height < 1) return 0;
+  // 8-pixel blocks while fewer than width - (K + 7) are done, then for kernel size 3 one
+  // 4-pixel block while fewer than width - 6 are done.
+  const int64_t w = roi.width;
+  int64_t blockPixels = 0;
+  while (blockPixels < w - (K + 7)) blockPixels += 8;
+  if (K == 3 && blockPixels < w - 6) blockPixels += 4;
   const float r = FloatReciprocal(divisor);
   float f[5], s[5];
   for (int j = 0; j < K; ++j) {
@@ -105,7 +111,7 @@ int RowStage16sC3Small(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, 
   d.taps.r = r;
   d.plan.edge = d.plan.rest = Chain(kRowMidFirst, false, true);
   d.plan.mid1 = Chain(kRowUp, true, false);
-  d.plan.n1 = blockPixels;
+  d.plan.n1 = int32_t(blockPixels);
   return RowStageRun_16s(d);
 }
 }  // namespace
@@ -113,24 +119,15 @@ int RowStage16sC3Small(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, 
 int RowStageK3_16s_C3R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
                        RymSize32 roi, const int16_t* pKernel, int anchor, int borderType,
                        const int16_t* pBorderValue, int divisor) {
-  // 8-pixel blocks while fewer than width - 10 are done, then one 4-pixel block while fewer
-  // than width - 6 are done.
-  const int64_t w = roi.width;
-  int64_t done = 0;
-  while (done < w - 10) done += 8;
-  if (done < w - 6) done += 4;
   return RowStage16sC3Small(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, 3, anchor, borderType,
-                            pBorderValue, divisor, int32_t(done));
+                            pBorderValue, divisor);
 }
 
 int RowStageK5_16s_C3R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
                        RymSize32 roi, const int16_t* pKernel, int anchor, int borderType,
                        const int16_t* pBorderValue, int divisor) {
-  const int64_t w = roi.width;
-  int64_t done = 0;
-  while (done < w - 12) done += 8;
   return RowStage16sC3Small(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, 5, anchor, borderType,
-                            pBorderValue, divisor, int32_t(done));
+                            pBorderValue, divisor);
 }
 
 int RowStageKN_16s_C3R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
