@@ -1,168 +1,40 @@
-// The row routines that only route a call, generated from one table: each per-size driver
-// here is a thin wrapper over the stage of its size (or the stage its width picks), and each
-// second name stands beside its canonical routine. The drivers with work of their own live
-// in row_drivers.cc, rows8u_drivers.cc and lowp_row_stages.cc.
+// The row routines that only route a call (row_names.h), defined from its tables: each name
+// is a thin wrapper whose body is its table row's routine and arguments.
 #include <cstdint>
 
 #include "common/align.h"
 #include "filter/pipeline/kernel_size.h"
 #include "filter/pipeline/lowp_row.h"
+#include "filter/pipeline/row_names.h"
 #include "filter/pipeline/row_pass.h"
 #include "filter/pipeline/rows8u.h"
 #include "filter/pipeline/rows8u_k5_16s.h"
 
 namespace rym {
 
-// Parameter lists: the 16-bit-result drivers (S source element, V border value or values),
-// the 16u drivers, the 32f drivers, in a fixed-size and a general form.
-#define RYM_ROW_FIXED(S, V)                                                                      \
-  (const S* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer, RymSize32 roi,                 \
-   const int16_t* pKernel, int anchor, int borderType, V borderValue, int divisor)
-#define RYM_ROW_GENERAL(S, V)                                                                    \
-  (const S* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer, RymSize32 roi,                 \
-   const int16_t* pKernel, int kernelSize, int anchor, int borderType, V borderValue,            \
-   int divisor)
+// Argument lists of the routines the names run.
+
 #define RYM_ROW_FIXED_ARGS                                                                       \
   (pSrc, srcStep, ppDst, pBuffer, roi, pKernel, anchor, borderType, borderValue, divisor)
 #define RYM_ROW_GENERAL_ARGS                                                                     \
   (pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize, anchor, borderType, borderValue,     \
    divisor)
-#define RYM_ROW_16U(V, KSIZE)                                                                    \
-  (const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,                           \
-   const uint16_t* pKernel, KSIZE int anchor, int borderType, V borderValue, int divisor,        \
-   uint8_t* pBuffer)
 #define RYM_ROW_16U_ARGS(K, C, COPIES, KSIZE)                                                    \
   (pSrc, srcStep, ppDst, roi, FloatTapBlock16u(pBuffer, pKernel, K, C, COPIES), KSIZE anchor,    \
    borderType, borderValue, divisor, pBuffer)
-#define RYM_ROW_32F(V, KSIZE)                                                                    \
-  (const float* pSrc, int srcStep, float** ppDst, float* pWork, RymSize32 roi,                   \
-   const float* pTaps, KSIZE int anchor, int borderType, V borderValue)
 #define RYM_ROW_32F_ARGS(KSIZE)                                                                  \
   (pSrc, srcStep, ppDst, pWork, roi, pTaps, KSIZE anchor, borderType, borderValue)
-#define RYM_ROW_KERNEL_K5_16S                                                                    \
-  (const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock, int count)
 #define RYM_ROW_KERNEL_K5_16S_ARGS (pSrcRow, pDstRow, pTapBlock, count)
 #define RYM_ROW8U_ARGS(STAGE, K, VALUES)                                                         \
   (STAGE, pSrc, srcStep, ppDst, pBuffer, roi, pKernel, K, anchor, borderType, VALUES, divisor)
-// A named 8u16s stage: its table row.
-#define RYM_ROW8U_STAGE(X, NAME, SIZE, V, STAGE, K, VALUES)                                      \
-  X(RymResult, NAME, RYM_ROW_##SIZE(uint8_t, V), RunRow8uStage,                                  \
-    RYM_ROW8U_ARGS(Row8uStageId::STAGE, K, VALUES))
-// A named low-precision stage: channels, general size or not, kernel size, values.
-#define RYM_LOWP_STAGE(X, NAME, SIZE, V, C, GENERAL, K, VALUES)                                  \
-  X(RymResult, NAME, RYM_ROW_##SIZE(int16_t, V), RunLowpRowStage,                                \
-    (C, GENERAL, pSrc, srcStep, ppDst, pBuffer, roi, pKernel, K, anchor, borderType, VALUES,     \
-     divisor))
-// A routine whose parameters are those of its canonical routine, in the same order.
-#define RYM_ROW_ALIKE(X, NAME, SIZE, S, V, ROUTINE)                                              \
-  X(RymResult, NAME, RYM_ROW_##SIZE(S, V), ROUTINE, RYM_ROW_##SIZE##_ARGS)
-// The kernel-size parameter and argument of the general forms.
-#define RYM_KSIZE_PARAM int kernelSize,
 #define RYM_KSIZE kernelSize,
-
-// (result, name, its parameters, the routine it runs, that routine's arguments). A second
-// name is listed with its canonical routine as the routine it runs.
-#define RYM_ROW_NAMES(X)                                                                         \
-  /* 16s */                                                                                      \
-  X(RymResult, RowPipeK3_16s_C1R, RYM_ROW_FIXED(int16_t, int16_t), RowStageK3_16s_C1R,           \
-    (pSrc, srcStep, ppDst, roi, pKernel, anchor, borderType, borderValue, divisor, pBuffer))     \
-  X(RymResult, RowPipeKN_16s_C1R, RYM_ROW_GENERAL(int16_t, int16_t), RowStageKN_16s_C1R,         \
-    RYM_ROW_GENERAL_ARGS)                                                                        \
-  RYM_ROW_ALIKE(X, RowPipeK3_16s_C3R, FIXED, int16_t, const int16_t*, RowStageK3_16s_C3R)        \
-  RYM_ROW_ALIKE(X, RowPipeK5_16s_C3R, FIXED, int16_t, const int16_t*, RowStageK5_16s_C3R)        \
-  RYM_ROW_ALIKE(X, RowPipeKN_16s_C3R, GENERAL, int16_t, const int16_t*, RowStageKN_16s_C3R)      \
-  /* 16u: the stage's float tap block first */                                                   \
-  X(RymResult, RowPipeK3_16u_C1R, RYM_ROW_16U(uint16_t, ), RowStageK3_16u_C1R,                   \
-    RYM_ROW_16U_ARGS(3, 1, 4, ))                                                                 \
-  X(RymResult, RowPipeK5_16u_C1R, RYM_ROW_16U(uint16_t, ), RowStageK5_16u_C1R,                   \
-    RYM_ROW_16U_ARGS(5, 1, 4, ))                                                                 \
-  X(RymResult, RowPipeK5_16u_C3R, RYM_ROW_16U(const uint16_t*, ), RowStageK5_16u_C3R,            \
-    RYM_ROW_16U_ARGS(5, 3, 8, ))                                                                 \
-  X(RymResult, RowPipeKN_16u_C3R, RYM_ROW_16U(const uint16_t*, RYM_KSIZE_PARAM),                 \
-    RowStageKN_16u_C3R, RYM_ROW_16U_ARGS(kernelSize, 3, 8, RYM_KSIZE))                           \
-  /* 32f */                                                                                      \
-  X(RymResult, RowPipeK3_32f_C1R, RYM_ROW_32F(float, ), RowStageK3_32f_C1R,                      \
-    RYM_ROW_32F_ARGS())                                                                          \
-  X(RymResult, RowPipeK5_32f_C1R, RYM_ROW_32F(float, ), RowStageK5_32f_C1R,                      \
-    RYM_ROW_32F_ARGS())                                                                          \
-  X(RymResult, RowPipeK3_32f_C3R, RYM_ROW_32F(const float*, ), RowStageK3_32f_C3R,               \
-    RYM_ROW_32F_ARGS())                                                                          \
-  X(RymResult, RowPipeK5_32f_C3R, RYM_ROW_32F(const float*, ), RowStageK5_32f_C3R,               \
-    RYM_ROW_32F_ARGS())                                                                          \
-  X(RymResult, RowPipeKN_32f_C3R, RYM_ROW_32F(const float*, RYM_KSIZE_PARAM),                    \
-    RowStageKN_32f_C3R, RYM_ROW_32F_ARGS(RYM_KSIZE))                                             \
-  /* 8u16s: every stage and per-size driver runs the stage table's row */                        \
-  X(RymResult, RowPipeK3_8u16s_C1R, RYM_ROW_FIXED(uint8_t, uint8_t), RunRow8uStage,              \
-    RYM_ROW8U_ARGS(Row8uStageId::kK3C1, 3, &borderValue))                                        \
-  X(RymResult, RowPipeK5_8u16s_C1R, RYM_ROW_FIXED(uint8_t, uint8_t), RunRow8uStage,              \
-    RYM_ROW8U_ARGS(PickRow8uStage(5, roi.width, 1), 5, &borderValue))                            \
-  X(RymResult, RowPipeKN_8u16s_C1R, RYM_ROW_GENERAL(uint8_t, uint8_t), RunRow8uStage,            \
-    RYM_ROW8U_ARGS(PickRow8uStage(kernelSize, roi.width, 1), kernelSize, &borderValue))          \
-  X(RymResult, RowPipeK3_8u16s_C3R, RYM_ROW_FIXED(uint8_t, const uint8_t*), RunRow8uStage,       \
-    RYM_ROW8U_ARGS(PickRow8uStage(3, roi.width, 3), 3, borderValue))                             \
-  X(RymResult, RowPipeK5_8u16s_C3R, RYM_ROW_FIXED(uint8_t, const uint8_t*), RunRow8uStage,       \
-    RYM_ROW8U_ARGS(PickRow8uStage(5, roi.width, 3), 5, borderValue))                             \
-  X(RymResult, RowPipeKN_8u16s_C3R, RYM_ROW_GENERAL(uint8_t, const uint8_t*), RunRow8uStage,     \
-    RYM_ROW8U_ARGS(PickRow8uStage(kernelSize, roi.width, 3), kernelSize, borderValue))           \
-  RYM_ROW8U_STAGE(X, RowStageK3_8u16s_C1R, FIXED, uint8_t, kK3C1, 3, &borderValue)               \
-  RYM_ROW8U_STAGE(X, RowStageK5_8u16s_C1R, FIXED, uint8_t, kK5C1, 5, &borderValue)               \
-  RYM_ROW8U_STAGE(X, RowStageK5_8u16s_C1R_Narrow, FIXED, uint8_t, kK5C1Narrow, 5,                \
-                  &borderValue)                                                                  \
-  RYM_ROW8U_STAGE(X, RowStageKN_8u16s_C1R, GENERAL, uint8_t, kKNC1, kernelSize, &borderValue)    \
-  RYM_ROW8U_STAGE(X, RowStageKN_8u16s_C1R_Narrow, GENERAL, uint8_t, kKNC1Narrow, kernelSize,     \
-                  &borderValue)                                                                  \
-  RYM_ROW8U_STAGE(X, RowStageK3_8u16s_C3R, FIXED, const uint8_t*, kK3C3, 3, borderValue)         \
-  RYM_ROW8U_STAGE(X, RowStageK3_8u16s_C3R_Narrow, FIXED, const uint8_t*, kK3C3Narrow, 3,         \
-                  borderValue)                                                                   \
-  RYM_ROW8U_STAGE(X, RowStageK5_8u16s_C3R, FIXED, const uint8_t*, kK5C3, 5, borderValue)         \
-  RYM_ROW8U_STAGE(X, RowStageK5_8u16s_C3R_Narrow, FIXED, const uint8_t*, kK5C3Narrow, 5,         \
-                  borderValue)                                                                   \
-  RYM_ROW8U_STAGE(X, RowStageKN_8u16s_C3R, GENERAL, const uint8_t*, kKNC3, kernelSize,           \
-                  borderValue)                                                                   \
-  RYM_ROW8U_STAGE(X, RowStageKN_8u16s_C3R_Narrow, GENERAL, const uint8_t*, kKNC3Narrow,          \
-                  kernelSize, borderValue)                                                       \
-  /* low precision */                                                                            \
-  RYM_LOWP_STAGE(X, RowStageK3_Low_16s_C1R, FIXED, int16_t, 1, false, 3, &borderValue)           \
-  RYM_LOWP_STAGE(X, RowStageK5_Low_16s_C1R, FIXED, int16_t, 1, false, 5, &borderValue)           \
-  RYM_LOWP_STAGE(X, RowStageKN_Low_16s_C1R, GENERAL, int16_t, 1, true, kernelSize,               \
-                 &borderValue)                                                                   \
-  RYM_LOWP_STAGE(X, RowStageK3_Low_16s_C3R, FIXED, const int16_t*, 3, false, 3, borderValue)     \
-  RYM_LOWP_STAGE(X, RowStageK5_Low_16s_C3R, FIXED, const int16_t*, 3, false, 5, borderValue)     \
-  RYM_LOWP_STAGE(X, RowStageKN_Low_16s_C3R, GENERAL, const int16_t*, 3, true, kernelSize,        \
-                 borderValue)                                                                    \
-  RYM_ROW_ALIKE(X, RowPipeK3_Low_16s_C1R, FIXED, int16_t, int16_t, RowStageK3_Low_16s_C1R)       \
-  RYM_ROW_ALIKE(X, RowPipeKN_Low_16s_C1R, GENERAL, int16_t, int16_t, RowStageKN_Low_16s_C1R)     \
-  RYM_ROW_ALIKE(X, RowPipeK3_Low_16s_C3R, FIXED, int16_t, const int16_t*, RowStageK3_Low_16s_C3R) \
-  RYM_ROW_ALIKE(X, RowPipeK5_Low_16s_C3R, FIXED, int16_t, const int16_t*, RowStageK5_Low_16s_C3R) \
-  RYM_ROW_ALIKE(X, RowPipeKN_Low_16s_C3R, GENERAL, int16_t, const int16_t*,                      \
-                RowStageKN_Low_16s_C3R)                                                          \
-  X(int64_t, RowKernelSym5Div16_Low_16s,                                                         \
-    (const int16_t* pSrc, int16_t** ppDst, int64_t count, int64_t height, int64_t srcGap,        \
-     const int16_t* pTaps, int64_t streaming),                                                   \
-    RowFilterK5SymReplicate_Low_16s_C1R,                                                         \
-    (pSrc, ppDst, count, height, srcGap, pTaps, streaming))                                      \
-  /* second names of the narrow 16s five-tap interior kernels */                                 \
-  X(void, RowKernelK5Int_16s, RYM_ROW_KERNEL_K5_16S, RowKernelK5IntSum_16s_C1R,                  \
-    RYM_ROW_KERNEL_K5_16S_ARGS)                                                                  \
-  X(void, RowKernelK5Float_16s, RYM_ROW_KERNEL_K5_16S, RowKernelK5Float_16s_C1R,                 \
-    RYM_ROW_KERNEL_K5_16S_ARGS)                                                                  \
-  X(void, RowKernelK5FloatSym_16s, RYM_ROW_KERNEL_K5_16S, RowKernelK5FloatSym_16s_C1R,           \
-    RYM_ROW_KERNEL_K5_16S_ARGS)
 
 #define RYM_ROW_THIN(R, NAME, PARAMS, ROUTINE, ARGS)                                             \
   R NAME PARAMS { return R(ROUTINE ARGS); }
 RYM_ROW_NAMES(RYM_ROW_THIN)
 #undef RYM_ROW_THIN
 
-// The per-type drivers (srcStep in bytes): the per-size driver of the kernel size, with the
-// step in elements. Parameters: S source, D destination, P tap and V border value(s).
-#define RYM_ROW_TYPE(S, D, P, V)                                                                 \
-  (const S* pSrc, int srcStep, D** ppDst, RymSize32 roi, const P* pKernel, int kernelSize,       \
-   int anchor, int borderType, V borderValue, int divisor, uint8_t* pBuffer)
-#define RYM_ROW_TYPE_32F(V)                                                                      \
-  (const float* pSrc, int srcStep, float** ppDst, RymSize32 roi, const float* pTaps,             \
-   int kernelSize, int anchor, int borderType, V borderValue, float* pWork)
-// Argument lists of the per-size drivers; k... is the kernel size where the driver takes it.
+// The per-size drivers' arguments; k... is the kernel size where the driver takes it.
 #define RYM_BY_SIZE_BUFFER_FIRST                                                                 \
   (pSrc, srcStep >> 1, ppDst, pBuffer, roi, pKernel, k..., anchor, borderType, borderValue, divisor)
 #define RYM_BY_SIZE_BUFFER_LAST                                                                  \
@@ -170,27 +42,6 @@ RYM_ROW_NAMES(RYM_ROW_THIN)
 #define RYM_BY_SIZE_32F                                                                          \
   (pSrc, srcStep >> 2, ppDst, AlignUp<float>(pWork, 32), roi, pTaps, k..., anchor,               \
    borderType, borderValue)
-
-// (name, parameters, the per-size drivers' arguments, the drivers of sizes 3, 5 and others).
-#define RYM_ROW_PER_TYPE(X)                                                                      \
-  X(RowPipe_16s_C1R, RYM_ROW_TYPE(int16_t, int16_t, int16_t, int16_t),                           \
-    RYM_BY_SIZE_BUFFER_FIRST, RowPipeK3_16s_C1R, RowPipeK5_16s_C1R, RowPipeKN_16s_C1R)           \
-  X(RowPipe_16s_C3R, RYM_ROW_TYPE(int16_t, int16_t, int16_t, const int16_t*),                    \
-    RYM_BY_SIZE_BUFFER_FIRST, RowPipeK3_16s_C3R, RowPipeK5_16s_C3R, RowPipeKN_16s_C3R)           \
-  X(RowPipe_16u_C1R, RYM_ROW_TYPE(uint16_t, uint16_t, uint16_t, uint16_t),                       \
-    RYM_BY_SIZE_BUFFER_LAST, RowPipeK3_16u_C1R, RowPipeK5_16u_C1R, RowPipeKN_16u_C1R)            \
-  X(RowPipe_16u_C3R, RYM_ROW_TYPE(uint16_t, uint16_t, uint16_t, const uint16_t*),                \
-    RYM_BY_SIZE_BUFFER_LAST, RowPipeK3_16u_C3R, RowPipeK5_16u_C3R, RowPipeKN_16u_C3R)            \
-  X(RowPipe_32f_C1R, RYM_ROW_TYPE_32F(float), RYM_BY_SIZE_32F, RowPipeK3_32f_C1R,                \
-    RowPipeK5_32f_C1R, RowPipeKN_32f_C1R)                                                        \
-  X(RowPipe_32f_C3R, RYM_ROW_TYPE_32F(const float*), RYM_BY_SIZE_32F, RowPipeK3_32f_C3R,         \
-    RowPipeK5_32f_C3R, RowPipeKN_32f_C3R)                                                        \
-  X(RowPipe_Low_16s_C1R, RYM_ROW_TYPE(int16_t, int16_t, int16_t, int16_t),                       \
-    RYM_BY_SIZE_BUFFER_FIRST, RowPipeK3_Low_16s_C1R, RowPipeK5_Low_16s_C1R,                      \
-    RowPipeKN_Low_16s_C1R)                                                                       \
-  X(RowPipe_Low_16s_C3R, RYM_ROW_TYPE(int16_t, int16_t, int16_t, const int16_t*),                \
-    RYM_BY_SIZE_BUFFER_FIRST, RowPipeK3_Low_16s_C3R, RowPipeK5_Low_16s_C3R,                      \
-    RowPipeKN_Low_16s_C3R)
 
 #define RYM_ROW_BY_SIZE(NAME, PARAMS, ARGS, K3, K5, KN)                                          \
   RymResult NAME PARAMS {                                                                        \
