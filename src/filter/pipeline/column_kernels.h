@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "filter/pipeline/column_names.h"
 #include "rymcv.h"
 
 namespace rym {
@@ -83,12 +84,6 @@ void ColumnKernelK5Sym_Low_16s(const int16_t* const* ppSrc, int16_t* pDst, int64
 void ColumnKernelK5SymAligned_Low_16s(const int16_t* const* ppSrc, int16_t* pDst, int64_t dstGap,
                                       int64_t width, int64_t height, const int16_t* pTaps,
                                       int16_t* pBuffer);
-// The same two kernels under the names their other callers use.
-void ColumnKernelSym5Div16_Low_16s(const int16_t* const* ppSrc, int16_t* pDst, int64_t dstGap,
-                                   int64_t width, int64_t height, const int16_t* pTaps,
-                                   int16_t* pBuffer);
-void ColumnKernelSym5Div16_Low_16s_Aligned(const int16_t* const* ppSrc, int16_t* pDst,
-                                           int64_t dstGap, int64_t width, int64_t height,
-                                           const int16_t* pTaps, int16_t* pBuffer);
+// Their second names, ColumnKernelSym5Div16_Low_16s(_Aligned), are in column_names.h.
 
 }  // namespace rym

@@ -5,7 +5,6 @@
 #include <type_traits>
 
 #include "filter/pipeline/row_edges.h"
-#include "filter/pipeline/rows8u.h"
 
 namespace rym {
 namespace {
@@ -28,32 +27,6 @@ int BuildNamedEdges(const T* row, T* work, int width, int kernelSize, int anchor
 
 }  // namespace
 
-// Canonical name (the BorderRowFilter* name), its value type; second name (the
-// BorderRowEdges* name, or none), its value type; element type, channels, kernel size (0: the
-// caller's).
-#define RYM_ROW_EDGE_BUILDERS(X, NONE)                                                           \
-  X(BorderRowFilterK3_16_C1R, uint16_t, BorderRowEdgesK3_16_C1R, uint16_t, uint16_t, 1, 3)       \
-  X(BorderRowFilterK5_16_C1R, uint16_t, BorderRowEdgesK5_16_C1R, uint16_t, uint16_t, 1, 5)       \
-  X(BorderRowFilterKN_16_C1R, uint16_t, BorderRowEdgesKN_16_C1R, int32_t, uint16_t, 1, 0)        \
-  X(BorderRowFilterK3_16_C3R, const uint16_t*, BorderRowEdgesK3_16_C3R, const uint16_t*,         \
-    uint16_t, 3, 3)                                                                              \
-  X(BorderRowFilterK5_16_C3R, const uint16_t*, BorderRowEdgesK5_16_C3R, const uint16_t*,         \
-    uint16_t, 3, 5)                                                                              \
-  X(BorderRowFilterKN_16_C3R, const uint16_t*, BorderRowEdgesKN_16_C3R, const uint16_t*,         \
-    uint16_t, 3, 0)                                                                              \
-  X(BorderRowFilter_8u16s_C1R, uint8_t, BorderRowEdgesK5_8u_C1R, int32_t, uint8_t, 1, 5)         \
-  NONE(BorderRowFilterK3_8u_C1R, uint8_t, uint8_t, 1, 3)                                         \
-  NONE(BorderRowFilterKN_8u_C1R, uint8_t, uint8_t, 1, 0)                                         \
-  NONE(BorderRowFilterK3_8u_C3R, const uint8_t*, uint8_t, 3, 3)                                  \
-  NONE(BorderRowFilterK5_8u_C3R, const uint8_t*, uint8_t, 3, 5)                                  \
-  NONE(BorderRowFilterKN_8u_C3R, const uint8_t*, uint8_t, 3, 0)                                  \
-  NONE(BorderRowFilterK3_32f_C1R, float, float, 1, 3)                                            \
-  NONE(BorderRowFilterK5_32f_C1R, float, float, 1, 5)                                            \
-  NONE(BorderRowFilterKN_32f_C1R, float, float, 1, 0)                                            \
-  NONE(BorderRowFilterK3_32f_C3R, const float*, float, 3, 3)                                     \
-  NONE(BorderRowFilterK5_32f_C3R, const float*, float, 3, 5)                                     \
-  NONE(BorderRowFilterKN_32f_C3R, const float*, float, 3, 0)
-
 #define RYM_ROW_EDGE_BUILDER(NAME, VALUE, T, C, K)                                               \
   int NAME(const T* pSrcRow, T* pWork, int width, int kernelSize, int anchor, int borderType,    \
            VALUE value) {                                                                        \
@@ -68,6 +41,5 @@ RYM_ROW_EDGE_BUILDERS(RYM_ROW_EDGE_BUILDER_TWO_NAMES, RYM_ROW_EDGE_BUILDER)
 
 #undef RYM_ROW_EDGE_BUILDER_TWO_NAMES
 #undef RYM_ROW_EDGE_BUILDER
-#undef RYM_ROW_EDGE_BUILDERS
 
 }  // namespace rym

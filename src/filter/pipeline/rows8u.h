@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "filter/pipeline/row_edges.h"
 #include "filter/pipeline/row_names.h"
 #include "rymcv.h"
 
@@ -62,16 +63,7 @@ RymResult RunRow8uStage(Row8uStageId id, const uint8_t* pSrc, int srcStep, int16
 // For w >= k: e(-a) .. e(k-2), then e(w-k+1) .. e(w+r-1), returning R = a + k - 1; for
 // w < k the whole bordered row e(-a) .. e(w+r-1), returning R = a (three-channel builders
 // count R in bytes). Only bytes the side flags allow are read beyond the row.
-int32_t BorderRowFilterK3_8u_C1R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
-                                 int anchor, int borderType, uint8_t borderValue);
-int32_t BorderRowFilterKN_8u_C1R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
-                                 int anchor, int borderType, uint8_t borderValue);
-int32_t BorderRowFilterK3_8u_C3R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
-                                 int anchor, int borderType, const uint8_t* pBorderValue);
-int32_t BorderRowFilterK5_8u_C3R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
-                                 int anchor, int borderType, const uint8_t* pBorderValue);
-int32_t BorderRowFilterKN_8u_C3R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
-                                 int anchor, int borderType, const uint8_t* pBorderValue);
+// They are BuildRowEdges of row_edges.h, declared with the other builders there.
 
 // ---- Interior kernels (one dispatch per row) ---------------------------------------------
 // Exact integer sums: out[m] from pixels m .. m + k - 1 (three channels: per channel).
