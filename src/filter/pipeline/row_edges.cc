@@ -27,19 +27,12 @@ int BuildNamedEdges(const T* row, T* work, int width, int kernelSize, int anchor
 
 }  // namespace
 
-#define RYM_ROW_EDGE_BUILDER(NAME, VALUE, T, C, K)                                               \
-  int NAME(const T* pSrcRow, T* pWork, int width, int kernelSize, int anchor, int borderType,    \
-           VALUE value) {                                                                        \
+#define RYM_ROW_EDGE_ONE(NAME, VALUE, T, C, K)                                                 \
+  RYM_ROW_EDGE_SIGNATURE(NAME, VALUE, T) {                                                       \
     return BuildNamedEdges<T, C, K>(pSrcRow, pWork, width, kernelSize, anchor, borderType,       \
                                     value);                                                      \
   }
-#define RYM_ROW_EDGE_BUILDER_TWO_NAMES(NAME, VALUE, SECOND, SECOND_VALUE, T, C, K)               \
-  RYM_ROW_EDGE_BUILDER(NAME, VALUE, T, C, K)                                                     \
-  RYM_ROW_EDGE_BUILDER(SECOND, SECOND_VALUE, T, C, K)
-
-RYM_ROW_EDGE_BUILDERS(RYM_ROW_EDGE_BUILDER_TWO_NAMES, RYM_ROW_EDGE_BUILDER)
-
-#undef RYM_ROW_EDGE_BUILDER_TWO_NAMES
-#undef RYM_ROW_EDGE_BUILDER
+RYM_ROW_EDGE_BUILDERS(RYM_ROW_EDGE_BOTH, RYM_ROW_EDGE_ONE)
+#undef RYM_ROW_EDGE_ONE
 
 }  // namespace rym

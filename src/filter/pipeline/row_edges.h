@@ -124,14 +124,16 @@ struct RowEdgePlan {
   NONE(BorderRowFilterK5_32f_C3R, const float*, float, 3, 5)                                     \
   NONE(BorderRowFilterKN_32f_C3R, const float*, float, 3, 0)
 
-#define RYM_ROW_EDGE_DECLARE(NAME, VALUE, T, C, K)                                          \
+// A builder's signature, and a table row of two names as two rows of one: ONE(name, value
+// type, T, C, K) is the caller's macro, defined before the table is expanded.
+#define RYM_ROW_EDGE_SIGNATURE(NAME, VALUE, T)                                                 \
   int NAME(const T* pSrcRow, T* pWork, int width, int kernelSize, int anchor, int borderType, \
-           VALUE value);
-#define RYM_ROW_EDGE_DECLARE_TWO_NAMES(NAME, VALUE, SECOND, SECOND_VALUE, T, C, K) \
-  RYM_ROW_EDGE_DECLARE(NAME, VALUE, T, C, K)                                       \
-  RYM_ROW_EDGE_DECLARE(SECOND, SECOND_VALUE, T, C, K)
-RYM_ROW_EDGE_BUILDERS(RYM_ROW_EDGE_DECLARE_TWO_NAMES, RYM_ROW_EDGE_DECLARE)
-#undef RYM_ROW_EDGE_DECLARE_TWO_NAMES
-#undef RYM_ROW_EDGE_DECLARE
+           VALUE value)
+#define RYM_ROW_EDGE_BOTH(NAME, VALUE, SECOND, SECOND_VALUE, T, C, K) \
+  RYM_ROW_EDGE_ONE(NAME, VALUE, T, C, K) RYM_ROW_EDGE_ONE(SECOND, SECOND_VALUE, T, C, K)
+
+#define RYM_ROW_EDGE_ONE(NAME, VALUE, T, C, K) RYM_ROW_EDGE_SIGNATURE(NAME, VALUE, T);
+RYM_ROW_EDGE_BUILDERS(RYM_ROW_EDGE_BOTH, RYM_ROW_EDGE_ONE)
+#undef RYM_ROW_EDGE_ONE
 
 }  // namespace rym

@@ -85,34 +85,56 @@ int RowStageKN_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, 
   return RowStageRun_16s(d);
 }
 
-// ---- 16s, three channels ----
+// ---- 16s, three channels: float taps f and pre-scaled taps s = f r ----
 
 namespace {
-int RowStage16sC3Small(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
-                       RymSize32 roi, const int16_t* pKernel, int K, int anchor, int borderType,
-                       const int16_t* pBorderValue, int divisor) {
-  if (roi.height < 1) return 0;
-  // 8-pixel blocks while fewer than width - (K + 7) are done, then for kernel size 3 one
-  // 4-pixel block while fewer than width - 6 are done.
-  const int64_t w = roi.width;
-  int64_t blockPixels = 0;
-  while (blockPixels < w - (K + 7)) blockPixels += 8;
-  if (K == 3 && blockPixels < w - 6) blockPixels += 4;
+// Ends and rest by one chain, the first n1 middle outputs by another.
+RowZonePlan Zones(RowChain ends, RowChain mid1, int64_t n1) {
+  RowZonePlan z;
+  z.edge = z.rest = ends;
+  z.mid1 = mid1;
+  z.n1 = int32_t(n1);
+  return z;
+}
+
+// Fills f and s from the kernel and returns r.
+float ScaledTaps(const int16_t* pKernel, int K, int divisor, float* f, float* s) {
   const float r = FloatReciprocal(divisor);
-  float f[5], s[5];
   for (int j = 0; j < K; ++j) {
     f[j] = float(pKernel[j]);
     s[j] = f[j] * r;
   }
+  return r;
+}
+
+int RowStage16sC3(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
+                  RymSize32 roi, const float* f, const float* s, float r, int K, int anchor,
+                  int borderType, const int16_t* pBorderValue, const RowZonePlan& zones) {
+  if (roi.height < 1) return 0;
   RowStageDesc d =
       MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, pBorderValue, 3, pBuffer);
   d.taps.f = f;
   d.taps.s = s;
   d.taps.r = r;
-  d.plan.edge = d.plan.rest = Chain(kRowMidFirst, false, true);
-  d.plan.mid1 = Chain(kRowUp, true, false);
-  d.plan.n1 = int32_t(blockPixels);
+  d.plan = zones;
   return RowStageRun_16s(d);
+}
+
+// Sizes 3 and 5: 8-pixel blocks while fewer than width - (K + 7) are done, then for kernel
+// size 3 one 4-pixel block while fewer than width - 6 are done.
+int RowStage16sC3Small(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
+                       RymSize32 roi, const int16_t* pKernel, int K, int anchor, int borderType,
+                       const int16_t* pBorderValue, int divisor) {
+  const int64_t w = roi.width;
+  int64_t blockPixels = 0;
+  while (blockPixels < w - (K + 7)) blockPixels += 8;
+  if (K == 3 && blockPixels < w - 6) blockPixels += 4;
+  float f[5], s[5];
+  const float r = ScaledTaps(pKernel, K, divisor, f, s);
+  return RowStage16sC3(pSrc, srcStep, ppDst, pBuffer, roi, f, s, r, K, anchor, borderType,
+                       pBorderValue,
+                       Zones(Chain(kRowMidFirst, false, true), Chain(kRowUp, true, false),
+                             blockPixels));
 }
 }  // namespace
 
@@ -134,26 +156,16 @@ int RowStageKN_16s_C3R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, 
                        RymSize32 roi, const int16_t* pKernel, int kernelSize, int anchor,
                        int borderType, const int16_t* pBorderValue, int divisor) {
   const int K = kernelSize;
-  const float r = FloatReciprocal(divisor);
   // Pre-scaled taps at the first 16-byte boundary after the edge area (24K bytes), then
   // plain float copies.
   float* s = AlignUp<float>(pBuffer + 24 * int64_t(K), 16);
   float* f = AlignUp<float>(s + K, 16);
-  for (int j = 0; j < K; ++j) {
-    f[j] = float(pKernel[j]);
-    s[j] = f[j] * r;
-  }
-  if (roi.height < 1) return 0;
-  RowStageDesc d =
-      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, pBorderValue, 3, pBuffer);
-  d.taps.f = f;
-  d.taps.s = s;
-  d.taps.r = r;
-  d.plan.edge = d.plan.rest = Chain(kRowProdSum, false, true);
-  d.plan.mid1 = Chain(kRowGrouped3, true, false);
+  const float r = ScaledTaps(pKernel, K, divisor, f, s);
   const int64_t wk = int64_t(roi.width) - K;
-  d.plan.n1 = wk >= 8 ? int32_t(wk / 8 * 8) : 0;
-  return RowStageRun_16s(d);
+  return RowStage16sC3(pSrc, srcStep, ppDst, pBuffer, roi, f, s, r, K, anchor, borderType,
+                       pBorderValue,
+                       Zones(Chain(kRowProdSum, false, true), Chain(kRowGrouped3, true, false),
+                             wk >= 8 ? wk / 8 * 8 : 0));
 }
 
 // ---- 16u ----
@@ -240,15 +252,6 @@ int RowStageKN_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst
 // ---- 32f: tap j at pTaps[8 j] ----
 
 namespace {
-// Ends and rest by one chain, the first n1 middle outputs by another.
-RowZonePlan Zones(RowChain ends, RowChain mid1, int64_t n1) {
-  RowZonePlan z;
-  z.edge = z.rest = ends;
-  z.mid1 = mid1;
-  z.n1 = int32_t(n1);
-  return z;
-}
-
 int RowStage32f(const float* pSrc, int srcStep, float* const* ppDst, float* pWork, RymSize32 roi,
                 const float* pTaps, int K, int anchor, int borderType, const float* values,
                 int C, const RowZonePlan& zones) {
