@@ -24,70 +24,6 @@ int64_t Middle(int w, int K) { return w - K + 1 > 0 ? w - K + 1 : 0; }
 // Blocks of P while more than P middle pixels remain: the last 1 .. P go singly.
 int32_t BlocksLeavingOne(int64_t n, int P) { return n > 0 ? int32_t((n - 1) / P * P) : 0; }
 
-}  // namespace
-
-// ---- 16s, one channel ----
-
-int RowStageK3_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, RymSize32 roi,
-                       const int16_t* pKernel, int anchor, int borderType, int16_t borderValue,
-                       int divisor, uint8_t* pBuffer) {
-  if (roi.height < 1) return 0;
-  const float f[3] = {float(pKernel[0]), float(pKernel[1]), float(pKernel[2])};
-  RowStageDesc d =
-      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, 3, anchor, borderType, &borderValue, 1, pBuffer);
-  d.taps.f = f;
-  d.taps.k = pKernel;
-  d.taps.r = FloatReciprocal(divisor);
-  d.taps.intSafe = IntSumsFit(pKernel, 3);
-  d.plan.edge = d.plan.rest = Chain(kRowK3Split);
-  if (roi.width >= 17) {  // vector blocks only from width 17 on, then for every middle output
-    d.plan.mid1 = Chain(kRowIntSum, false, true);
-    d.plan.n1 = roi.width - 2;
-  }
-  return RowStageRun_16s(d);
-}
-
-int RowStageK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
-                       RymSize32 roi, const int16_t* pKernel, int anchor, int borderType,
-                       int16_t borderValue, int divisor) {
-  if (roi.height < 1) return 0;
-  float f[5];
-  for (int j = 0; j < 5; ++j) f[j] = float(pKernel[j]);
-  RowStageDesc d =
-      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, &borderValue, 1, pBuffer);
-  d.taps.f = f;
-  d.taps.k = pKernel;
-  d.taps.r = FloatReciprocal(divisor);
-  d.taps.intSafe = IntSumsFit(pKernel, 5);
-  d.plan.edge = d.plan.rest = Chain(kRowK5Pair, false, true);
-  d.plan.mid1 = Chain(kRowK5IntPlus, false, true);
-  d.plan.n1 = int32_t(Middle(roi.width, 5) / 16 * 16);
-  return RowStageRun_16s(d);
-}
-
-int RowStageKN_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
-                       RymSize32 roi, const int16_t* pKernel, int kernelSize, int anchor,
-                       int borderType, int16_t borderValue, int divisor) {
-  const int K = kernelSize;
-  // Float copies of the taps after the edge buffer (8K bytes) and a reserved area (16K + 16).
-  float* f = AlignUp<float>(pBuffer + 8 * int64_t(K), 16) + 4 * int64_t(K) + 4;
-  for (int j = 0; j < K; ++j) f[j] = float(pKernel[j]);
-  if (roi.height < 1) return 0;
-  RowStageDesc d =
-      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, &borderValue, 1, pBuffer);
-  d.taps.f = f;
-  d.taps.k = pKernel;
-  d.taps.r = FloatReciprocal(divisor);
-  d.taps.intSafe = IntSumsFit(pKernel, K);
-  d.plan.edge = d.plan.rest = Chain(kRowFma, false, true);
-  d.plan.mid1 = Chain(kRowQuads, false, true);
-  d.plan.n1 = int32_t(Middle(roi.width, K) / 16 * 16);
-  return RowStageRun_16s(d);
-}
-
-// ---- 16s, three channels: float taps f and pre-scaled taps s = f r ----
-
-namespace {
 // Ends and rest by one chain, the first n1 middle outputs by another.
 RowZonePlan Zones(RowChain ends, RowChain mid1, int64_t n1) {
   RowZonePlan z;
@@ -97,6 +33,64 @@ RowZonePlan Zones(RowChain ends, RowChain mid1, int64_t n1) {
   return z;
 }
 
+// The one-channel 16s stages: integer taps k, float copies f, the reciprocal, the zones.
+int RowStage16sC1(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
+                  RymSize32 roi, const int16_t* pKernel, const float* f, int K, int anchor,
+                  int borderType, int16_t borderValue, int divisor, const RowZonePlan& zones) {
+  if (roi.height < 1) return 0;
+  RowStageDesc d =
+      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, &borderValue, 1, pBuffer);
+  d.taps.f = f;
+  d.taps.k = pKernel;
+  d.taps.r = FloatReciprocal(divisor);
+  d.taps.intSafe = IntSumsFit(pKernel, K);
+  d.plan = zones;
+  return RowStageRun_16s(d);
+}
+
+}  // namespace
+
+// ---- 16s, one channel ----
+
+int RowStageK3_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, RymSize32 roi,
+                       const int16_t* pKernel, int anchor, int borderType, int16_t borderValue,
+                       int divisor, uint8_t* pBuffer) {
+  const float f[3] = {float(pKernel[0]), float(pKernel[1]), float(pKernel[2])};
+  // Vector blocks only from width 17 on, then for every middle output.
+  const bool blocks = roi.width >= 17;
+  const RowChain mid = blocks ? Chain(kRowIntSum, false, true) : RowChain();
+  return RowStage16sC1(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, f, 3, anchor, borderType,
+                       borderValue, divisor,
+                       Zones(Chain(kRowK3Split), mid, blocks ? roi.width - 2 : 0));
+}
+
+int RowStageK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
+                       RymSize32 roi, const int16_t* pKernel, int anchor, int borderType,
+                       int16_t borderValue, int divisor) {
+  float f[5];
+  for (int j = 0; j < 5; ++j) f[j] = float(pKernel[j]);
+  return RowStage16sC1(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, f, 5, anchor, borderType,
+                       borderValue, divisor,
+                       Zones(Chain(kRowK5Pair, false, true), Chain(kRowK5IntPlus, false, true),
+                             Middle(roi.width, 5) / 16 * 16));
+}
+
+int RowStageKN_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
+                       RymSize32 roi, const int16_t* pKernel, int kernelSize, int anchor,
+                       int borderType, int16_t borderValue, int divisor) {
+  const int K = kernelSize;
+  // Float copies of the taps after the edge buffer (8K bytes) and a reserved area (16K + 16).
+  float* f = AlignUp<float>(pBuffer + 8 * int64_t(K), 16) + 4 * int64_t(K) + 4;
+  for (int j = 0; j < K; ++j) f[j] = float(pKernel[j]);
+  return RowStage16sC1(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, f, K, anchor, borderType,
+                       borderValue, divisor,
+                       Zones(Chain(kRowFma, false, true), Chain(kRowQuads, false, true),
+                             Middle(roi.width, K) / 16 * 16));
+}
+
+// ---- 16s, three channels: float taps f and pre-scaled taps s = f r ----
+
+namespace {
 // Fills f and s from the kernel and returns r.
 float ScaledTaps(const int16_t* pKernel, int K, int divisor, float* f, float* s) {
   const float r = FloatReciprocal(divisor);
