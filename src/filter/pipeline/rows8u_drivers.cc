@@ -99,13 +99,21 @@ struct StageArgs {
   const float* scaledTaps;  // kWideC3 blocks
 };
 
+// How a single output (an end of a row, or what a block form leaves) is formed.
+enum class RowSingle {
+  kUnrolled,  // sizes 3 and 5 without a clamp: int32 sums of the gathered taps
+  kWide,      // kWideC3: the pre-scaled chain of the size
+  kExact32,   // no clamp: int32 sums
+  kExact64,   // int64 sums, saturated
+};
+
 // The choices of one call, made once: the form (a stage's form gives way to the exact one
 // where their values agree), the exact kernel's plan and the rule of single outputs.
 struct Row8uPlan {
   RowForm form;
   RowExactPlan exact;
   float s;
-  bool unrolled;     // sizes 3 and 5 without a clamp: single outputs from gathered taps
+  RowSingle single;
   bool wideInRange;  // kWideC3: no pre-scaled chain can reach the int16 limits
   int wideKind;      // kWideC3: the fused chain of kind 3, 5 or 0 (grouped general chain)
   int32_t t5[5];
@@ -127,7 +135,11 @@ Row8uPlan PlanRow8u(const StageArgs& g, RowForm form) {
   p.form = form;
   // The taps of the common sizes gathered once, so the end outputs of a row need no strided
   // tap reads and no loop.
-  p.unrolled = (K == 3 || K == 5) && p.exact.noClamp && form != RowForm::kWideC3;
+  const bool unrolled = (K == 3 || K == 5) && p.exact.noClamp && form != RowForm::kWideC3;
+  p.single = unrolled                    ? RowSingle::kUnrolled
+             : form == RowForm::kWideC3 ? RowSingle::kWide
+             : p.exact.noClamp          ? RowSingle::kExact32
+                                        : RowSingle::kExact64;
   for (int64_t j = 0; j < 5; ++j) p.t5[j] = j < K ? g.taps[j * ts] : 0;
   // The pre-scaled chains cannot reach the int16 limits when 255 * sum |ks| <= 32766 (their
   // roundings add far less than one).
@@ -148,34 +160,39 @@ RymResult RunRowStage(const StageArgs& g, const Row8uPlan& p) {
   const RowForm form = p.form;
   const RowExactPlan& plan = p.exact;
   const float s = p.s;
-  const bool fits = plan.fits, unrolled = p.unrolled;
+  const bool fits = plan.fits;
   const int32_t* t5 = p.t5;
 
-  // One output pixel from window b (C elements per pixel), by the form's single rule.
+  // One output pixel from window b (C elements per pixel), by the plan's single rule.
   auto single = [&](const uint8_t* b, int16_t* out) {
-    if (unrolled) {
-      for (int c = 0; c < C; ++c) {
-        const uint8_t* q = b + c;
-        int32_t sum = t5[0] * q[0] + t5[1] * q[C] + t5[2] * q[2 * C];
-        if (K == 5) sum += t5[3] * q[3 * C] + t5[4] * q[4 * C];
-        out[c] = ScaleExactSumInRange(sum, s);
-      }
-      return;
-    }
     for (int c = 0; c < C; ++c) {
-      if (form == RowForm::kWideC3) {
-        const float v = K == 3   ? WideSingleK3(g.taps, b + c, C, s)
-                        : K == 5 ? WideSingleK5(g.taps, b + c, C, s)
-                                 : WideSingleKN(g.taps, K, b + c, C, s);
-        out[c] = ClampRoundToS16(v);
-      } else if (plan.noClamp) {
-        int32_t sum = 0;  // exact: 255 * sum |tap| < 2^31
-        for (int64_t j = 0; j < K; ++j) sum += int32_t(g.taps[j * ts]) * b[j * C + c];
-        out[c] = ScaleExactSumInRange(sum, s);
-      } else {
-        int64_t sum = 0;  // exact whatever the kernel; saturated below
-        for (int64_t j = 0; j < K; ++j) sum += int64_t(g.taps[j * ts]) * b[j * C + c];
-        out[c] = ScaleExactSum(sum, s);
+      const uint8_t* q = b + c;
+      switch (p.single) {
+        case RowSingle::kUnrolled: {
+          int32_t sum = t5[0] * q[0] + t5[1] * q[C] + t5[2] * q[2 * C];
+          if (K == 5) sum += t5[3] * q[3 * C] + t5[4] * q[4 * C];
+          out[c] = ScaleExactSumInRange(sum, s);
+          break;
+        }
+        case RowSingle::kWide: {
+          const float v = K == 3   ? WideSingleK3(g.taps, q, C, s)
+                          : K == 5 ? WideSingleK5(g.taps, q, C, s)
+                                   : WideSingleKN(g.taps, K, q, C, s);
+          out[c] = ClampRoundToS16(v);
+          break;
+        }
+        case RowSingle::kExact32: {
+          int32_t sum = 0;  // exact: 255 * sum |tap| < 2^31
+          for (int64_t j = 0; j < K; ++j) sum += int32_t(g.taps[j * ts]) * q[j * C];
+          out[c] = ScaleExactSumInRange(sum, s);
+          break;
+        }
+        case RowSingle::kExact64: {
+          int64_t sum = 0;  // exact whatever the kernel; saturated below
+          for (int64_t j = 0; j < K; ++j) sum += int64_t(g.taps[j * ts]) * q[j * C];
+          out[c] = ScaleExactSum(sum, s);
+          break;
+        }
       }
     }
   };
@@ -209,9 +226,9 @@ RymResult RunRowStage(const StageArgs& g, const Row8uPlan& p) {
   auto ends = [&](const uint8_t* window, int16_t* out, int64_t n) {
     for (int64_t x = 0; x < n; ++x) single(window + x * C, out + x * C);
   };
-  const RowWalk<uint8_t, int16_t> walk{g.src,        g.srcStep, g.dst,   int32_t(w),
+  const RowWalk<uint8_t, int16_t> walk{g.src,        g.srcStep,  g.dst,      int32_t(w),
                                        int32_t(g.height), int32_t(K), int32_t(a),
-                                       g.borderType, g.values,  g.edge,  g.checkRows};
+                                       g.borderType, g.values,   g.edge,     g.checkRows};
   return WalkRows<C>(walk, ends, middle) ? rymOk : rymErrNullPointer;
 }
 
