@@ -1,5 +1,6 @@
-// The last steps of one row from the three window means: the Harris response and the line
-// test. Each fused step is rounded once.
+// The scalar forms of the last steps of one row from the three window means, the Harris
+// response and the line test: the reference of the vector kernels and their row tails. Each
+// fused step is rounded once.
 #include <cmath>
 #include <cstdint>
 
@@ -7,7 +8,7 @@
 
 namespace rym {
 
-void HarrisResponseRow_32f(const float* sxx, const float* sxy, const float* syy, float* dst, int64_t n, float k,
+void HarrisResponseRowScalar_32f(const float* sxx, const float* sxy, const float* syy, float* dst, int64_t n, float k,
                            float c) {
   for (int64_t x = 0; x < n; ++x) {
     const float t = sxx[x] + syy[x];
@@ -18,7 +19,7 @@ void HarrisResponseRow_32f(const float* sxx, const float* sxy, const float* syy,
   }
 }
 
-void LineTestRow_8u(const float* sxx, const float* sxy, const float* syy, const uint8_t* feature, uint8_t* dst,
+void LineTestRowScalar_8u(const float* sxx, const float* sxy, const float* syy, const uint8_t* feature, uint8_t* dst,
                     int64_t n, float threshold) {
   for (int64_t x = 0; x < n; ++x) {
     const float t = sxx[x] + syy[x];

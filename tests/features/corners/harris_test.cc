@@ -16,6 +16,7 @@
 #include "features/gradient/gradient.h"
 #include "rymcv.h"
 #include "support/guarded.h"
+#include "support/random.h"
 #include "support/targets.h"
 
 namespace {
@@ -313,6 +314,42 @@ TEST(HarrisCorner, Pieces) {
   const auto all = cut({300, 200}, 0xF0);
   for (const auto& p : all) EXPECT_TRUE(p.interior);
   EXPECT_EQ(all.size(), 4u * 3u);  // 96-wide tiles: 3 and a part; 88 high: 2 and a part
+}
+
+// The vector row kernels of the last steps against their scalar forms: every width across the
+// vector seams and tails, odd offsets, and values that round, cancel, overflow or are NaN, on
+// every target.
+TEST(HarrisCorner, RowKernelsMatchScalar) {
+  rymtest::Rng rng(21);
+  const float special[] = {0.0f, -0.0f, INFINITY, -INFINITY, NAN, 1e-40f, 3e38f, 1.0f};
+  const int n = 80, offsets = 3;
+  std::vector<float> xx(n + offsets), xy(n + offsets), yy(n + offsets);
+  std::vector<uint8_t> feature(n + offsets);
+  for (int i = 0; i < n + offsets; ++i) {
+    const bool odd = rng.Int(0, 9) == 0;
+    xx[size_t(i)] = odd ? special[rng.Int(0, 7)] : float(rng.Real(0, 1e4));
+    yy[size_t(i)] = float(rng.Real(0, 1e4));
+    // Near-singular covariances: the fused determinant is all cancellation.
+    xy[size_t(i)] = i % 3 == 0 ? std::sqrt(xx[size_t(i)] * yy[size_t(i)]) : float(rng.Real(-1e4, 1e4));
+    feature[size_t(i)] = uint8_t(rng.Int(0, 255));
+  }
+  const auto same = [](float a, float b) { return std::isnan(a) ? std::isnan(b) : std::memcmp(&a, &b, 4) == 0; };
+  rymtest::ForEachTarget([&](const std::string& target) {
+    for (int off = 0; off < offsets; ++off)
+      for (int w = 0; w <= n; ++w) {
+        const float *a = xx.data() + off, *b = xy.data() + off, *c = yy.data() + off;
+        std::vector<float> got(size_t(w) + 1, 7.0f), want(size_t(w) + 1, 7.0f);
+        rym::HarrisResponseRow_32f(a, b, c, got.data(), w, 0.04f, 81.0f);
+        rym::HarrisResponseRowScalar_32f(a, b, c, want.data(), w, 0.04f, 81.0f);
+        for (int x = 0; x <= w; ++x) ASSERT_TRUE(same(got[size_t(x)], want[size_t(x)])) << target << " " << w << " " << x;
+        for (float threshold : {0.0f, 4.5f, -1.0f, NAN}) {
+          std::vector<uint8_t> g8(size_t(w) + 1, 7), w8(size_t(w) + 1, 7);
+          rym::LineTestRow_8u(a, b, c, feature.data() + off, g8.data(), w, threshold);
+          rym::LineTestRowScalar_8u(a, b, c, feature.data() + off, w8.data(), w, threshold);
+          ASSERT_EQ(g8, w8) << target << " " << w << " " << threshold;
+        }
+      }
+  });
 }
 
 }  // namespace
