@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "features/corners/harris.h"
+#include "features/corners/harris_expect.h"
 #include "features/corners/harris_reference.h"
 #include "features/gradient/gradient.h"
 #include "rymcv.h"
@@ -62,14 +63,9 @@ void ExpectModel(const Scene<T>& s, const Config& c, float k, float scale, const
   rymtest::GuardedImage<float> dst(s.W, s.H);
   ASSERT_EQ(RunHarris(s, c, k, scale, dst), rymOk) << what;
   const harristest::Means m = harristest::ReferenceMeans(s, c);
-  int bad = 0;
-  for (int y = 0; y < s.H; ++y)
-    for (int x = 0; x < s.W; ++x) {
-      const size_t i = size_t(y) * size_t(s.W) + size_t(x);
-      const float want = Response(m.xx[i], m.xy[i], m.yy[i], c.A, k, scale);
-      if (std::memcmp(&want, &dst.at(x, y), 4) != 0 && bad++ < 3)
-        ADD_FAILURE() << what << " at (" << x << ", " << y << "): " << dst.at(x, y) << " want " << want;
-    }
+  harristest::ExpectPixels(
+      s.W, s.H, [&](int x, int y) { return dst.at(x, y); },
+      [&](size_t i) { return Response(m.xx[i], m.xy[i], m.yy[i], c.A, k, scale); }, what);
 }
 
 std::string Describe(int W, int H, const Config& c) {
@@ -156,11 +152,6 @@ TEST(HarrisCorner, ConstantRuleProductsAreZero) {
   ExpectModel(s, c, 0.0f, 1.0f, "constant");
 }
 
-struct CheckCase {
-  const char* what;
-  RymResult want;
-};
-
 // The documented order: each row breaks one more argument than the row below it, so the first
 // failing check of the list decides; nothing is written.
 TEST(HarrisCorner, ChecksInOrder) {
@@ -178,31 +169,25 @@ TEST(HarrisCorner, ChecksInOrder) {
     int border;
   };
   const Args good{src.roi(), src.step(), dst.data(), dst.step(), {16, 12}, 2, 33, 3, 0x01};
-  const std::vector<std::pair<CheckCase, void (*)(Args&)>> cases = {
-      {{"in place", rymErrInPlace}, [](Args& a) { a.dst = const_cast<float*>(a.src); a.dstStep = a.srcStep; }},
-      {{"short step", rymErrBadStep}, [](Args& a) { a.dstStep = 60; }},
-      {{"window 0", rymErrBadSize}, [](Args& a) { a.A = 0; }},
-      {{"window 2^31", rymErrBadSize}, [](Args& a) { a.A = 0x80000000u; }},
-      {{"border rule 2", rymErrBadBorder}, [](Args& a) { a.border = 0x02; }},
-      {{"border above 255", rymErrBadBorder}, [](Args& a) { a.border = 0x101; }},
-      {{"kind 3", rymErrBadFilterKind}, [](Args& a) { a.kind = 3; }},
-      {{"Scharr 5x5", rymErrBadMaskSize}, [](Args& a) { a.kind = 5, a.mask = 55; }},
-      {{"central 5x5", rymErrBadMaskSize}, [](Args& a) { a.kind = 8, a.mask = 55; }},
-      {{"Sobel 7x7", rymErrBadMaskSize}, [](Args& a) { a.kind = 2, a.mask = 77; }},
-      {{"step not multiple of 4", rymErrStepNotMultiple}, [](Args& a) { a.srcStep += 2; }},
-      {{"height 0", rymErrBadSize}, [](Args& a) { a.roi.height = 0; }},
-      {{"null source", rymErrNullPointer}, [](Args& a) { a.src = nullptr; }},
+  const std::vector<harristest::BrokenArg<Args>> steps = {
+      {"in place", rymErrInPlace, [](Args& a) { a.dst = const_cast<float*>(a.src); a.dstStep = a.srcStep; }},
+      {"short step", rymErrBadStep, [](Args& a) { a.dstStep = 60; }},
+      {"window 0", rymErrBadSize, [](Args& a) { a.A = 0; }},
+      {"window 2^31", rymErrBadSize, [](Args& a) { a.A = 0x80000000u; }},
+      {"border rule 2", rymErrBadBorder, [](Args& a) { a.border = 0x02; }},
+      {"border above 255", rymErrBadBorder, [](Args& a) { a.border = 0x101; }},
+      {"kind 3", rymErrBadFilterKind, [](Args& a) { a.kind = 3; }},
+      {"Scharr 5x5", rymErrBadMaskSize, [](Args& a) { a.kind = 5, a.mask = 55; }},
+      {"central 5x5", rymErrBadMaskSize, [](Args& a) { a.kind = 8, a.mask = 55; }},
+      {"Sobel 7x7", rymErrBadMaskSize, [](Args& a) { a.kind = 2, a.mask = 77; }},
+      {"step not multiple of 4", rymErrStepNotMultiple, [](Args& a) { a.srcStep += 2; }},
+      {"height 0", rymErrBadSize, [](Args& a) { a.roi.height = 0; }},
+      {"null source", rymErrNullPointer, [](Args& a) { a.src = nullptr; }},
   };
-  Args a = good;
-  for (const auto& [expect, breakIt] : cases) {
-    breakIt(a);
-    const std::vector<uint8_t> before = dst.PixelBytes();
-    EXPECT_EQ(rymiHarrisCorner_32f_C1R(a.src, a.srcStep, a.dst, a.dstStep, a.roi, a.kind, a.mask, a.A, 0.04f, 1.0f,
-                                       a.border, 0.0f, work.data()),
-              expect.want)
-        << expect.what;
-    EXPECT_EQ(dst.PixelBytes(), before) << expect.what;
-  }
+  harristest::ExpectChecksInOrder(good, steps, dst, [&](const Args& a) {
+    return rymiHarrisCorner_32f_C1R(a.src, a.srcStep, a.dst, a.dstStep, a.roi, a.kind, a.mask, a.A, 0.04f, 1.0f,
+                                    a.border, 0.0f, work.data());
+  });
   EXPECT_EQ(rymiHarrisCorner_32f_C1R(good.src, good.srcStep, good.dst, good.dstStep, good.roi, 2, 33, 3, 0.04f, 1.0f,
                                      0x01, 0.0f, nullptr),
             rymErrNullPointer);

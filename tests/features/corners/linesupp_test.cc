@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "features/corners/harris_expect.h"
 #include "features/corners/harris_reference.h"
 #include "rymcv.h"
 #include "support/guarded.h"
@@ -53,14 +54,13 @@ void ExpectModel(const Scene<uint8_t>& s, const Config& c, float threshold, cons
   rymtest::GuardedImage<uint8_t> dst(s.W, s.H, 1, 3);
   ASSERT_EQ(Suppress(s, f, c, threshold, dst), rymOk) << what;
   const harristest::Means m = harristest::ReferenceMeans(s, c);
-  int bad = 0;
-  for (int y = 0; y < s.H; ++y)
-    for (int x = 0; x < s.W; ++x) {
-      const size_t i = size_t(y) * size_t(s.W) + size_t(x);
-      const uint8_t want = Cleared(m.xx[i], m.xy[i], m.yy[i], threshold) ? 0 : f.img.at(x, y);
-      if (dst.at(x, y) != want && bad++ < 3)
-        ADD_FAILURE() << what << " at (" << x << ", " << y << "): " << int(dst.at(x, y)) << " want " << int(want);
-    }
+  harristest::ExpectPixels(
+      s.W, s.H, [&](int x, int y) { return dst.at(x, y); },
+      [&](size_t i) {
+        const uint8_t feature = f.img.at(int(i % size_t(s.W)), int(i / size_t(s.W)));
+        return Cleared(m.xx[i], m.xy[i], m.yy[i], threshold) ? uint8_t(0) : feature;
+      },
+      what);
 }
 
 TEST(LineSuppression, MatchesModel) {
@@ -126,28 +126,22 @@ TEST(LineSuppression, ChecksInOrder) {
     int border;
   };
   const Args good{src.roi(), src.step(), f.img.data(), f.img.step(), dst.data(), dst.step(), {16, 12}, 2, 33, 3, 1};
-  const std::vector<std::pair<std::pair<const char*, RymResult>, void (*)(Args&)>> cases = {
-      {{"source at the destination", rymErrInPlace}, [](Args& a) { a.src = a.dst; }},
-      {{"feature at the destination", rymErrInPlace}, [](Args& a) { a.feature = a.dst; }},
-      {{"short feature step", rymErrBadStep}, [](Args& a) { a.featureStep = 15; }},
-      {{"negative step", rymErrBadStep}, [](Args& a) { a.srcStep = -16; }},
-      {{"window 0", rymErrBadSize}, [](Args& a) { a.A = 0; }},
-      {{"mirror", rymErrBadBorder}, [](Args& a) { a.border = 0x13; }},
-      {{"kind 0", rymErrBadFilterKind}, [](Args& a) { a.kind = 0; }},
-      {{"Scharr 5x5", rymErrBadMaskSize}, [](Args& a) { a.kind = 5, a.mask = 55; }},
-      {{"width 0", rymErrBadSize}, [](Args& a) { a.roi.width = 0; }},
-      {{"null feature", rymErrNullPointer}, [](Args& a) { a.feature = nullptr; }},
+  const std::vector<harristest::BrokenArg<Args>> steps = {
+      {"source at the destination", rymErrInPlace, [](Args& a) { a.src = a.dst; }},
+      {"feature at the destination", rymErrInPlace, [](Args& a) { a.feature = a.dst; }},
+      {"short feature step", rymErrBadStep, [](Args& a) { a.featureStep = 15; }},
+      {"negative step", rymErrBadStep, [](Args& a) { a.srcStep = -16; }},
+      {"window 0", rymErrBadSize, [](Args& a) { a.A = 0; }},
+      {"mirror", rymErrBadBorder, [](Args& a) { a.border = 0x13; }},
+      {"kind 0", rymErrBadFilterKind, [](Args& a) { a.kind = 0; }},
+      {"Scharr 5x5", rymErrBadMaskSize, [](Args& a) { a.kind = 5, a.mask = 55; }},
+      {"width 0", rymErrBadSize, [](Args& a) { a.roi.width = 0; }},
+      {"null feature", rymErrNullPointer, [](Args& a) { a.feature = nullptr; }},
   };
-  Args a = good;
-  for (const auto& [expect, breakIt] : cases) {
-    breakIt(a);
-    const std::vector<uint8_t> before = dst.PixelBytes();
-    EXPECT_EQ(rymiLineSuppression_8u_C1R(a.src, a.srcStep, a.feature, a.featureStep, a.dst, a.dstStep, a.roi, a.kind,
-                                         a.mask, a.A, 1.0f, a.border, 0, work.data()),
-              expect.second)
-        << expect.first;
-    EXPECT_EQ(dst.PixelBytes(), before) << expect.first;
-  }
+  harristest::ExpectChecksInOrder(good, steps, dst, [&](const Args& a) {
+    return rymiLineSuppression_8u_C1R(a.src, a.srcStep, a.feature, a.featureStep, a.dst, a.dstStep, a.roi, a.kind,
+                                      a.mask, a.A, 1.0f, a.border, 0, work.data());
+  });
   // The mirror rule is refused with every side flag too, and the source may be the feature image.
   EXPECT_EQ(rymiLineSuppression_8u_C1R(good.src, good.srcStep, good.feature, good.featureStep, good.dst, good.dstStep,
                                        good.roi, 2, 33, 3, 1.0f, 0xF3, 0, work.data()),
