@@ -48,7 +48,7 @@ void Run(Input& in, const Filter<Src, Dst>& f) {
 
   // Small integers in 32f, so every window sum is exact; the whole range in 8u.
   rymtest::Rng rng(in.Bits32());
-  // Images start on their element's alignment, work buffers on 4 bytes.
+  // Images start on their element's alignment; work buffers anywhere.
   Exact src(size_t(readH - 1) * size_t(srcStep) + size_t(readW) * sizeof(Src), sizeof(Src) * size_t(in.Int(0, 3)));
   for (int y = 0; y < readH; ++y)
     for (int x = 0; x < readW; ++x) {
@@ -66,7 +66,7 @@ void Run(Input& in, const Filter<Src, Dst>& f) {
   int bytes = 0;
   const int mask = k == 3 ? rymMask3x3 : rymMask5x5;
   RYM_FUZZ_CHECK(f.size(RymSize32{W, H}, mask, &bytes) == rymOk, "%s: size query refused %dx%d", f.name.c_str(), W, H);
-  Exact buffer(size_t(bytes), 4 * size_t(in.Int(0, 3)));
+  Exact buffer(size_t(bytes), size_t(in.Int(0, 15)));
   Exact dst(size_t(H - 1) * size_t(dstStep) + size_t(W) * sizeof(Dst), sizeof(Dst) * size_t(in.Int(0, 3)));
   rng.FillBytes(dst.data(), dst.size());
   const std::vector<uint8_t> before = dst.Bytes();

@@ -36,13 +36,7 @@ int AcceptedWord(Input& in) {
 template <typename T, int C>
 void Run(Input& in, const Case& c) {
   rymtest::Rng rng(in.Bits32());
-  const int ax = (c.mask.width | 1) / 2, ay = (c.mask.height | 1) / 2;
-  const bool all = (c.word & 0xF0) == 0xF0;
-  Reach reach;
-  if (all || (c.word & 0x40)) reach.left = ax;
-  if (all || (c.word & 0x80)) reach.right = ax;
-  if (all || (c.word & 0x10)) reach.top = ay;
-  if (all || (c.word & 0x20)) reach.bottom = ay;
+  const Reach reach = morphtest::ReachOf(c.word, c.mask.width, c.mask.height);
   Canvas<T> src(c.roi.width, c.roi.height, C, 8, reach, rng);
   Target<T> dst(c.roi.width, c.roi.height, C);
   T value[C];

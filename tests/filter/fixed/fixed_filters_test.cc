@@ -137,6 +137,27 @@ TEST(FixedFilters, CrossSobel8uOnBothSidesOfItsThreshold) {
   }
 }
 
+// The work buffer may sit at any address: odd offsets give the aligned results (a misaligned
+// access faults under the sanitizers).
+template <typename Filters>
+void AnyBufferAlignment(const Filters& filters) {
+  for (const auto& f : filters)
+    for (int k : {3, 5})
+      for (int W : {5, 40}) {
+        using Src = typename std::remove_cvref_t<decltype(f)>::Source;
+        auto img = MakeImage<Src>(W, 7, uint64_t(W + k));
+        const auto aligned = RunFilter(f, img, k, 6, Src(3), 0);
+        for (size_t offset : {1, 2, 3})
+          EXPECT_EQ(RunFilter(f, img, k, 6, Src(3), offset), aligned) << f.name << " " << k;
+      }
+}
+
+TEST(FixedFilters, WorkBufferAtAnyAlignment) {
+  AnyBufferAlignment(kFloatFilters);
+  AnyBufferAlignment(kWideningFilters);
+  AnyBufferAlignment(kByteFilters);
+}
+
 TEST(FixedFilters, OnePixel) {
   fixedtest::Framed<float> img(1, 1, 1);
   *img.at(0, 0) = 5.0f;

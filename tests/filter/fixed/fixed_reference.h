@@ -169,6 +169,7 @@ inline int Weight(Kind kind, int k, int j, int i) {
 template <typename Src, typename Dst>
 struct Filter {
   using Fn = RymResult (*)(const Src*, int, Dst*, int, RymSize32, int, int, Src, uint8_t*);
+  using Source = Src;
   std::string name;
   Fn fn;
   SizeFn size;
