@@ -82,7 +82,7 @@ enum class GradientForm : int32_t { RYM_GRADIENT_FORMS(RYM_FORM_ID) };
 // Dispatched bodies (one dispatch per row or per image). Row forms write exactly n outputs
 // from p[-r] .. p[n-1+r]; column forms n outputs from ring elements 0 .. n-1; direct forms
 // W outputs per row from rows -r .. H-1+r, columns -r .. W-1+r (steps in bytes); gradient
-// rows n outputs of each plane wanted from rows[0..4] = source rows y-2 .. y+2 at column 0.
+// rows: n outputs of each plane wanted, from rows[0..4] = source rows y-2 .. y+2 at column 0.
 void DerivRowRun(DerivRowForm form, const float* p, float* out, int64_t n);
 // `stream`: vector stores that bypass the caches (the caller fences after the image).
 void DerivColRun(DerivColForm form, const float* const* ring, float* dst, int64_t n, bool stream = false);
