@@ -1,9 +1,18 @@
 // The per-target entries of one extreme and their dispatch: the table-entry blocks, the row
 // and column passes, the 3x3 kernels and the 32f mask loop. morph_dilate_dispatch.cc and
-// morph_erode_dispatch.cc include it once per target with RYM_MORPH_OP (Dilate or Erode),
-// RYM_MORPH_EXT (Max or Min) and RYM_MORPH_IS_MAX defined, so each unit builds half the
-// kernels.
+// morph_erode_dispatch.cc include it once per target with RYM_MORPH_DILATE defined as 1 or 0,
+// so each unit builds half the kernels.
 #include <hwy/highway.h>
+
+#if RYM_MORPH_DILATE
+#define RYM_MORPH_OP Dilate
+#define RYM_MORPH_EXT Max
+#define RYM_MORPH_IS_MAX true
+#else
+#define RYM_MORPH_OP Erode
+#define RYM_MORPH_EXT Min
+#define RYM_MORPH_IS_MAX false
+#endif
 
 #include "morphology/dilate_erode/morph_kernels-inl.h"
 
@@ -146,3 +155,6 @@ void RYM_MORPH_CAT(RYM_MORPH_OP, Mask_32f, )(const float* s, int32_t ss, float* 
 #undef RYM_MORPH_BLOCK_T
 #undef RYM_MORPH_CAT
 #undef RYM_MORPH_CAT_
+#undef RYM_MORPH_IS_MAX
+#undef RYM_MORPH_EXT
+#undef RYM_MORPH_OP
