@@ -10,27 +10,12 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "pnm.h"
+#include "bench_image.h"
 #include "rymcv.h"
 
 namespace {
 
 constexpr int kW = 1920, kH = 1080;
-
-std::vector<uint8_t> Camera() {
-  PnmImage img;
-  std::vector<uint8_t> out(size_t(kW) * kH);
-  if (!ReadPnm(std::string(RYM_EXAMPLES_DIR) + "/data/camera.pgm", &img) || img.channels != 1) {
-    std::fprintf(stderr, "camera.pgm not found; a synthetic pattern stands in\n");
-    for (size_t i = 0; i < out.size(); ++i) out[i] = uint8_t((i * 2654435761u) >> 24);
-    return out;
-  }
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x)
-      out[size_t(y) * kW + x] =
-          img.pixels[size_t(int64_t(y) * img.height / kH) * img.width + size_t(int64_t(x) * img.width / kW)];
-  return out;
-}
 
 struct Derivatives {
   std::vector<int16_t> dx, dy;
@@ -57,7 +42,7 @@ Derivatives Sobel(const std::vector<uint8_t>& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  static const std::vector<uint8_t> image = Camera();
+  static const std::vector<uint8_t> image = rymbench::CameraImage(kW, kH);
   static const Derivatives d = Sobel(image);
   static std::vector<uint8_t> dst(image.size()), copy(image.size());
   int size = 0;

@@ -10,31 +10,15 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "pnm.h"
+#include "bench_image.h"
 #include "rymcv.h"
 
 namespace {
 
 constexpr int kW = 1920, kH = 1080;
 
-std::vector<uint8_t> CameraSource() {
-  PnmImage img;
-  std::vector<uint8_t> out(size_t(kW) * kH, 255);
-  if (!ReadPnm(std::string(RYM_EXAMPLES_DIR) + "/data/camera.pgm", &img) || img.channels != 1) {
-    std::fprintf(stderr, "camera.pgm not found; a synthetic pattern stands in\n");
-    for (size_t i = 0; i < out.size(); ++i) out[i] = ((i * 2654435761u) >> 20) & 1 ? 255 : 0;
-    return out;
-  }
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const uint8_t v = img.pixels[size_t(int64_t(y) * img.height / kH) * img.width + size_t(int64_t(x) * img.width / kW)];
-      out[size_t(y) * kW + x] = v < 128 ? 0 : 255;
-    }
-  return out;
-}
-
 const std::vector<uint8_t>& Source() {
-  static const std::vector<uint8_t> s = CameraSource();
+  static const std::vector<uint8_t> s = rymbench::CameraMask(kW, kH, 127);
   return s;
 }
 

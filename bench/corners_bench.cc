@@ -6,43 +6,17 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "../examples/pnm.h"
+#include "bench_image.h"
 #include "rymcv.h"
 
 namespace {
 
+using rymbench::BM_Memcpy;
+
 constexpr int kW = 1920, kH = 1080;
 
-void BM_Memcpy(benchmark::State& state, size_t bytes) {
-  std::vector<uint8_t> a(bytes, 1), b(bytes, 0);
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), bytes);
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-}
-
-// The camera image scaled to 1920 x 1080, linearly between its pixels.
-std::vector<uint8_t> Camera() {
-  PnmImage cam;
-  std::vector<uint8_t> img(size_t(kW) * kH, 128);
-  if (!ReadPnm(std::string(RYM_EXAMPLES_DIR) + "/data/camera.pgm", &cam) || cam.channels != 1) return img;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const double fx = (x + 0.5) * cam.width / kW - 0.5, fy = (y + 0.5) * cam.height / kH - 0.5;
-      const int x0 = fx < 0 ? 0 : int(fx), y0 = fy < 0 ? 0 : int(fy);
-      const int x1 = x0 + 1 < cam.width ? x0 + 1 : x0, y1 = y0 + 1 < cam.height ? y0 + 1 : y0;
-      const double ax = fx < 0 ? 0 : fx - x0, ay = fy < 0 ? 0 : fy - y0;
-      const auto at = [&](int xx, int yy) { return double(cam.pixels[size_t(yy) * cam.width + xx]); };
-      const double v = (1 - ay) * ((1 - ax) * at(x0, y0) + ax * at(x1, y0)) + ay * ((1 - ax) * at(x0, y1) + ax * at(x1, y1));
-      img[size_t(y) * kW + x] = uint8_t(v + 0.5);
-    }
-  return img;
-}
-
 void BM_Fast9(benchmark::State& state, uint32_t mode) {
-  const std::vector<uint8_t> src = Camera();
+  const std::vector<uint8_t> src = rymbench::CameraImage(kW, kH, rymbench::Resample::kBilinear);
   std::vector<uint8_t> corner(size_t(kW) * kH), score(size_t(kW) * kH);
   int specSize = 0, bufSize = 0;
   rymiFastNGetSize(RymSize32{kW, kH}, 3, 9, 0, mode, rymElem8u, 1, &specSize);

@@ -16,29 +16,18 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "pnm.h"
+#include "bench_image.h"
 #include "rymcv.h"
 
 namespace {
+
+using rymbench::BM_Memcpy;
 
 constexpr int kW = 1920, kH = 1080;
 constexpr size_t kPixels = size_t(kW) * kH;
 
 const std::vector<uint8_t>& Camera() {
-  static const std::vector<uint8_t> img = [] {
-    PnmImage pnm;
-    std::vector<uint8_t> out(kPixels);
-    if (!ReadPnm(std::string(RYM_EXAMPLES_DIR) + "/data/camera.pgm", &pnm) || pnm.channels != 1) {
-      std::fprintf(stderr, "camera.pgm not found; a synthetic pattern stands in\n");
-      for (size_t i = 0; i < out.size(); ++i) out[i] = uint8_t((i * 2654435761u) >> 24);
-      return out;
-    }
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x)
-        out[size_t(y) * kW + x] =
-            pnm.pixels[size_t(int64_t(y) * pnm.height / kH) * pnm.width + size_t(int64_t(x) * pnm.width / kW)];
-    return out;
-  }();
+  static const std::vector<uint8_t> img = rymbench::CameraImage(kW, kH);
   return img;
 }
 
@@ -77,15 +66,6 @@ void Check(RymResult r) {
     std::fprintf(stderr, "status %d\n", int(r));
     std::exit(1);
   }
-}
-
-void BM_Memcpy(benchmark::State& state, size_t bytes) {
-  std::vector<uint8_t> a(bytes, 1), b(bytes);
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), bytes);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPixels));
 }
 
 void BM_TrueDistance(benchmark::State& state) {

@@ -8,22 +8,14 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "../examples/pnm.h"
+#include "bench_image.h"
 #include "rymcv.h"
 
 namespace {
 
-constexpr int kW = 1920, kH = 1080;
+using rymbench::BM_Memcpy;
 
-void BM_Memcpy(benchmark::State& state, size_t bytes) {
-  std::vector<uint8_t> a(bytes, 1), b(bytes, 0);
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), bytes);
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-}
+constexpr int kW = 1920, kH = 1080;
 
 enum class Fill { kValue, kRange, kGrad };
 
@@ -61,20 +53,8 @@ void BM_Fill(benchmark::State& state, Fill fill) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH);
 }
 
-std::vector<uint8_t> CameraMarkers() {
-  PnmImage cam;
-  std::vector<uint8_t> m(size_t(kW) * kH, 0);
-  if (!ReadPnm(std::string(RYM_EXAMPLES_DIR) + "/data/camera.pgm", &cam) || cam.channels != 1) return m;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const int sx = int(int64_t(x) * cam.width / kW), sy = int(int64_t(y) * cam.height / kH);
-      m[size_t(y) * kW + x] = cam.pixels[size_t(sy) * cam.width + sx] > 128 ? 255 : 0;
-    }
-  return m;
-}
-
 void BM_Label(benchmark::State& state) {
-  const std::vector<uint8_t> src = CameraMarkers();
+  const std::vector<uint8_t> src = rymbench::CameraMask(kW, kH, 128);
   std::vector<int32_t> dst(size_t(kW) * kH);
   int size = 0;
   rymiLabelMarkersGetBufferSize_8u32s_C1R(RymSize32{kW, kH}, &size);

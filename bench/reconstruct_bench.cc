@@ -13,41 +13,16 @@
 
 #include "bench_ratio.h"
 #include "morphology/reconstruct/reconstruct_names.h"
-#include "pnm.h"
+#include "bench_image.h"
 #include "rymcv.h"
 
 namespace {
-
-// The camera image resampled bilinearly to W x H.
-std::vector<uint8_t> CameraMask(int W, int H) {
-  PnmImage img;
-  const std::string path = std::string(RYM_SOURCE_DIR) + "/examples/data/camera.pgm";
-  if (!ReadPnm(path, &img) || img.channels != 1) {
-    std::fprintf(stderr, "cannot read %s\n", path.c_str());
-    std::exit(1);
-  }
-  std::vector<uint8_t> out(size_t(W) * H);
-  for (int y = 0; y < H; ++y) {
-    const double sy = (y + 0.5) * img.height / H - 0.5;
-    const int y0 = sy < 0 ? 0 : int(sy), y1 = y0 + 1 < img.height ? y0 + 1 : y0;
-    const double fy = sy < 0 ? 0 : sy - y0;
-    for (int x = 0; x < W; ++x) {
-      const double sx = (x + 0.5) * img.width / W - 0.5;
-      const int x0 = sx < 0 ? 0 : int(sx), x1 = x0 + 1 < img.width ? x0 + 1 : x0;
-      const double fx = sx < 0 ? 0 : sx - x0;
-      auto p = [&](int xx, int yy) { return double(img.pixels[size_t(yy) * img.width + xx]); };
-      const double v = (p(x0, y0) * (1 - fx) + p(x1, y0) * fx) * (1 - fy) + (p(x0, y1) * (1 - fx) + p(x1, y1) * fx) * fy;
-      out[size_t(y) * W + x] = uint8_t(v + 0.5);
-    }
-  }
-  return out;
-}
 
 enum class Impl { kBase, kFull, kFirst };
 
 void BM_Reconstruct(benchmark::State& state, bool dilate, Impl impl) {
   const int W = 1920, H = 1080;
-  static const std::vector<uint8_t> mask = CameraMask(W, H);
+  static const std::vector<uint8_t> mask = rymbench::CameraImage(W, H, rymbench::Resample::kBilinear);
   std::vector<uint8_t> start(mask.size()), marker(mask.size());
   for (size_t i = 0; i < mask.size(); ++i)
     start[i] = uint8_t(dilate ? (mask[i] < 40 ? 0 : mask[i] - 40) : (mask[i] > 215 ? 255 : mask[i] + 40));

@@ -6,35 +6,14 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "../examples/pnm.h"
+#include "bench_image.h"
 #include "rymcv.h"
 
 namespace {
 
+using rymbench::BM_Memcpy;
+
 constexpr int kW = 1920, kH = 1080;
-
-void BM_Memcpy(benchmark::State& state) {
-  const size_t bytes = size_t(kW) * kH * 2;
-  std::vector<uint8_t> a(bytes, 1), b(bytes, 0);
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), bytes);
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-}
-
-std::vector<uint8_t> CameraSource() {
-  PnmImage cam;
-  std::vector<uint8_t> s(size_t(kW) * kH, 0);
-  if (!ReadPnm(std::string(RYM_EXAMPLES_DIR) + "/data/camera.pgm", &cam) || cam.channels != 1) return s;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const int sx = int(int64_t(x) * cam.width / kW), sy = int(int64_t(y) * cam.height / kH);
-      s[size_t(y) * kW + x] = cam.pixels[size_t(sy) * cam.width + sx];
-    }
-  return s;
-}
 
 std::vector<uint16_t> GridSeeds() {
   std::vector<uint16_t> m(size_t(kW) * kH, 0);
@@ -44,7 +23,7 @@ std::vector<uint16_t> GridSeeds() {
 }
 
 void BM_WatershedQueue(benchmark::State& state) {
-  const std::vector<uint8_t> src = CameraSource();
+  const std::vector<uint8_t> src = rymbench::CameraImage(kW, kH);
   const std::vector<uint16_t> seeds = GridSeeds();
   std::vector<uint16_t> m(seeds.size());
   int size = 0;
@@ -64,7 +43,7 @@ void BM_WatershedQueue(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Memcpy)->Name("SegmentWatershed_8u16u_Queue/base/camera1920x1080");
+BENCHMARK_CAPTURE(BM_Memcpy, labels, size_t(kW) * kH * 2)->Name("SegmentWatershed_8u16u_Queue/base/camera1920x1080");
 BENCHMARK(BM_WatershedQueue)->Name("SegmentWatershed_8u16u_Queue/ours/camera1920x1080");
 
 RYM_BENCH_MAIN()

@@ -7,8 +7,9 @@
  *   output, no work buffer, no spec block.
  * - An image is a pointer to the first pixel of its region of interest, a row step in bytes
  *   (int; signed, so a negative step fails the step test) and a RymSize32 {width, height} in
- *   pixels. Channels are interleaved: a C3 pixel is three elements. No pointer needs any
- *   alignment unless its family says so.
+ *   pixels. Channels are interleaved: a C3 pixel is three elements. An image of 16-bit or
+ *   32-bit elements starts on its element's alignment (as C requires of such a pointer); no
+ *   other pointer needs any alignment unless its family says so.
  * - The library never allocates. Spec blocks and work buffers are caller memory of the sizes
  *   the family's size query reports; the library keeps no pointer beyond a call. It starts no
  *   threads and keeps no mutable global state: calls that share no output, work buffer or spec

@@ -1,6 +1,7 @@
 // Fused 3x3 cross-derivative driver: the horizontal difference D of every source row once,
 // kept in a ring of three rows; output row i = D(i + 1) - D(i - 1).
 #include <cstdint>
+#include <cstring>
 
 #include "filter/fixed/fixed.h"
 #include "filter/pipeline/row_edges.h"
@@ -8,13 +9,20 @@
 namespace rym {
 namespace {
 
+// Element i of the scratch row, which lies in the caller's work buffer at any alignment.
+float ScratchAt(const float* scratch, int i) {
+  float v;
+  std::memcpy(&v, reinterpret_cast<const unsigned char*>(scratch) + 4 * int64_t(i), sizeof v);
+  return v;
+}
+
 // D of one row of width w: the ends from the builder's scratch, the rest from the row.
 void DifferenceRow(const float* row, float* scratch, int w, int anchor, int border, float v,
                    float* d) {
   const int r = BorderRowFilterK3_32f_C1R(row, scratch, w, 3, anchor, border, v);
-  d[0] = scratch[0] - scratch[2];
+  d[0] = ScratchAt(scratch, 0) - ScratchAt(scratch, 2);
   for (int x = 1; x < w - 1; ++x) d[x] = row[x - 1] - row[x + 1];
-  if (w >= 2) d[w - 1] = scratch[r] - scratch[r + 2];
+  if (w >= 2) d[w - 1] = ScratchAt(scratch, r) - ScratchAt(scratch, r + 2);
 }
 
 }  // namespace

@@ -17,40 +17,9 @@
 
 namespace {
 
-using fixedtest::AxisIndex;
-using fixedtest::kConstantPixel;
-
-using SizeFn = RymResult (*)(RymSize32, int, int*);
-
-const int kLap5[5][5] = {{2, 4, 4, 4, 2}, {4, 0, -8, 0, 4}, {4, -8, -24, -8, 4}, {4, 0, -8, 0, 4}, {2, 4, 4, 4, 2}};
-const int kLap3[3][3] = {{2, 0, 2}, {0, -8, 0}, {2, 0, 2}};
-const int kRow5[5] = {1, 2, 0, -2, -1};
-
-enum class Kind { kLaplacian, kLowpass, kSobelCross };
-
-int Weight(Kind kind, int k, int j, int i) {
-  switch (kind) {
-    case Kind::kLaplacian: return k == 3 ? kLap3[j][i] : kLap5[j][i];
-    case Kind::kLowpass: return 1;
-    default: return k == 3 ? (j == 1 || i == 1 ? 0 : (j == i ? -1 : 1)) : -kRow5[j] * kRow5[i];
-  }
-}
-
-template <typename Src, typename Dst>
-struct Filter {
-  using Fn = RymResult (*)(const Src*, int, Dst*, int, RymSize32, int, int, Src, uint8_t*);
-  std::string name;
-  Fn fn;
-  SizeFn size;
-  Kind kind;
-
-  // The result type's reading of the exact window sum.
-  Dst Finish(int64_t sum, int k) const {
-    if (kind != Kind::kLowpass) return Dst(sum);
-    if constexpr (std::is_same_v<Dst, float>) return float(sum) * (k == 3 ? 1.0f / 9.0f : 1.0f / 25.0f);
-    return Dst(k == 3 ? ((sum + 5) * 7280) >> 16 : (sum + 12) / 25);
-  }
-};
+using fixedtest::Filter;
+using fixedtest::Kind;
+using fixedtest::SizeFn;
 
 const Filter<float, float> kFloatFilters[] = {
     {"Laplacian 32f", rymiFilterLaplacianBorder_32f_C1R, rymiFilterLaplacianGetBufferSize_32f_C1R, Kind::kLaplacian},
@@ -76,16 +45,7 @@ fixedtest::Framed<Src> MakeImage(int W, int H, uint64_t seed) {
 
 template <typename Src, typename Dst>
 Dst Reference(const Filter<Src, Dst>& f, fixedtest::Framed<Src>& img, int k, int border, Src v, int x, int y) {
-  const int a = k / 2, rule = border & 0xF;
-  int64_t sum = 0;
-  for (int j = 0; j < k; ++j)
-    for (int i = 0; i < k; ++i) {
-      const int sy = AxisIndex(rule, y + j - a, img.H, a, border & 0x10, border & 0x20);
-      const int sx = AxisIndex(rule, x + i - a, img.W, a, border & 0x40, border & 0x80);
-      const Src p = sx == kConstantPixel || sy == kConstantPixel ? v : *img.at(sx, sy);
-      sum += Weight(f.kind, k, j, i) * int64_t(p);
-    }
-  return f.Finish(sum, k);
+  return fixedtest::WindowReference(f, img.W, img.H, k, border, v, x, y, [&](int sx, int sy) { return *img.at(sx, sy); });
 }
 
 int MaskCode(int k) { return k == 3 ? rymMask3x3 : rymMask5x5; }
@@ -175,6 +135,27 @@ TEST(FixedFilters, CrossSobel8uOnBothSidesOfItsThreshold) {
     for (int x = 0; x < 1024; ++x)
       ASSERT_EQ(out[size_t(H - 1) * 1024 + x], Reference(f, img, 3, 0x13, uint8_t(0), x, H - 1));
   }
+}
+
+// The work buffer may sit at any address: odd offsets give the aligned results (a misaligned
+// access faults under the sanitizers).
+template <typename Filters>
+void AnyBufferAlignment(const Filters& filters) {
+  for (const auto& f : filters)
+    for (int k : {3, 5})
+      for (int W : {5, 40}) {
+        using Src = typename std::remove_cvref_t<decltype(f)>::Source;
+        auto img = MakeImage<Src>(W, 7, uint64_t(W + k));
+        const auto aligned = RunFilter(f, img, k, 6, Src(3), 0);
+        for (size_t offset : {1, 2, 3})
+          EXPECT_EQ(RunFilter(f, img, k, 6, Src(3), offset), aligned) << f.name << " " << k;
+      }
+}
+
+TEST(FixedFilters, WorkBufferAtAnyAlignment) {
+  AnyBufferAlignment(kFloatFilters);
+  AnyBufferAlignment(kWideningFilters);
+  AnyBufferAlignment(kByteFilters);
 }
 
 TEST(FixedFilters, OnePixel) {

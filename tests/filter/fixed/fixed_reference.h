@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <type_traits>
 #include <vector>
 
+#include "rymcv.h"
 #include "support/border_reference.h"
 
 namespace fixedtest {
@@ -144,5 +147,56 @@ struct GuardedRows {
   std::vector<std::vector<float>> store;
   std::vector<float*> ptrs;
 };
+
+// The 3x3 and 5x5 border filters: their integer weights, the result type's reading of the
+// exact window sum, and the sum itself over the pixels a border code makes visible.
+using SizeFn = RymResult (*)(RymSize32, int, int*);
+
+inline constexpr int kLap5[5][5] = {{2, 4, 4, 4, 2}, {4, 0, -8, 0, 4}, {4, -8, -24, -8, 4}, {4, 0, -8, 0, 4}, {2, 4, 4, 4, 2}};
+inline constexpr int kLap3[3][3] = {{2, 0, 2}, {0, -8, 0}, {2, 0, 2}};
+inline constexpr int kRow5[5] = {1, 2, 0, -2, -1};
+
+enum class Kind { kLaplacian, kLowpass, kSobelCross };
+
+inline int Weight(Kind kind, int k, int j, int i) {
+  switch (kind) {
+    case Kind::kLaplacian: return k == 3 ? kLap3[j][i] : kLap5[j][i];
+    case Kind::kLowpass: return 1;
+    default: return k == 3 ? (j == 1 || i == 1 ? 0 : (j == i ? -1 : 1)) : -kRow5[j] * kRow5[i];
+  }
+}
+
+template <typename Src, typename Dst>
+struct Filter {
+  using Fn = RymResult (*)(const Src*, int, Dst*, int, RymSize32, int, int, Src, uint8_t*);
+  using Source = Src;
+  std::string name;
+  Fn fn;
+  SizeFn size;
+  Kind kind;
+
+  // The result type's reading of the exact window sum.
+  Dst Finish(int64_t sum, int k) const {
+    if (kind != Kind::kLowpass) return Dst(sum);
+    if constexpr (std::is_same_v<Dst, float>) return float(sum) * (k == 3 ? 1.0f / 9.0f : 1.0f / 25.0f);
+    return Dst(k == 3 ? ((sum + 5) * 7280) >> 16 : (sum + 12) / 25);
+  }
+};
+
+// The filter's output at (x, y) of a W x H region; at(sx, sy) reads the source pixel (sx, sy),
+// which lies within the region or within a flagged side's reach.
+template <typename Src, typename Dst, typename At>
+Dst WindowReference(const Filter<Src, Dst>& f, int W, int H, int k, int border, Src v, int x, int y, At at) {
+  const int a = k / 2, rule = border & 0xF;
+  int64_t sum = 0;
+  for (int j = 0; j < k; ++j)
+    for (int i = 0; i < k; ++i) {
+      const int sy = AxisIndex(rule, y + j - a, H, a, border & 0x10, border & 0x20);
+      const int sx = AxisIndex(rule, x + i - a, W, a, border & 0x40, border & 0x80);
+      const Src p = sx == kConstantPixel || sy == kConstantPixel ? v : at(sx, sy);
+      sum += Weight(f.kind, k, j, i) * int64_t(p);
+    }
+  return f.Finish(sum, k);
+}
 
 }  // namespace fixedtest

@@ -22,11 +22,7 @@ using morphtest::Canvas;
 using morphtest::Reach;
 using morphtest::Target;
 
-struct MaskCase {
-  const char* name;
-  int w, h;
-  std::vector<uint8_t> bytes;
-};
+using morphtest::MaskCase;
 
 std::vector<MaskCase> Masks() {
   return {
@@ -68,13 +64,7 @@ template <typename T, int C>
 struct Runner {
   static void Run(Op op, RymSize32 roi, const MaskCase& m, int word, uint64_t seed, const std::string& target) {
     rymtest::Rng rng(seed);
-    const int ax = (m.w | 1) / 2, ay = (m.h | 1) / 2;
-    const bool all = (word & 0xF0) == 0xF0;
-    Reach reach;
-    if (all || (word & 0x40)) reach.left = ax;
-    if (all || (word & 0x80)) reach.right = ax;
-    if (all || (word & 0x10)) reach.top = ay;
-    if (all || (word & 0x20)) reach.bottom = ay;
+    const Reach reach = morphtest::ReachOf(word, m.w, m.h);
     Canvas<T> src(roi.width, roi.height, C, 4, reach, rng);
     Target<T> dst(roi.width, roi.height, C);
     T value[4];

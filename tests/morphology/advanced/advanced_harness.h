@@ -56,19 +56,8 @@ struct AdvApi;
       }                                                                                                           \
     }                                                                                                             \
   };
-#define ADV_V1 (v ? v[0] : 0)
-#define ADV_VN v
-ADV_TEST_API(uint8_t, 1, 8u_C1R, ADV_V1)
-ADV_TEST_API(uint8_t, 3, 8u_C3R, ADV_VN)
-ADV_TEST_API(uint8_t, 4, 8u_C4R, ADV_VN)
-ADV_TEST_API(uint16_t, 1, 16u_C1R, ADV_V1)
-ADV_TEST_API(int16_t, 1, 16s_C1R, ADV_V1)
-ADV_TEST_API(float, 1, 32f_C1R, ADV_V1)
-ADV_TEST_API(float, 3, 32f_C3R, ADV_VN)
-ADV_TEST_API(float, 4, 32f_C4R, ADV_VN)
+MORPH_TEST_LAYOUTS(ADV_TEST_API)
 #undef ADV_TEST_API
-#undef ADV_V1
-#undef ADV_VN
 
 inline RymResult BitBorder(Op op, const uint8_t* s, int ss, int so, uint8_t* d, int ds, int dof, RymSize32 r, int w,
                            uint8_t v, const RymMorphAdvSpec* sp, uint8_t* b) {
@@ -148,19 +137,7 @@ inline OddMask Pad(const std::vector<uint8_t>& m, int mw, int mh, bool atEnd) {
 }
 inline std::vector<uint8_t> Turn(const std::vector<uint8_t>& m) { return std::vector<uint8_t>(m.rbegin(), m.rend()); }
 
-// Index along one axis with the pixels known on [a, b): replicate clamps, mirror reflects
-// without repeating the edge, constant gives INT64_MIN.
-inline int64_t AxisRef(int rule, int64_t i, int64_t a, int64_t b) {
-  if (i >= a && i < b) return i;
-  if (rule == 6) return INT64_MIN;
-  if (rule == 1) return i < a ? a : b - 1;
-  const int64_t m = b - a;
-  if (m == 1) return a;
-  const int64_t p = 2 * m - 2;
-  int64_t k = (i - a) % p;
-  if (k < 0) k += p;
-  return a + (k < m ? k : p - k);
-}
+using morphtest::AxisRef;
 
 // One dilation or erosion pass over [ox0, ox1) x [oy0, oy1); rule 5 is the neutral constant.
 template <typename T>

@@ -22,11 +22,7 @@ using morphtest::Canvas;
 using morphtest::Reach;
 using morphtest::Target;
 
-struct MaskCase {
-  const char* name;
-  int w, h;
-  std::vector<uint8_t> bytes;
-};
+using morphtest::MaskCase;
 
 std::vector<MaskCase> Masks() {
   return {

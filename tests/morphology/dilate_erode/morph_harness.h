@@ -49,6 +49,26 @@ struct Reach {
   int left = 0, right = 0, top = 0, bottom = 0;
 };
 
+// The reach of a border word for a mask of mw x mh (padded to odd): the anchor's distance on
+// each side whose flag is set (all sides for 0xF0 and its variants).
+inline Reach ReachOf(int word, int mw, int mh) {
+  const int ax = (mw | 1) / 2, ay = (mh | 1) / 2;
+  const bool all = (word & 0xF0) == 0xF0;
+  Reach r;
+  if (all || (word & 0x40)) r.left = ax;
+  if (all || (word & 0x80)) r.right = ax;
+  if (all || (word & 0x10)) r.top = ay;
+  if (all || (word & 0x20)) r.bottom = ay;
+  return r;
+}
+
+// A named mask of w x h bytes (non-zero: set).
+struct MaskCase {
+  const char* name;
+  int w, h;
+  std::vector<uint8_t> bytes;
+};
+
 // A source image of w x h pixels of C elements of T with `margin` pixels of data around it;
 // only the region and the reach of the sides in memory stay readable.
 template <typename T>
@@ -143,11 +163,9 @@ T NeutralOf(bool dilate) {
   return dilate ? std::numeric_limits<T>::lowest() : std::numeric_limits<T>::max();
 }
 
-// Source offset along one axis for a region of n pixels whose known pixels are [lo, n + hi):
-// the side's reach when it is in memory, else nothing. Replicate clamps, mirror reflects
-// without repeating the edge (period 2m - 2 over the m known pixels), constant gives -1.
-inline int64_t AxisIndex(int rule, int64_t i, int64_t n, int64_t lo, int64_t hi) {
-  const int64_t a = -lo, b = n + hi;  // known [a, b)
+// Index along one axis with the pixels known on [a, b): replicate clamps, mirror reflects
+// without repeating the edge (period 2m - 2 over the m known pixels), constant gives INT64_MIN.
+inline int64_t AxisRef(int rule, int64_t i, int64_t a, int64_t b) {
   if (i >= a && i < b) return i;
   if (rule == 6) return INT64_MIN;
   if (rule == 1) return i < a ? a : b - 1;
@@ -158,6 +176,10 @@ inline int64_t AxisIndex(int rule, int64_t i, int64_t n, int64_t lo, int64_t hi)
   if (k < 0) k += p;
   return a + (k < m ? k : p - k);
 }
+
+// The same for a region of n pixels whose known pixels are [-lo, n + hi): the side's reach
+// when it is in memory, else nothing.
+inline int64_t AxisIndex(int rule, int64_t i, int64_t n, int64_t lo, int64_t hi) { return AxisRef(rule, i, -lo, n + hi); }
 
 // The reference: extreme over the set positions of the odd mask (the caller's mask padded at
 // the start of an even dimension), anchor at its centre.
@@ -223,19 +245,21 @@ struct Api;
       return dilate ? rymiDilate_##N##_L(s, ss, d, ds, r, w, v, sp, b) : rymiErode_##N##_L(s, ss, d, ds, r, w, v, sp, b); \
     }                                                                                                              \
   };
-#define MORPH_V1 (v ? v[0] : 0)
-#define MORPH_VN v
-MORPH_TEST_API(uint8_t, 1, 8u_C1R, MORPH_V1)
-MORPH_TEST_API(uint8_t, 3, 8u_C3R, MORPH_VN)
-MORPH_TEST_API(uint8_t, 4, 8u_C4R, MORPH_VN)
-MORPH_TEST_API(uint16_t, 1, 16u_C1R, MORPH_V1)
-MORPH_TEST_API(int16_t, 1, 16s_C1R, MORPH_V1)
-MORPH_TEST_API(float, 1, 32f_C1R, MORPH_V1)
-MORPH_TEST_API(float, 3, 32f_C3R, MORPH_VN)
-MORPH_TEST_API(float, 4, 32f_C4R, MORPH_VN)
+// The eight layouts: element type, channels, name suffix, and how the border value is passed
+// (one channel by value, several by pointer).
+#define MORPH_TEST_V1 (v ? v[0] : 0)
+#define MORPH_TEST_VN v
+#define MORPH_TEST_LAYOUTS(X)                \
+  X(uint8_t, 1, 8u_C1R, MORPH_TEST_V1)       \
+  X(uint8_t, 3, 8u_C3R, MORPH_TEST_VN)       \
+  X(uint8_t, 4, 8u_C4R, MORPH_TEST_VN)       \
+  X(uint16_t, 1, 16u_C1R, MORPH_TEST_V1)     \
+  X(int16_t, 1, 16s_C1R, MORPH_TEST_V1)      \
+  X(float, 1, 32f_C1R, MORPH_TEST_V1)        \
+  X(float, 3, 32f_C3R, MORPH_TEST_VN)        \
+  X(float, 4, 32f_C4R, MORPH_TEST_VN)
+MORPH_TEST_LAYOUTS(MORPH_TEST_API)
 #undef MORPH_TEST_API
-#undef MORPH_V1
-#undef MORPH_VN
 
 template <typename T>
 constexpr int ElemTypeOf() {

@@ -20,11 +20,7 @@ using morphtest::Canvas;
 using morphtest::Reach;
 using morphtest::Target;
 
-struct MaskCase {
-  const char* name;
-  int w, h;
-  std::vector<uint8_t> bytes;
-};
+using morphtest::MaskCase;
 
 std::vector<MaskCase> Masks() {
   rymtest::Rng rng(7);
@@ -55,13 +51,7 @@ struct Runner {
   static std::vector<uint8_t> Run(bool dilate, bool large, RymSize32 roi, const MaskCase& m, int word,
                                   uint64_t seed) {
     rymtest::Rng rng(seed);
-    const int wodd = m.w | 1, hodd = m.h | 1, ax = wodd / 2, ay = hodd / 2;
-    const bool all = (word & 0xF0) == 0xF0;
-    Reach reach;
-    if (all || (word & 0x40)) reach.left = ax;
-    if (all || (word & 0x80)) reach.right = ax;
-    if (all || (word & 0x10)) reach.top = ay;
-    if (all || (word & 0x20)) reach.bottom = ay;
+    const Reach reach = morphtest::ReachOf(word, m.w, m.h);
     Canvas<T> src(roi.width, roi.height, C, 8, reach, rng);
     Target<T> dst(roi.width, roi.height, C);
     T value[4];
