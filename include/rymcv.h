@@ -2009,6 +2009,95 @@ RYM_API RymResult rymiFindPeaks3x3GetBufferSize_32f_C1R(int roiWidth, int* pBuff
 RYM_API RymResult rymiFindPeaks3x3GetBufferSize_32s_C1R(int roiWidth, int* pBufferSize);
 /* (end of corner and feature detection declarations) */
 
+/* ---- Corner and feature detection: eigen analysis of the gradient covariance -------------
+ * At every pixel of a one-channel region: the x and y derivatives gx, gy (kernelKind below,
+ * derivSize 3 or 5), the products gx gx, gx gy, gy gy averaged over a windowSize x windowSize
+ * box (windowSize 3 or 5) into Sxx, Sxy, Syy, and the eigen-decomposition of
+ * s [[Sxx, Sxy], [Sxy, Syy]], s = 1 / (255 * 2^(2 derivSize - 2)) as a float (1/4080 or
+ * 1/65280), times 0.6125f for Scharr. 8u sources take 16-bit derivatives; the factor is the
+ * same for both source types.
+ *   EigenValsVecs: six floats per pixel (24 bytes): l1 >= l2, then the unit eigenvectors
+ *   (x1, y1) of l1 and (x2, y2) of l2 of the matrix with Sxy replaced by sigma Sxy (sigma -1
+ *   for the Sobel kinds, +1 for Scharr). Six zeros where the matrix is degenerate:
+ *   0.001 max(a, c) above min(a, c) or above a c - b b (a = s Sxx, b = s Sxy, c = s Syy).
+ *   Where 0.001 max(a, c) is above |b| the vectors are (0, 1) and (1, 0) whichever of a and c
+ *   is larger. The pixels of whole groups of four from the row start form their sums as
+ *   fused multiply-adds, the last 1 to 3 pixels of a row as separate steps.
+ *   MinEigenVal: one float per pixel, (s / 2) ((Sxx + Syy) - sqrt((Sxx - Syy)^2 + 4 Sxy^2)),
+ *   the sum under the root one fused step; not clamped at 0.
+ * The forms without Border are their Border twins with borderType rymBorderReplicate and
+ * borderValue 0. borderType: exactly rymBorderAllInMemory (0xF0), or a code below 256 whose
+ * low nibble is rymBorderReplicate, rymBorderMirror or rymBorderConstant, with any side
+ * flags: the derivatives read a flagged side's pixels (1 or 2 rows or columns) from memory
+ * and make up the others by the rule; the averaging uses the rule alone (mirror for 0xF0)
+ * with borderValue. pBuffer: at least the bytes the GetBufferSize of the source type reports
+ * for the region, derivSize and windowSize (any alignment; holds nothing between calls).
+ * Returns, checked in this order, with the destination untouched on every error:
+ *   rymErrNullPointer     pSrc, pDst or pBuffer null;
+ *   rymErrBadSize         width or height below 1;
+ *   rymErrBadStep         srcStep below the source row (4 W for 32f, W for 8u), dstStep
+ *                         below 24 W (EigenValsVecs) or 4 W (MinEigenVal);
+ *   rymErrStepNotMultiple dstStep, or a 32f srcStep, not a multiple of 4;
+ *   rymErrBadSize         derivSize not 3 or 5 for the Sobel kinds, not 3 for Scharr;
+ *   rymErrBadArgument     kernelKind not a RymEigenKernelKind;
+ *   rymErrBadSize         windowSize not 3 or 5;
+ *   rymErrBadBorder       (Border forms) borderType not one of the codes above;
+ *   rymErrSizeOverLimit   the work buffer the region needs exceeds 2^31 - 1 bytes (no size
+ *                         query can report it);
+ *   rymErrInPlace         (32f sources) the work buffer overlaps the source pixels the
+ *                         derivatives read;
+ *   rymOk. */
+typedef enum RymEigenKernelKind {
+  rymEigenKernelSobelNegX = 0, /* Sobel, x derivative left minus right; derivSize 3 or 5 */
+  rymEigenKernelScharr = 1,    /* Scharr, right minus left; derivSize 3 */
+  rymEigenKernelSobel = 2      /* Sobel, right minus left; derivSize 3 or 5 */
+} RymEigenKernelKind;
+
+RYM_API RymResult rymiEigenValsVecsBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                  RymSize32 roiSize, int kernelKind, int derivSize,
+                                                  int windowSize, int borderType, float borderValue,
+                                                  uint8_t* pBuffer);
+RYM_API RymResult rymiEigenValsVecsBorder_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                                    RymSize32 roiSize, int kernelKind, int derivSize,
+                                                    int windowSize, int borderType, uint8_t borderValue,
+                                                    uint8_t* pBuffer);
+RYM_API RymResult rymiEigenValsVecs_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                            RymSize32 roiSize, int kernelKind, int derivSize, int windowSize,
+                                            uint8_t* pBuffer);
+RYM_API RymResult rymiEigenValsVecs_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                              RymSize32 roiSize, int kernelKind, int derivSize, int windowSize,
+                                              uint8_t* pBuffer);
+RYM_API RymResult rymiMinEigenValBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                RymSize32 roiSize, int kernelKind, int derivSize, int windowSize,
+                                                int borderType, float borderValue, uint8_t* pBuffer);
+RYM_API RymResult rymiMinEigenValBorder_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                                  RymSize32 roiSize, int kernelKind, int derivSize,
+                                                  int windowSize, int borderType, uint8_t borderValue,
+                                                  uint8_t* pBuffer);
+RYM_API RymResult rymiMinEigenVal_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                          RymSize32 roiSize, int kernelKind, int derivSize, int windowSize,
+                                          uint8_t* pBuffer);
+RYM_API RymResult rymiMinEigenVal_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                            RymSize32 roiSize, int kernelKind, int derivSize, int windowSize,
+                                            uint8_t* pBuffer);
+/* Work-buffer bytes of both results for a source type (each size under two names), with
+ * A = (W + 15) & ~15 and L the bytes rymiFilterLowpassGetBufferSize_32f_C1R reports for
+ * windowSize: L + 20 A H + 224 for 32f sources, L + 16 A H + 224 for 8u (W = 100, H = 50:
+ * 122520 for 32f with windowSize 3, 124616 with 5, 100120 for 8u with 3; W = H = 1: 2776 for
+ * 32f with 3); derivSize does not change it. Returns, checked in this order, with
+ * *pBufferSize written only on success: rymErrNullPointer (pBufferSize null); rymErrBadSize
+ * (width or height below 1, derivSize not 3 or 5, windowSize not 3 or 5);
+ * rymErrSizeOverLimit (the size does not fit an int); rymOk. */
+RYM_API RymResult rymiEigenValsVecsGetBufferSize_32f_C1R(RymSize32 roiSize, int derivSize, int windowSize,
+                                                         int* pBufferSize);
+RYM_API RymResult rymiMinEigenValGetBufferSize_32f_C1R(RymSize32 roiSize, int derivSize, int windowSize,
+                                                       int* pBufferSize);
+RYM_API RymResult rymiEigenValsVecsGetBufferSize_8u32f_C1R(RymSize32 roiSize, int derivSize, int windowSize,
+                                                           int* pBufferSize);
+RYM_API RymResult rymiMinEigenValGetBufferSize_8u32f_C1R(RymSize32 roiSize, int derivSize, int windowSize,
+                                                         int* pBufferSize);
+/* (end of eigen analysis declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

@@ -19,16 +19,17 @@ IntThreshold MakeIntThreshold(float t);
 
 // Work-buffer layout. The map starts on a 32-byte boundary; the ring 12 bytes after the
 // next one, so that the first pixel entry of slot 0 lies on a 16-byte boundary; the trace
-// stack right after the four slots. All offsets in 64 bits.
+// stack right after the four slots (room for P entries of 4 bytes, or 8 in the long form).
+// All offsets in 64 bits.
 struct CannyLayout {
   uint8_t* map;       // (W+2)(H+2) bytes, stride W+2, frame of zeros
   uint8_t* ring;      // entry 0 of slot 0; four slots of W+2 32-bit entries
-  uint8_t* stack;     // (row, column) pairs
-  bool longStack;     // int32 entries (else uint16)
+  uint8_t* stack;     // map offsets
+  bool longStack;     // int64 entries (else uint32)
 };
 CannyLayout CarveCannyLayout(uint8_t* buffer, int64_t width, int64_t height);
 
-// True when a side reaches 65533, where pairs take 32-bit entries.
+// True when a side reaches 65533, where map offsets may not fit 32 bits.
 inline bool CannyNeedsLongStack(int64_t width, int64_t height) { return width >= 65533 || height >= 65533; }
 
 // Work-buffer bytes: 5P + 16W + 160 (short stack) or 9P + 16W + 160 (long), P = (W+2)(H+2).
@@ -74,63 +75,53 @@ void CannyMagnitudeRow_32f(const float* dx, const float* dy, float* mag, float l
 // Suppression of columns x0 .. x1-1 of one row: `mag` its slot, `above` and `below` the
 // neighbour slots (all entered at pixel 0, readable at -1 and at the width; the ring's
 // wrap-around cases are the same routine with other neighbour slots). Candidates get map
-// byte 0x80 (kCannyCandidate); strong ones 0xC0 (kCannyEdge) and a (row, x) pair on the
-// stack. The map's bit 6 is the visited mark of the trace, and the edge map the caller gets.
-// The high threshold in both forms: 16s magnitudes compare with `trunc`, 32f with `value`.
+// byte 0x80 (kCannyCandidate), strong ones 0xA0 (kCannyStrong); the trace then starts from
+// the strong bytes. The high threshold in both forms: 16s magnitudes compare with `trunc`,
+// 32f with `value`.
 struct CannyHigh {
   float value;
   IntThreshold trunc;
 };
-#define RYM_CANNY_SUPPRESS_DECL(name, D, S)                                                                   \
-  void name(const D* dx, const D* dy, const void* above, const void* mag, const void* below, uint8_t* map, \
-            S* stack, int64_t* count, CannyHigh high, int64_t x0, int64_t x1, int64_t row);
-RYM_CANNY_SUPPRESS_DECL(CannySuppressRow_16s_Stack16, int16_t, uint16_t)
-RYM_CANNY_SUPPRESS_DECL(CannySuppressRow_16s_Stack32, int16_t, int32_t)
-RYM_CANNY_SUPPRESS_DECL(CannySuppressRow_32f_Stack16, float, uint16_t)
-RYM_CANNY_SUPPRESS_DECL(CannySuppressRow_32f_Stack32, float, int32_t)
-#undef RYM_CANNY_SUPPRESS_DECL
+void CannySuppressRow_16s(const int16_t* dx, const int16_t* dy, const void* above, const void* mag,
+                          const void* below, uint8_t* map, CannyHigh high, int64_t x0, int64_t x1);
+void CannySuppressRow_32f(const float* dx, const float* dy, const void* above, const void* mag, const void* below,
+                          uint8_t* map, CannyHigh high, int64_t x0, int64_t x1);
+inline void CannySuppressRow(const int16_t* dx, const int16_t* dy, const void* above, const void* mag,
+                             const void* below, uint8_t* map, CannyHigh high, int64_t x0, int64_t x1) {
+  CannySuppressRow_16s(dx, dy, above, mag, below, map, high, x0, x1);
+}
+inline void CannySuppressRow(const float* dx, const float* dy, const void* above, const void* mag, const void* below,
+                             uint8_t* map, CannyHigh high, int64_t x0, int64_t x1) {
+  CannySuppressRow_32f(dx, dy, above, mag, below, map, high, x0, x1);
+}
 
-// The suppression routine of a derivative type and a stack entry type.
-template <typename D, typename S>
-struct CannySuppressFor;
-template <>
-struct CannySuppressFor<int16_t, uint16_t> {
-  static constexpr auto* fn = &CannySuppressRow_16s_Stack16;
-};
-template <>
-struct CannySuppressFor<int16_t, int32_t> {
-  static constexpr auto* fn = &CannySuppressRow_16s_Stack32;
-};
-template <>
-struct CannySuppressFor<float, uint16_t> {
-  static constexpr auto* fn = &CannySuppressRow_32f_Stack16;
-};
-template <>
-struct CannySuppressFor<float, int32_t> {
-  static constexpr auto* fn = &CannySuppressRow_32f_Stack32;
-};
-
+// Map bytes (stride W+2, pixel (x, y) at (y+1)(W+2) + x + 1, a frame of zeros). Bit 7 marks a
+// candidate, bit 6 an edge the trace has reached (the edge map the caller gets); a strong
+// candidate not yet reached holds 0xA0. Bytes with bit 7 clear may hold other codes.
 constexpr uint8_t kCannyCandidate = 0x80;
-constexpr uint8_t kCannyEdge = 0xC0;
+constexpr uint8_t kCannyStrong = 0xA0;
+constexpr uint8_t kCannyReached = 0x40;
 
 // Hysteresis, run as the rows are suppressed (the edge map does not depend on the order).
-// The trace stack holds each pixel at most once, so at most W * H pairs; the W entries after
-// them (inside the reported size) keep the columns of the last suppressed row's edges whose
-// lower neighbours wait for the next row.
+// Once row `row` is final and the rows below it hold no candidate yet: every strong pixel of
+// the row, and every candidate of it touching an edge of the row above, is a seed; the
+// candidates 8-connected to a seed through rows 0 .. row become edges. The stack holds the
+// map offsets of pixels waiting at forks of a walk, each pixel at most once (W * H entries at
+// most). `bits` is scratch of CannyTraceWords(W) words.
+inline int64_t CannyTraceWords(int64_t width) { return 3 * ((width + 63) / 64); }
+void CannyTraceRow32(uint8_t* map, int64_t width, int64_t row, uint32_t* stack, uint64_t* bits);
+void CannyTraceRow64(uint8_t* map, int64_t width, int64_t row, int64_t* stack, uint64_t* bits);
+void CannyTraceRow(uint8_t* map, int64_t width, int64_t row, uint32_t* stack, uint64_t* bits);
+void CannyTraceRow(uint8_t* map, int64_t width, int64_t row, int64_t* stack, uint64_t* bits);
+// The trace scratch: `local` (kCannyLocalTraceWords words) for narrow rows, else the stack
+// room after its W * H entries (every layout keeps at least 2 (W + H) + 4 entries there).
+constexpr int64_t kCannyLocalTraceWords = 3 * 16;
 template <typename S>
-struct CannyStacks {
-  S* stack;
-  int64_t count;  // entries, two per pair
-  S* waiting;
-  int64_t waitingCount;
-};
-// Pops pairs until the stack is empty, marking and pushing their 8-connected candidates; the
-// pixels of lastRow (not yet followed below) join the waiting list.
-template <typename S>
-void CannyTrace(uint8_t* map, int64_t width, CannyStacks<S>* stacks, int64_t lastRow);
-// Once the row after `row` is suppressed: the candidates below the waiting pixels of `row`.
-template <typename S>
-void CannyReachBelow(uint8_t* map, int64_t width, CannyStacks<S>* stacks, int64_t row);
+uint64_t* CannyTraceScratch(S* stack, int64_t width, int64_t height, uint64_t* local) {
+  if (CannyTraceWords(width) <= kCannyLocalTraceWords) return local;
+  const auto at = reinterpret_cast<uintptr_t>(stack + width * height);
+  return reinterpret_cast<uint64_t*>((at + 7) & ~uintptr_t(7));
+}
 // Destination rows from the map: 255 at edges, 0 elsewhere.
 void CannyWriteEdges(const uint8_t* map, int64_t width, int64_t height, uint8_t* dst, int64_t dstStep);
 

@@ -11,6 +11,7 @@
 #include "common/status.h"
 #include "core/arith.h"
 #include "core/memory.h"
+#include "features/edges/canny.h"
 #include "features/edges/canny_border.h"
 #include "features/edges/canny_border_rows.h"
 #include "features/gradient/gradient.h"
@@ -97,8 +98,10 @@ class RowRoad {
   RowRoad(const CannyBorderCall& c, const RowLayout& l, uint8_t* base, const Source& s)
       : c_(c), s_(s), k_(KernelSize(c.mask)), w_(c.roi.width), h_(c.roi.height), map_(base) {
     for (int i = 0; i < 4; ++i) slot_[i] = reinterpret_cast<float*>(base + l.ringOffset + 4 + 4 * i * (w_ + 2)) + 1;
-    stack_ = reinterpret_cast<int32_t*>(base + l.stackOffset);
-    capacity_ = l.stackBytes / 4;
+    // Map offsets of the trace: its W * H entries and the scratch fit the a >= (W+2)(H+2)
+    // entries of the stack.
+    trace_ = reinterpret_cast<uint32_t*>(base + l.stackOffset);
+    bits_ = CannyTraceScratch(trace_, w_, h_, local_);
     Zero_8u_Kernel(base, l.stackOffset);
   }
 
@@ -141,7 +144,7 @@ class RowRoad {
       SuppressAndRotate(r);
       Zero_8u_Kernel(reinterpret_cast<uint8_t*>(slot_[2] - 1), 4 * (w_ + 2));
     }
-    CannyTraceEdgesBounded_8u_C1R(map_, roi, stack_, count_, capacity_, missed_, c_.dst, c_.dstStep);
+    CannyWriteEdges(map_, w_, h_, c_.dst, c_.dstStep);
   }
 
  private:
@@ -169,11 +172,13 @@ class RowRoad {
     }
   }
 
-  // Suppresses row r (slots 0, 1, 2 hold rows r-1, r, r+1), then rotates the ring left.
+  // Suppresses row r (slots 0, 1, 2 hold rows r-1, r, r+1) and traces it, then rotates the
+  // ring left. The row's strong survivors (code 0xA0) are the trace's seeds.
   void SuppressAndRotate(int64_t r) {
     static constexpr int32_t kOffsets[5] = {0, 0, 1, 0, -1};
-    CannyNonMaxRowBounded_32f8u_C1R(slot_, Codes(r), int32_t(w_), stack_, &count_, capacity_, &missed_, c_.high,
-                                    kOffsets, int32_t(r + 2));
+    static_assert(kCannyStrongSurvivor == kCannyStrong && kCannySurvivor == kCannyCandidate);
+    CannyNonMaxRowMarked_32f8u_C1R(slot_, Codes(r), int32_t(w_), c_.high, kOffsets);
+    CannyTraceRow(map_, w_, r, trace_, bits_);
     float* old = slot_[0];
     slot_[0] = slot_[1];
     slot_[1] = slot_[2];
@@ -187,10 +192,9 @@ class RowRoad {
   const int64_t w_, h_;
   uint8_t* map_;
   float* slot_[4];
-  int32_t* stack_;
-  int64_t capacity_;
-  int32_t count_ = 0;
-  bool missed_ = false;
+  uint32_t* trace_;
+  uint64_t local_[kCannyLocalTraceWords];
+  uint64_t* bits_;
 };
 
 // ---- Short-image road (three rows or fewer) ----

@@ -140,7 +140,16 @@ void GradRow(const Window& w, const Kernel& k, int64_t width, int64_t blockEnd, 
   for (int i = 0; i < k.size; ++i) rowsInMemory = rowsInMemory && w.rows[i] != nullptr;
   const int64_t half = k.size / 2;
   const int64_t inLo = rowsInMemory ? w.colLo + half : width, inHi = rowsInMemory ? w.colHi - half : -1;
+  // The 3x3 block columns inside memory in vector groups.
+  int64_t groupsLo = width, groupsHi = width;
+  if (k.size == 3 && inLo < blockEnd && inLo <= inHi) {
+    groupsLo = inLo < 0 ? 0 : inLo;
+    groupsHi = CannyGradRow3x3Groups(w.rows[0], w.rows[1], w.rows[2], k.smooth[0], k.smooth[1], norm, low, mag, codes,
+                                     groupsLo, inHi + 1 < blockEnd ? inHi + 1 : blockEnd);
+  }
   for (int64_t x = 0; x < width; ++x) {
+    if (x == groupsLo) x = groupsHi;
+    if (x >= width) break;
     int32_t dx, dy;
     if (x >= inLo && x <= inHi) {
       GradientInside(w, k, x, &dx, &dy);
@@ -240,14 +249,18 @@ void CannyGradRow5x5L2_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag
   WideRow(src, srcStep, mag, codes, roiSize, kSobel5x5, rymMagnitudeL2, border, borderValue, lowThreshold);
 }
 
-void CannyNonMaxRowBounded_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width, int32_t* stack,
-                                     int32_t* count, int64_t capacity, bool* missed, float highThreshold,
-                                     const int32_t* offsets, int32_t rowArg) {
+namespace {
+
+// The suppression rows; a null stack marks strong survivors 0xA0 instead of stacking them.
+void NonMaxRow(float* const* ring, uint8_t* codes, int32_t width, int32_t* stack, int32_t* count, int64_t capacity,
+               bool* missed, float highThreshold, const int32_t* offsets, int32_t rowArg) {
   const float* above = ring[0];
   const float* cur = ring[1];
   const float* below = ring[2];
   int64_t n = *count;
-  for (int64_t x = 0; x < width; ++x) {
+  const int64_t x0 =
+      CannyNonMaxGroups_32f8u(above, cur, below, codes, width, stack, &n, capacity, missed, highThreshold, rowArg - 2);
+  for (int64_t x = x0; x < width; ++x) {
     const float m = cur[x];
     if (m == 0.0f) continue;
     const uint8_t c = codes[x];
@@ -261,6 +274,10 @@ void CannyNonMaxRowBounded_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t
     if (!survives) continue;
     codes[x] = kCannySurvivor;
     if (!(m > highThreshold)) continue;
+    if (!stack) {
+      codes[x] = kCannyStrongSurvivor;
+      continue;
+    }
     if (n + 2 > capacity) {
       codes[x] = kCannySurvivor | 0x40;
       *missed = true;
@@ -271,6 +288,21 @@ void CannyNonMaxRowBounded_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t
     n += 2;
   }
   *count = int32_t(n);
+}
+
+}  // namespace
+
+void CannyNonMaxRowBounded_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width, int32_t* stack,
+                                     int32_t* count, int64_t capacity, bool* missed, float highThreshold,
+                                     const int32_t* offsets, int32_t rowArg) {
+  NonMaxRow(ring, codes, width, stack, count, capacity, missed, highThreshold, offsets, rowArg);
+}
+
+void CannyNonMaxRowMarked_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width, float highThreshold,
+                                    const int32_t* offsets) {
+  int32_t count = 0;
+  bool missed = false;
+  NonMaxRow(ring, codes, width, nullptr, &count, 0, &missed, highThreshold, offsets, 0);
 }
 
 void CannyNonMaxRow_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width, int32_t* stack, int32_t* count,

@@ -17,6 +17,7 @@ enum CannyDirection : uint8_t {
   kCannyVertical = 3,      // above and below
   kCannyDiagonalSame = 4,  // above-left and below-right; also every pixel not above the low threshold
   kCannySurvivor = 0x80,   // written over the code of a pixel that survives suppression
+  kCannyStrongSurvivor = 0xA0,  // a survivor above the high threshold, where it is not stacked
 };
 
 // The 67.5-degree bound: one f32 product (the eight-column blocks of the wide rows) or
@@ -61,6 +62,15 @@ void CannyGradRow5x5L1_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag
 void CannyGradRow5x5L2_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes, RymSize32 roiSize,
                                  int32_t border, int32_t borderValue, float lowThreshold);
 
+// Vector groups of the rows above (the kernels check nothing): a 3x3 gradient row inside
+// memory, columns x0 .. up to x1 (side and middle the smoothing taps), and a suppression row
+// from column 0; each returns the first column it did not do.
+int64_t CannyGradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side, int32_t middle,
+                              int32_t norm, float low, float* mag, uint8_t* codes, int64_t x0, int64_t x1);
+int64_t CannyNonMaxGroups_32f8u(const float* above, const float* cur, const float* below, uint8_t* codes,
+                                int64_t width, int32_t* stack, int64_t* count, int64_t capacity, bool* missed,
+                                float highThreshold, int32_t stackedRow);
+
 // ---- Suppression and trace ----
 // ring: slot 0 the row above, 1 the current row, 2 the row below (each readable at -1 and W);
 // offsets: five int32 by code, entries 2, 3, 4 = +1, 0, -1. A survivor's code byte becomes
@@ -72,6 +82,9 @@ void CannyNonMaxRow_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width,
 void CannyNonMaxRowBounded_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width, int32_t* stack,
                                      int32_t* count, int64_t capacity, bool* missed, float highThreshold,
                                      const int32_t* offsets, int32_t rowArg);
+// The same without a stack: strong survivors get code 0xA0 (the seeds of the row trace).
+void CannyNonMaxRowMarked_32f8u_C1R(float* const* ring, uint8_t* codes, int32_t width, float highThreshold,
+                                    const int32_t* offsets);
 // The same with a stack of `capacity` entries: a survivor that finds it full is marked in the
 // destination without being stacked, and raster passes then follow the marked pixels until
 // nothing changes, so the stack never overflows and the edge map is the same.

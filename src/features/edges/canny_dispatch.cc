@@ -8,36 +8,56 @@
 
 #if HWY_ONCE
 #include "features/edges/canny.h"
+#include "features/edges/canny_border_rows.h"
 
 namespace rym {
 
-// One line per routine: name, parameter list, argument names.
-#define RYM_CANNY_SUPPRESS_PARAMS(D, S)                                                                  \
-  (const D* dx, const D* dy, const void* above, const void* mag, const void* below, uint8_t* map, S* stack, \
-   int64_t* count, CannyHigh high, int64_t x0, int64_t x1, int64_t row)
-#define RYM_CANNY_SUPPRESS_ARGS (dx, dy, above, mag, below, map, stack, count, high, x0, x1, row)
+// One line per routine: result type, name, parameter list, argument names.
+#define RYM_CANNY_SUPPRESS_PARAMS(D)                                                                      \
+  (const D* dx, const D* dy, const void* above, const void* mag, const void* below, uint8_t* map, CannyHigh high, \
+   int64_t x0, int64_t x1)
+#define RYM_CANNY_SUPPRESS_ARGS (dx, dy, above, mag, below, map, high, x0, x1)
 #define RYM_CANNY_ROUTINES(X)                                                                              \
-  X(CannyMagnitudeRow_16s32s,                                                                              \
+  X(void, CannyMagnitudeRow_16s32s,                                                                              \
     (const int16_t* dx, const int16_t* dy, int32_t* mag, IntThreshold low, int64_t lastStart),            \
     (dx, dy, mag, low, lastStart))                                                                         \
-  X(CannyMagnitudeRowNorm_16s32s,                                                                          \
+  X(void, CannyMagnitudeRowNorm_16s32s,                                                                          \
     (const int16_t* dx, const int16_t* dy, int32_t* mag, IntThreshold low, int64_t lastStart, int32_t norm), \
     (dx, dy, mag, low, lastStart, norm))                                                                   \
-  X(CannyMagnitudeRow_32f, (const float* dx, const float* dy, float* mag, float low, int64_t width),       \
+  X(void, CannyMagnitudeRow_32f, (const float* dx, const float* dy, float* mag, float low, int64_t width),       \
     (dx, dy, mag, low, width))                                                                             \
-  X(CannySuppressRow_16s_Stack16, RYM_CANNY_SUPPRESS_PARAMS(int16_t, uint16_t), RYM_CANNY_SUPPRESS_ARGS)   \
-  X(CannySuppressRow_16s_Stack32, RYM_CANNY_SUPPRESS_PARAMS(int16_t, int32_t), RYM_CANNY_SUPPRESS_ARGS)    \
-  X(CannySuppressRow_32f_Stack16, RYM_CANNY_SUPPRESS_PARAMS(float, uint16_t), RYM_CANNY_SUPPRESS_ARGS)     \
-  X(CannySuppressRow_32f_Stack32, RYM_CANNY_SUPPRESS_PARAMS(float, int32_t), RYM_CANNY_SUPPRESS_ARGS)
+  X(void, CannySuppressRow_16s, RYM_CANNY_SUPPRESS_PARAMS(int16_t), RYM_CANNY_SUPPRESS_ARGS)                     \
+  X(void, CannySuppressRow_32f, RYM_CANNY_SUPPRESS_PARAMS(float), RYM_CANNY_SUPPRESS_ARGS)                       \
+  X(void, CannyTraceRow32, (uint8_t * map, int64_t width, int64_t row, uint32_t* stack, uint64_t* bits),        \
+    (map, width, row, stack, bits))                                                                        \
+  X(void, CannyTraceRow64, (uint8_t * map, int64_t width, int64_t row, int64_t* stack, uint64_t* bits),         \
+    (map, width, row, stack, bits))                                                                        \
+  X(void, CannyWriteEdges, (const uint8_t* map, int64_t width, int64_t height, uint8_t* dst, int64_t dstStep),   \
+    (map, width, height, dst, dstStep))                                                                    \
+  X(int64_t, CannyGradRow3x3Groups,                                                                                 \
+    (const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side, int32_t middle, int32_t norm,   \
+     float low, float* mag, uint8_t* codes, int64_t x0, int64_t x1),                                       \
+    (r0, r1, r2, side, middle, norm, low, mag, codes, x0, x1))                                             \
+  X(int64_t, CannyNonMaxGroups_32f8u,                                                                               \
+    (const float* above, const float* cur, const float* below, uint8_t* codes, int64_t width, int32_t* stack, \
+     int64_t* count, int64_t capacity, bool* missed, float highThreshold, int32_t stackedRow),             \
+    (above, cur, below, codes, width, stack, count, capacity, missed, highThreshold, stackedRow))
 
-#define RYM_CANNY_EXPORT(name, params, args) HWY_EXPORT(name);
+#define RYM_CANNY_EXPORT(type, name, params, args) HWY_EXPORT(name);
 RYM_CANNY_ROUTINES(RYM_CANNY_EXPORT)
 #undef RYM_CANNY_EXPORT
 
-#define RYM_CANNY_WRAPPER(name, params, args) \
-  void name params { HWY_DYNAMIC_DISPATCH(name) args; }
+#define RYM_CANNY_WRAPPER(type, name, params, args) \
+  type name params { return HWY_DYNAMIC_DISPATCH(name) args; }
 RYM_CANNY_ROUTINES(RYM_CANNY_WRAPPER)
 #undef RYM_CANNY_WRAPPER
+
+void CannyTraceRow(uint8_t* map, int64_t width, int64_t row, uint32_t* stack, uint64_t* bits) {
+  CannyTraceRow32(map, width, row, stack, bits);
+}
+void CannyTraceRow(uint8_t* map, int64_t width, int64_t row, int64_t* stack, uint64_t* bits) {
+  CannyTraceRow64(map, width, row, stack, bits);
+}
 
 }  // namespace rym
 #endif

@@ -18,7 +18,8 @@ CannyLayout CarveCannyLayout(uint8_t* buffer, int64_t width, int64_t height) {
   CannyLayout l;
   l.map = AlignUp(buffer, 32);
   l.ring = AlignUp(l.map + (width + 2) * (height + 2), 32) + 12;
-  l.stack = l.ring + 16 * (width + 2);
+  // On an 8-byte boundary for the long form (the slack of the size formula covers it).
+  l.stack = AlignUp(l.ring + 16 * (width + 2), 8);
   l.longStack = CannyNeedsLongStack(width, height);
   return l;
 }
@@ -62,13 +63,13 @@ void RunRows(const CannyCall<D>& c, const CannyLayout& l) {
   // takes the norm; its L1 results equal the other kernel's.
   const bool keepNorm = c.norm == CannyNorm::kL2;
   S* stack = reinterpret_cast<S*>(l.stack);
-  CannyStacks<S> st{stack, 0, stack + 2 * w * h, 0};
+  uint64_t local[kCannyLocalTraceWords];
+  uint64_t* bits = CannyTraceScratch(stack, w, h, local);
   // Each row is traced as soon as it is suppressed, while its map rows are in cache.
   auto suppress = [&](int64_t r) {
-    CannySuppressFor<D, S>::fn(Row(c.dx, c.dxStep, r), Row(c.dy, c.dyStep, r), slots[r % 4], slots[(r + 1) % 4],
-                           slots[(r + 2) % 4], l.map + (r + 1) * stride + 1, stack, &st.count, high, 0, w, r);
-    if (r > 0) CannyReachBelow<S>(l.map, w, &st, r - 1);
-    CannyTrace<S>(l.map, w, &st, r);
+    CannySuppressRow(Row(c.dx, c.dxStep, r), Row(c.dy, c.dyStep, r), slots[r % 4], slots[(r + 1) % 4],
+                     slots[(r + 2) % 4], l.map + (r + 1) * stride + 1, high, 0, w);
+    CannyTraceRow(l.map, w, r, stack, bits);
   };
   for (int64_t y = 0; y < 2 && y < h; ++y) MagnitudeRow(c, y, slots[y + 1], low, keepNorm);
   for (int64_t y = 2; y < h; ++y) {
@@ -88,9 +89,9 @@ void RunCannyImpl(const CannyCall<D>& c) {
   // The four slots and the 32 bytes after them.
   Zero_8u_Kernel(l.ring, 16 * (w + 2) + 32);
   if (l.longStack) {
-    RunRows<D, int32_t>(c, l);
+    RunRows<D, int64_t>(c, l);
   } else {
-    RunRows<D, uint16_t>(c, l);
+    RunRows<D, uint32_t>(c, l);
   }
 }
 

@@ -14,7 +14,9 @@
 #include <cstring>
 #include <type_traits>
 
+#include "common/simd-inl.h"
 #include "features/edges/canny.h"
+#include "features/edges/canny_border_rows.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
@@ -138,19 +140,10 @@ HWY_INLINE auto AtLeast(V a, V b) {
   }
 }
 
-template <typename S>
-HWY_INLINE void CannyPush(S* stack, int64_t* n, int64_t row, int64_t x) {
-  stack[*n] = S(row);
-  stack[*n + 1] = S(x);
-  *n += 2;
-}
-
-// Columns x0 .. x1-1 of one row. Vector groups decide all four sectors at once and select;
-// strong pixels are pushed in increasing column order.
-template <typename D, typename S>
+// Columns x0 .. x1-1 of one row. Vector groups decide all four sectors at once and select.
+template <typename D>
 HWY_INLINE void SuppressRow(const D* dx, const D* dy, const void* aboveRow, const void* magRow, const void* belowRow,
-                            uint8_t* map, S* stack, int64_t* count, CannyHigh high, int64_t x0,
-                            int64_t x1, int64_t row) {
+                            uint8_t* map, CannyHigh high, int64_t x0, int64_t x1) {
   using M = std::conditional_t<sizeof(D) == 2, int32_t, float>;
   const M* above = static_cast<const M*>(aboveRow);
   const M* mag = static_cast<const M*>(magRow);
@@ -162,21 +155,20 @@ HWY_INLINE void SuppressRow(const D* dx, const D* dy, const void* aboveRow, cons
       return high.value;
     }
   }();
-  int64_t n = *count;
   int64_t x = x0;
 #if HWY_TARGET != HWY_SCALAR
   const hn::ScalableTag<M> dm;
   const hn::ScalableTag<float> df;
   const hn::RebindToSigned<decltype(dm)> di;
-  const hn::Rebind<uint8_t, decltype(di)> d8;
+  const hn::RebindToUnsigned<decltype(dm)> du;
+  const hn::Rebind<uint8_t, decltype(dm)> d8;
   const int64_t lanes = int64_t(hn::Lanes(dm));
   const auto vhigh = hn::Set(dm, strongAbove);
   const auto tan22 = hn::Set(df, 0.41421357f), tan67 = hn::Set(df, 2.4142137f);
-  const auto mark = hn::Set(di, kCannyCandidate);
   for (; x + lanes <= x1; x += lanes) {
-    // (Groups of zero magnitudes are not skipped: the branch mispredicts more than the group
-    // costs on natural images; their map bytes are written as the 0 they hold.)
     const auto m = hn::LoadU(dm, mag + x);
+    // Flat ground: the map bytes keep the 0 of the initial fill.
+    if (hn::AllTrue(dm, hn::Eq(m, hn::Zero(dm)))) continue;
     hn::Vec<decltype(df)> a, b;
     hn::Vec<decltype(di)> signs;
     if constexpr (sizeof(D) == 2) {
@@ -205,48 +197,327 @@ HWY_INLINE void SuppressRow(const D* dx, const D* dy, const void* aboveRow, cons
     const auto tieOk = hn::Or(vert, horiz);
     const auto secondOk = hn::Or(hn::And(tieOk, AtLeast(m, second)), hn::AndNot(tieOk, hn::Gt(m, second)));
     const auto cand = hn::And(hn::Gt(m, first), secondOk);
-    const auto bytes = hn::IfThenElseZero(hn::RebindMask(di, cand), mark);
-    hn::StoreU(hn::DemoteTo(d8, bytes), d8, map + x);
     const auto strong = hn::And(cand, hn::Lt(vhigh, m));
-    if (HWY_UNLIKELY(!hn::AllFalse(dm, strong))) {
-      uint8_t bits[8] = {0};
-      hn::StoreMaskBits(dm, strong, bits);
-      uint64_t lanesSet;
-      std::memcpy(&lanesSet, bits, 8);
-      while (lanesSet) {
-        const int64_t i = int64_t(__builtin_ctzll(lanesSet));
-        lanesSet &= lanesSet - 1;
-        CannyPush(stack, &n, row, x + i);
-        map[x + i] = kCannyEdge;
-      }
-    }
+    const auto bytes = hn::IfThenElse(hn::RebindMask(du, strong), hn::Set(du, kCannyStrong),
+                                      hn::IfThenElseZero(hn::RebindMask(du, cand), hn::Set(du, kCannyCandidate)));
+    hn::StoreU(hn::U8FromU32(bytes), d8, map + x);
   }
 #endif
   for (; x < x1; ++x) {
     const M m = mag[x];
     if (!(m != M(0))) continue;
     if (!CannyCandidate(dx[x], dy[x], m, above, mag, below, x)) continue;
-    map[x] = kCannyCandidate;
-    if (strongAbove < m) {
-      CannyPush(stack, &n, row, x);
-      map[x] = kCannyEdge;
+    map[x] = strongAbove < m ? kCannyStrong : kCannyCandidate;
+  }
+}
+
+HWY_INLINE void CannySuppressRow_16s(const int16_t* dx, const int16_t* dy, const void* above, const void* mag,
+                                     const void* below, uint8_t* map, CannyHigh high, int64_t x0, int64_t x1) {
+  SuppressRow(dx, dy, above, mag, below, map, high, x0, x1);
+}
+HWY_INLINE void CannySuppressRow_32f(const float* dx, const float* dy, const void* above, const void* mag,
+                                     const void* below, uint8_t* map, CannyHigh high, int64_t x0, int64_t x1) {
+  SuppressRow(dx, dy, above, mag, below, map, high, x0, x1);
+}
+
+// From a seed (already marked): marks every unreached candidate 8-connected to it. The
+// eight neighbours of a pixel are tested and marked without a branch each; the walk goes on
+// at the last one found (an edge is mostly a chain) and stacks the others only where the
+// chain forks.
+template <typename S>
+HWY_INLINE void CannyReach(uint8_t* map, int64_t stride, S* stack, int64_t seed) {
+  // Neighbour k (the bit of `found`): row above from the left, left, right, row below.
+  static constexpr int8_t kRow[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+  static constexpr int8_t kColumn[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+  int64_t o = seed, n = 0;
+  for (;;) {
+    uint8_t* m = map + o;
+    uint8_t* u = m - stride;
+    uint8_t* d = m + stride;
+    uint8_t* cell[8] = {u - 1, u, u + 1, m - 1, m + 1, d - 1, d, d + 1};
+    uint32_t found = 0;
+    for (int k = 0; k < 8; ++k) {
+      const uint32_t v = *cell[k];
+      const uint32_t f = (v & 0xC0u) == kCannyCandidate;
+      *cell[k] = uint8_t(v | f << 6);
+      found |= f << k;
+    }
+    if (found) {
+      const int last = 31 - __builtin_clz(found);
+      for (uint32_t rest = found & ~(1u << last); HWY_UNLIKELY(rest != 0); rest &= rest - 1) {
+        const int k = __builtin_ctz(rest);
+        stack[n++] = S(o + kRow[k] * stride + kColumn[k]);
+      }
+      o += kRow[last] * stride + kColumn[last];
+    } else if (n > 0) {
+      o = int64_t(stack[--n]);
+    } else {
+      return;
+    }
+  }
+}
+
+// Bits of n <= 64 map bytes p[0 .. n-1] for which a byte test holds (bit i for byte i):
+// whole vectors, then single bytes.
+template <class VecTest, class ByteTest>
+HWY_INLINE uint64_t CannyBits(const uint8_t* p, int64_t n, const VecTest& vecTest, const ByteTest& byteTest) {
+  const hn::ScalableTag<uint8_t> d;
+  const int64_t lanes = int64_t(hn::Lanes(d));
+  uint64_t r = 0;
+  int64_t i = 0;
+  for (; i + lanes <= n; i += lanes) {
+    uint64_t b = 0;
+    hn::StoreMaskBits(d, vecTest(d, p + i), reinterpret_cast<uint8_t*>(&b));
+    r |= b << i;
+  }
+  for (; i < n; ++i) r |= uint64_t(byteTest(p + i)) << i;
+  return r;
+}
+
+// Sets bit 6 of the bytes p[i] whose bit i is set in r (i < n).
+HWY_INLINE void CannyMarkBits(uint8_t* p, int64_t n, uint64_t r) {
+  const hn::ScalableTag<uint8_t> d;
+  const int64_t lanes = int64_t(hn::Lanes(d));
+  const auto reached = hn::Set(d, kCannyReached);
+  int64_t i = 0;
+  for (; i + lanes <= n; i += lanes) {
+    const uint64_t b = r >> i;
+    if (!(lanes == 64 ? b : b & ((uint64_t(1) << lanes) - 1))) continue;
+    const auto m = hn::LoadMaskBits(d, reinterpret_cast<const uint8_t*>(&b));
+    hn::StoreU(hn::Or(hn::LoadU(d, p + i), hn::IfThenElseZero(m, reached)), d, p + i);
+  }
+  for (; i < n; ++i) p[i] = uint8_t(p[i] | (r >> i & 1u) << 6);
+}
+
+// Within runs of set bits of c, the bits at and above a bit of s (s inside c), and a carry
+// into bit 0 that continues a run of the word below: the carries of c + s are exactly the
+// run bits above a seed. Returns the fill; *carry becomes the carry out of bit 63.
+HWY_INLINE uint64_t CannyFillUp(uint64_t s, uint64_t c, uint64_t* carry) {
+  const uint64_t t = c + s;
+  const uint64_t sum = t + *carry;
+  *carry = uint64_t(t < c) | uint64_t(sum < t);
+  return s | (c & (sum ^ c ^ s));
+}
+// The bits at and below a bit of s within the runs of c: a segmented fill in six doubling
+// steps.
+HWY_INLINE uint64_t CannyFillDown(uint64_t s, uint64_t c) {
+  for (int k = 1; k < 64; k <<= 1) {
+    s |= c & (s >> k);
+    c &= c >> k;
+  }
+  return s;
+}
+
+// One row of the hysteresis, 64 columns a word: the seeds (strong, or touching an edge of the
+// row above) fill their runs of candidates along the row; the candidates of the row above
+// that those edges touch, not reached yet (the rarer paths that climb back), are traced from
+// there. `bits` holds CannyTraceWords(W) words.
+template <typename S>
+HWY_INLINE void TraceRow(uint8_t* map, int64_t width, int64_t row, S* stack, uint64_t* bits) {
+  const int64_t stride = width + 2;
+  const int64_t base = (row + 1) * stride + 1;
+  uint8_t* cur = map + base;
+  const uint8_t* up = cur - stride;
+  const int64_t words = (width + 63) / 64;
+  uint64_t* cand = bits;
+  uint64_t* seeds = bits + words;
+  uint64_t* fill = bits + 2 * words;
+  using DU = hn::ScalableTag<uint8_t>;
+  auto isCandidate = [](DU d, const uint8_t* p) { return hn::TestBit(hn::LoadU(d, p), hn::Set(d, kCannyCandidate)); };
+  // A seed: a strong pixel, or a candidate touching an edge of the row above.
+  auto isSeed = [stride](DU d, const uint8_t* p) {
+    const auto c = hn::LoadU(d, p);
+    const auto above = p - stride;
+    const auto near = hn::Or(hn::Or(hn::LoadU(d, above - 1), hn::LoadU(d, above)), hn::LoadU(d, above + 1));
+    return hn::Or(hn::Eq(c, hn::Set(d, kCannyStrong)),
+                  hn::And(hn::TestBit(c, hn::Set(d, kCannyCandidate)), hn::TestBit(near, hn::Set(d, kCannyReached))));
+  };
+  auto open = [](DU d, const uint8_t* p) {
+    return hn::Eq(hn::And(hn::LoadU(d, p), hn::Set(d, 0xC0)), hn::Set(d, kCannyCandidate));
+  };
+  auto candidateByte = [](const uint8_t* p) { return (*p & kCannyCandidate) != 0; };
+  auto seedByte = [stride](const uint8_t* p) {
+    const uint8_t* above = p - stride;
+    return *p == kCannyStrong || ((*p & kCannyCandidate) && ((above[-1] | above[0] | above[1]) & kCannyReached));
+  };
+  auto openByte = [](const uint8_t* p) { return (*p & 0xC0) == kCannyCandidate; };
+  // Seeds and the fill towards higher columns, carried from word to word.
+  uint64_t carry = 0;
+  bool any = false;
+  for (int64_t i = 0; i < words; ++i) {
+    const int64_t x = 64 * i, n = width - x < 64 ? width - x : 64;
+    const uint64_t c = CannyBits(cur + x, n, isCandidate, candidateByte);
+    cand[i] = c;
+    if (!c) {
+      seeds[i] = fill[i] = carry = 0;
+      continue;
+    }
+    const uint64_t s = CannyBits(cur + x, n, isSeed, seedByte);
+    seeds[i] = s;
+    fill[i] = CannyFillUp(s, c, &carry);
+    any = any || s;
+  }
+  if (!any) return;
+  // The fill towards lower columns, and the marks.
+  carry = 0;
+  for (int64_t i = words - 1; i >= 0; --i) {
+    const int64_t x = 64 * i, n = width - x < 64 ? width - x : 64;
+    const uint64_t from = seeds[i] | (cand[i] & carry << 63);
+    const uint64_t down = from ? CannyFillDown(from, cand[i]) : 0;
+    carry = down & 1u;
+    fill[i] |= down;
+    if (fill[i]) CannyMarkBits(cur + x, n, fill[i]);
+  }
+  // Candidates above touching the new edges (those the walks below reach follow their own).
+  for (int64_t i = 0; i < words; ++i) {
+    const int64_t x = 64 * i, n = width - x < 64 ? width - x : 64;
+    const uint64_t r = fill[i];
+    uint64_t b = r | r << 1 | r >> 1 | (i > 0 ? fill[i - 1] >> 63 : 0) | (i + 1 < words ? fill[i + 1] << 63 : 0);
+    if (!b) continue;
+    b &= CannyBits(up + x, n, open, openByte);  // no bit past the row's end
+    for (; b; b &= b - 1) {
+      const int64_t o = base - stride + x + int64_t(__builtin_ctzll(b));
+      if (map[o] & kCannyReached) continue;  // reached by an earlier one
+      map[o] |= kCannyReached;
+      CannyReach(map, stride, stack, o);
+    }
+  }
+}
+
+HWY_INLINE void CannyTraceRow32(uint8_t* map, int64_t width, int64_t row, uint32_t* stack, uint64_t* bits) {
+  TraceRow(map, width, row, stack, bits);
+}
+HWY_INLINE void CannyTraceRow64(uint8_t* map, int64_t width, int64_t row, int64_t* stack, uint64_t* bits) {
+  TraceRow(map, width, row, stack, bits);
+}
+
+HWY_INLINE void CannyWriteEdges(const uint8_t* map, int64_t width, int64_t height, uint8_t* dst, int64_t dstStep) {
+  const hn::ScalableTag<uint8_t> d;
+  const int64_t lanes = int64_t(hn::Lanes(d));
+  const auto reached = hn::Set(d, kCannyReached);
+  for (int64_t y = 0; y < height; ++y) {
+    const uint8_t* m = map + (y + 1) * (width + 2) + 1;
+    uint8_t* out = dst + y * dstStep;
+    int64_t x = 0;
+    for (; x + lanes <= width; x += lanes)
+      hn::StoreU(hn::VecFromMask(d, hn::TestBit(hn::LoadU(d, m + x), reached)), d, out + x);
+    for (; x < width; ++x) out[x] = uint8_t(0u - ((m[x] >> 6) & 1u));
+  }
+}
+
+// ---- Canny with border ----
+
+// Columns x0 .. of a 3x3 gradient row whose window rows r0, r1, r2 (column 0) are in memory at
+// every column read, in whole vector groups up to x1, with the bound of the eight-column
+// blocks; returns the first column not done. Exactly CannyBorderPixel per column: integer
+// gradients, the fused sum of squares rounded once and its correctly rounded square root
+// (the f64 root rounded to f32 is the same number).
+template <bool kSobel>
+HWY_INLINE int64_t GradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side,
+                                    int32_t middle, int32_t norm, float low, float* mag, uint8_t* codes, int64_t x0,
+                                    int64_t x1) {
+  const hn::ScalableTag<int32_t> di;
+  const hn::Rebind<float, decltype(di)> df;
+  const hn::RebindToUnsigned<decltype(di)> du;
+  const hn::Rebind<uint8_t, decltype(di)> d8;
+  const int64_t lanes = int64_t(hn::Lanes(di));
+  const auto s0 = hn::Set(di, side), s1 = hn::Set(di, middle);
+  // side (a + c) + middle b, exact in int32; the Sobel taps 1, 2, 1 as additions.
+  auto taps = [&](hn::Vec<decltype(di)> a, hn::Vec<decltype(di)> b, hn::Vec<decltype(di)> c) {
+    if constexpr (kSobel) {
+      return hn::Add(hn::Add(a, c), hn::Add(b, b));
+    } else {
+      return hn::Add(hn::Mul(s0, hn::Add(a, c)), hn::Mul(s1, b));
+    }
+  };
+  const auto vlow = hn::Set(df, low);
+  const auto tan22 = hn::Set(df, 0.41421357f), tan67 = hn::Set(df, 2.4142137f);
+  const auto horizontal = hn::Set(di, kCannyHorizontal), vertical = hn::Set(di, kCannyVertical);
+  const auto opposite = hn::Set(di, kCannyDiagonalOpp), same = hn::Set(di, kCannyDiagonalSame);
+  auto at = [&](const uint8_t* r, int64_t x) { return hn::PromoteTo(di, hn::LoadU(d8, r + x)); };
+  int64_t x = x0;
+  for (; x + lanes <= x1; x += lanes) {
+    const auto a0 = at(r0, x - 1), a1 = at(r0, x), a2 = at(r0, x + 1);
+    const auto c0 = at(r2, x - 1), c1 = at(r2, x), c2 = at(r2, x + 1);
+    const auto gx = taps(hn::Sub(a2, a0), hn::Sub(at(r1, x + 1), at(r1, x - 1)), hn::Sub(c2, c0));
+    const auto gy = taps(hn::Sub(c0, a0), hn::Sub(c1, a1), hn::Sub(c2, a2));
+    const auto ax = hn::ConvertTo(df, hn::Abs(gx)), ay = hn::ConvertTo(df, hn::Abs(gy));
+    const auto m = norm == rymMagnitudeL1 ? hn::Add(ax, ay) : hn::Sqrt(MulAddFused(df, ax, ax, hn::Mul(ay, ay)));
+    const auto keep = hn::Gt(m, vlow);
+    const auto diag = hn::IfThenElse(hn::RebindMask(di, hn::Lt(hn::Xor(gx, gy), hn::Zero(di))), opposite, same);
+    const auto horiz = hn::IfThenElse(hn::RebindMask(di, hn::Gt(hn::Mul(ax, tan22), ay)), horizontal, diag);
+    const auto code = hn::IfThenElse(hn::RebindMask(di, hn::Gt(ay, hn::Mul(ax, tan67))), vertical, horiz);
+    hn::StoreU(hn::IfThenElseZero(keep, m), df, mag + x);
+    const auto kept = hn::BitCast(du, hn::IfThenElse(hn::RebindMask(di, keep), code, same));
+    hn::StoreU(hn::U8FromU32(kept), d8, codes + x);
+  }
+  return x;
+}
+
+HWY_INLINE int64_t CannyGradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side,
+                                         int32_t middle, int32_t norm, float low, float* mag, uint8_t* codes,
+                                         int64_t x0, int64_t x1) {
+  if (side == 1 && middle == 2) return GradRow3x3Groups<true>(r0, r1, r2, side, middle, norm, low, mag, codes, x0, x1);
+  return GradRow3x3Groups<false>(r0, r1, r2, side, middle, norm, low, mag, codes, x0, x1);
+}
+
+// Whole vector groups of a suppression row (the rules of CannyNonMaxRowBounded_32f8u_C1R,
+// codes 1 to 4 on entry; with a null stack strong survivors get code 0xA0 instead of a pair);
+// returns the first column not done.
+HWY_INLINE int64_t CannyNonMaxGroups_32f8u(const float* above, const float* cur, const float* below, uint8_t* codes,
+                                           int64_t width, int32_t* stack, int64_t* count, int64_t capacity,
+                                           bool* missed, float highThreshold, int32_t stackedRow) {
+  const hn::ScalableTag<int32_t> di;
+  const hn::Rebind<float, decltype(di)> df;
+  const hn::RebindToUnsigned<decltype(di)> du;
+  const hn::Rebind<uint8_t, decltype(di)> d8;
+  const int64_t lanes = int64_t(hn::Lanes(di));
+  const auto high = hn::Set(df, highThreshold);
+  const auto survivor = hn::Set(di, kCannySurvivor);
+  int64_t n = *count;
+  int64_t x = 0;
+  for (; x + lanes <= width; x += lanes) {
+    const auto m = hn::LoadU(df, cur + x);
+    const auto code = hn::PromoteTo(di, hn::LoadU(d8, codes + x));
+    const auto horiz = hn::RebindMask(df, hn::Eq(code, hn::Set(di, kCannyHorizontal)));
+    const auto vert = hn::RebindMask(df, hn::Eq(code, hn::Set(di, kCannyVertical)));
+    const auto opp = hn::RebindMask(df, hn::Eq(code, hn::Set(di, kCannyDiagonalOpp)));
+    const auto first = hn::IfThenElse(
+        horiz, hn::LoadU(df, cur + x - 1),
+        hn::IfThenElse(vert, hn::LoadU(df, above + x),
+                       hn::IfThenElse(opp, hn::LoadU(df, above + x + 1), hn::LoadU(df, above + x - 1))));
+    const auto second = hn::IfThenElse(
+        horiz, hn::LoadU(df, cur + x + 1),
+        hn::IfThenElse(vert, hn::LoadU(df, below + x),
+                       hn::IfThenElse(opp, hn::LoadU(df, below + x - 1), hn::LoadU(df, below + x + 1))));
+    const auto tieOk = hn::Or(horiz, vert);
+    const auto secondOk = hn::Or(hn::And(tieOk, hn::Ge(m, second)), hn::AndNot(tieOk, hn::Gt(m, second)));
+    const auto survives = hn::And(hn::Gt(m, first), secondOk);
+    const auto strong = hn::And(survives, hn::Gt(m, high));
+    auto out = hn::IfThenElse(hn::RebindMask(di, survives), survivor, code);
+    if (!stack) out = hn::IfThenElse(hn::RebindMask(di, strong), hn::Set(di, kCannyStrongSurvivor), out);
+    hn::StoreU(hn::U8FromU32(hn::BitCast(du, out)), d8, codes + x);
+    if (stack && HWY_UNLIKELY(!hn::AllFalse(df, strong))) {
+      uint8_t bits[8] = {0};
+      hn::StoreMaskBits(df, strong, bits);
+      uint64_t set;
+      std::memcpy(&set, bits, 8);
+      for (; set; set &= set - 1) {
+        const int64_t i = x + int64_t(__builtin_ctzll(set));
+        if (n + 2 > capacity) {
+          codes[i] = kCannySurvivor | 0x40;
+          *missed = true;
+          continue;
+        }
+        stack[n] = stackedRow;
+        stack[n + 1] = int32_t(i);
+        n += 2;
+      }
     }
   }
   *count = n;
+  return x;
 }
-
-// The named suppression routines: one per derivative type and stack entry type.
-#define RYM_CANNY_SUPPRESS_NAMED(name, D, S)                                                              \
-  HWY_INLINE void name(const D* dx, const D* dy, const void* above, const void* mag, const void* below,   \
-                       uint8_t* map, S* stack, int64_t* count, CannyHigh high, int64_t x0, int64_t x1,    \
-                       int64_t row) {                                                                     \
-    SuppressRow(dx, dy, above, mag, below, map, stack, count, high, x0, x1, row);                         \
-  }
-RYM_CANNY_SUPPRESS_NAMED(CannySuppressRow_16s_Stack16, int16_t, uint16_t)
-RYM_CANNY_SUPPRESS_NAMED(CannySuppressRow_16s_Stack32, int16_t, int32_t)
-RYM_CANNY_SUPPRESS_NAMED(CannySuppressRow_32f_Stack16, float, uint16_t)
-RYM_CANNY_SUPPRESS_NAMED(CannySuppressRow_32f_Stack32, float, int32_t)
-#undef RYM_CANNY_SUPPRESS_NAMED
 
 }  // namespace HWY_NAMESPACE
 }  // namespace rym

@@ -12,23 +12,33 @@ namespace HWY_NAMESPACE {
 
 // Steps in elements. The ring holds kh rows of ringStride floats; the running vertical sum
 // lives in the destination, recomputed from the ring every 35 rows (and every row for kh = 1).
-HWY_NOINLINE void BoxDriverRun(const float* src, int64_t srcStride, float* dst, int64_t dstStride, int64_t w,
-                               int64_t h, int32_t kw, int32_t kh, float* ring, int64_t ringStride) {
+// KW > 0: the mask width fixed at compile time.
+template <int KW>
+void BoxDriverOf(const float* src, int64_t srcStride, float* dst, int64_t dstStride, int64_t w, int64_t h, int32_t kw,
+                 int32_t kh, float* ring, int64_t ringStride) {
   const float s = 1.0f / float(int64_t(kw) * kh);
   const float* window = src - ((kh - 1) >> 1) * srcStride - ((kw - 1) >> 1);
-  for (int32_t r = 0; r + 1 < kh; ++r) BoxRowSum(window + r * srcStride, ring + r * ringStride, w, kw, 1, s);
+  for (int32_t r = 0; r + 1 < kh; ++r) BoxRowSum<KW>(window + r * srcStride, ring + r * ringStride, w, kw, 1, s);
   int32_t c = kh - 1;
   for (int64_t y = 0; y < h; ++y) {
     const float* entering = window + (y + kh - 1) * srcStride;
     float* out = dst + y * dstStride;
     if (y % 35 == 0 || kh == 1) {
-      BoxRowSum(entering, ring + c * ringStride, w, kw, 1, s);
+      BoxRowSum<KW>(entering, ring + c * ringStride, w, kw, 1, s);
       BoxColumnSum(ring, ringStride, kh, out, w);
     } else {
-      BoxRowSumUpdate(entering, ring + c * ringStride, out - dstStride, out, w, kw, 1, s);
+      BoxRowSumUpdate<KW>(entering, ring + c * ringStride, out - dstStride, out, w, kw, 1, s);
     }
     if (++c == kh) c = 0;
   }
+}
+
+// The common widths 3 and 5 unrolled; the rest through the general loop.
+HWY_NOINLINE void BoxDriverRun(const float* src, int64_t srcStride, float* dst, int64_t dstStride, int64_t w,
+                               int64_t h, int32_t kw, int32_t kh, float* ring, int64_t ringStride) {
+  if (kw == 3) return BoxDriverOf<3>(src, srcStride, dst, dstStride, w, h, kw, kh, ring, ringStride);
+  if (kw == 5) return BoxDriverOf<5>(src, srcStride, dst, dstStride, w, h, kw, kh, ring, ringStride);
+  BoxDriverOf<0>(src, srcStride, dst, dstStride, w, h, kw, kh, ring, ringStride);
 }
 
 HWY_NOINLINE void BoxRowSumRun(const float* src, float* out, int64_t n, int32_t kw, int64_t tapStride, float s) {

@@ -20,31 +20,37 @@ namespace rym {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// The kw taps p[k * tapStride], k = 0 .. kw - 1, added in order.
-template <class D>
+// The kw taps p[k * tapStride], k = 0 .. kw - 1, added in order. KW > 0 fixes kw at compile
+// time (the taps unrolled, the same additions in the same order).
+template <int KW, class D>
 HWY_INLINE hn::Vec<D> BoxTapSum(D d, const float* p, int32_t kw, int64_t tapStride) {
+  const int32_t n = KW > 0 ? KW : kw;
   auto acc = hn::LoadU(d, p);
-  for (int32_t k = 1; k < kw; ++k) acc = hn::Add(acc, hn::LoadU(d, p + k * tapStride));
+  for (int32_t k = 1; k < n; ++k) acc = hn::Add(acc, hn::LoadU(d, p + k * tapStride));
   return acc;
 }
+template <int KW>
 inline float BoxTapSumScalar(const float* p, int32_t kw, int64_t tapStride) {
+  const int32_t n = KW > 0 ? KW : kw;
   float acc = p[0];
-  for (int32_t k = 1; k < kw; ++k) acc += p[k * tapStride];
+  for (int32_t k = 1; k < n; ++k) acc += p[k * tapStride];
   return acc;
 }
 
 // out[x] = s * (sum of the kw taps of window x).
+template <int KW = 0>
 HWY_INLINE void BoxRowSum(const float* src, float* out, int64_t n, int32_t kw, int64_t tapStride, float s) {
   const hn::ScalableTag<float> d;
   const int64_t N = int64_t(hn::Lanes(d));
   const auto vs = hn::Set(d, s);
   int64_t x = 0;
-  for (; x + N <= n; x += N) hn::StoreU(hn::Mul(vs, BoxTapSum(d, src + x, kw, tapStride)), d, out + x);
-  for (; x < n; ++x) out[x] = s * BoxTapSumScalar(src + x, kw, tapStride);
+  for (; x + N <= n; x += N) hn::StoreU(hn::Mul(vs, BoxTapSum<KW>(d, src + x, kw, tapStride)), d, out + x);
+  for (; x < n; ++x) out[x] = s * BoxTapSumScalar<KW>(src + x, kw, tapStride);
 }
 
 // out[x] = (s * S - ring[x]) + prev[x] with the first step fused (kw = 3: (prev[x] - ring[x])
 // first, then s * S added with one rounding); ring[x] = S * s.
+template <int KW = 0>
 HWY_INLINE void BoxRowSumUpdate(const float* src, float* ring, const float* prev, float* out, int64_t n,
                                 int32_t kw, int64_t tapStride, float s) {
   const hn::ScalableTag<float> d;
@@ -52,7 +58,7 @@ HWY_INLINE void BoxRowSumUpdate(const float* src, float* ring, const float* prev
   const auto vs = hn::Set(d, s);
   int64_t x = 0;
   for (; x + N <= n; x += N) {
-    const auto sum = BoxTapSum(d, src + x, kw, tapStride);
+    const auto sum = BoxTapSum<KW>(d, src + x, kw, tapStride);
     const auto old = hn::LoadU(d, ring + x), before = hn::LoadU(d, prev + x);
     const auto v = kw == 3 ? MulAddFused(d, vs, sum, hn::Sub(before, old))
                            : hn::Add(MulAddFused(d, vs, sum, hn::Neg(old)), before);
@@ -60,7 +66,7 @@ HWY_INLINE void BoxRowSumUpdate(const float* src, float* ring, const float* prev
     hn::StoreU(hn::Mul(sum, vs), d, ring + x);
   }
   for (; x < n; ++x) {
-    const float sum = BoxTapSumScalar(src + x, kw, tapStride);
+    const float sum = BoxTapSumScalar<KW>(src + x, kw, tapStride);
     out[x] = kw == 3 ? std::fma(s, sum, prev[x] - ring[x]) : std::fma(s, sum, -ring[x]) + prev[x];
     ring[x] = sum * s;
   }

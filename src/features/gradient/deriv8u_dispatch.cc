@@ -37,8 +37,11 @@ HWY_INLINE hn::Vec<D> Deriv8uBlock(D d, const Deriv8uRowWindow& wd, int64_t at) 
 }
 
 template <class F, bool kConstRows>
-void Deriv8uRowPartsOf(const Deriv8uRowWindow& wd) {
+void Deriv8uRowPartsOf(const Deriv8uRowWindow& window) {
   constexpr int R = F::R;
+  // A private copy: the stores to the output row cannot change it, so its row pointers stay
+  // in registers across the loop instead of being read again after every store.
+  const Deriv8uRowWindow wd = window;
   const hn::ScalableTag<int16_t> d;
   const int64_t N = int64_t(hn::Lanes(d)), w = wd.width;
   const auto times = [](int c, int v) { return c * v; };

@@ -1,4 +1,4 @@
-// The fixed-kernel engine instances and the 3x3 cross Sobel paths, from one algorithm each.
+// The fixed-kernel engine instances and the 3x3 ring-of-three paths, from one algorithm each.
 #include "filter/fixed/fixed_engine.h"
 
 #include <algorithm>
@@ -190,42 +190,50 @@ RymResult RunEngine(const FixedEngineCall<typename E::Src, typename E::Dst, type
   return rymOk;
 }
 
-// ---- The 3x3 cross Sobel path ---------------------------------------------------------------
-struct Cross32f : Engine32f {
-  static void Driver(const float* src, int srcStep, float* dst, int dstStep, float** ring, uint8_t* scratch,
-                     RymSize32 size, int border, float v, int inCache) {
-    SobelCrossRowDriver_32f(src, srcStep / 4, dst, dstStep / 4, ring, scratch, 1, size, border, v, inCache);
+// ---- The 3x3 ring-of-three path ------------------------------------------------------------
+// Three ring rows instead of the engine's 2k + 15: each source row is filtered once and used
+// at once by the three output rows that need it, while it is still in the cache. The 32f
+// instance is the cross Sobel; the 8u instances take any 3x3 row and column slots.
+struct Ring32f : Engine32f {
+  static void Driver(const FixedEngineCall32f& c, float** ring, uint8_t* scratch, RymSize32 size, int inCache) {
+    SobelCrossRowDriver_32f(c.src, c.srcStep / 4, c.dst, c.dstStep / 4, ring, scratch, 1, size, c.border, c.value,
+                            inCache);
   }
 };
-struct Cross8u16s : Engine8u16s {
-  static void Driver(const uint8_t* src, int srcStep, int16_t* dst, int dstStep, int16_t** ring, uint8_t* scratch,
-                     RymSize32 size, int border, int32_t v, int inCache) {
-    SobelCross3x3Driver_8u16s(src, srcStep, dst, dstStep / 2, ring, scratch, 1, size, border, uint8_t(v), inCache);
+struct Ring8u16s : Engine8u16s {
+  static void Driver(const FixedEngineCall8u16s& c, int16_t** ring, uint8_t*, RymSize32 size, int inCache) {
+    RingOfThree8u(c.src, c.srcStep, c.dst, c.dstStep / 2, ring, c.rowMode, kFixedColumnPasses8u16s[c.columnMode],
+                  size, c.border, uint8_t(c.value), inCache);
+  }
+};
+struct Ring8u : Engine8u {
+  static void Driver(const FixedEngineCall8u& c, int16_t** ring, uint8_t*, RymSize32 size, int inCache) {
+    RingOfThree8u(c.src, c.srcStep, c.dst, c.dstStep, ring, c.rowMode, kFixedColumnPasses8u[c.columnMode], size,
+                  c.border, uint8_t(c.value), inCache);
   }
 };
 
 template <class E>
-RymResult RunCross3x3(const typename E::Src* pSrc, int srcStep, typename E::Dst* pDst, int dstStep, RymSize32 roi,
-                      int border, typename E::Value value, uint8_t* pBuffer) {
+RymResult RunRing3x3(const FixedEngineCall<typename E::Src, typename E::Dst, typename E::Value>& c) {
   using Ring = typename E::Ring;
-  const int W = roi.width;
-  const int64_t H = roi.height;
-  const int64_t S = (int64_t(W) + 15) & ~int64_t(15);
-  const Scratch scratch = E::Carve(pBuffer, roi, 3);
+  const int W = c.roi.width;
+  const int64_t H = c.roi.height;
+  const int64_t S = (E::RingStride(W, c.rowMode) + 15) & ~int64_t(15);
+  const Scratch scratch = E::Carve(c.buffer, c.roi, 3);
   Ring** P = AlignUp<Ring*>(scratch.end, 32);
   Ring* ring = AlignUp<Ring>(P + 39, 64);
   auto ringRow = [&](int64_t i) { return ring + i * S; };
   P[2] = ringRow(0);
   P[3] = ringRow(3);
   P[4] = ringRow(4);
-  const int inCache = E::FitsInCache(roi) ? 1 : 0;
+  const int inCache = E::FitsInCache(c.roi) ? 1 : 0;
   auto filter = [&](int64_t row, Ring** to) {
-    E::Row(0, RowAt(pSrc, srcStep, row), to, scratch.row, srcStep, 1, RymSize32{W, 1}, border, value);
+    E::Row(c.rowMode, RowAt(c.src, c.srcStep, row), to, scratch.row, c.srcStep, 1, RymSize32{W, 1}, c.border,
+           c.value);
   };
-  // Taps 1, 0, -1: the constant rows are value x 0.
-  auto fill = [&](Ring* row) { std::fill(row, row + W, E::Constant(value, typename E::Value(0))); };
-  const bool topMem = border & rymBorderTopInMemory, bottomMem = border & rymBorderBottomInMemory;
-  const int rule = border & 0xF;
+  auto fill = [&](Ring* row) { std::fill(row, row + W, E::Constant(c.value, c.rowTapSum)); };
+  const bool topMem = c.border & rymBorderTopInMemory, bottomMem = c.border & rymBorderBottomInMemory;
+  const int rule = c.border & 0xF;
 
   if (topMem) {
     filter(-1, P + 2);
@@ -237,8 +245,7 @@ RymResult RunCross3x3(const typename E::Src* pSrc, int srcStep, typename E::Dst*
     filter(H == 1 && !bottomMem ? 0 : 1, P + 2);
   }
   if (H >= 2)
-    E::Driver(pSrc, srcStep, pDst, dstStep, P + 2, scratch.row, RymSize32{W, int32_t(H - 1)}, border, value,
-              inCache);
+    E::Driver(c, P + 2, scratch.row, RymSize32{W, int32_t(H - 1)}, inCache);
   else
     filter(0, P + 3);
   // The row below goes to a ring row that holds no row still needed.
@@ -254,7 +261,8 @@ RymResult RunCross3x3(const typename E::Src* pSrc, int srcStep, typename E::Dst*
     P[4] = ringRow(2);
     filter(H == 1 ? (topMem ? -1 : 0) : H - 2, P + 4);
   }
-  E::Column(0, P + 2, RowAt(pDst, dstStep, H - 1), dstStep, RymSize32{W, 1}, scratch.column, inCache);
+  E::Column(c.columnMode, P + 2, RowAt(c.dst, c.dstStep, H - 1), c.dstStep, RymSize32{W, 1}, scratch.column,
+            inCache);
   return rymOk;
 }
 
@@ -264,13 +272,16 @@ RymResult FixedKernelEngine_32f_C1R(const FixedEngineCall32f& call) { return Run
 RymResult FixedKernelEngine_8u16s_C1R(const FixedEngineCall8u16s& call) { return RunEngine<Engine8u16s>(call); }
 RymResult FixedKernelEngine_8u_C1R(const FixedEngineCall8u& call) { return RunEngine<Engine8u>(call); }
 
+// Taps 1, 0, -1 across: the constant rows are value x 0.
 RymResult CrossSobel3x3Path_32f(const float* pSrc, int srcStep, float* pDst, int dstStep, RymSize32 roi,
                                 int border, float value, uint8_t* pBuffer) {
-  return RunCross3x3<Cross32f>(pSrc, srcStep, pDst, dstStep, roi, border, value, pBuffer);
+  return RunRing3x3<Ring32f>({pSrc, srcStep, pDst, dstStep, roi, 3, 0.0f, border, value, pBuffer, 0, 0});
 }
 RymResult CrossSobel3x3Path_8u16s(const uint8_t* pSrc, int srcStep, int16_t* pDst, int dstStep, RymSize32 roi,
                                   int border, uint8_t value, uint8_t* pBuffer) {
-  return RunCross3x3<Cross8u16s>(pSrc, srcStep, pDst, dstStep, roi, border, value, pBuffer);
+  return RunRing3x3<Ring8u16s>({pSrc, srcStep, pDst, dstStep, roi, 3, 0, border, value, pBuffer, 0, 0});
 }
+RymResult Ring3x3Path_8u16s_C1R(const FixedEngineCall8u16s& call) { return RunRing3x3<Ring8u16s>(call); }
+RymResult Ring3x3Path_8u_C1R(const FixedEngineCall8u& call) { return RunRing3x3<Ring8u>(call); }
 
 }  // namespace rym

@@ -130,8 +130,7 @@ extern "C" RYM_API RymResult rymiFilterLaplacianBorder_8u16s_C1R(const uint8_t* 
                                                                  uint8_t* pBuffer) {
   RYM_RETURN_IF_ERROR(CheckFilter(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, pBuffer));
   if (maskSize == rymMask3x3)  // row taps 1, 0, 1
-    return FixedKernelEngine_8u16s_C1R(
-        {pSrc, srcStep, pDst, dstStep, roiSize, 3, 2, borderType, borderValue, pBuffer, 6, 3});
+    return Ring3x3Path_8u16s_C1R({pSrc, srcStep, pDst, dstStep, roiSize, 3, 2, borderType, borderValue, pBuffer, 6, 3});
   // Two runs on one buffer: (1 4 6 4 1 across, 1 0 -2 0 1 down), then the transposed pair added.
   const RymResult first = FixedKernelEngine_8u16s_C1R(
       {pSrc, srcStep, pDst, dstStep, roiSize, 5, 16, borderType, borderValue, pBuffer, 3, 2});
@@ -145,9 +144,9 @@ extern "C" RYM_API RymResult rymiFilterLowpassBorder_8u_C1R(const uint8_t* pSrc,
                                                             int borderType, uint8_t borderValue,
                                                             uint8_t* pBuffer) {
   RYM_RETURN_IF_ERROR(CheckFilter(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, pBuffer));
-  const int k = MaskSide(maskSize);
-  return FixedKernelEngine_8u_C1R(
-      {pSrc, srcStep, pDst, dstStep, roiSize, k, k, borderType, borderValue, pBuffer, k == 3 ? 4 : 5, k == 3 ? 0 : 1});
+  if (maskSize == rymMask3x3)
+    return Ring3x3Path_8u_C1R({pSrc, srcStep, pDst, dstStep, roiSize, 3, 3, borderType, borderValue, pBuffer, 4, 0});
+  return FixedKernelEngine_8u_C1R({pSrc, srcStep, pDst, dstStep, roiSize, 5, 5, borderType, borderValue, pBuffer, 5, 1});
 }
 
 extern "C" RYM_API RymResult rymiFilterSobelCrossBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t* pDst,

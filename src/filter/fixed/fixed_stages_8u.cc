@@ -1,8 +1,10 @@
 // 8u-source stages of the fixed-kernel engine: row passes from 8u rows into 16-bit ring rows
-// (slots 0 to 6), the column passes that turn ring rows into 16s or 8u destination rows, and
-// the fused 3x3 cross Sobel driver. Every row pass makes up the pixels beyond the row ends by
-// the common border index rule (memory on a flagged side), so narrow and wide rows give the
-// same values; the store kind never changes a value.
+// (slots 0 to 6), the column passes that turn ring rows into 16s or 8u destination rows, the
+// ring-of-three driver and the fused 3x3 cross Sobel driver on it. The named stages run the
+// vector forms (fixed_stages_8u_dispatch.cc); the plain scalar forms here are their
+// definition. Every row pass makes up the pixels beyond the row ends by the common border
+// index rule (memory on a flagged side), so narrow and wide rows give the same values; the
+// store kind never changes a value.
 #include <hwy/cache_control.h>
 
 #include <algorithm>
@@ -64,24 +66,9 @@ void Columns16(const int16_t* const* r0, D* dst, int dstStep, RymSize32 roi, Op&
   }
 }
 
-}  // namespace
-
-// Row slots 0 to 5: routine name, kind.
-#define RYM_FIXED_ROW8U_SLOTS(X) \
-  X(FixedRowDiff3_8u16s, KindDiffNeg3) X(FixedRowDeriv5_8u16s, KindDiffNeg5) X(FixedRowSecond5_8u16s, KindSecond5) \
-  X(FixedRowBinom5_8u16s, KindSmooth5) X(FixedRowBoxSum3_8u16s, KindBox3) X(FixedRowBoxSum5_8u16s, KindBox5)
-#define RYM_FIXED_ROW8U_SLOT_DEF(NAME, KIND)                                                              \
-  void NAME(const uint8_t* src, int16_t** dstRows, uint8_t* rowBuf, int srcStep, int anchor, RymSize32 roi, \
-            int border, uint8_t borderValue) {                                                             \
-    RowPass8u<KIND>(src, dstRows, rowBuf, srcStep, anchor, roi, border, borderValue);                      \
-  }
-RYM_FIXED_ROW8U_SLOTS(RYM_FIXED_ROW8U_SLOT_DEF)
-#undef RYM_FIXED_ROW8U_SLOT_DEF
-#undef RYM_FIXED_ROW8U_SLOTS
-
 // First half p[x-1] + p[x+1]; second half, align8(width) elements on, 8 p[x].
-void FixedRowLaplace3_8u16s(const uint8_t* src, int16_t** dstRows, uint8_t*, int srcStep, int, RymSize32 roi,
-                            int border, uint8_t value) {
+void RowLaplace3(const uint8_t* src, int16_t** dstRows, uint8_t*, int srcStep, int, RymSize32 roi, int border,
+                 uint8_t value) {
   const int64_t second = Align8(roi.width);
   for (int64_t i = 0; i < roi.height; ++i) {
     int16_t* __restrict a = dstRows[i];
@@ -92,70 +79,92 @@ void FixedRowLaplace3_8u16s(const uint8_t* src, int16_t** dstRows, uint8_t*, int
   }
 }
 
-void FixedColumnDiff3_16s(const int16_t* const* r, int16_t* dst, int dstStep, RymSize32 roi, void*, int inCache) {
+void ColumnDiff3(const int16_t* const* r, int16_t* dst, int dstStep, RymSize32 roi, void*, int) {
   Columns16<3>(r, dst, dstStep, roi, [](const auto& w, int64_t x, int16_t) {
     return int16_t(w[2][x] - w[0][x]);
   });
-  if (!inCache) hwy::FlushStream();
 }
-void FixedColumnDeriv5_16s(const int16_t* const* r, int16_t* dst, int dstStep, RymSize32 roi, void*, int inCache) {
+void ColumnDeriv5(const int16_t* const* r, int16_t* dst, int dstStep, RymSize32 roi, void*, int) {
   Columns16<5>(r, dst, dstStep, roi, [](const auto& w, int64_t x, int16_t) {
     return int16_t(w[4][x] - w[0][x] + 2 * (w[3][x] - w[1][x]));
   });
-  if (!inCache) hwy::FlushStream();
 }
-void FixedColumnSecond5_16s(const int16_t* const* r, int16_t* dst, int dstStep, RymSize32 roi, void*, int inCache) {
+void ColumnSecond5(const int16_t* const* r, int16_t* dst, int dstStep, RymSize32 roi, void*, int) {
   Columns16<5>(r, dst, dstStep, roi, [](const auto& w, int64_t x, int16_t) {
     return int16_t(w[0][x] + w[4][x] - 2 * w[2][x]);
   });
-  if (!inCache) hwy::FlushStream();
 }
-void FixedColumnLaplace3_16s(const int16_t* const* r, int16_t* dst, int dstStep, RymSize32 roi, void*, int inCache) {
+void ColumnLaplace3(const int16_t* const* r, int16_t* dst, int dstStep, RymSize32 roi, void*, int) {
   const int64_t second = Align8(roi.width);
   Columns16<3>(r, dst, dstStep, roi, [second](const auto& w, int64_t x, int16_t) {
     return int16_t(2 * (w[0][x] + w[2][x]) - w[1][second + x]);
   });
-  if (!inCache) hwy::FlushStream();
 }
 // Adds to the destination in 16-bit wrap-around arithmetic.
-void FixedColumnBinom5Add_16s(const int16_t* const* r, int16_t* dst, int dstStep, RymSize32 roi, void*, int) {
+void ColumnBinom5Add(const int16_t* const* r, int16_t* dst, int dstStep, RymSize32 roi, void*, int) {
   Columns16<5>(r, dst, dstStep, roi, [](const auto& w, int64_t x, int16_t old) {
     return Wrap16(int64_t(old) + w[0][x] + 4 * w[1][x] + 6 * w[2][x] + 4 * w[3][x] + w[4][x]);
   });
 }
-void FixedColumnMean3_16s8u(const int16_t* const* r, uint8_t* dst, int dstStep, RymSize32 roi, void*, int inCache) {
+void ColumnMean3(const int16_t* const* r, uint8_t* dst, int dstStep, RymSize32 roi, void*, int) {
   Columns16<3>(r, dst, dstStep, roi, [](const auto& w, int64_t x, uint8_t) {
     const int32_t s = int32_t(w[0][x]) + w[1][x] + w[2][x];
     return ClampToU8(((s + 5) * 7280) >> 16);
   });
-  if (!inCache) hwy::FlushStream();
 }
 // S / 25 rounded to nearest (S is never a tie): (S + 12) / 25 as a multiply and shift, exact
 // for every sum below 32768 (the ring values keep S within 0 .. 6375).
-void FixedColumnMean5_16s8u(const int16_t* const* r, uint8_t* dst, int dstStep, RymSize32 roi, void*, int inCache) {
+void ColumnMean5(const int16_t* const* r, uint8_t* dst, int dstStep, RymSize32 roi, void*, int) {
   Columns16<5>(r, dst, dstStep, roi, [](const auto& w, int64_t x, uint8_t) {
     const int32_t s = int32_t(w[0][x]) + w[1][x] + w[2][x] + w[3][x] + w[4][x];
     return ClampToU8(((s + 12) * 5243) >> 17);
   });
-  if (!inCache) hwy::FlushStream();
 }
 
-int SobelCross3x3Driver_8u16s(const uint8_t* src, int srcStep, int16_t* dst, int dstStep, int16_t** ring,
-                              uint8_t*, int, RymSize32 roi, int border, uint8_t value, int) {
-  const int w = roi.width;
-  auto difference = [&](int64_t row, int16_t* d) {
-    FilterRow8u<1>(src + row * srcStep, w, border, value, [&](const uint8_t* p, int x) {
-      d[x] = int16_t(KindDiffNeg3::At<int32_t>(p));
-    });
-  };
+}  // namespace
+
+// The named stages run the vector forms; the column passes fence their stores where the
+// image does not fit the cache.
+#define RYM_FIXED_ROW8U_SLOT_DEF(SLOT, NAME, KIND)                                                          \
+  void NAME(const uint8_t* src, int16_t** dstRows, uint8_t*, int srcStep, int, RymSize32 roi, int border,   \
+            uint8_t borderValue) {                                                                          \
+    FixedRows8uLanes(SLOT, src, dstRows, srcStep, roi, border, borderValue);                                \
+  }
+RYM_FIXED_ROW8U_SLOTS(RYM_FIXED_ROW8U_SLOT_DEF)
+RYM_FIXED_ROW8U_SLOT_DEF(6, FixedRowLaplace3_8u16s, )
+#undef RYM_FIXED_ROW8U_SLOT_DEF
+
+// Column passes: name, destination type, vector entry, mode.
+#define RYM_FIXED_COLUMN8U_PASSES(X)                                                                    \
+  X(FixedColumnDiff3_16s, int16_t, FixedColumns8u16sLanes, 0)                                         \
+  X(FixedColumnDeriv5_16s, int16_t, FixedColumns8u16sLanes, 1)                                        \
+  X(FixedColumnSecond5_16s, int16_t, FixedColumns8u16sLanes, 2)                                       \
+  X(FixedColumnLaplace3_16s, int16_t, FixedColumns8u16sLanes, 3)                                      \
+  X(FixedColumnBinom5Add_16s, int16_t, FixedColumns8u16sLanes, 4)                                     \
+  X(FixedColumnMean3_16s8u, uint8_t, FixedColumns8uLanes, 0) X(FixedColumnMean5_16s8u, uint8_t, FixedColumns8uLanes, 1)
+#define RYM_FIXED_COLUMN8U_DEF(NAME, DST, LANES, MODE)                                                   \
+  void NAME(const int16_t* const* r, DST* dst, int dstStep, RymSize32 roi, void*, int inCache) {          \
+    LANES(MODE, r, dst, dstStep, roi);                                                                    \
+    if (!inCache) hwy::FlushStream();                                                                     \
+  }
+RYM_FIXED_COLUMN8U_PASSES(RYM_FIXED_COLUMN8U_DEF)
+#undef RYM_FIXED_COLUMN8U_DEF
+#undef RYM_FIXED_COLUMN8U_PASSES
+
+template <typename Dst>
+void RingOfThree8u(const uint8_t* src, int srcStep, Dst* dst, int dstStep, int16_t** ring, int rowSlot,
+                   void (*column)(const int16_t* const*, Dst*, int, RymSize32, void*, int), RymSize32 roi,
+                   int border, uint8_t value, int inCache) {
+  const RymSize32 oneRow{roi.width, 1};
+  auto filter = [&](int64_t row, int16_t* d) { FixedRows8uLanes(rowSlot, src + row * srcStep, &d, srcStep, oneRow, border, value); };
   int16_t* prev = ring[0];
   int16_t* cur = ring[1];
   int16_t* next = ring[2];
-  difference(0, cur);
+  filter(0, cur);
   for (int64_t i = 0; i < roi.height; ++i) {
-    difference(i + 1, next);
-    int16_t* out = dst + i * int64_t(dstStep);
-    for (int x = 0; x < w; ++x) out[x] = int16_t(next[x] - prev[x]);
+    filter(i + 1, next);
+    const int16_t* const window[3] = {prev, cur, next};
+    column(window, dst + i * int64_t(dstStep), dstStep, oneRow, nullptr, inCache);
     int16_t* const oldPrev = prev;
     prev = cur;
     cur = next;
@@ -165,6 +174,16 @@ int SobelCross3x3Driver_8u16s(const uint8_t* src, int srcStep, int16_t* dst, int
   ring[0] = prev;
   ring[1] = cur;
   ring[2] = next;
+}
+template void RingOfThree8u<int16_t>(const uint8_t*, int, int16_t*, int, int16_t**, int, FixedColumnPass16sFn,
+                                     RymSize32, int, uint8_t, int);
+template void RingOfThree8u<uint8_t>(const uint8_t*, int, uint8_t*, int, int16_t**, int, FixedColumnPass8uFn,
+                                     RymSize32, int, uint8_t, int);
+
+// Row differences p[x-1] - p[x+1]; each output row is next - prev.
+int SobelCross3x3Driver_8u16s(const uint8_t* src, int srcStep, int16_t* dst, int dstStep, int16_t** ring,
+                              uint8_t*, int, RymSize32 roi, int border, uint8_t value, int inCache) {
+  RingOfThree8u(src, srcStep, dst, dstStep, ring, 0, FixedColumnDiff3_16s, roi, border, value, inCache);
   return 0;
 }
 
@@ -175,5 +194,12 @@ const FixedColumnPass16sFn kFixedColumnPasses8u16s[5] = {FixedColumnDiff3_16s, F
                                                          FixedColumnSecond5_16s, FixedColumnLaplace3_16s,
                                                          FixedColumnBinom5Add_16s};
 const FixedColumnPass8uFn kFixedColumnPasses8u[2] = {FixedColumnMean3_16s8u, FixedColumnMean5_16s8u};
+
+#define RYM_FIXED_ROW8U_SCALAR(SLOT, NAME, KIND) RowPass8u<KIND>,
+const FixedRowPass8uFn kFixedRowPasses8uScalar[7] = {RYM_FIXED_ROW8U_SLOTS(RYM_FIXED_ROW8U_SCALAR) RowLaplace3};
+#undef RYM_FIXED_ROW8U_SCALAR
+const FixedColumnPass16sFn kFixedColumnPasses8u16sScalar[5] = {ColumnDiff3, ColumnDeriv5, ColumnSecond5,
+                                                               ColumnLaplace3, ColumnBinom5Add};
+const FixedColumnPass8uFn kFixedColumnPasses8uScalar[2] = {ColumnMean3, ColumnMean5};
 
 }  // namespace rym

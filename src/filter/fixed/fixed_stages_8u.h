@@ -8,6 +8,12 @@
 
 namespace rym {
 
+// Row slots 0 to 5: slot, routine name, kind (slot 6 is the paired 3x3 Laplacian row).
+#define RYM_FIXED_ROW8U_SLOTS(X)                                                                        \
+  X(0, FixedRowDiff3_8u16s, KindDiffNeg3) X(1, FixedRowDeriv5_8u16s, KindDiffNeg5)                     \
+  X(2, FixedRowSecond5_8u16s, KindSecond5) X(3, FixedRowBinom5_8u16s, KindSmooth5)                     \
+  X(4, FixedRowBoxSum3_8u16s, KindBox3) X(5, FixedRowBoxSum5_8u16s, KindBox5)
+
 // (first source row, ring-row entries, scratch, source step in bytes, anchor, {width, rows},
 // border code, border value).
 using FixedRowPass8uFn = void (*)(const uint8_t*, int16_t**, uint8_t*, int, int, RymSize32, int, uint8_t);
@@ -44,6 +50,19 @@ void FixedColumnMean3_16s8u(const int16_t* const* ringRows, uint8_t* dst, int ds
 void FixedColumnMean5_16s8u(const int16_t* const* ringRows, uint8_t* dst, int dstStep, RymSize32 roi, void* work,
                             int fitsInCache);
 
+// Output rows 0 .. roi.height - 1 from a ring of three row-pass rows: ring[0] holds on entry
+// the pass of the row above src; each step filters the next source row with `row` (slot
+// rowSlot) and forms one output row from the three with `column`. On return ring[0] and
+// ring[1] hold the passes of source rows roi.height - 1 and roi.height, ring[2] the third.
+template <typename Dst>
+void RingOfThree8u(const uint8_t* src, int srcStep, Dst* dst, int dstStep, int16_t** ring, int rowSlot,
+                   void (*column)(const int16_t* const*, Dst*, int, RymSize32, void*, int), RymSize32 roi,
+                   int border, uint8_t value, int inCache);
+extern template void RingOfThree8u<int16_t>(const uint8_t*, int, int16_t*, int, int16_t**, int,
+                                            FixedColumnPass16sFn, RymSize32, int, uint8_t, int);
+extern template void RingOfThree8u<uint8_t>(const uint8_t*, int, uint8_t*, int, int16_t**, int,
+                                            FixedColumnPass8uFn, RymSize32, int, uint8_t, int);
+
 // ring[0] holds on entry D of the row above src; on return ring[0] and ring[1] hold D of source
 // rows roi.height - 1 and roi.height, ring[2] the third row. Always returns 0.
 int SobelCross3x3Driver_8u16s(const uint8_t* src, int srcStep, int16_t* dst, int dstStep, int16_t** ring,
@@ -54,5 +73,18 @@ int SobelCross3x3Driver_8u16s(const uint8_t* src, int srcStep, int16_t* dst, int
 extern const FixedRowPass8uFn kFixedRowPasses8u[7];
 extern const FixedColumnPass16sFn kFixedColumnPasses8u16s[5];
 extern const FixedColumnPass8uFn kFixedColumnPasses8u[2];
+// The plain scalar forms of the same stages, slot for slot: the definition the vector forms
+// are held to.
+extern const FixedRowPass8uFn kFixedRowPasses8uScalar[7];
+extern const FixedColumnPass16sFn kFixedColumnPasses8u16sScalar[5];
+extern const FixedColumnPass8uFn kFixedColumnPasses8uScalar[2];
+
+// The vector forms behind the named stages (row slot 0 to 6, 16s column mode 0 to 4, 8u
+// column mode 0 or 1), dispatched to the best target. The 8u column modes take ring values
+// from the box row sums (non-negative, every column sum below 65500).
+void FixedRows8uLanes(int slot, const uint8_t* src, int16_t* const* dstRows, int srcStep, RymSize32 roi, int border,
+                      uint8_t value);
+void FixedColumns8u16sLanes(int mode, const int16_t* const* rows, int16_t* dst, int dstStep, RymSize32 roi);
+void FixedColumns8uLanes(int mode, const int16_t* const* rows, uint8_t* dst, int dstStep, RymSize32 roi);
 
 }  // namespace rym

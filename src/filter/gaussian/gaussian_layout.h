@@ -1,16 +1,19 @@
 // Carving of the Gaussian filter's work buffer, shared by the size query and the filters.
 //
 // In order, each area starting on a 16-byte boundary: r rows for the rows above the region,
-// r rows for the rows below it, the band of min(H, k) + k rows, the row-pass work area, the
-// column-pass work area and the table of row pointers. Rows hold L = roundup8((W + k) c)
-// intermediate elements. The float form starts the row-pass area 64 bytes after the band
-// and aligns the pointer table to 32 bytes. All offsets are 64-bit.
+// r rows for the rows below it, the band of hb + k rows, the row-pass work area, the
+// column-pass work area and the table of hb + 2r row pointers, where hb = min(H, k) for the
+// size query and bands of k rows, and more where the engine takes taller bands (see
+// RowTableBandHeight). Rows hold L = roundup8((W + k) c) intermediate elements. The float form
+// starts the row-pass area 64 bytes after the band and aligns the pointer table to 32 bytes.
+// All offsets are 64-bit.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
 #include "common/align.h"
+#include "filter/row_table_walk.h"
 
 namespace rym {
 
@@ -27,12 +30,12 @@ inline int64_t GaussianRowElems(int64_t W, int64_t k, int64_t channels) {
 
 inline GaussianLayout CarveGaussianBuffer(uintptr_t base, bool isFloat, int64_t W, int64_t H,
                                           int64_t k, int64_t channels, int64_t rowSize,
-                                          int64_t colSize) {
+                                          int64_t colSize, int64_t bandRows = 0) {
   auto up = [base](int64_t off, uintptr_t m) { return AlignUpOffset(base, off, m); };
   GaussianLayout g;
   const int64_t e = isFloat ? 4 : 2;
   g.r = k / 2;
-  g.hb = std::min(H, k);
+  g.hb = RowTableBandHeight(H, k, bandRows);
   g.L = GaussianRowElems(W, k, channels);
   const int64_t edgeBytes = g.r * g.L * e;
   g.top = up(0, 16);
@@ -48,8 +51,10 @@ inline GaussianLayout CarveGaussianBuffer(uintptr_t base, bool isFloat, int64_t 
 
 // The most the carving can use, whatever the buffer's alignment.
 inline int64_t GaussianCarvingBound(bool isFloat, int64_t W, int64_t H, int64_t k,
-                                    int64_t channels, int64_t rowSize, int64_t colSize) {
-  const GaussianLayout g = CarveGaussianBuffer(0, isFloat, W, H, k, channels, rowSize, colSize);
+                                    int64_t channels, int64_t rowSize, int64_t colSize,
+                                    int64_t bandRows = 0) {
+  const GaussianLayout g =
+      CarveGaussianBuffer(0, isFloat, W, H, k, channels, rowSize, colSize, bandRows);
   return g.end + 15 + 15 + 31;
 }
 
@@ -68,6 +73,21 @@ inline int64_t GaussianBufferBytes(bool isFloat, int64_t W, int64_t H, int64_t k
   const int64_t initScratch = 4 * k + 15;
   return std::max({formula, GaussianCarvingBound(isFloat, W, H, k, channels, rowSize, colSize),
                    initScratch});
+}
+
+// Output rows per band: k, or more where the buffer the size query reported leaves room for
+// them (its formula reserves a pointer per image row, so tall images have rows to spare).
+// Taller bands mean fewer and longer pass calls; the bits do not depend on the bands.
+inline int64_t GaussianBandRows(bool isFloat, int64_t W, int64_t H, int64_t k, int64_t channels,
+                                int64_t rowSize, int64_t colSize) {
+  if (H <= k) return k;
+  const int64_t reported = GaussianBufferBytes(isFloat, W, H, k, channels, rowSize, colSize);
+  const int64_t perRow = GaussianRowElems(W, k, channels) * (isFloat ? 4 : 2) + 8;
+  const int64_t atK = GaussianCarvingBound(isFloat, W, H, k, channels, rowSize, colSize, k);
+  int64_t b = std::min(H, k + std::max<int64_t>(0, reported - atK) / perRow);
+  while (b > k && GaussianCarvingBound(isFloat, W, H, k, channels, rowSize, colSize, b) > reported)
+    --b;
+  return b;
 }
 
 }  // namespace rym

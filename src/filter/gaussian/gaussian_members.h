@@ -1,9 +1,11 @@
-// What distinguishes the eight Gaussian filters: pixel, intermediate and tap types, the
-// pipeline passes of their type, and the fills and copies of their intermediate rows.
+// What distinguishes the eight Gaussian filters: pixel, intermediate and tap types and the
+// pipeline passes of their type (one line of a table per type), and the one member that
+// calls them, fills and copies their intermediate rows.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "common/divisor.h"
 #include "core/memory.h"
@@ -14,10 +16,47 @@
 
 namespace rym {
 
-// Intermediate-row fills and copies shared by the integer members (16-bit rows).
+using GaussianSizeQuery = RymResult (*)(RymSize32, int, int*);
+
+// One line per pixel type: intermediate and tap types, then the type names of its row and
+// column passes.
+#define RYM_GAUSSIAN_TYPES(X)                      \
+  X(uint8_t, int16_t, int16_t, 8u16s, 16s8u)       \
+  X(int16_t, int16_t, int16_t, 16s, 16s)           \
+  X(uint16_t, uint16_t, uint16_t, 16u, 16u)        \
+  X(float, float, float, 32f, 32f)
+
+template <typename Pixel>
+struct GaussianTraits;
+
+#define RYM_GAUSSIAN_TRAITS(PixelT, MidT, TapT, rowName, colName)                          \
+  template <>                                                                              \
+  struct GaussianTraits<PixelT> {                                                          \
+    using Mid = MidT;                                                                      \
+    using Tap = TapT;                                                                      \
+    /* Indexed by channels / 3. */                                                         \
+    static constexpr GaussianSizeQuery kRowSize[2] = {                                     \
+        rymiFilterRowBorderPipelineGetBufferSize_##rowName##_C1R,                          \
+        rymiFilterRowBorderPipelineGetBufferSize_##rowName##_C3R};                         \
+    static constexpr GaussianSizeQuery kColSize[2] = {                                     \
+        rymiFilterColumnPipelineGetBufferSize_##colName##_C1R,                             \
+        rymiFilterColumnPipelineGetBufferSize_##colName##_C3R};                            \
+    static constexpr auto kRow1 = &RowPipe_##rowName##_C1R;                                \
+    static constexpr auto kRow3 = &RowPipe_##rowName##_C3R;                                \
+    static constexpr auto kColumnK3 = &ColumnPipeK3_##colName##_C1R;                       \
+    static constexpr auto kColumnK5 = &ColumnPipeK5_##colName##_C1R;                       \
+    static constexpr auto kColumnKN = &ColumnPipeKN_##colName##_C1R;                       \
+  };
+RYM_GAUSSIAN_TYPES(RYM_GAUSSIAN_TRAITS)
+#undef RYM_GAUSSIAN_TRAITS
+#undef RYM_GAUSSIAN_TYPES
+
+// Sets `pixels` pixels of an intermediate row to the border value(s).
 template <int C, typename Mid, typename Pixel>
-inline void FillMidRow16(Mid* row, const Pixel* bv, int64_t pixels) {
-  if constexpr (C == 1) {
+inline void FillMidRow(Mid* row, const Pixel* bv, int64_t pixels) {
+  if constexpr (C == 1 && std::is_same_v<Mid, float>) {
+    Set_32f(bv[0], row, int32_t(pixels));
+  } else if constexpr (C == 1) {
     Set_16u(uint16_t(Mid(bv[0])), reinterpret_cast<uint16_t*>(row), int32_t(pixels));
   } else {
     const Mid v0 = Mid(bv[0]), v1 = Mid(bv[1]), v2 = Mid(bv[2]);
@@ -25,19 +64,6 @@ inline void FillMidRow16(Mid* row, const Pixel* bv, int64_t pixels) {
       row[3 * p] = v0;
       row[3 * p + 1] = v1;
       row[3 * p + 2] = v2;
-    }
-  }
-}
-
-template <int C>
-inline void FillMidRow32f(float* row, const float* bv, int64_t pixels) {
-  if constexpr (C == 1) {
-    Set_32f(bv[0], row, int32_t(pixels));
-  } else {
-    for (int64_t p = 0; p < pixels; ++p) {
-      row[3 * p] = bv[0];
-      row[3 * p + 1] = bv[1];
-      row[3 * p + 2] = bv[2];
     }
   }
 }
@@ -53,168 +79,74 @@ inline void CopyMidRow(const Mid* from, Mid* to, int64_t count) {
   }
 }
 
+// The 32f passes take no divisor and scale by their taps alone; destination steps go to the
+// column passes in elements (bytes for 8u).
 template <typename PixelT, int C>
-struct GaussianMember;
-
-// Column pass of a one-channel driver family, chosen by kernel size.
-#define RYM_GAUSS_COLUMN(K3, K5, KN, rows, dst, step, size, taps, k, div, work) \
-  ((k) == 3 ? K3(rows, dst, step, size, taps, div, work)                        \
-            : (k) == 5 ? K5(rows, dst, step, size, taps, div, work)             \
-                       : KN(rows, dst, step, size, taps, k, div, work))
-
-template <int C>
-struct GaussianMember<uint8_t, C> {
-  using Pixel = uint8_t;
-  using Mid = int16_t;
-  using Tap = int16_t;
-  static constexpr int kElemType = rymElem8u;
+struct GaussianMember {
+  using Traits = GaussianTraits<PixelT>;
+  using Pixel = PixelT;
+  using Mid = typename Traits::Mid;
+  using Tap = typename Traits::Tap;
   static constexpr int kChannels = C;
-  static constexpr bool kFloat = false;
+  static constexpr bool kFloat = std::is_same_v<Pixel, float>;
+
   static RymResult RowSize(RymSize32 roi, int k, int* s) {
-    return C == 1 ? rymiFilterRowBorderPipelineGetBufferSize_8u16s_C1R(roi, k, s)
-                  : rymiFilterRowBorderPipelineGetBufferSize_8u16s_C3R(roi, k, s);
+    return Traits::kRowSize[C / 3](roi, k, s);
   }
   static RymResult ColSize(RymSize32 roi, int k, int* s) {
-    return C == 1 ? rymiFilterColumnPipelineGetBufferSize_16s8u_C1R(roi, k, s)
-                  : rymiFilterColumnPipelineGetBufferSize_16s8u_C3R(roi, k, s);
+    return Traits::kColSize[C / 3](roi, k, s);
   }
+
   static void Row(const Pixel* src, int srcStep, Mid** dst, RymSize32 size, const Tap* taps,
                   int k, int anchor, int border, const Pixel* bv, int divisor, uint8_t* work) {
+    auto run = [&](auto pass, auto value) {
+      if constexpr (kFloat) {
+        pass(src, srcStep, dst, size, taps, k, anchor, border, value,
+             reinterpret_cast<float*>(work));
+      } else {
+        pass(src, srcStep, dst, size, taps, k, anchor, border, value, divisor, work);
+      }
+    };
     if constexpr (C == 1) {
-      RowPipe_8u16s_C1R(src, srcStep, dst, size, taps, k, anchor, border, bv[0], divisor, work);
+      run(Traits::kRow1, bv[0]);
     } else {
-      RowPipe_8u16s_C3R(src, srcStep, dst, size, taps, k, anchor, border, bv, divisor, work);
+      run(Traits::kRow3, bv);
     }
   }
+
   static void Column(const Mid* const* rows, Pixel* dst, int dstStep, RymSize32 size,
                      const Tap* taps, int k, int divisor, uint8_t* work) {
-    // Size 5 takes the column form for sources within the bound of this filter's rows.
+    const int32_t step = dstStep / int32_t(sizeof(Pixel));
+    auto run = [&](auto pass, auto... kernelSize) {
+      if constexpr (kFloat) {
+        pass(rows, dst, step, size, taps, kernelSize...);
+      } else {
+        pass(rows, dst, step, size, taps, kernelSize..., divisor, work);
+      }
+    };
     if (k == 3) {
-      ColumnPipeK3_16s8u_C1R(rows, dst, dstStep, size, taps, divisor, work);
-    } else if (k == 5) {
-      ColumnPipeK5Bounded_16s8u_C1R(rows, dst, dstStep, size, taps, divisor,
+      run(Traits::kColumnK3);
+    } else if (k != 5) {
+      run(Traits::kColumnKN, int32_t(k));
+    } else if constexpr (std::is_same_v<Pixel, uint8_t>) {
+      // Size 5 takes the column form for sources within the bound of this filter's rows.
+      ColumnPipeK5Bounded_16s8u_C1R(rows, dst, step, size, taps, divisor,
                                     MidBound(taps, k, divisor));
     } else {
-      ColumnPipeKN_16s8u_C1R(rows, dst, dstStep, size, taps, k, divisor, work);
+      run(Traits::kColumnK5);
     }
   }
-  // Every intermediate element is a border value (0 .. 255) or a row-pass output of 8u
+
+  // 8u: every intermediate element is a border value (0 .. 255) or a row-pass output of 8u
   // pixels with these taps and divisor, so at most 255 x sum |tap| / |divisor| in magnitude;
   // 2 more covers the roundings. The row output saturates at 32768.
   static int32_t MidBound(const Tap* taps, int k, int divisor) {
     const int64_t bound = 255 * AbsTapSum(taps, k) / DivisorMagnitude(divisor) + 2;
     return int32_t(std::min<int64_t>(32768, std::max<int64_t>(255, bound)));
   }
-  static void Fill(Mid* row, const Pixel* bv, int64_t pixels) { FillMidRow16<C>(row, bv, pixels); }
+
+  static void Fill(Mid* row, const Pixel* bv, int64_t pixels) { FillMidRow<C>(row, bv, pixels); }
   static void Copy(const Mid* from, Mid* to, int64_t count) { CopyMidRow(from, to, count); }
 };
-
-template <int C>
-struct GaussianMember<int16_t, C> {
-  using Pixel = int16_t;
-  using Mid = int16_t;
-  using Tap = int16_t;
-  static constexpr int kElemType = rymElem16s;
-  static constexpr int kChannels = C;
-  static constexpr bool kFloat = false;
-  static RymResult RowSize(RymSize32 roi, int k, int* s) {
-    return C == 1 ? rymiFilterRowBorderPipelineGetBufferSize_16s_C1R(roi, k, s)
-                  : rymiFilterRowBorderPipelineGetBufferSize_16s_C3R(roi, k, s);
-  }
-  static RymResult ColSize(RymSize32 roi, int k, int* s) {
-    return C == 1 ? rymiFilterColumnPipelineGetBufferSize_16s_C1R(roi, k, s)
-                  : rymiFilterColumnPipelineGetBufferSize_16s_C3R(roi, k, s);
-  }
-  static void Row(const Pixel* src, int srcStep, Mid** dst, RymSize32 size, const Tap* taps,
-                  int k, int anchor, int border, const Pixel* bv, int divisor, uint8_t* work) {
-    if constexpr (C == 1) {
-      RowPipe_16s_C1R(src, srcStep, dst, size, taps, k, anchor, border, bv[0], divisor, work);
-    } else {
-      RowPipe_16s_C3R(src, srcStep, dst, size, taps, k, anchor, border, bv, divisor, work);
-    }
-  }
-  static void Column(const Mid* const* rows, Pixel* dst, int dstStep, RymSize32 size,
-                     const Tap* taps, int k, int divisor, uint8_t* work) {
-    RYM_GAUSS_COLUMN(ColumnPipeK3_16s_C1R, ColumnPipeK5_16s_C1R, ColumnPipeKN_16s_C1R, rows, dst,
-                     dstStep / 2, size, taps, k, divisor, work);
-  }
-  static void Fill(Mid* row, const Pixel* bv, int64_t pixels) { FillMidRow16<C>(row, bv, pixels); }
-  static void Copy(const Mid* from, Mid* to, int64_t count) { CopyMidRow(from, to, count); }
-};
-
-template <int C>
-struct GaussianMember<uint16_t, C> {
-  using Pixel = uint16_t;
-  using Mid = uint16_t;
-  using Tap = uint16_t;
-  static constexpr int kElemType = rymElem16u;
-  static constexpr int kChannels = C;
-  static constexpr bool kFloat = false;
-  static RymResult RowSize(RymSize32 roi, int k, int* s) {
-    return C == 1 ? rymiFilterRowBorderPipelineGetBufferSize_16u_C1R(roi, k, s)
-                  : rymiFilterRowBorderPipelineGetBufferSize_16u_C3R(roi, k, s);
-  }
-  static RymResult ColSize(RymSize32 roi, int k, int* s) {
-    return C == 1 ? rymiFilterColumnPipelineGetBufferSize_16u_C1R(roi, k, s)
-                  : rymiFilterColumnPipelineGetBufferSize_16u_C3R(roi, k, s);
-  }
-  static void Row(const Pixel* src, int srcStep, Mid** dst, RymSize32 size, const Tap* taps,
-                  int k, int anchor, int border, const Pixel* bv, int divisor, uint8_t* work) {
-    if constexpr (C == 1) {
-      RowPipe_16u_C1R(src, srcStep, dst, size, taps, k, anchor, border, bv[0], divisor, work);
-    } else {
-      RowPipe_16u_C3R(src, srcStep, dst, size, taps, k, anchor, border, bv, divisor, work);
-    }
-  }
-  static void Column(const Mid* const* rows, Pixel* dst, int dstStep, RymSize32 size,
-                     const Tap* taps, int k, int divisor, uint8_t* work) {
-    RYM_GAUSS_COLUMN(ColumnPipeK3_16u_C1R, ColumnPipeK5_16u_C1R, ColumnPipeKN_16u_C1R, rows, dst,
-                     dstStep / 2, size, taps, k, divisor, work);
-  }
-  static void Fill(Mid* row, const Pixel* bv, int64_t pixels) { FillMidRow16<C>(row, bv, pixels); }
-  static void Copy(const Mid* from, Mid* to, int64_t count) { CopyMidRow(from, to, count); }
-};
-
-template <int C>
-struct GaussianMember<float, C> {
-  using Pixel = float;
-  using Mid = float;
-  using Tap = float;
-  static constexpr int kElemType = rymElem32f;
-  static constexpr int kChannels = C;
-  static constexpr bool kFloat = true;
-  static RymResult RowSize(RymSize32 roi, int k, int* s) {
-    return C == 1 ? rymiFilterRowBorderPipelineGetBufferSize_32f_C1R(roi, k, s)
-                  : rymiFilterRowBorderPipelineGetBufferSize_32f_C3R(roi, k, s);
-  }
-  static RymResult ColSize(RymSize32 roi, int k, int* s) {
-    return C == 1 ? rymiFilterColumnPipelineGetBufferSize_32f_C1R(roi, k, s)
-                  : rymiFilterColumnPipelineGetBufferSize_32f_C3R(roi, k, s);
-  }
-  static void Row(const Pixel* src, int srcStep, Mid** dst, RymSize32 size, const Tap* taps,
-                  int k, int anchor, int border, const Pixel* bv, int /*divisor*/,
-                  uint8_t* work) {
-    float* w = reinterpret_cast<float*>(work);
-    if constexpr (C == 1) {
-      RowPipe_32f_C1R(src, srcStep, dst, size, taps, k, anchor, border, bv[0], w);
-    } else {
-      RowPipe_32f_C3R(src, srcStep, dst, size, taps, k, anchor, border, bv, w);
-    }
-  }
-  static void Column(const Mid* const* rows, Pixel* dst, int dstStep, RymSize32 size,
-                     const Tap* taps, int k, int /*divisor*/, uint8_t* /*work*/) {
-    if (k == 3) {
-      ColumnPipeK3_32f_C1R(rows, dst, dstStep / 4, size, taps);
-    } else if (k == 5) {
-      ColumnPipeK5_32f_C1R(rows, dst, dstStep / 4, size, taps);
-    } else {
-      ColumnPipeKN_32f_C1R(rows, dst, dstStep / 4, size, taps, k);
-    }
-  }
-  static void Fill(Mid* row, const Pixel* bv, int64_t pixels) { FillMidRow32f<C>(row, bv, pixels); }
-  static void Copy(const Mid* from, Mid* to, int64_t count) { CopyMidRow(from, to, count); }
-};
-
-#undef RYM_GAUSS_COLUMN
 
 }  // namespace rym

@@ -158,7 +158,7 @@ HWY_NOINLINE void Column16uRows(const Column16uCall& c) {
       FixedRows<Order::kAscending>(ops, c.ppSrc, c.pDst, c.step, 0, c.size.height, c.tailStart,
                                    tail);
     } else {
-      ForRowGroups(0, c.size.height, [&](auto rc, int32_t y) {
+      ForRowGroupsKN(0, c.size.height, [&](auto rc, int32_t y) {
         constexpr int R = decltype(rc)::value;
         uint16_t* out[R];
         for (int o = 0; o < R; ++o) out[o] = c.pDst + RowOffset(c.step, y + o);

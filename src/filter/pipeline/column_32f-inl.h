@@ -65,7 +65,7 @@ HWY_NOINLINE void ColumnFilter32f(const float* const* ppSrc, float* pDst, int32_
     FixedRows<kK == 3 ? Order::kMiddle3 : Order::kDescending>(ops, ppSrc, pDst, step, 0, size.height, W,
                                                               [](int32_t, float*) {});
   } else {
-    ForRowGroups(0, size.height, [&](auto rc, int32_t y) {
+    ForRowGroupsKN(0, size.height, [&](auto rc, int32_t y) {
       constexpr int R = decltype(rc)::value;
       float* out[R];
       for (int o = 0; o < R; ++o) out[o] = pDst + RowOffset(step, y + o);

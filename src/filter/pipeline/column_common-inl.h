@@ -259,6 +259,23 @@ HWY_INLINE void ForRowGroups(int32_t y0, int32_t y1, Group&& group) {
   for (; y < y1; ++y) group(std::integral_constant<int, 1>(), y);
 }
 
+// The same for the general kernel, whose outputs take the same steps in any group: a rest of
+// three or two rows goes as one group. Calls of a few rows (the Gaussian's bands of k rows)
+// spent about a third of their column time on rows one at a time.
+template <class Group>
+HWY_INLINE void ForRowGroupsKN(int32_t y0, int32_t y1, Group&& group) {
+  int32_t y = y0;
+  for (; y + kGroupRows <= y1; y += kGroupRows) group(std::integral_constant<int, kGroupRows>(), y);
+  if (y + 3 <= y1) {
+    group(std::integral_constant<int, 3>(), y);
+    y += 3;
+  } else if (y + 2 <= y1) {
+    group(std::integral_constant<int, 2>(), y);
+    y += 2;
+  }
+  if (y < y1) group(std::integral_constant<int, 1>(), y);
+}
+
 // The forms a kernel's rows take, chosen once per call: the exact integer sums (pair targets,
 // fixed sizes), or the float sums whose results stay in the int32 range, or any float sums.
 // Each form is built in a unit of its own.
@@ -552,15 +569,21 @@ HWY_NOINLINE void BodyRowsKN(const Ops& ops, const typename Ops::TS* const* src,
       });
 }
 
-// The general kernel's groups of kGroupRows rows are built in units of their own
-// (column_forms/*_kn_*_groups.cc): X(source type, output type, Ops type).
-#define RYM_COLUMN_KN_GROUPS_SIG(TS, TOUT, ...)                                             \
-  void BodyRowsKN<kGroupRows, __VA_ARGS__>(const __VA_ARGS__&, const TS* const*, TOUT* const*, \
-                                          size_t, int32_t)
-#define RYM_COLUMN_KN_GROUPS_EXTERN(TS, TOUT, ...) \
-  extern template RYM_COLUMN_KN_GROUPS_SIG(TS, TOUT, __VA_ARGS__);
+// The general kernel's groups of kGroupRows rows, and of the three and two rows a call may
+// end with, are built in units of their own (column_forms/*_kn_*_groups.cc and
+// *_kn_*_rests.cc): X(source type, output type, Ops type).
+#define RYM_COLUMN_KN_ROWS_SIG(R, TS, TOUT, ...)                                              \
+  void BodyRowsKN<R, __VA_ARGS__>(const __VA_ARGS__&, const TS* const*, TOUT* const*, size_t, \
+                                  int32_t)
+#define RYM_COLUMN_KN_GROUPS_EXTERN(TS, TOUT, ...)                          \
+  extern template RYM_COLUMN_KN_ROWS_SIG(kGroupRows, TS, TOUT, __VA_ARGS__); \
+  extern template RYM_COLUMN_KN_ROWS_SIG(3, TS, TOUT, __VA_ARGS__);          \
+  extern template RYM_COLUMN_KN_ROWS_SIG(2, TS, TOUT, __VA_ARGS__);
 #define RYM_COLUMN_KN_GROUPS_INSTANCE(TS, TOUT, ...) \
-  template RYM_COLUMN_KN_GROUPS_SIG(TS, TOUT, __VA_ARGS__);
+  template RYM_COLUMN_KN_ROWS_SIG(kGroupRows, TS, TOUT, __VA_ARGS__);
+#define RYM_COLUMN_KN_RESTS_INSTANCE(TS, TOUT, ...)         \
+  template RYM_COLUMN_KN_ROWS_SIG(3, TS, TOUT, __VA_ARGS__); \
+  template RYM_COLUMN_KN_ROWS_SIG(2, TS, TOUT, __VA_ARGS__);
 
 // One-at-a-time forms from the unscaled taps (K) and the reciprocal r.
 inline float TailK3(const float* S, const float* K, float r) {

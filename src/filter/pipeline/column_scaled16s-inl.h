@@ -215,8 +215,8 @@ HWY_NOINLINE void ScaledRows(const ScaledCall<TOut>& c) {
         FixedRows<decltype(orderC)::value>(ops, c.ppSrc, c.pDst, c.step, c.firstGrouped,
                                            c.size.height, c.BodyEnd(c.firstGrouped), tail);
       } else {
-        ForRowGroups(c.firstGrouped, c.size.height,
-                     [&](auto rc, int32_t y) { run(orderC, rc, y); });
+        ForRowGroupsKN(c.firstGrouped, c.size.height,
+                       [&](auto rc, int32_t y) { run(orderC, rc, y); });
       }
     };
     later(std::integral_constant<Order, kOrder>());

@@ -7,7 +7,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "distance/distance_checks.h"
@@ -118,6 +120,33 @@ TEST(TrueDistanceTransform, BruteForceOnEveryTarget) {
         for (auto& p : px) p = rng.Int(0, 99) < density ? 0 : uint8_t(rng.Int(1, 255));
         if (W == 33 && H == 33) std::fill(px.begin(), px.end(), uint8_t(1));
         ASSERT_EQ(Transform(px, W, H, size_t(W + H) % 16), BruteForce(px, W, H));
+      }
+    // Wide rows with few sites: envelope runs that span several vectors and end mid-vector.
+    for (const auto& [W, H, density] : {std::tuple{131, 37, 1}, {203, 5, 2}, {77, 61, 0}}) {
+      SCOPED_TRACE(target + " " + std::to_string(W) + "x" + std::to_string(H));
+      std::vector<uint8_t> px(size_t(W) * H);
+      for (auto& p : px) p = rng.Int(0, 199) < density ? 0 : 1;
+      px[size_t(H / 2) * W + W / 3] = 0;
+      ASSERT_EQ(Transform(px, W, H, 5), BruteForce(px, W, H));
+    }
+  });
+}
+
+// Tall columns: the counts kept between the two column sweeps reach 2H - 1, past 16 bits
+// beyond H = 32768. One column's value is the root of the rounded square of its run.
+TEST(TrueDistanceTransform, TallColumnsOnEveryTarget) {
+  rymtest::ForEachTarget([&](const std::string& target) {
+    for (int H : {32768, 32769, 40000})
+      for (int zeroRow : {-1, 3, H - 1}) {
+        SCOPED_TRACE(target + " H " + std::to_string(H) + " zero row " + std::to_string(zeroRow));
+        std::vector<uint8_t> px(size_t(H), 1);
+        if (zeroRow >= 0) px[size_t(zeroRow)] = 0;
+        const std::vector<float> d = Transform(px, 1, H);
+        for (int y = 0; y < H; ++y) {
+          const float run = float(std::abs(y - zeroRow));
+          const float want = zeroRow < 0 ? std::sqrt(FLT_MAX) : std::sqrt(run * run);
+          ASSERT_EQ(d[size_t(y)], want) << y;
+        }
       }
   });
 }

@@ -254,7 +254,7 @@ TEST(FastMarching, WorkedExamples) {
 }
 
 TEST(FastMarching, ModelOnEveryTarget) {
-  const int sizes[][2] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {5, 3}, {16, 9}, {31, 17}, {33, 33}, {64, 40}};
+  const int sizes[][2] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {5, 3}, {16, 9}, {31, 17}, {33, 33}, {64, 40}, {131, 23}, {203, 6}};
   const float radii[] = {0.0f, 1.0f, 2.5f, 5.0f, 100.0f, std::numeric_limits<float>::quiet_NaN()};
   rymtest::Rng rng(205);
   rymtest::ForEachTarget([&](const std::string& target) {

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "features/edges/canny_border_rows.h"
 #include "rymcv.h"
 #include "support/random.h"
+#include "support/targets.h"
 
 namespace {
 
@@ -178,7 +180,7 @@ TEST(CannyBorderRowsTest, RowsMatchReference) {
   const int borders[] = {0x01, 0x06, 0x41, 0x81, 0xC6, 0x46, 0x96, 0xF0, 0x31};
   rymtest::Rng rng(5);
   for (const RowSpec& s : rows)
-    for (int w : {1, 2, 3, 5, 7, 8, 9, 10, 15, 16, 17, 24}) {
+    for (int w : {1, 2, 3, 5, 7, 8, 9, 10, 15, 16, 17, 24, 33, 47, 70}) {
       if (w < s.minWidth) continue;
       Framed img(w, kH);
       for (auto& p : img.px) p = rng.Int(0, 3) == 0 ? uint8_t(rng.Int(0, 255)) : uint8_t(rng.Int(100, 110));
@@ -191,6 +193,8 @@ TEST(CannyBorderRowsTest, RowsMatchReference) {
             if (!allIn && (w < s.k)) continue;
             const int value = int(rng.Int(0, 255));
             const float low = float(rng.Int(0, 40));
+            // Every target (the wide rows' vector groups and their tails).
+            rymtest::ForEachTarget([&](const std::string& target) {
             std::vector<float> mag(size_t(w) + 2, -7.0f);
             std::vector<uint8_t> codes(size_t(w) + 2, 0xEE);
             RunRow(s, img, kind, norm, border, value, low, mag.data() + 1, codes.data() + 1);
@@ -208,13 +212,16 @@ TEST(CannyBorderRowsTest, RowsMatchReference) {
               ref.Grad(s.k, kind, s.y, x, &dx, &dy);
               uint8_t code;
               const float m = RefMagnitude(dx, dy, norm, low, wide && x < w / 8 * 8, &code);
-              ASSERT_EQ(mag[size_t(x) + 1], m) << int(s.row) << " w" << w << " border " << border << " x" << x;
-              ASSERT_EQ(codes[size_t(x) + 1], code) << int(s.row) << " w" << w << " border " << border << " x" << x;
+              ASSERT_EQ(mag[size_t(x) + 1], m) << int(s.row) << " w" << w << " border " << border << " x" << x << " "
+                                               << target;
+              ASSERT_EQ(codes[size_t(x) + 1], code) << int(s.row) << " w" << w << " border " << border << " x" << x
+                                                    << " " << target;
             }
             EXPECT_EQ(mag[0], -7.0f);
             EXPECT_EQ(mag[size_t(w) + 1], -7.0f);
             EXPECT_EQ(codes[0], 0xEE);
             EXPECT_EQ(codes[size_t(w) + 1], 0xEE);
+            });
           }
     }
 }
@@ -318,6 +325,72 @@ TEST(CannyBorderRowsTest, Suppression) {
   EXPECT_EQ(ends[0], 0x80);
   EXPECT_EQ(ends[7], 0x80);
   EXPECT_EQ(count, 0);
+}
+
+// Random rows against the rules written out, on every target and at widths across the
+// vector groups and their tails: codes, survivors, the stacked pairs in column order, the
+// form without a stack, and a stack that fills (a strong survivor then marked 0xC0).
+TEST(CannyBorderRowsTest, SuppressionMatchesReference) {
+  rymtest::Rng rng(9);
+  const int32_t offsets[5] = {0, 0, 1, 0, -1};
+  for (int w : {1, 3, 4, 7, 8, 9, 15, 16, 17, 33, 70}) {
+    std::vector<float> rows[3];
+    for (auto& r : rows) {
+      r.assign(size_t(w) + 2, 0.0f);
+      // Few distinct values: ties are common.
+      for (int x = 1; x <= w; ++x) r[size_t(x)] = rng.Int(0, 2) == 0 ? 0.0f : float(rng.Int(1, 6) * 10);
+    }
+    std::vector<uint8_t> in(static_cast<size_t>(w));
+    for (auto& c : in) c = uint8_t(rng.Int(1, 4));
+    float* ring[3] = {rows[0].data() + 1, rows[1].data() + 1, rows[2].data() + 1};
+    auto M = [&](int r, int x) { return ring[r][x]; };
+    std::vector<uint8_t> want = in;
+    std::vector<int32_t> wantStack = {-5, -5};
+    for (int x = 0; x < w; ++x) {
+      const float m = M(1, x);
+      if (m == 0.0f) continue;
+      bool ok;
+      switch (in[size_t(x)]) {
+        case 1: ok = m > M(1, x - 1) && m >= M(1, x + 1); break;
+        case 3: ok = m > M(0, x) && m >= M(2, x); break;
+        case 2: ok = m > M(0, x + 1) && m > M(2, x - 1); break;
+        default: ok = m > M(0, x - 1) && m > M(2, x + 1); break;
+      }
+      if (!ok) continue;
+      want[size_t(x)] = 0x80;
+      if (m > 35.0f) wantStack.insert(wantStack.end(), {4, x});
+    }
+    const int64_t strong = int64_t(wantStack.size() - 2) / 2;
+    rymtest::ForEachTarget([&](const std::string& target) {
+      std::vector<uint8_t> codes = in;
+      std::vector<int32_t> stack(size_t(2 * w + 4), -1);
+      stack[0] = stack[1] = -5;
+      int32_t count = 2;
+      rym::CannyNonMaxRow_32f8u_C1R(ring, codes.data(), w, stack.data(), &count, 35.0f, offsets, 6);
+      EXPECT_EQ(codes, want) << w << " " << target;
+      ASSERT_EQ(count, int32_t(wantStack.size())) << w << " " << target;
+      EXPECT_EQ(std::vector<int32_t>(stack.begin(), stack.begin() + count), wantStack) << w << " " << target;
+      // Without a stack the strong survivors carry code 0xA0.
+      codes = in;
+      rym::CannyNonMaxRowMarked_32f8u_C1R(ring, codes.data(), w, 35.0f, offsets);
+      std::vector<uint8_t> marked = want;
+      for (size_t i = 2; i < wantStack.size(); i += 2) marked[size_t(wantStack[i + 1])] = 0xA0;
+      EXPECT_EQ(codes, marked) << w << " " << target;
+      if (strong == 0) return;
+      // Room for all but the last strong survivor.
+      codes = in;
+      count = 2;
+      bool missed = false;
+      rym::CannyNonMaxRowBounded_32f8u_C1R(ring, codes.data(), w, stack.data(), &count, 2 * strong, &missed, 35.0f,
+                                           offsets, 6);
+      EXPECT_TRUE(missed) << w << " " << target;
+      EXPECT_EQ(count, 2 * strong);
+      const int32_t last = wantStack.back();
+      EXPECT_EQ(codes[size_t(last)], 0xC0) << w << " " << target;
+      codes[size_t(last)] = 0x80;
+      EXPECT_EQ(codes, want) << w << " " << target;
+    });
+  }
 }
 
 TEST(CannyBorderRowsTest, Trace) {

@@ -32,7 +32,9 @@ struct Params {
   float low, high;
 };
 
-std::vector<uint8_t> Reference(const Framed& img, const Params& p) {
+// blockBound: the rows whose window lies in memory (the top and bottom rows a made-up side
+// feeds excepted) take the 67.5-degree bound as one product in their eight-column blocks.
+std::vector<uint8_t> Reference(const Framed& img, const Params& p, bool blockBound = false) {
   const int w = img.w, h = img.h, k = p.mask == rymMask5x5 ? 5 : 3, half = k / 2;
   const int rowLo = (p.border & 0x10) ? -half : 0, rowHi = (p.border & 0x20) ? h - 1 + half : h - 1;
   const int colLo = (p.border & 0x40) ? -half : 0, colHi = (p.border & 0x80) ? w - 1 + half : w - 1;
@@ -69,7 +71,9 @@ std::vector<uint8_t> Reference(const Framed& img, const Params& p) {
       if (!(m > p.low)) continue;
       mag[size_t(y + 1) * s + x + 1] = m;
       const float t = ax * 0.41421357f;
-      code[size_t(y) * w + x] = ay > std::fma(2.0f, ax, t) ? 3 : t > ay ? 1 : ((dx < 0) != (dy < 0) ? 2 : 4);
+      const bool wideRow = w >= 8 && y >= ((p.border & 0x10) ? 0 : half) && y < ((p.border & 0x20) ? h : h - half);
+      const float bound = blockBound && wideRow && x < w / 8 * 8 ? ax * 2.4142137f : std::fma(2.0f, ax, t);
+      code[size_t(y) * w + x] = ay > bound ? 3 : t > ay ? 1 : ((dx < 0) != (dy < 0) ? 2 : 4);
     }
   auto M = [&](int y, int x) { return mag[size_t(y + 1) * s + x + 1]; };
   std::vector<uint8_t> cand(size_t(w) * h, 0), out(size_t(w) * h, 0);
@@ -164,6 +168,39 @@ TEST(CannyBorderTest, MatchesReference) {
     }
   EXPECT_GT(edges, pixels / 20);
   EXPECT_LT(edges, pixels / 2);
+}
+
+// Wide images on every target: vector groups and their tails in the gradient and
+// suppression rows, long edges across the trace's 64-column words, both kernels and norms.
+TEST(CannyBorderTest, WideImagesOnEveryTarget) {
+  rymtest::Rng rng(8);
+  const Params forms[] = {
+      {2, rymMask3x3, 0x01, 0, rymMagnitudeL2, 50.0f, 150.0f},
+      {5, rymMask3x3, 0xF0, 0, rymMagnitudeL1, 200.0f, 900.0f},
+      {5, rymMask3x3, 0x06, 7, rymMagnitudeL2, 300.0f, 1200.0f},
+      {2, rymMask5x5, 0x01, 0, rymMagnitudeL2, 400.0f, 1500.0f},
+      {2, rymMask3x3, 0x96, 40, rymMagnitudeL1, 60.0f, 200.0f},
+  };
+  for (const auto& [w, h] : {std::pair{1100, 12}, std::pair{67, 30}, std::pair{40, 9}}) {
+    Framed img(w, h);
+    // A textured ground with rectangles of several contrasts.
+    for (auto& v : img.px) v = uint8_t(rng.Int(96, 104));
+    for (int n = 0; n < w * h / 120; ++n) {
+      const int x0 = int(rng.Int(-2, w)), y0 = int(rng.Int(-2, h)), x1 = int(rng.Int(x0, w + 1)),
+                y1 = int(rng.Int(y0, h + 1));
+      const uint8_t v = uint8_t(rng.Int(0, 255));
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) *img.At(y, x) = v;
+    }
+    for (const Params& p : forms) {
+      const auto want = Reference(img, p, true);
+      const auto got = rymtest::ResultsPerTarget([&] { return Detect(img, p); });
+      for (const auto& g : got) ASSERT_EQ(g, want) << w << "x" << h << " border " << p.border << " kind " << p.kind;
+      int edges = 0;
+      for (uint8_t v : want) edges += v != 0;
+      EXPECT_GT(edges, w * h / 30) << w << "x" << h;
+    }
+  }
 }
 
 // A 640 x 6 image with the 3x3 mask: the fourth ring slot's right guard sits just before the

@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "features/edges/canny_reference.h"
 #include "support/guarded.h"
 #include "support/random.h"
 #include "rymcv.h"
@@ -17,87 +18,12 @@
 
 namespace {
 
+using cannytest::Reference;
 using rymtest::GuardedBuffer;
 using rymtest::GuardedImage;
 
 enum class Form { k16s, k32f, k16sL1Long, k16sL2Long };
 
-// The plain detector: every rule written out per pixel.
-template <typename D>
-std::vector<uint8_t> Reference(const std::vector<D>& dx, const std::vector<D>& dy, int w, int h, float low,
-                               float high, bool l2) {
-  const int s = w + 2;
-  std::vector<double> mag(size_t(s) * (h + 2), 0.0);
-  const int groups = w >= 8 ? w / 8 * 8 : 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const D a = dx[size_t(y) * w + x], b = dy[size_t(y) * w + x];
-      double m;
-      if constexpr (sizeof(D) == 2) {
-        int64_t v;
-        if (l2) {
-          const int64_t p = a == -32768 ? -32767 : a, q = b == -32768 ? -32767 : b;
-          v = p * p + q * q;
-        } else {
-          v = std::abs(int64_t(a)) + std::abs(int64_t(b));
-          if (x < groups && v > 65535) v = 65535;
-        }
-        m = double(v) > double(low) ? double(v) : 0.0;
-      } else {
-        const float v = std::fabs(a) + std::fabs(b);
-        m = v < low ? 0.0 : double(v);
-      }
-      mag[size_t(y + 1) * s + x + 1] = m;
-    }
-  auto at = [&](int x, int y) { return mag[size_t(y + 1) * s + x + 1]; };
-  std::vector<uint8_t> cand(size_t(w) * h, 0), strong(size_t(w) * h, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const double m = at(x, y);
-      if (!(m != 0.0)) continue;
-      const D a = dx[size_t(y) * w + x], b = dy[size_t(y) * w + x];
-      const float fa = std::fabs(float(a)), fb = std::fabs(float(b));
-      bool same;
-      if constexpr (sizeof(D) == 2) {
-        same = (a >= 0) == (b >= 0);
-      } else {
-        same = std::signbit(a) == std::signbit(b);
-      }
-      bool c;
-      if (fb > fa * 2.4142137f) {
-        c = m > at(x, y - 1) && m >= at(x, y + 1);
-      } else if (fb < fa * 0.41421357f) {
-        c = m > at(x - 1, y) && m >= at(x + 1, y);
-      } else if (same) {
-        c = m > at(x - 1, y - 1) && m > at(x + 1, y + 1);
-      } else {
-        c = m > at(x + 1, y - 1) && m > at(x - 1, y + 1);
-      }
-      cand[size_t(y) * w + x] = c;
-      strong[size_t(y) * w + x] = c && m > double(high);
-    }
-  std::vector<uint8_t> out(size_t(w) * h, 0);
-  std::vector<int> todo;
-  for (int i = 0; i < w * h; ++i)
-    if (strong[size_t(i)]) {
-      out[size_t(i)] = 255;
-      todo.push_back(i);
-    }
-  while (!todo.empty()) {
-    const int i = todo.back();
-    todo.pop_back();
-    for (int yy = i / w - 1; yy <= i / w + 1; ++yy)
-      for (int xx = i % w - 1; xx <= i % w + 1; ++xx) {
-        if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
-        const int j = yy * w + xx;
-        if (cand[size_t(j)] && !out[size_t(j)]) {
-          out[size_t(j)] = 255;
-          todo.push_back(j);
-        }
-      }
-  }
-  return out;
-}
 
 // Derivatives, a destination with guarded rows and a work buffer of exactly the reported size.
 template <typename D>
@@ -189,6 +115,46 @@ TEST(CannyTest, MatchesReference16s) { CompareWithReference<int16_t>(Form::k16s,
 TEST(CannyTest, MatchesReference32f) { CompareWithReference<float>(Form::k32f, 2); }
 TEST(CannyTest, MatchesReference16sLongL1) { CompareWithReference<int16_t>(Form::k16sL1Long, 3); }
 TEST(CannyTest, MatchesReference16sLongL2) { CompareWithReference<int16_t>(Form::k16sL2Long, 4); }
+
+// Outlines of random rectangles, weak but for one strong side pixel in some of them: long
+// runs across 64-column words in both directions, paths that climb back to rows above their
+// strong pixel, merging outlines, and widths past the narrow rows' scratch.
+template <typename D>
+void CompareOutlines(Form f, uint64_t seed) {
+  rymtest::Rng rng(seed);
+  const bool l2 = f == Form::k16sL2Long;
+  for (const auto& [w, h] : {std::pair{65, 33}, std::pair{130, 61}, std::pair{1100, 24}, std::pair{64, 70}}) {
+    Case<D> c(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) c.dx.at(x, y) = c.dy.at(x, y) = D(0);
+    int64_t edges = 0;
+    for (int n = 0; n < w * h / 150; ++n) {
+      const int x0 = int(rng.Int(0, w - 3)), y0 = int(rng.Int(0, h - 3));
+      const int x1 = int(rng.Int(x0 + 2, w - 1)), y1 = int(rng.Int(y0 + 2, h - 1));
+      for (int x = x0; x <= x1; ++x) c.dy.at(x, y0) = c.dy.at(x, y1) = D(200);  // vertical sector
+      for (int y = y0; y <= y1; ++y) c.dx.at(x0, y) = c.dx.at(x1, y) = D(200);  // horizontal sector
+      for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y1}})
+        c.dx.at(x, y) = c.dy.at(x, y) = D(200);
+      if (rng.Int(0, 2) != 0) c.dy.at(int(rng.Int(x0 + 1, x1 - 1)), rng.Int(0, 1) ? y0 : y1) = D(500);
+    }
+    const float low = l2 ? 20000.0f : 120.0f, high = l2 ? 90000.0f : 400.0f;
+    const auto want = Reference(c.Plain(c.dx), c.Plain(c.dy), w, h, low, high, l2);
+    const auto got = rymtest::ResultsPerTarget([&] {
+      EXPECT_EQ(c.Run(f, low, high), rymOk);
+      EXPECT_TRUE(c.Intact());
+      return c.dst.PixelBytes();
+    });
+    for (const auto& g : got) ASSERT_EQ(g, want) << w << "x" << h;
+    for (uint8_t v : want) edges += v != 0;
+    EXPECT_GT(edges, w * h / 20) << w << "x" << h;
+  }
+}
+
+TEST(CannyTest, TracesLongPaths) {
+  CompareOutlines<int16_t>(Form::k16s, 5);
+  CompareOutlines<float>(Form::k32f, 6);
+  CompareOutlines<int16_t>(Form::k16sL2Long, 7);
+}
 
 TEST(CannyTest, BufferSizes) {
   int n = 0;

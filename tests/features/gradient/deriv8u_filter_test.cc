@@ -145,11 +145,11 @@ TEST(Deriv8uFilter, MatchesCorrelationForEveryRuleFlagsWidthAndAlignment) {
       }
 }
 
-// The vector blocks of every target, at widths around their lane counts.
+// The vector blocks of every target, at widths around their lane counts and on wide rows.
 TEST(Deriv8uFilter, EveryTargetAndDestinationOffset) {
   uint64_t seed = 7;
   for (const FilterCase& fc : kFilters)
-    for (int w : {17, 18, 21, 31, 33, 40, 47, 48, 75})
+    for (int w : {17, 18, 21, 31, 33, 40, 47, 48, 75, 515, 1100})
       for (int h : {2, 5, 6})
         for (int code : gradtest::SomeBorderCodes()) {
           Canvas<uint8_t> src(w, h, ++seed, false, 3);

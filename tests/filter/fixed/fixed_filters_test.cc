@@ -14,6 +14,7 @@
 #include "rymcv.h"
 #include "support/cache_control.h"
 #include "support/guarded.h"
+#include "support/targets.h"
 
 namespace {
 
@@ -99,6 +100,14 @@ TEST(FixedFilters, EveryRuleAndSideAgainstTheConvolution) {
   CompareAll(kFloatFilters);
   CompareAll(kWideningFilters);
   CompareAll(kByteFilters);
+}
+
+// The 8u filters run vector stages: the same reference holds on every dispatch target.
+TEST(FixedFilters, EightBitFiltersOnEveryTarget) {
+  rymtest::ForEachTarget([](const std::string&) {
+    CompareAll(kWideningFilters);
+    CompareAll(kByteFilters);
+  });
 }
 
 // The store kind follows the cache answer; the values do not.

@@ -21,8 +21,9 @@ using coltest::Rows;
 
 const int kWidths[] = {1,  2,  3,  4,  5,  7,  8,  9,  12, 15, 16,  17,  20,  21,  23,
                        24, 25, 31, 32, 33, 40, 47, 63, 64, 65, 255, 256, 257, 258, 300};
-// 37 rows cross the blocks of output rows that the kernels form together.
-const int kHeights[] = {1, 2, 3, 5, 37};
+// 37 rows cross the blocks of output rows that the kernels form together; 6 and 7 end in a
+// rest of two or three rows after a block.
+const int kHeights[] = {1, 2, 3, 5, 6, 7, 37};
 const int kKernelSizes[] = {1, 2, 3, 4, 5, 6, 17, 33};
 const int kDivisors[] = {1, -1, 2, 3, 4, 7, 16, 100, 1000, -37, 65536, 16777215, 123456789};
 

@@ -1,7 +1,18 @@
-// The sweeps of the fast-marching distance: a full downward sweep, a full upward sweep, then
-// gated sweeps in turn that visit only flagged rows and, in them, pixels whose pending bit is
-// set or that follow a changed pixel. All arithmetic in f32; every pass reads the value it
-// wrote just before, so the passes stay scalar.
+// The sweeps of the fast-marching distance, compiled once per target: a full downward
+// sweep, a full upward sweep, then gated sweeps in turn that visit only flagged rows and, in
+// them, pixels whose pending bit is set or that follow a changed pixel. All arithmetic in
+// f32 scalar steps (the fused step is the instruction where the target has one, the exact
+// emulation elsewhere), so every target writes the same bits; every pass reads the value it
+// wrote just before.
+#if defined(RYM_DISTANCE_FASTMARCH_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RYM_DISTANCE_FASTMARCH_KERNELS_INL_H_
+#undef RYM_DISTANCE_FASTMARCH_KERNELS_INL_H_
+#else
+#define RYM_DISTANCE_FASTMARCH_KERNELS_INL_H_
+#endif
+
+#include <hwy/highway.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,10 +20,13 @@
 #include "common/align.h"
 #include "common/machine.h"
 #include "core/memory.h"
-#include "distance/fastmarch/fastmarch.h"
 
+HWY_BEFORE_NAMESPACE();
 namespace rym {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
 namespace {
+
 
 constexpr float kFront = -1e-10f;
 constexpr float kTopLeftStart = 999999.0f;
@@ -24,10 +38,23 @@ struct Candidate {
   float v;
 };
 
-// 0.5 ((a + b) + s sqrt(2 - d d)), the fused 2 - d d, for |a - b| below 1.
-inline float Blend(float a, float b, float sign) {
+// a * b + c rounded once: the instruction where the target has it.
+HWY_INLINE float FmFused(float a, float b, float c) {
+#if HWY_NATIVE_FMA
+  const hn::CappedTag<float, 1> d1;
+  return hn::GetLane(hn::MulAdd(hn::Set(d1, a), hn::Set(d1, b), hn::Set(d1, c)));
+#else
+  return FusedMulAdd(a, b, c);
+#endif
+}
+
+// 0.5 ((a + b) +- sqrt(2 - d d)), the fused 2 - d d, for |a - b| below 1. Adding the
+// negated root is subtracting it: no multiply by the sign on the chain.
+template <bool kMinus>
+inline float Blend(float a, float b) {
   const float d = a - b;
-  return 0.5f * ((a + b) + sign * std::sqrt(FusedMulAdd(-d, d, 2.0f)));
+  const float r = std::sqrt(FmFused(-d, d, 2.0f));
+  return 0.5f * (kMinus ? (a + b) - r : (a + b) + r);
 }
 
 template <bool kBanded>
@@ -44,7 +71,7 @@ inline float InsideTwo(float a, float b) {
     b = OrderedMax(b, 0.0f);
   }
   if (std::fabs(a - b) >= 1.0f) return 1.0f + OrderedMin(a, b);
-  return Blend(a, b, 1.0f);
+  return Blend<false>(a, b);
 }
 
 inline Candidate OutsideOne(float n) {
@@ -59,7 +86,7 @@ inline Candidate OutsideTwo(float n, float h) {
   if (n == 0.0f || h == 0.0f) return {Kind::kValue, OrderedMin(n, h) - 1.0f};
   if (std::fabs(n - h) >= 1.0f) return {Kind::kValue, OrderedMax(n, h) - 1.0f};
   // (n + h) - sqrt(2 - d d) is the blend with the root subtracted.
-  return {Kind::kValue, Blend(n, h, -1.0f)};
+  return {Kind::kValue, Blend<true>(n, h)};
 }
 
 // The candidate of a pixel from its vertical neighbour and, where it has one, its
@@ -141,6 +168,38 @@ inline int32_t NextPending(const uint8_t* prow, int32_t x, int32_t end, uint8_t 
   return x;
 }
 
+// Whole vectors of pixels from x on (kLtr) or down from x that lie outside the mask with a
+// zero vertical neighbour and, kKept, a zero value: after a zero horizontal neighbour each
+// of them takes no candidate and passes its zero on (the set form writes +0 there). Returns
+// the first pixel not passed over; the lanes stay within [0, W).
+template <bool kLtr, bool kKept>
+HWY_INLINE int32_t PassFarOutside(const uint8_t* mrow, const float* vrow, float* drow, int32_t x, int32_t W) {
+  const hn::ScalableTag<float> df;
+  const hn::RebindToUnsigned<decltype(df)> du;
+  const hn::Rebind<uint8_t, decltype(df)> d8;
+  const int32_t N = int32_t(hn::Lanes(df));
+  const auto zero = hn::Zero(df);
+  for (;;) {
+    const int32_t x0 = kLtr ? x : x - N + 1;
+    if (kLtr ? x0 + N > W : x0 < 0) return x;
+    auto far = hn::RebindMask(df, hn::Eq(hn::PromoteTo(du, hn::LoadU(d8, mrow + x0)), hn::Zero(du)));
+    far = hn::And(far, hn::Eq(hn::LoadU(df, vrow + x0), zero));
+    if (kKept) far = hn::And(far, hn::Eq(hn::LoadU(df, drow + x0), zero));
+    if (!hn::AllTrue(df, far)) return x;
+    if (!kKept) hn::StoreU(zero, df, drow + x0);
+    x += kLtr ? N : -N;
+  }
+}
+
+// Moves x past such pixels, h to the value of the last one passed; true at the row's end.
+template <bool kLtr, bool kKept>
+HWY_INLINE bool PassFar(const uint8_t* mrow, const float* vrow, float* drow, int32_t& x, float& h, int32_t W) {
+  const int32_t next = PassFarOutside<kLtr, kKept>(mrow, vrow, drow, x, W);
+  if (next != x) h = drow[kLtr ? next - 1 : next + 1];
+  x = next;
+  return kLtr ? x == W : x < 0;
+}
+
 // One pass along row y: left to right, or right to left from W - 2. The horizontal
 // neighbour's value stays in a register from the pixel just before. kGated: visit only
 // pixels with the pass bit or the carry, and a rewritten front pixel is no change; otherwise
@@ -168,6 +227,9 @@ inline bool RowPass(const Grid& g, int32_t y, int32_t dir, const Marks& m, float
       }
       prow[x] = uint8_t(prow[x] & ~passBit);
       carry = false;
+    }
+    if constexpr (kBanded && !kGated) {
+      if (haveH && h == 0.0f && PassFar<kLtr, true>(mrow, vrow, drow, x, h, g.W)) break;
     }
     const bool inside = mrow[x] != 0;
     if (!kBanded && !inside) {
@@ -221,6 +283,7 @@ void FirstSweepDown(const Grid& g, int32_t H, float cutoff) {
     const float* vrow = y > 0 ? g.DistRow(y - 1) : nullptr;
     float h = 0.0f;
     for (int32_t x = 0; x < g.W; ++x) {
+      if (kBanded && vrow && x > 0 && h == 0.0f && PassFar<true, false>(mrow, vrow, drow, x, h, g.W)) break;
       const bool inside = mrow[x] != 0;
       float v = 0.0f;
       if (!vrow && x == 0) {
@@ -234,6 +297,7 @@ void FirstSweepDown(const Grid& g, int32_t H, float cutoff) {
       h = v;
     }
     for (int32_t x = g.W - 2; x >= 0; --x) {
+      if (kBanded && vrow && h == 0.0f && PassFar<false, true>(mrow, vrow, drow, x, h, g.W)) break;
       const bool inside = mrow[x] != 0;
       float D = drow[x];
       if (kBanded || inside) {
@@ -316,4 +380,9 @@ void FastMarching(const uint8_t* pMask, int64_t maskStep, float* pDist, int64_t 
   }
 }
 
+// NOLINTNEXTLINE(google-readability-namespace-comments)
+}  // namespace HWY_NAMESPACE
 }  // namespace rym
+HWY_AFTER_NAMESPACE();
+
+#endif

@@ -7,7 +7,7 @@
 #include "common/border_code.h"
 #include "common/checks.h"
 #include "common/status.h"
-#include "filter/gaussian/gaussian_frame.h"
+#include "filter/gaussian/gaussian_engine.h"
 #include "filter/gaussian/gaussian_layout.h"
 #include "filter/gaussian/gaussian_members.h"
 #include "filter/gaussian/gaussian_spec.h"
