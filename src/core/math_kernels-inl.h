@@ -15,6 +15,7 @@
 #include "common/machine.h"
 #include "common/simd-inl.h"
 #include "core/arith.h"
+#include "core/atan2-inl.h"
 #include "core/row_blocks-inl.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -84,79 +85,8 @@ HWY_INLINE void Magnitude16sRow(const int16_t* x, const int16_t* y, int16_t* o, 
 // ---- Vector arctangent ----
 HWY_INLINE void Atan2Row(const float* y, const float* x, float* o, size_t n) {
   const hn::ScalableTag<float> d;
-  const hn::RebindToSigned<decltype(d)> di;
-  constexpr size_t kMax = hn::MaxLanes(d);
-  const size_t N = hn::Lanes(d);
-  const auto absMask = hn::Set(di, 0x7FFFFFFF);
-  const auto signMask = hn::Set(di, int32_t(0x80000000u));
-  const auto tiny = hn::Set(di, 0x01000000);   // 2^-125
-  const auto huge = hn::Set(di, 0x7D000000);   // 2^123
-  const auto infBits = hn::Set(di, 0x7F800000);
-  const auto zeroI = hn::Zero(di);
-  const auto pi = hn::Set(d, rym::BitCast<float, uint32_t>(0x40490FDBu));
-  const auto halfPi = hn::Set(d, rym::BitCast<float, uint32_t>(0x3FC90FDBu));
-  const auto c0 = hn::Set(d, rym::BitCast<float, uint32_t>(0x3F800000u));
-  const auto c1 = hn::Set(d, rym::BitCast<float, uint32_t>(0xBEAAAA49u));
-  const auto c2 = hn::Set(d, rym::BitCast<float, uint32_t>(0x3E4CB79Fu));
-  const auto c3 = hn::Set(d, rym::BitCast<float, uint32_t>(0xBE1161F8u));
-  const auto c4 = hn::Set(d, rym::BitCast<float, uint32_t>(0x3DD96474u));
-  const auto c5 = hn::Set(d, rym::BitCast<float, uint32_t>(0xBD987629u));
-  const auto c6 = hn::Set(d, rym::BitCast<float, uint32_t>(0x3D2BC384u));
-  const auto c7 = hn::Set(d, rym::BitCast<float, uint32_t>(0xBC7F2631u));
-  const auto c8 = hn::Set(d, rym::BitCast<float, uint32_t>(0x3B322CC0u));
-
-  ForBlocks2<kMax>(y, x, o, n, N, [&](const float* py, const float* px, float* po) {
-    const auto vy = hn::LoadU(d, py);
-    const auto vx = hn::LoadU(d, px);
-    const auto by = hn::BitCast(di, vy);
-    const auto bx = hn::BitCast(di, vx);
-    const auto ay = hn::And(by, absMask);
-    const auto ax = hn::And(bx, absMask);
-    const auto special = hn::Or(hn::Or(hn::Lt(ay, tiny), hn::Not(hn::Lt(ay, huge))),
-                                hn::Or(hn::Lt(ax, tiny), hn::Not(hn::Lt(ax, huge))));
-    // Fast path on every lane.
-    const auto a = hn::BitCast(d, ay);
-    const auto b = hn::BitCast(d, ax);
-    const auto below = hn::Lt(a, b);
-    const auto num = hn::IfThenElse(below, a, hn::Neg(b));
-    const auto den = hn::IfThenElse(below, b, a);
-    const auto base = hn::IfThenElseZero(hn::Not(below), halfPi);
-    const auto t = hn::Div(num, den);
-    const auto s = hn::Mul(t, t);
-    const auto s2 = hn::Mul(s, s);
-    auto e = MulAddFused(d, c8, s2, c6);
-    e = MulAddFused(d, e, s2, c4);
-    e = MulAddFused(d, e, s2, c2);
-    e = MulAddFused(d, e, s2, c0);
-    auto od = MulAddFused(d, c7, s2, c5);
-    od = MulAddFused(d, od, s2, c3);
-    od = MulAddFused(d, od, s2, c1);
-    const auto p = MulAddFused(d, od, s, e);
-    auto v = MulAddFused(d, p, t, base);
-    const auto xNeg = hn::RebindMask(d, hn::Ne(hn::And(bx, signMask), zeroI));
-    v = hn::IfThenElse(xNeg, hn::Sub(pi, v), v);
-    // Zero lanes: resolved here unless a NaN is present.
-    const auto nan = hn::Or(hn::Gt(ax, infBits), hn::Gt(ay, infBits));
-    const auto zx = hn::Eq(ax, zeroI);
-    const auto zy = hn::Eq(ay, zeroI);
-    const auto zeroLane = hn::AndNot(nan, hn::Or(zx, zy));
-    const auto zv = hn::IfThenElse(hn::RebindMask(d, zy), hn::IfThenElseZero(xNeg, pi), halfPi);
-    v = hn::IfThenElse(hn::RebindMask(d, zeroLane), zv, v);
-    v = hn::BitCast(d, hn::Or(hn::BitCast(di, v), hn::And(by, signMask)));
-    const auto rest = hn::AndNot(zeroLane, special);
-    if (HWY_UNLIKELY(!hn::AllFalse(di, rest))) {
-      alignas(64) float ly[kMax], lx[kMax], lv[kMax];
-      alignas(64) int32_t lm[kMax];
-      hn::Store(vy, d, ly);
-      hn::Store(vx, d, lx);
-      hn::Store(v, d, lv);
-      hn::Store(hn::VecFromMask(di, rest), di, lm);
-      for (size_t i = 0; i < N; ++i) {
-        if (lm[i]) lv[i] = Atan2Vec_32f_Special(ly[i], lx[i]);
-      }
-      v = hn::Load(d, lv);
-    }
-    hn::StoreU(v, d, po);
+  ForBlocks2<hn::MaxLanes(d)>(y, x, o, n, hn::Lanes(d), [d](const float* py, const float* px, float* po) {
+    hn::StoreU(Atan2V(d, hn::LoadU(d, py), hn::LoadU(d, px)), d, po);
   });
 }
 

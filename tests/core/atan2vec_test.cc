@@ -163,4 +163,75 @@ TEST(Atan2Vec, TailsAndGuards) {
   }
 }
 
+// The function lane by lane: the ordinary lanes by the reduction, the quotient and the fused
+// polynomial with the constants' bit patterns; zero lanes by quadrant; the rest by the scalar
+// special routine.
+float LanewiseAtan2(float y, float x) {
+  const uint32_t by = Bits(y), bx = Bits(x), ay = by & 0x7FFFFFFFu, ax = bx & 0x7FFFFFFFu;
+  const uint32_t ySign = by & 0x80000000u;
+  const bool xNeg = (bx >> 31) != 0;
+  const bool extreme = ay < 0x01000000u || ay >= 0x7D000000u || ax < 0x01000000u || ax >= 0x7D000000u;
+  if (extreme) {
+    const bool nan = ay > 0x7F800000u || ax > 0x7F800000u;
+    if (!nan && (ay == 0 || ax == 0)) return FromBits<float>(Bits(ay == 0 ? (xNeg ? kPi : 0.0f) : kHalfPi) | ySign);
+    return rym::Atan2Vec_32f_Special(y, x);
+  }
+  const float a = FromBits<float>(ay), b = FromBits<float>(ax);
+  const bool below = a < b;
+  const float t = (below ? a : -b) / (below ? b : a);
+  const float s = t * t, s2 = s * s;
+  auto c = [](uint32_t bits) { return FromBits<float>(bits); };
+  float e = std::fma(c(0x3B322CC0u), s2, c(0x3D2BC384u));
+  e = std::fma(e, s2, c(0x3DD96474u));
+  e = std::fma(e, s2, c(0x3E4CB79Fu));
+  e = std::fma(e, s2, c(0x3F800000u));
+  float od = std::fma(c(0xBC7F2631u), s2, c(0xBD987629u));
+  od = std::fma(od, s2, c(0xBE1161F8u));
+  od = std::fma(od, s2, c(0xBEAAAA49u));
+  float v = std::fma(std::fma(od, s, e), t, below ? 0.0f : kHalfPi);
+  if (xNeg) v = kPi - v;
+  return FromBits<float>(Bits(v) | ySign);
+}
+
+// Random bit patterns (every class of value), moderate values, equal magnitudes, pairs near
+// the quadrant edges and the bounds of the ordinary range, and all pairs of special values,
+// each at many positions within a vector: every target gives the lane-wise bits.
+TEST(Atan2Vec, EveryTargetGivesTheLanewiseBits) {
+  rymtest::Rng rng(41);
+  std::vector<float> y, x;
+  auto add = [&](float a, float b) {
+    y.push_back(a);
+    x.push_back(b);
+  };
+  for (int i = 0; i < 1 << 17; ++i) add(FromBits<float>(uint32_t(rng.Bits())), FromBits<float>(uint32_t(rng.Bits())));
+  for (int i = 0; i < 1 << 17; ++i) add(float(rng.Real(-300, 300)), float(rng.Real(-300, 300)));
+  for (int i = 0; i < 1 << 14; ++i) {
+    const float v = std::ldexp(float(rng.Real(0.5, 1.0)), int(rng.Int(-140, 127)));
+    const float sy = rng.Int(0, 1) ? 1.0f : -1.0f, sx = rng.Int(0, 1) ? 1.0f : -1.0f;
+    add(sy * v, sx * v);                                           // equal magnitudes
+    add(sy * v, sx * std::nextafter(v, 0.0f));                     // either side of the diagonal
+    add(sy * std::nextafter(v, 0.0f), sx * v);
+    add(sy * v, sx * std::ldexp(v, -int(rng.Int(1, 40))));          // near the y axis
+    add(sy * std::ldexp(v, -int(rng.Int(1, 40))), sx * v);          // near the x axis
+  }
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float specials[] = {0.0f, -0.0f, kInf, -kInf, nan, -nan, std::numeric_limits<float>::signaling_NaN(),
+                            0x1p-149f, -0x1p-149f, 0x1.fffffcp-127f, -0x1p-126f, 0x1.fffffep-126f, 0x1p-125f,
+                            -0x1.000002p-125f, 0x1.fffffep122f, -0x1p123f, 0x1.000002p123f, 3.4028235e38f, 1.0f,
+                            -1.0f, 3.0f, -7.5f};
+  for (int pos = 0; pos < 17; ++pos) {
+    for (float a : specials)
+      for (float b : specials) add(a, b);
+    add(1.0f, 1.0f);  // shifts the pairs against the vector boundaries
+  }
+  std::vector<uint32_t> want(y.size());
+  for (size_t i = 0; i < y.size(); ++i) want[i] = Bits(LanewiseAtan2(y[i], x[i]));
+  rymtest::ForEachTarget([&](const std::string& t) {
+    const std::vector<float> d = Atan2Of(y, x);
+    for (size_t i = 0; i < d.size(); ++i)
+      ASSERT_EQ(Bits(d[i]), want[i]) << t << " atan2(" << y[i] << ", " << x[i] << ") bits " << std::hex << Bits(y[i])
+                                     << " " << Bits(x[i]);
+  });
+}
+
 }  // namespace

@@ -23,11 +23,12 @@ HWY_NOINLINE void DerivDirectRun(DerivDirectForm form, const float* src, int64_t
   }
 }
 
-HWY_NOINLINE void GradientRowRun(GradientForm form, const float* const* rows, float* dx, float* dy, int64_t n) {
+HWY_NOINLINE void GradientRowRun(GradientForm form, const float* const* rows, const GradientRowOut& out,
+                                 int64_t n) {
   switch (form) {
 #define RYM_GRAD_CASE(id, F) \
   case GradientForm::id:     \
-    return GradientRowMap<F>(rows, dx, dy, n);
+    return GradientRowMap<F>(rows, out, n);
     RYM_GRADIENT_FORMS(RYM_GRAD_CASE)
 #undef RYM_GRAD_CASE
   }
@@ -51,8 +52,8 @@ void DerivDirectRun(DerivDirectForm form, const float* src, int64_t srcStep, flo
                     int64_t width, int64_t height, bool stream) {
   HWY_DYNAMIC_DISPATCH(DerivDirectRun)(form, src, srcStep, dst, dstStep, width, height, stream);
 }
-void GradientRowRun(GradientForm form, const float* const* rows, float* dx, float* dy, int64_t n) {
-  HWY_DYNAMIC_DISPATCH(GradientRowRun)(form, rows, dx, dy, n);
+void GradientRowRun(GradientForm form, const float* const* rows, const GradientRowOut& out, int64_t n) {
+  HWY_DYNAMIC_DISPATCH(GradientRowRun)(form, rows, out, n);
 }
 
 namespace {

@@ -11,10 +11,14 @@
 
 #include <hwy/highway.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "common/simd-inl.h"
+#include "core/atan2-inl.h"
 #include "features/gradient/deriv_kernels.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -108,27 +112,105 @@ HWY_INLINE void DirectMap(const float* src, int64_t srcStep, float* dst, int64_t
   }
 }
 
+// One pass over a gradient row: dx and dy of each vector, then its magnitude and angle, each
+// stored where wanted. Lanes before the first whole vector of the outputs and after the last
+// go through zero-padded local vectors (the formula lane by lane for dx and dy), so every
+// output is formed by the same operations as in the body and no store leaves the row.
 template <class F>
-HWY_INLINE void GradientRowMap(const float* const* rows, float* dx, float* dy, int64_t n) {
-  // Local copies: the stores through dx and dy cannot change them.
+HWY_INLINE void GradientRowMap(const float* const* rows, const GradientRowOut& out, int64_t n) {
+  // Local copies: the stores through the outputs cannot change them.
   const float* R[5];
   for (int i = 0; i < 5; ++i) R[i] = rows[i];
+  const GradientRowOut o = out;
   const hn::ScalableTag<float> d;
+  using V = hn::Vec<decltype(d)>;
+  constexpr size_t kMax = hn::MaxLanes(d);
   const VecOps<decltype(d)> vo{d};
   const ScalarOps so;
   const F f;
   const int64_t N = int64_t(hn::Lanes(d));
   const float* lowest = R[2 + F::kRadius];  // the row new to this output row
-  int64_t x = 0;
-  for (; x + N <= n; x += N) {
-    PrefetchAhead(lowest + x);
-    hn::StoreU(f.Dx(vo, R, x), d, dx + x);
-    hn::StoreU(f.Dy(vo, R, x), d, dy + x);
+  auto mag = [&](V vdx, V vdy) {
+    return o.l1 ? hn::Add(hn::Abs(vdx), hn::Abs(vdy)) : hn::Sqrt(MulAddFused(d, vdx, vdx, hn::Mul(vdy, vdy)));
+  };
+  // Outputs x .. x + count - 1 (count < N) through local vectors.
+  auto padded = [&](int64_t x, int64_t count) {
+    alignas(64) float lane[4][kMax] = {};
+    for (int64_t i = 0; i < count; ++i) {
+      lane[0][i] = f.Dx(so, R, x + i);
+      lane[1][i] = f.Dy(so, R, x + i);
+    }
+    const V vdx = hn::Load(d, lane[0]), vdy = hn::Load(d, lane[1]);
+    if (o.mag) hn::Store(mag(vdx, vdy), d, lane[2]);
+    if (o.angle) hn::Store(Atan2V(d, vdy, vdx), d, lane[3]);
+    float* const dst[4] = {o.dx, o.dy, o.mag, o.angle};
+    for (int k = 0; k < 4; ++k)
+      if (dst[k]) std::memcpy(dst[k] + x, lane[k], size_t(count) * sizeof(float));
+  };
+  // Streams when every output wanted has the same offset within a vector.
+  const uintptr_t vecBytes = uintptr_t(N) * sizeof(float);
+  bool stream = o.stream && N > 1;
+  int64_t head = 0;
+  {
+    float* const dst[4] = {o.dx, o.dy, o.mag, o.angle};
+    uintptr_t offset = ~uintptr_t(0);
+    for (float* p : dst) {
+      if (!p) continue;
+      const uintptr_t off = reinterpret_cast<uintptr_t>(p) % vecBytes;
+      if (off % sizeof(float) != 0 || (offset != ~uintptr_t(0) && off != offset)) stream = false;
+      offset = off;
+    }
+    if (stream && offset != 0 && offset != ~uintptr_t(0))
+      head = std::min<int64_t>(n, int64_t((vecBytes - offset) / sizeof(float)));
   }
-  for (; x < n; ++x) {
-    dx[x] = f.Dx(so, R, x);
-    dy[x] = f.Dy(so, R, x);
-  }
+  auto body = [&](auto streamTag) {
+    constexpr bool kStream = decltype(streamTag)::value;
+    auto put = [&](V v, float* p) {
+      if constexpr (kStream) hn::Stream(v, d, p);
+      else hn::StoreU(v, d, p);
+    };
+    int64_t x = head;
+    // Two vectors a step: the arctangents' long chains of dependent steps overlap.
+    for (; x + 2 * N <= n; x += 2 * N) {
+      PrefetchAhead(lowest + x);
+      const V dx0 = f.Dx(vo, R, x), dy0 = f.Dy(vo, R, x);
+      const V dx1 = f.Dx(vo, R, x + N), dy1 = f.Dy(vo, R, x + N);
+      if (o.dx) {
+        put(dx0, o.dx + x);
+        put(dx1, o.dx + x + N);
+      }
+      if (o.dy) {
+        put(dy0, o.dy + x);
+        put(dy1, o.dy + x + N);
+      }
+      if (o.angle) {
+        hn::Mask<decltype(d)> u0, u1;
+        V a0 = Atan2Core(d, dy0, dx0, u0), a1 = Atan2Core(d, dy1, dx1, u1);
+        if (HWY_UNLIKELY(!hn::AllFalse(d, hn::Or(u0, u1)))) {
+          if (!hn::AllFalse(d, u0)) a0 = Atan2Settle(d, dy0, dx0, a0, u0);
+          if (!hn::AllFalse(d, u1)) a1 = Atan2Settle(d, dy1, dx1, a1, u1);
+        }
+        put(a0, o.angle + x);
+        put(a1, o.angle + x + N);
+      }
+      if (o.mag) {
+        put(mag(dx0, dy0), o.mag + x);
+        put(mag(dx1, dy1), o.mag + x + N);
+      }
+    }
+    for (; x + N <= n; x += N) {
+      PrefetchAhead(lowest + x);
+      const V vdx = f.Dx(vo, R, x), vdy = f.Dy(vo, R, x);
+      if (o.dx) put(vdx, o.dx + x);
+      if (o.dy) put(vdy, o.dy + x);
+      if (o.mag) put(mag(vdx, vdy), o.mag + x);
+      if (o.angle) put(Atan2V(d, vdy, vdx), o.angle + x);
+    }
+    return x;
+  };
+  if (head) padded(0, head);
+  const int64_t x = stream ? body(std::true_type()) : body(std::false_type());
+  if (x < n) padded(x, n - x);
 }
 
 }  // namespace HWY_NAMESPACE

@@ -82,7 +82,7 @@ enum class GradientForm : int32_t { RYM_GRADIENT_FORMS(RYM_FORM_ID) };
 // Dispatched bodies (one dispatch per row or per image). Row forms write exactly n outputs
 // from p[-r] .. p[n-1+r]; column forms n outputs from ring elements 0 .. n-1; direct forms
 // W outputs per row from rows -r .. H-1+r, columns -r .. W-1+r (steps in bytes); gradient
-// rows dx[0..n) and dy[0..n) from rows[0..4] = source rows y-2 .. y+2 at column 0.
+// rows: n outputs of each plane wanted, from rows[0..4] = source rows y-2 .. y+2 at column 0.
 void DerivRowRun(DerivRowForm form, const float* p, float* out, int64_t n);
 // `stream`: vector stores that bypass the caches (the caller fences after the image).
 void DerivColRun(DerivColForm form, const float* const* ring, float* dst, int64_t n, bool stream = false);
@@ -91,7 +91,17 @@ void DerivDirectRun(DerivDirectForm form, const float* src, int64_t srcStep, flo
 // True when an output of `bytes` is better written past the caches: beyond an eighth of the
 // largest cache (a failed query keeps ordinary stores).
 bool StreamsOutput(int64_t bytes);
-void GradientRowRun(GradientForm form, const float* const* rows, float* dx, float* dy, int64_t n);
+// Outputs of one gradient row, each null when not wanted; `l1` picks |dx| + |dy| over
+// sqrt(dx^2 + dy^2), `stream` stores past the caches (the caller fences after the image).
+struct GradientRowOut {
+  float* dx;
+  float* dy;
+  float* mag;
+  float* angle;
+  bool l1;
+  bool stream;
+};
+void GradientRowRun(GradientForm form, const float* const* rows, const GradientRowOut& out, int64_t n);
 
 // Named ring row kernels: n outputs, then +0 up to the next multiple of 8 (the ring rows
 // hold whole groups of 8). The exact kernel and its read-ahead twin: name, form.

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "border/border.h"
 #include "common/border_code.h"
 #include "common/checks.h"
+#include "common/simd.h"
 #include "core/arith.h"
+#include "core/fp_env.h"
 #include "features/gradient/deriv_kernels.h"
 #include "features/gradient/gradient.h"
 
@@ -197,41 +200,52 @@ RymResult GradientStripDriver_8u16s(const uint8_t* src, int32_t srcStep, int16_t
 
 namespace {
 
-// The per-row steps shared by the kernels: dx and dy rows (or the scratch rows of area A),
-// then the magnitude and the angle when wanted.
-template <typename Ts, typename Td, typename Rows>
-void GradientRows(int32_t mask, const Ts* src, int32_t srcStep, Td* dx, int32_t dxStep, Td* dy, int32_t dyStep,
-                  Td* mag, int32_t magStep, float* angle, int32_t angleStep, RymSize32 size, int32_t normCode,
-                  Td* work, Rows rows) {
+// 32f rows: one pass per row forms every output wanted (dx and dy are not stored when not
+// wanted); outputs of at least 64 KiB and beyond an eighth of the cache are written past it.
+void FloatGradientRows(int32_t mask, const float* src, int32_t srcStep, float* dx, int32_t dxStep, float* dy,
+                       int32_t dyStep, float* mag, int32_t magStep, float* angle, int32_t angleStep, RymSize32 size,
+                       int32_t normCode, GradientForm form) {
   const int64_t w = size.width;
+  int64_t planes = 0;
+  for (int32_t bit = 1; bit <= kGradAngle; bit <<= 1) planes += (mask & bit) ? 1 : 0;
+  // Small blocks (the strips along the borders) skip the cache query.
+  const int64_t bytes = planes * w * size.height * 4;
+  const bool stream = bytes >= (int64_t(1) << 16) && StreamsOutput(bytes);
+  // The angles divide zero by zero and infinity by infinity: no exception traps, and the
+  // caller's flags are as they were.
+  std::optional<ArctanEnvScope> env;
+  if (mask & kGradAngle) env.emplace();
   for (int64_t y = 0; y < size.height; ++y) {
-    Td* dxRow = (mask & kGradDx) ? Advance(dx, y * dxStep) : work;
-    Td* dyRow = (mask & kGradDy) ? Advance(dy, y * dyStep) : work + w;
-    rows(Advance(src, y * srcStep), int64_t(srcStep), dxRow, dyRow, w);
-    if (mask & kGradMag) {
-      Td* magRow = Advance(mag, y * magStep);
-      if constexpr (sizeof(Td) == 4) {
-        if (normCode == rymMagnitudeL1) MagnitudeL1_32f(dxRow, dyRow, magRow, int32_t(w));
-        else Magnitude_32f(dxRow, dyRow, magRow, int32_t(w));
-      } else {
-        if (normCode == rymMagnitudeL1) MagnitudeL1_16s(dxRow, dyRow, magRow, int32_t(w));
-        else Magnitude_16s_Sfs(dxRow, dyRow, magRow, int32_t(w), 0);
-      }
-    }
-    if (mask & kGradAngle) {
-      float* angleRow = Advance(angle, y * angleStep);
-      if constexpr (sizeof(Td) == 4) Atan2Vec_32f(dyRow, dxRow, angleRow, int32_t(w));
-      else GradientAngle_16s32f(dyRow, dxRow, angleRow, int32_t(w));
-    }
+    const float* R[5];
+    for (int i = 0; i < 5; ++i) R[i] = Advance(src, (y + i - 2) * srcStep);
+    const GradientRowOut out{(mask & kGradDx) ? Advance(dx, y * dxStep) : nullptr,
+                             (mask & kGradDy) ? Advance(dy, y * dyStep) : nullptr,
+                             (mask & kGradMag) ? Advance(mag, y * magStep) : nullptr,
+                             (mask & kGradAngle) ? Advance(angle, y * angleStep) : nullptr,
+                             normCode == rymMagnitudeL1, stream};
+    GradientRowRun(form, R, out, w);
   }
+  if (stream) StoreFence();
 }
 
-auto FloatRows(GradientForm form) {
-  return [form](const float* p, int64_t step, float* dx, float* dy, int64_t w) {
-    const float* R[5];
-    for (int i = 0; i < 5; ++i) R[i] = Advance(p, (i - 2) * step);
-    GradientRowRun(form, R, dx, dy, w);
-  };
+// 8u rows: dx and dy rows (or the scratch rows of area A), then the magnitude and the angle
+// when wanted.
+template <typename Rows>
+void ByteGradientRows(int32_t mask, const uint8_t* src, int32_t srcStep, int16_t* dx, int32_t dxStep, int16_t* dy,
+                      int32_t dyStep, int16_t* mag, int32_t magStep, float* angle, int32_t angleStep,
+                      RymSize32 size, int32_t normCode, int16_t* work, Rows rows) {
+  const int64_t w = size.width;
+  for (int64_t y = 0; y < size.height; ++y) {
+    int16_t* dxRow = (mask & kGradDx) ? Advance(dx, y * dxStep) : work;
+    int16_t* dyRow = (mask & kGradDy) ? Advance(dy, y * dyStep) : work + w;
+    rows(Advance(src, y * srcStep), int64_t(srcStep), dxRow, dyRow, w);
+    if (mask & kGradMag) {
+      int16_t* magRow = Advance(mag, y * magStep);
+      if (normCode == rymMagnitudeL1) MagnitudeL1_16s(dxRow, dyRow, magRow, int32_t(w));
+      else Magnitude_16s_Sfs(dxRow, dyRow, magRow, int32_t(w), 0);
+    }
+    if (mask & kGradAngle) GradientAngle_16s32f(dyRow, dxRow, Advance(angle, y * angleStep), int32_t(w));
+  }
 }
 
 // 8u rows in exact integer arithmetic (every value fits 16 bits).
@@ -265,22 +279,28 @@ void ByteRows(const uint8_t* p, int64_t step, int16_t* dx, int16_t* dy, int64_t 
 
 }  // namespace
 
-// The four gradient kernels: name, source and result types, the row form for a mask code.
-#define RYM_GRADIENT_KERNELS(X)                                                                         \
-  X(ScharrGradientKernel_32f, float, float, FloatRows(GradientForm::kScharr))                           \
-  X(SobelGradientKernel_32f, float, float,                                                              \
-    FloatRows(maskCode == rymMask3x3 ? GradientForm::kSobel3 : GradientForm::kSobel5))                  \
-  X(ScharrGradientKernel_8u16s, uint8_t, int16_t, ByteRows<ByteForm::kScharr>)                          \
-  X(SobelGradientKernel_8u16s, uint8_t, int16_t,                                                        \
+// The four gradient kernels: name, source and result types, the row pass and its form for a
+// mask code.
+#define RYM_GRADIENT_KERNELS(X)                                                                               \
+  X(ScharrGradientKernel_32f, float, float, FloatGradientRows, GradientForm::kScharr)                         \
+  X(SobelGradientKernel_32f, float, float, FloatGradientRows,                                                 \
+    maskCode == rymMask3x3 ? GradientForm::kSobel3 : GradientForm::kSobel5)                                   \
+  X(ScharrGradientKernel_8u16s, uint8_t, int16_t, ByteGradientRows, ByteRows<ByteForm::kScharr>)              \
+  X(SobelGradientKernel_8u16s, uint8_t, int16_t, ByteGradientRows,                                            \
     maskCode == rymMask3x3 ? ByteRows<ByteForm::kSobel3> : ByteRows<ByteForm::kSobel5>)
-#define RYM_GRADIENT_KERNEL_DEFINE(name, Ts, Td, rows)                                                    \
+// Area A (`work`) holds the 8u kernels' dx and dy rows when they are not wanted.
+#define RYM_GRADIENT_KERNEL_DEFINE(name, Ts, Td, pass, rows)                                              \
   void name(int32_t mask, const Ts* src, int32_t srcStep, Td* dx, int32_t dxStep, Td* dy, int32_t dyStep, \
             Td* mag, int32_t magStep, float* angle, int32_t angleStep, RymSize32 size,                    \
-            [[maybe_unused]] int32_t maskCode, int32_t normCode, Td* work) {                              \
-    GradientRows(mask, src, srcStep, dx, dxStep, dy, dyStep, mag, magStep, angle, angleStep, size,        \
-                 normCode, work, rows);                                                                   \
+            [[maybe_unused]] int32_t maskCode, int32_t normCode, [[maybe_unused]] Td* work) {             \
+    pass(mask, src, srcStep, dx, dxStep, dy, dyStep, mag, magStep, angle, angleStep, size, normCode,      \
+         RYM_GRADIENT_WORK_##Ts rows);                                                                    \
   }
+#define RYM_GRADIENT_WORK_float
+#define RYM_GRADIENT_WORK_uint8_t work,
 RYM_GRADIENT_KERNELS(RYM_GRADIENT_KERNEL_DEFINE)
+#undef RYM_GRADIENT_WORK_uint8_t
+#undef RYM_GRADIENT_WORK_float
 #undef RYM_GRADIENT_KERNEL_DEFINE
 #undef RYM_GRADIENT_KERNELS
 

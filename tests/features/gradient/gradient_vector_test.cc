@@ -2,15 +2,18 @@
 // bordered block the strip driver builds, with every combination of outputs, guards around
 // every output plane, and every dispatch target.
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "core/arith.h"
 #include "features/gradient/gradient.h"
 #include "gradient_harness.h"
+#include "support/cache_control.h"
 #include "support/guarded.h"
 #include "support/targets.h"
 
@@ -125,9 +128,13 @@ bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
 // Runs the 32f filter with the outputs of `outputs` (bit 1 dx, 2 dy, 4 magnitude, 8 angle)
 // and compares each with the reference; guards around every plane.
 void Check32f(const KindCase& kc, Canvas<float>& src, int code, float value, int norm, int outputs,
-              const Planes32f& want, const std::string& what) {
+              const Planes32f& want, const std::string& what, int sharedOffset = -1) {
   const int w = src.width, h = src.height;
-  rymtest::GuardedImage<float> dx(w, h, 1, 12, 4), dy(w, h, 1, 20, 8), mag(w, h, 1, 8, 12), angle(w, h, 1, 16, 0);
+  // Planes at different offsets, or (sharedOffset >= 0) one offset and step for all.
+  const bool shared = sharedOffset >= 0;
+  const size_t so = shared ? size_t(sharedOffset) : 0;
+  rymtest::GuardedImage<float> dx(w, h, 1, shared ? 20 : 12, shared ? so : 4), dy(w, h, 1, 20, shared ? so : 8),
+      mag(w, h, 1, shared ? 20 : 8, shared ? so : 12), angle(w, h, 1, shared ? 20 : 16, so);
   int32_t size = 0;
   ASSERT_EQ(rym::GradientBorderGetBufferSize({w, h}, kc.mask, rymElem32f, 1, &size), rymOk);
   rymtest::GuardedBuffer buf{size_t(size)};
@@ -203,6 +210,43 @@ TEST(GradientVector, EveryTarget32f) {
         Check32f(kc, src, code, 1.0f, 4, 15, want, std::string(kc.name) + " " + target);
       });
     }
+}
+
+// Outputs written past the cache (forced by a small cache answer): planes sharing an offset
+// within a vector (the head before the first whole vector) and planes that do not.
+TEST(GradientVector, StreamedOutputsEveryTarget32f) {
+  const rymtest::CacheAnswer small = rymtest::CacheAnswer::Value(4096);
+  for (const KindCase& kc : kKinds)
+    for (auto [w, h] : {std::pair{9, 3}, std::pair{37, 130}, std::pair{77, 61}}) {
+      Canvas<float> src(w, h, uint64_t(w * h));
+      const Planes32f want = Reference32f(kc, src, 0x01, 0.0f, 4);
+      rymtest::ForEachTarget([&](const std::string& target) {
+        for (int offset : {-1, 0, 4, 12, 28})
+          for (int outputs : {15, 12, 9}) {
+            Check32f(kc, src, 0x01, 0.0f, 4, outputs, want,
+                     std::string(kc.name) + " " + target + " offset " + std::to_string(offset) + " outputs " +
+                         std::to_string(outputs),
+                     offset);
+            if (HasFatalFailure()) return;
+          }
+      });
+    }
+}
+
+// Flat areas (0 / 0 in the angle) and infinities, with every exception unmasked: nothing
+// traps and the control and status register is as it was.
+TEST(GradientVector, AnglesLeaveTheFloatingPointEnvironment32f) {
+  Canvas<float> src(40, 9, 3);
+  for (int y = -2; y < 11; ++y)
+    for (int x = -2; x < 42; ++x) src.at(x, y) = x < 20 ? 5.0f : (x == 30 ? std::numeric_limits<float>::infinity() : 1.0f);
+  const Planes32f want = Reference32f(kKinds[1], src, 0xF0, 0.0f, 4);
+  const uint32_t saved = _mm_getcsr();
+  _mm_setcsr(saved & ~0x1FBFu);  // flags clear, every exception unmasked
+  const uint32_t entry = _mm_getcsr();
+  Check32f(kKinds[1], src, 0xF0, 0.0f, 4, 12, want, "unmasked");
+  const uint32_t after = _mm_getcsr();
+  _mm_setcsr(saved);
+  EXPECT_EQ(after, entry);
 }
 
 // Ramps: x gives dx 32 (Scharr), -8 and -128 (Sobel, left minus right); y gives dy 32, 8, 128.
