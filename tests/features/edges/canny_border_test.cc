@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "features/edges/canny_reference.h"
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/random.h"
@@ -76,8 +77,7 @@ std::vector<uint8_t> Reference(const Framed& img, const Params& p, bool blockBou
       code[size_t(y) * w + x] = ay > bound ? 3 : t > ay ? 1 : ((dx < 0) != (dy < 0) ? 2 : 4);
     }
   auto M = [&](int y, int x) { return mag[size_t(y + 1) * s + x + 1]; };
-  std::vector<uint8_t> cand(size_t(w) * h, 0), out(size_t(w) * h, 0);
-  std::vector<int> todo;
+  std::vector<uint8_t> cand(size_t(w) * h, 0), strong(size_t(w) * h, 0);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const float m = M(y, x);
@@ -90,25 +90,9 @@ std::vector<uint8_t> Reference(const Framed& img, const Params& p, bool blockBou
         default: c = m > M(y - 1, x - 1) && m > M(y + 1, x + 1); break;
       }
       cand[size_t(y) * w + x] = c;
-      if (c && m > p.high) {
-        out[size_t(y) * w + x] = 255;
-        todo.push_back(y * w + x);
-      }
+      strong[size_t(y) * w + x] = c && m > p.high;
     }
-  while (!todo.empty()) {
-    const int i = todo.back();
-    todo.pop_back();
-    for (int yy = i / w - 1; yy <= i / w + 1; ++yy)
-      for (int xx = i % w - 1; xx <= i % w + 1; ++xx) {
-        if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
-        const int j = yy * w + xx;
-        if (cand[size_t(j)] && !out[size_t(j)]) {
-          out[size_t(j)] = 255;
-          todo.push_back(j);
-        }
-      }
-  }
-  return out;
+  return cannytest::Hysteresis(cand, strong, w, h);
 }
 
 int BufferSize(RymSize32 roi, int mask) {

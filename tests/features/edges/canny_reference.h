@@ -27,6 +27,32 @@ bool Candidate(D a, D b, double m, int x, int y, const At& at) {
   return m > at(x + 1, y - 1) && m > at(x - 1, y + 1);
 }
 
+// The edge map: 255 at every candidate 8-connected through candidates to a strong pixel.
+inline std::vector<uint8_t> Hysteresis(const std::vector<uint8_t>& cand, const std::vector<uint8_t>& strong, int w,
+                                       int h) {
+  std::vector<uint8_t> out(size_t(w) * h, 0);
+  std::vector<int> todo;
+  for (int i = 0; i < w * h; ++i)
+    if (strong[size_t(i)]) {
+      out[size_t(i)] = 255;
+      todo.push_back(i);
+    }
+  while (!todo.empty()) {
+    const int i = todo.back();
+    todo.pop_back();
+    for (int yy = i / w - 1; yy <= i / w + 1; ++yy)
+      for (int xx = i % w - 1; xx <= i % w + 1; ++xx) {
+        if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+        const int j = yy * w + xx;
+        if (cand[size_t(j)] && !out[size_t(j)]) {
+          out[size_t(j)] = 255;
+          todo.push_back(j);
+        }
+      }
+  }
+  return out;
+}
+
 // The plain detector: every rule written out per pixel.
 template <typename D>
 std::vector<uint8_t> Reference(const std::vector<D>& dx, const std::vector<D>& dy, int w, int h, float low,
@@ -64,27 +90,7 @@ std::vector<uint8_t> Reference(const std::vector<D>& dx, const std::vector<D>& d
       cand[size_t(y) * w + x] = c;
       strong[size_t(y) * w + x] = c && m > double(high);
     }
-  std::vector<uint8_t> out(size_t(w) * h, 0);
-  std::vector<int> todo;
-  for (int i = 0; i < w * h; ++i)
-    if (strong[size_t(i)]) {
-      out[size_t(i)] = 255;
-      todo.push_back(i);
-    }
-  while (!todo.empty()) {
-    const int i = todo.back();
-    todo.pop_back();
-    for (int yy = i / w - 1; yy <= i / w + 1; ++yy)
-      for (int xx = i % w - 1; xx <= i % w + 1; ++xx) {
-        if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
-        const int j = yy * w + xx;
-        if (cand[size_t(j)] && !out[size_t(j)]) {
-          out[size_t(j)] = 255;
-          todo.push_back(j);
-        }
-      }
-  }
-  return out;
+  return Hysteresis(cand, strong, w, h);
 }
 
 }  // namespace cannytest
