@@ -47,20 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(again.data(), dst.data(), dstBytes);
   const std::vector<uint8_t> before = dst.Bytes();
 
-  RymResult got, gotAgain;
-  const char *target, *otherTarget;
-  {
-    rymfuzz::TargetScope scope(in);
-    target = scope.Name();
-    got = rymiTrueDistanceTransform_8u32f_C1R(src.data(), srcStep, reinterpret_cast<float*>(dst.data()), dstStep,
-                                              RymSize32{W, H}, buffer.data());
-  }
-  {
-    rymfuzz::TargetScope scope(in);
-    otherTarget = scope.Name();
-    gotAgain = rymiTrueDistanceTransform_8u32f_C1R(src.data(), srcStep, reinterpret_cast<float*>(again.data()),
-                                                   dstStep, RymSize32{W, H}, buffer.data());
-  }
+  const rymfuzz::TwoRuns runs = rymfuzz::OnTwoTargets(in, dst.data(), again.data(), [&](uint8_t* out) {
+    return rymiTrueDistanceTransform_8u32f_C1R(src.data(), srcStep, reinterpret_cast<float*>(out), dstStep,
+                                               RymSize32{W, H}, buffer.data());
+  });
+  const RymResult got = runs.first, gotAgain = runs.second;
+  const char *target = runs.target, *otherTarget = runs.otherTarget;
   RYM_FUZZ_CHECK(got == rymOk && gotAgain == rymOk, "%dx%d on %s / %s: status %d / %d", W, H, target, otherTarget,
                  int(got), int(gotAgain));
   const int64_t diff = rymfuzz::FirstDifference(dst.data(), again.data(), dstBytes);

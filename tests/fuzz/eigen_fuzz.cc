@@ -57,20 +57,12 @@ void Run(Input& in, BorderFn<T> fn, SizeFn size, int out, const char* name) {
   Exact again(dst.size());
   std::memcpy(again.data(), before.data(), before.size());
 
-  RymResult got, gotAgain;
-  const char *target, *otherTarget;
-  {
-    rymfuzz::TargetScope scope(in);
-    target = scope.Name();
-    got = fn(origin, srcStep, reinterpret_cast<float*>(dst.data()), dstStep, RymSize32{W, H}, kind, deriv, window,
-             border, v, buffer.data());
-  }
-  {
-    rymfuzz::TargetScope scope(in);
-    otherTarget = scope.Name();
-    gotAgain = fn(origin, srcStep, reinterpret_cast<float*>(again.data()), dstStep, RymSize32{W, H}, kind, deriv,
-                  window, border, v, buffer.data());
-  }
+  const rymfuzz::TwoRuns runs = rymfuzz::OnTwoTargets(in, dst.data(), again.data(), [&](uint8_t* out) {
+    return fn(origin, srcStep, reinterpret_cast<float*>(out), dstStep, RymSize32{W, H}, kind, deriv, window, border,
+              v, buffer.data());
+  });
+  const RymResult got = runs.first, gotAgain = runs.second;
+  const char *target = runs.target, *otherTarget = runs.otherTarget;
   const bool accepted = all || (border >= 0 && border <= 0xFF && ((border & 0xF) == 1 || (border & 0xF) == 3 ||
                                                                   (border & 0xF) == 6));
   if (!accepted) {

@@ -74,20 +74,12 @@ void Run(Input& in, const Filter<Src, Dst>& f) {
   // The call on the target the input picks, and again on another one: both give the same bits.
   Exact again(dst.size());
   std::memcpy(again.data(), before.data(), before.size());
-  RymResult got, gotAgain;
-  const char *target, *otherTarget;
-  {
-    rymfuzz::TargetScope scope(in);
-    target = scope.Name();
-    got = f.fn(reinterpret_cast<const Src*>(origin), srcStep, reinterpret_cast<Dst*>(dst.data()), dstStep,
-               RymSize32{W, H}, mask, border, v, buffer.data());
-  }
-  {
-    rymfuzz::TargetScope scope(in);
-    otherTarget = scope.Name();
-    gotAgain = f.fn(reinterpret_cast<const Src*>(origin), srcStep, reinterpret_cast<Dst*>(again.data()), dstStep,
-                    RymSize32{W, H}, mask, border, v, buffer.data());
-  }
+  const rymfuzz::TwoRuns runs = rymfuzz::OnTwoTargets(in, dst.data(), again.data(), [&](uint8_t* out) {
+    return f.fn(reinterpret_cast<const Src*>(origin), srcStep, reinterpret_cast<Dst*>(out), dstStep, RymSize32{W, H},
+                mask, border, v, buffer.data());
+  });
+  const RymResult got = runs.first, gotAgain = runs.second;
+  const char *target = runs.target, *otherTarget = runs.otherTarget;
   RYM_FUZZ_CHECK(got == rymOk && gotAgain == rymOk, "%s k %d on %s / %s: status %d / %d for %dx%d border 0x%X",
                  f.name.c_str(), k, target, otherTarget, int(got), int(gotAgain), W, H, border);
   const int64_t diff = rymfuzz::FirstDifference(dst.data(), again.data(), dst.size());

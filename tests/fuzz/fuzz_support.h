@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "rymcv.h"
 #include "support/random.h"
 #include "support/targets.h"
 
@@ -171,6 +172,28 @@ class TargetScope {
  private:
   int64_t target_;
 };
+
+// One call on two dispatch targets the input picks: first into `dst`, then into `again`,
+// which holds what `dst` held before. The caller compares the two outputs.
+struct TwoRuns {
+  RymResult first, second;
+  const char *target, *otherTarget;
+};
+template <typename Call>
+TwoRuns OnTwoTargets(Input& in, uint8_t* dst, uint8_t* again, const Call& call) {
+  TwoRuns r;
+  {
+    TargetScope scope(in);
+    r.target = scope.Name();
+    r.first = call(dst);
+  }
+  {
+    TargetScope scope(in);
+    r.otherTarget = scope.Name();
+    r.second = call(again);
+  }
+  return r;
+}
 
 // Border words as the fuzzer draws them: mostly the accepted ones (rule 1, 3 or 6 with any
 // side flags, or 0xF0), sometimes any other.
