@@ -261,12 +261,16 @@ HWY_NOINLINE size_t ExactRowPairsC1(const uint8_t* src, int16_t* dst, size_t n,
   });
 }
 
-// One channel, five taps with t0 == t4: the even/odd pairs above with the first and last
-// loads added first, four multiply-adds instead of six. Even output 2i: (e0 + e4, e1) by
-// (t0, t1), (e2, e3) by (t2, t3); odd output 2i + 1: (e4, e1 + e5) by (t3, t4), (e2, e3) by
-// (t1, t2), where ej is pixel 2i + j (the sums of two pixels are exact in int16).
-HWY_NOINLINE size_t ExactRowEndsK5C1(const uint8_t* src, int16_t* dst, size_t n,
+// One channel, kK = 3 or 5 taps with t0 == t(kK-1): the even/odd pairs above with the first
+// and last loads added first, kK - 1 multiply-adds instead of kK + 1. Even output 2i:
+// (e0 + e(kK-1), e1) by (t0, t1); odd output 2i + 1: (e(kK-1), e1 + e(kK)) by (t(kK-2), t(kK-1));
+// five taps add (e2, e3) by (t2, t3) to the even and by (t1, t2) to the odd outputs. ej is
+// pixel 2i + j; the sums of two pixels are exact in int16, the int32 sums are those of
+// ExactRowPairsC1.
+template <size_t kK>
+HWY_NOINLINE size_t ExactRowEndsC1(const uint8_t* src, int16_t* dst, size_t n,
                                    const RowExactPlan& p) {
+  static_assert(kK == 3 || kK == 5, "three or five taps");
   const hn::ScalableTag<int16_t> d16;
   const hn::Rebind<uint8_t, decltype(d16)> du8;
   const hn::Repartition<int32_t, decltype(d16)> d32;
@@ -275,21 +279,25 @@ HWY_NOINLINE size_t ExactRowEndsK5C1(const uint8_t* src, int16_t* dst, size_t n,
   const size_t st = size_t(p.stride);
   auto tap = [&](size_t j) { return p.taps[j * st]; };
   const auto evenOuter = PairLanes(d16, tap(0), tap(1));
-  const auto evenInner = PairLanes(d16, tap(2), tap(3));
-  const auto oddOuter = PairLanes(d16, tap(3), tap(4));
+  const auto oddOuter = PairLanes(d16, tap(kK - 2), tap(kK - 1));
+  const auto evenInner = PairLanes(d16, tap(2), tap(kK == 5 ? 3 : 0));
   const auto oddInner = PairLanes(d16, tap(1), tap(2));
   const auto zero = hn::Zero(d16);
   auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
   return RunScaled(p, df, [&](auto scale, auto) {
     return VectorRun(n, N, [&](size_t e) {
-      const auto l0 = load(src + e), l2 = load(src + e + 2), l4 = load(src + e + 4);
+      const auto first = load(src + e), last = load(src + e + kK - 1);
       auto unused = hn::Zero(d32);
-      auto even = hn::ReorderWidenMulAccumulate(d32, l2, evenInner, hn::Zero(d32), unused);
-      even = hn::ReorderWidenMulAccumulate(d32, hn::Add(l0, hn::OddEven(zero, l4)), evenOuter,
-                                           even, unused);
-      auto odd = hn::ReorderWidenMulAccumulate(d32, l2, oddInner, hn::Zero(d32), unused);
-      odd = hn::ReorderWidenMulAccumulate(d32, hn::Add(l4, hn::OddEven(l0, zero)), oddOuter,
-                                          odd, unused);
+      auto even = hn::Zero(d32), odd = hn::Zero(d32);
+      if constexpr (kK == 5) {
+        const auto l2 = load(src + e + 2);
+        even = hn::ReorderWidenMulAccumulate(d32, l2, evenInner, even, unused);
+        odd = hn::ReorderWidenMulAccumulate(d32, l2, oddInner, odd, unused);
+      }
+      even = hn::ReorderWidenMulAccumulate(d32, hn::Add(first, hn::OddEven(zero, last)),
+                                           evenOuter, even, unused);
+      odd = hn::ReorderWidenMulAccumulate(d32, hn::Add(last, hn::OddEven(first, zero)),
+                                          oddOuter, odd, unused);
       StoreEvenOdd(d16, scale(even), scale(odd), dst + e);
     });
   });
@@ -397,7 +405,9 @@ HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n,
     done = ExactRowNarrowSums(src, dst, n, p);
   } else if (p.noClamp && K <= kMaxPairTaps) {
     if (C == 1 && K == 5 && p.taps[0] == p.taps[4 * stride]) {
-      done = ExactRowEndsK5C1(src, dst, n, p);
+      done = ExactRowEndsC1<5>(src, dst, n, p);
+    } else if (C == 1 && K == 3 && p.taps[0] == p.taps[2 * stride]) {
+      done = ExactRowEndsC1<3>(src, dst, n, p);
     } else if (C == 1 && K == 5) {
       done = ExactRowPairsC1<2>(src, dst, n, p);
     } else if (C == 1 && K % 2 == 1) {
