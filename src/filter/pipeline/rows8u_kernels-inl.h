@@ -342,10 +342,13 @@ HWY_NOINLINE size_t ExactRowSymK5EvenOdd(const uint8_t* src, int16_t* dst, size_
 // Any channel count and kernel size: lanes interleaved with the element C further on, so
 // that one multiply-add forms two taps (the last of an odd count pairs with zero); both
 // halves stay within their 128-bit blocks and the signed pack restores the element order.
-// Reads exactly the elements the windows use. kK = K when fixed, 0 for any K.
-template <size_t kK>
+// Reads exactly the elements the windows use. kK = K when fixed, 0 for any K. kFoldEnds
+// (three taps, t0 == t2): the outer elements added first (exact in int16), one pair
+// (e0 + e2, e1) by (t0, t1); the int32 sums are the same.
+template <size_t kK, bool kFoldEnds = false>
 HWY_NOINLINE size_t ExactRowPairs(const uint8_t* src, int16_t* dst, size_t n,
                                 const RowExactPlan& p) {
+  static_assert(!kFoldEnds || kK == 3, "folded ends: three taps");
   const hn::ScalableTag<int16_t> d16;
   const hn::Rebind<uint8_t, decltype(d16)> du8;
   const hn::Repartition<int32_t, decltype(d16)> d32;
@@ -353,7 +356,7 @@ HWY_NOINLINE size_t ExactRowPairs(const uint8_t* src, int16_t* dst, size_t n,
   using V16 = hn::Vec<decltype(d16)>;
   const size_t N = hn::Lanes(d16);
   const size_t K = kK ? kK : size_t(p.K), st = size_t(p.stride), C = size_t(p.C);
-  const size_t P = (K + 1) / 2;
+  const size_t P = kFoldEnds ? 1 : (K + 1) / 2;
   V16 taps[kMaxPairTaps / 2];
   for (size_t m = 0; m < P; ++m) {
     const int16_t hi = 2 * m + 1 < K ? p.taps[(2 * m + 1) * st] : int16_t(0);
@@ -371,7 +374,8 @@ HWY_NOINLINE size_t ExactRowPairs(const uint8_t* src, int16_t* dst, size_t n,
       auto unused = hn::Zero(d32);
       auto lo = hn::Zero(d32), hi = hn::Zero(d32);
       for (size_t m = 0; m < P; ++m) {
-        const auto a = load(q + 2 * m * C);
+        auto a = load(q + 2 * m * C);
+        if constexpr (kFoldEnds) a = hn::Add(a, load(q + 2 * C));
         const auto b = 2 * m + 1 < K ? load(q + (2 * m + 1) * C) : zero;
         lo = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, a, b), taps[m], lo,
                                            unused);
@@ -417,7 +421,8 @@ HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n,
     } else if (K == 5) {
       done = ExactRowPairs<5>(src, dst, n, p);
     } else if (K == 3) {
-      done = ExactRowPairs<3>(src, dst, n, p);
+      done = p.taps[0] == p.taps[2 * stride] ? ExactRowPairs<3, true>(src, dst, n, p)
+                                             : ExactRowPairs<3>(src, dst, n, p);
     } else {
       done = ExactRowPairs<0>(src, dst, n, p);
     }

@@ -470,8 +470,8 @@ TEST(Rows8uPass, FiveTapShapesMatchReference) {
       {5, 20, 21, 35, 36, 37, 52, 67, 256, 291, 300});
 }
 
-// Three taps with equal outer taps take the added-ends form in int32 (one channel); the
-// others and the 16-bit sums take theirs. Widths around the 16- and 32-output steps.
+// Three taps with equal outer taps take the added-ends forms in int32 (one and three
+// channels); the others and the 16-bit sums take theirs. Widths around the vector steps.
 TEST(Rows8uPass, ThreeTapShapesMatchReference) {
   ExpectShapesMatchReference(
       {
