@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "filter/pipeline/column_names.h"
 #include "rymcv.h"
 
 namespace rym {
@@ -16,14 +17,16 @@ int32_t ColumnFilterK5_32f(const float* const* ppSrc, float* pDst, int32_t step,
 int32_t ColumnFilterKN_32f(const float* const* ppSrc, float* pDst, int32_t step, RymSize32 size,
                            const float* pTaps, int32_t kernelSize);
 
-// 16s to 16s.
-int32_t ColumnFilterK3_16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
-                           RymSize32 size, const int16_t* pKernel, int32_t divisor);
-int32_t ColumnFilterK5_16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
-                           RymSize32 size, const int16_t* pKernel, int32_t divisor);
-int32_t ColumnFilterKN_16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
-                           RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
-                           int32_t divisor);
+// 16s to 16s (SUFFIX 16s) and low-precision 16s (SUFFIX Low_16s): sizes 3, 5 and any other.
+#define RYM_COLUMN_16S_KERNELS_DECL(SUFFIX)                                                    \
+  int32_t ColumnFilterK3_##SUFFIX(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,   \
+                                  RymSize32 size, const int16_t* pKernel, int32_t divisor);   \
+  int32_t ColumnFilterK5_##SUFFIX(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,   \
+                                  RymSize32 size, const int16_t* pKernel, int32_t divisor);   \
+  int32_t ColumnFilterKN_##SUFFIX(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,   \
+                                  RymSize32 size, const int16_t* pKernel, int32_t kernelSize, \
+                                  int32_t divisor);
+RYM_COLUMN_16S_KERNELS_DECL(16s)
 
 // 16u to 16u: pTaps is the f32 tap block.
 int32_t ColumnFilterK3_16u(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t step,
@@ -56,13 +59,8 @@ int32_t ColumnFilterKN_16s8u(const int16_t* const* ppSrc, uint8_t* pDst, int32_t
                              int32_t divisor, uint8_t* pBuffer);
 
 // Low-precision 16s.
-int32_t ColumnFilterK3_Low_16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
-                               RymSize32 size, const int16_t* pKernel, int32_t divisor);
-int32_t ColumnFilterK5_Low_16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
-                               RymSize32 size, const int16_t* pKernel, int32_t divisor);
-int32_t ColumnFilterKN_Low_16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
-                               RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
-                               int32_t divisor);
+RYM_COLUMN_16S_KERNELS_DECL(Low_16s)
+#undef RYM_COLUMN_16S_KERNELS_DECL
 // Symmetric five taps (t0 = t4, t1 = t3), divisor 16. The _Aligned and _AlignedStream forms
 // want every source row 16-byte aligned, the _Stream forms 16-byte aligned destination
 // rows; every form gives the same elements. pBuffer is not read.
@@ -83,12 +81,6 @@ void ColumnKernelK5Sym_Low_16s(const int16_t* const* ppSrc, int16_t* pDst, int64
 void ColumnKernelK5SymAligned_Low_16s(const int16_t* const* ppSrc, int16_t* pDst, int64_t dstGap,
                                       int64_t width, int64_t height, const int16_t* pTaps,
                                       int16_t* pBuffer);
-// The same two kernels under the names their other callers use.
-void ColumnKernelSym5Div16_Low_16s(const int16_t* const* ppSrc, int16_t* pDst, int64_t dstGap,
-                                   int64_t width, int64_t height, const int16_t* pTaps,
-                                   int16_t* pBuffer);
-void ColumnKernelSym5Div16_Low_16s_Aligned(const int16_t* const* ppSrc, int16_t* pDst,
-                                           int64_t dstGap, int64_t width, int64_t height,
-                                           const int16_t* pTaps, int16_t* pBuffer);
+// Their second names, ColumnKernelSym5Div16_Low_16s(_Aligned), are in column_names.h.
 
 }  // namespace rym

@@ -12,77 +12,44 @@
 namespace rym {
 namespace {
 
-// Each form: element types, whether a divisor is taken, and its three drivers.
-struct Form16s8s {
-  using Src = int16_t;
-  using Dst = int8_t;
-  using Tap = int16_t;
-  static int32_t K3(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t* b) {
-    return ColumnPipeK3_16s8s_C1R(s, d, st, z, t, v, b);
-  }
-  static int32_t K5(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t* b) {
-    return ColumnPipeK5_16s8s_C1R(s, d, st, z, t, v, b);
-  }
-  static int32_t KN(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t k, int32_t v, uint8_t* b) {
-    return ColumnPipeKN_16s8s_C1R(s, d, st, z, t, k, v, b);
-  }
-};
-struct Form16s8u {
-  using Src = int16_t;
-  using Dst = uint8_t;
-  using Tap = int16_t;
-  static int32_t K3(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t* b) {
-    return ColumnPipeK3_16s8u_C1R(s, d, st, z, t, v, b);
-  }
-  static int32_t K5(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t* b) {
-    return ColumnPipeK5_16s8u_C1R(s, d, st, z, t, v, b);
-  }
-  static int32_t KN(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t k, int32_t v, uint8_t* b) {
-    return ColumnPipeKN_16s8u_C1R(s, d, st, z, t, k, v, b);
-  }
-};
-struct Form16s {
-  using Src = int16_t;
-  using Dst = int16_t;
-  using Tap = int16_t;
-  static int32_t K3(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t* b) {
-    return ColumnPipeK3_16s_C1R(s, d, st, z, t, v, b);
-  }
-  static int32_t K5(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t* b) {
-    return ColumnPipeK5_16s_C1R(s, d, st, z, t, v, b);
-  }
-  static int32_t KN(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t k, int32_t v, uint8_t* b) {
-    return ColumnPipeKN_16s_C1R(s, d, st, z, t, k, v, b);
-  }
-};
-struct Form16u {
-  using Src = uint16_t;
-  using Dst = uint16_t;
-  using Tap = uint16_t;
-  static int32_t K3(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t* b) {
-    return ColumnPipeK3_16u_C1R(s, d, st, z, t, v, b);
-  }
-  static int32_t K5(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t* b) {
-    return ColumnPipeK5_16u_C1R(s, d, st, z, t, v, b);
-  }
-  static int32_t KN(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t k, int32_t v, uint8_t* b) {
-    return ColumnPipeKN_16u_C1R(s, d, st, z, t, k, v, b);
-  }
-};
-struct FormLow16s {
-  using Src = int16_t;
-  using Dst = int16_t;
-  using Tap = int16_t;
-  static int32_t K3(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t*) {
-    return ColumnPipeK3_Low_16s_C1R(s, d, st, z, t, v);
-  }
-  static int32_t K5(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t, int32_t v, uint8_t* b) {
-    return ColumnPipeK5_Low_16s_C1R(s, d, st, z, t, v, b);
-  }
-  static int32_t KN(const Src* const* s, Dst* d, int32_t st, RymSize32 z, const Tap* t, int32_t k, int32_t v, uint8_t*) {
-    return ColumnPipeKN_Low_16s_C1R(s, d, st, z, t, k, v);
-  }
-};
+// Each integer form: element types and its drivers for kernel size 3, 5 and any other, each
+// with its argument list (the low-precision sizes 3 and N take no buffer).
+#define RYM_COL_BUFFER (ppSrc, pDst, step, size, pKernel, divisor, pBuffer)
+#define RYM_COL_BUFFER_K (ppSrc, pDst, step, size, pKernel, kernelSize, divisor, pBuffer)
+#define RYM_COL_NO_BUFFER (ppSrc, pDst, step, size, pKernel, divisor)
+#define RYM_COL_NO_BUFFER_K (ppSrc, pDst, step, size, pKernel, kernelSize, divisor)
+#define RYM_COLUMN_FORMS(X)                                                                      \
+  X(Form16s8s, int16_t, int8_t, int16_t, ColumnPipeK3_16s8s_C1R, RYM_COL_BUFFER,                 \
+    ColumnPipeK5_16s8s_C1R, RYM_COL_BUFFER, ColumnPipeKN_16s8s_C1R, RYM_COL_BUFFER_K)            \
+  X(Form16s8u, int16_t, uint8_t, int16_t, ColumnPipeK3_16s8u_C1R, RYM_COL_BUFFER,                \
+    ColumnPipeK5_16s8u_C1R, RYM_COL_BUFFER, ColumnPipeKN_16s8u_C1R, RYM_COL_BUFFER_K)            \
+  X(Form16s, int16_t, int16_t, int16_t, ColumnPipeK3_16s_C1R, RYM_COL_BUFFER,                    \
+    ColumnPipeK5_16s_C1R, RYM_COL_BUFFER, ColumnPipeKN_16s_C1R, RYM_COL_BUFFER_K)                \
+  X(Form16u, uint16_t, uint16_t, uint16_t, ColumnPipeK3_16u_C1R, RYM_COL_BUFFER,                 \
+    ColumnPipeK5_16u_C1R, RYM_COL_BUFFER, ColumnPipeKN_16u_C1R, RYM_COL_BUFFER_K)                \
+  X(FormLow16s, int16_t, int16_t, int16_t, ColumnPipeK3_Low_16s_C1R, RYM_COL_NO_BUFFER,          \
+    ColumnPipeK5_Low_16s_C1R, RYM_COL_BUFFER, ColumnPipeKN_Low_16s_C1R, RYM_COL_NO_BUFFER_K)
+
+#define RYM_COLUMN_FORM(FORM, S, D, P, K3, K3_ARGS, K5, K5_ARGS, KN, KN_ARGS)                    \
+  struct FORM {                                                                                  \
+    using Src = S;                                                                               \
+    using Dst = D;                                                                               \
+    using Tap = P;                                                                               \
+    static int32_t Run(const Src* const* ppSrc, Dst* pDst, int32_t step, RymSize32 size,         \
+                       const Tap* pKernel, int32_t kernelSize, int32_t divisor,                  \
+                       [[maybe_unused]] uint8_t* pBuffer) {                                      \
+      if (kernelSize == 3) return K3 K3_ARGS;                                                    \
+      if (kernelSize == 5) return K5 K5_ARGS;                                                    \
+      return KN KN_ARGS;                                                                         \
+    }                                                                                            \
+  };
+RYM_COLUMN_FORMS(RYM_COLUMN_FORM)
+#undef RYM_COLUMN_FORM
+#undef RYM_COLUMN_FORMS
+#undef RYM_COL_BUFFER
+#undef RYM_COL_BUFFER_K
+#undef RYM_COL_NO_BUFFER
+#undef RYM_COL_NO_BUFFER_K
 
 // Checks 1 to 7 (the divisor, where there is one, is the caller's eighth).
 template <typename Src, typename Dst>
@@ -114,11 +81,7 @@ RymResult RunIntegerColumnPass(const typename F::Src* const* ppSrc, typename F::
   RYM_RETURN_IF(divisor == 0, rymErrBadArgument);
   const RymSize32 size{roi.width * channels, roi.height};
   const int32_t step = dstStep / int32_t(sizeof(typename F::Dst));
-  switch (kernelSize) {
-    case 3: return RymResult(F::K3(ppSrc, pDst, step, size, pKernel, 3, divisor, pBuffer));
-    case 5: return RymResult(F::K5(ppSrc, pDst, step, size, pKernel, 5, divisor, pBuffer));
-    default: return RymResult(F::KN(ppSrc, pDst, step, size, pKernel, kernelSize, divisor, pBuffer));
-  }
+  return RymResult(F::Run(ppSrc, pDst, step, size, pKernel, kernelSize, divisor, pBuffer));
 }
 
 RymResult Run32fColumnPass(const float* const* ppSrc, float* pDst, int32_t dstStep,
@@ -160,20 +123,20 @@ RymResult ColumnBufferSize(RymSize32 roi, int32_t kernelSize, int32_t* pBufferSi
 }  // namespace rym
 
 // One line per exported integer form: name suffix, form, channels.
-#define RYM_COLUMN_INTEGER_FORMS(X)                                         \
-  X(16s8s_C1R, Form16s8s, 1) X(16s8s_C3R, Form16s8s, 3)                    \
-  X(16s8u_C1R, Form16s8u, 1) X(16s8u_C3R, Form16s8u, 3)                    \
-  X(16s_C1R, Form16s, 1) X(16s_C3R, Form16s, 3)                            \
-  X(16u_C1R, Form16u, 1) X(16u_C3R, Form16u, 3)                            \
+#define RYM_COLUMN_INTEGER_FORMS(X)                                                              \
+  X(16s8s_C1R, Form16s8s, 1) X(16s8s_C3R, Form16s8s, 3)                                          \
+  X(16s8u_C1R, Form16s8u, 1) X(16s8u_C3R, Form16s8u, 3)                                          \
+  X(16s_C1R, Form16s, 1) X(16s_C3R, Form16s, 3)                                                  \
+  X(16u_C1R, Form16u, 1) X(16u_C3R, Form16u, 3)                                                  \
   X(Low_16s_C1R, FormLow16s, 1) X(Low_16s_C3R, FormLow16s, 3)
 
-#define RYM_COLUMN_INTEGER_PASS(SUFFIX, FORM, CH)                                              \
-  extern "C" RYM_API RymResult rymiFilterColumnPipeline_##SUFFIX(                             \
-      const rym::FORM::Src* const* ppSrc, rym::FORM::Dst* pDst, int32_t dstStep,               \
-      RymSize32 dstRoiSize, const rym::FORM::Tap* pKernel, int32_t kernelSize,                 \
-      int32_t divisor, uint8_t* pBuffer) {                                                     \
-    return rym::RunIntegerColumnPass<rym::FORM>(ppSrc, pDst, dstStep, dstRoiSize, pKernel,     \
-                                                kernelSize, divisor, pBuffer, CH);             \
+#define RYM_COLUMN_INTEGER_PASS(SUFFIX, FORM, CH)                                                \
+  extern "C" RYM_API RymResult rymiFilterColumnPipeline_##SUFFIX(                                \
+      const rym::FORM::Src* const* ppSrc, rym::FORM::Dst* pDst, int32_t dstStep,                 \
+      RymSize32 dstRoiSize, const rym::FORM::Tap* pKernel, int32_t kernelSize,                   \
+      int32_t divisor, uint8_t* pBuffer) {                                                       \
+    return rym::RunIntegerColumnPass<rym::FORM>(ppSrc, pDst, dstStep, dstRoiSize, pKernel,       \
+                                                kernelSize, divisor, pBuffer, CH);               \
   }
 RYM_COLUMN_INTEGER_FORMS(RYM_COLUMN_INTEGER_PASS)
 #undef RYM_COLUMN_INTEGER_PASS
@@ -193,15 +156,15 @@ extern "C" RYM_API RymResult rymiFilterColumnPipeline_32f_C3R(const float* const
 }
 
 // Buffer sizes: name suffix, rule, channels.
-#define RYM_COLUMN_SIZE_FORMS(X)                                                           \
-  X(16s8s_C1R, k16s, 1) X(16s8s_C3R, k16s, 3) X(16s8u_C1R, k16s, 1) X(16s8u_C3R, k16s, 3) \
-  X(16s_C1R, k16s, 1) X(16s_C3R, k16s, 3) X(16u_C1R, k16u, 1) X(16u_C3R, k16u, 3)         \
+#define RYM_COLUMN_SIZE_FORMS(X)                                                                 \
+  X(16s8s_C1R, k16s, 1) X(16s8s_C3R, k16s, 3) X(16s8u_C1R, k16s, 1) X(16s8u_C3R, k16s, 3)        \
+  X(16s_C1R, k16s, 1) X(16s_C3R, k16s, 3) X(16u_C1R, k16u, 1) X(16u_C3R, k16u, 3)                \
   X(32f_C1R, k32f, 1) X(32f_C3R, k32f, 3) X(Low_16s_C1R, kLow, 1) X(Low_16s_C3R, kLow, 3)
 
-#define RYM_COLUMN_SIZE_FN(SUFFIX, RULE, CH)                                                  \
-  extern "C" RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_##SUFFIX(               \
-      RymSize32 dstRoiSize, int32_t kernelSize, int32_t* pBufferSize) {                       \
-    return rym::ColumnBufferSize(dstRoiSize, kernelSize, pBufferSize, rym::SizeRule::RULE, CH); \
+#define RYM_COLUMN_SIZE_FN(SUFFIX, RULE, CH)                                                     \
+  extern "C" RYM_API RymResult rymiFilterColumnPipelineGetBufferSize_##SUFFIX(                   \
+      RymSize32 dstRoiSize, int32_t kernelSize, int32_t* pBufferSize) {                          \
+    return rym::ColumnBufferSize(dstRoiSize, kernelSize, pBufferSize, rym::SizeRule::RULE, CH);  \
   }
 RYM_COLUMN_SIZE_FORMS(RYM_COLUMN_SIZE_FN)
 #undef RYM_COLUMN_SIZE_FN

@@ -11,82 +11,30 @@
 
 #include <cstdint>
 
+#include "filter/pipeline/column_names.h"
 #include "rymcv.h"
 
 namespace rym {
 
-// ---- 16s to 8s -------------------------------------------------------------------------
-int32_t ColumnPipeK3_16s8s_C1R(const int16_t* const* ppSrc, int8_t* pDst, int32_t dstStep,
-                               RymSize32 size, const int16_t* pKernel, int32_t divisor,
-                               uint8_t* pBuffer);
-int32_t ColumnPipeK5_16s8s_C1R(const int16_t* const* ppSrc, int8_t* pDst, int32_t dstStep,
-                               RymSize32 size, const int16_t* pKernel, int32_t divisor,
-                               uint8_t* pBuffer);
-int32_t ColumnPipeKN_16s8s_C1R(const int16_t* const* ppSrc, int8_t* pDst, int32_t dstStep,
-                               RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
-                               int32_t divisor, uint8_t* pBuffer);
-
-// ---- 16s to 8u -------------------------------------------------------------------------
-// Kernel size 3 picks its kernel by W: at most 256 elements, or wider.
-int32_t ColumnPipeK3_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst, int32_t dstStep,
-                               RymSize32 size, const int16_t* pKernel, int32_t divisor,
-                               uint8_t* pBuffer);
-int32_t ColumnPipeK5_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst, int32_t dstStep,
-                               RymSize32 size, const int16_t* pKernel, int32_t divisor,
-                               uint8_t* pBuffer);
-// The same over sources the caller knows to lie within -inputBound .. inputBound (such as
-// outputs of a row pass it ran itself): same results, faster for some kernels.
-int32_t ColumnPipeK5Bounded_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst,
-                                      int32_t dstStep, RymSize32 size, const int16_t* pKernel,
-                                      int32_t divisor, int32_t inputBound);
-int32_t ColumnPipeKN_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst, int32_t dstStep,
-                               RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
-                               int32_t divisor, uint8_t* pBuffer);
-
-// ---- 16s to 16s (step in elements; the buffer is not used) ----------------------------
-int32_t ColumnPipeK3_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst, int32_t dstStep,
-                             RymSize32 size, const int16_t* pKernel, int32_t divisor,
-                             uint8_t* pBuffer);
-int32_t ColumnPipeK5_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst, int32_t dstStep,
-                             RymSize32 size, const int16_t* pKernel, int32_t divisor,
-                             uint8_t* pBuffer);
-int32_t ColumnPipeKN_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst, int32_t dstStep,
-                             RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
-                             int32_t divisor, uint8_t* pBuffer);
-
-// ---- 16u to 16u (step in elements) -----------------------------------------------------
-// The drivers write the taps as f32 blocks of eight copies at pBuffer rounded up to 16;
-// pBuffer holds at least 15 + 32 x kernelSize bytes, plus 8 x roundup4(W) for size 3.
-int32_t ColumnPipeK3_16u_C1R(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t dstStep,
-                             RymSize32 size, const uint16_t* pKernel, int32_t divisor,
-                             uint8_t* pBuffer);
-int32_t ColumnPipeK5_16u_C1R(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t dstStep,
-                             RymSize32 size, const uint16_t* pKernel, int32_t divisor,
-                             uint8_t* pBuffer);
-int32_t ColumnPipeKN_16u_C1R(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t dstStep,
-                             RymSize32 size, const uint16_t* pKernel, int32_t kernelSize,
-                             int32_t divisor, uint8_t* pBuffer);
-
-// ---- 32f to 32f (step in elements) -----------------------------------------------------
-// pTaps is a tap block: kernelSize blocks of eight equal f32, any alignment.
-int32_t ColumnPipeK3_32f_C1R(const float* const* ppSrc, float* pDst, int32_t dstStep,
-                             RymSize32 size, const float* pTaps);
-int32_t ColumnPipeK5_32f_C1R(const float* const* ppSrc, float* pDst, int32_t dstStep,
-                             RymSize32 size, const float* pTaps);
-int32_t ColumnPipeKN_32f_C1R(const float* const* ppSrc, float* pDst, int32_t dstStep,
-                             RymSize32 size, const float* pTaps, int32_t kernelSize);
-
-// ---- Low-precision 16s (step in elements) ----------------------------------------------
-// Sums wrap modulo 2^16; the divisor enters as M = 16384 / divisor (truncated), the result
-// is v for divisor 1, else (v x M) >> 14 saturated to 16s.
-int32_t ColumnPipeK3_Low_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst, int32_t dstStep,
-                                 RymSize32 size, const int16_t* pKernel, int32_t divisor);
-// pBuffer: what rymiFilterColumnPipelineGetBufferSize_Low_16s_* reports.
+// The drivers, by form (declared in column_names.h, but for the one below):
+// - 16s to 8s and to 8u (step in bytes): ColumnPipeK3/K5/KN_16s8s_C1R, ColumnPipeK3/K5/KN_
+//   16s8u_C1R; kernel size 3 to 8u picks its kernel by W (at most 256 elements, or wider).
+//   ColumnPipeK5Bounded_16s8u_C1R: the same over sources the caller knows to lie within
+//   -inputBound .. inputBound (such as outputs of a row pass it ran itself): same results,
+//   faster for some kernels.
+// - 16s to 16s (step in elements; the buffer is not used): ColumnPipeK3/K5/KN_16s_C1R.
+// - 16u to 16u (step in elements): ColumnPipeK3/K5/KN_16u_C1R write the taps as f32 blocks
+//   of eight copies at pBuffer rounded up to 16; pBuffer holds at least 15 + 32 x kernelSize
+//   bytes, plus 8 x roundup4(W) for size 3.
+// - 32f to 32f (step in elements): ColumnPipeK3/K5/KN_32f_C1R; pTaps is a tap block:
+//   kernelSize blocks of eight equal f32, any alignment.
+// - Low-precision 16s (step in elements): ColumnPipeK3/K5/KN_Low_16s_C1R. Sums wrap modulo
+//   2^16; the divisor enters as M = 16384 / divisor (truncated), the result is v for divisor
+//   1, else (v x M) >> 14 saturated to 16s. The size-5 driver picks the slot, streaming or
+//   aligned kernel of a symmetric divisor-16 call; its pBuffer is what
+//   rymiFilterColumnPipelineGetBufferSize_Low_16s_* reports.
 int32_t ColumnPipeK5_Low_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst, int32_t dstStep,
                                  RymSize32 size, const int16_t* pKernel, int32_t divisor,
                                  uint8_t* pBuffer);
-int32_t ColumnPipeKN_Low_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst, int32_t dstStep,
-                                 RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
-                                 int32_t divisor);
 
 }  // namespace rym

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "filter/pipeline/row_names.h"
 #include "rymcv.h"
 
 namespace rym {
@@ -28,53 +29,21 @@ inline int16_t LowpVectorForm(int16_t s16, int16_t r) {
 int64_t LowpRowBufferSize_C1R(int kernelSize);
 int64_t LowpRowBufferSize_C3R(int kernelSize);
 
-// ---- Per-size drivers (srcStep in elements) ----------------------------------------------
-RymResult RowPipeK3_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                int anchor, int borderType, int16_t borderValue, int divisor);
+// ---- Drivers: the per-type drivers (srcStep in bytes) and the per-size drivers (srcStep in
+// elements) that only route a call are declared in row_names.h; the five-tap one-channel
+// driver takes the fused pass below for symmetric taps, anchor 2, replicate, divisor 16.
 RymResult RowPipeK5_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
                                 int anchor, int borderType, int16_t borderValue, int divisor);
-RymResult RowPipeKN_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                int kernelSize, int anchor, int borderType, int16_t borderValue,
-                                int divisor);
-RymResult RowPipeK3_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                int anchor, int borderType, const int16_t* pBorderValue,
-                                int divisor);
-RymResult RowPipeK5_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                int anchor, int borderType, const int16_t* pBorderValue,
-                                int divisor);
-RymResult RowPipeKN_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                int kernelSize, int anchor, int borderType,
-                                const int16_t* pBorderValue, int divisor);
 
 // ---- Row stages: rymOk, or rymErrNullPointer at the first null ppDst[y] ------------------
-RymResult RowStageK3_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                 int anchor, int borderType, int16_t borderValue, int divisor);
-RymResult RowStageK5_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                 int anchor, int borderType, int16_t borderValue, int divisor);
-RymResult RowStageKN_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                 int kernelSize, int anchor, int borderType, int16_t borderValue,
-                                 int divisor);
-RymResult RowStageK3_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                 int anchor, int borderType, const int16_t* pBorderValue,
-                                 int divisor);
-RymResult RowStageK5_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                 int anchor, int borderType, const int16_t* pBorderValue,
-                                 int divisor);
-RymResult RowStageKN_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                 int kernelSize, int anchor, int borderType,
-                                 const int16_t* pBorderValue, int divisor);
+// Every named stage is a thin wrapper (row_names.h) over RunLowpRowStage: C channels, the
+// general-size stage or a fixed-size one (the general one-channel table keeps the two
+// reciprocal vectors in front of the taps), pValues the C border values.
+RymResult RunLowpRowStage(int C, bool general, const int16_t* pSrc, int srcStep, int16_t** ppDst,
+                          uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
+                          int kernelSize, int anchor, int borderType, const int16_t* pValues,
+                          int divisor);
 
 // ---- Interior kernels (vector form for every output) ---------------------------------------
 // table: tap t as eight int16 at table + 8t, then r as eight int16; the general one-channel
@@ -101,10 +70,7 @@ void RowKernelKN_Low_16s_C3R(const int16_t* src, int16_t* dst, const int16_t* ta
 int64_t RowFilterK5SymReplicate_Low_16s_C1R(const int16_t* pSrc, int16_t** ppDst, int64_t count,
                                             int64_t height, int64_t srcGap,
                                             const int16_t* pTaps, int64_t streaming);
-// The same pass under the name its other callers use.
-int64_t RowKernelSym5Div16_Low_16s(const int16_t* pSrc, int16_t** ppDst, int64_t count,
-                                   int64_t height, int64_t srcGap, const int16_t* pTaps,
-                                   int64_t streaming);
+// Its second name, RowKernelSym5Div16_Low_16s, is declared in row_names.h.
 
 // Dispatched interior loops (internal).
 void LowpRowVector(const int16_t* src, int16_t* dst, int64_t nElems, const int16_t* taps,

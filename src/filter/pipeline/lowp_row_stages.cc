@@ -5,8 +5,7 @@
 #include "common/align.h"
 #include "common/divisor.h"
 #include "filter/pipeline/lowp_row.h"
-#include "filter/pipeline/row_edges.h"
-#include "filter/pipeline/rows8u_edges.h"
+#include "filter/pipeline/row_walk.h"
 
 namespace rym {
 namespace {
@@ -17,170 +16,97 @@ void PutVectors(int16_t* t, const int16_t* values, int64_t count) {
     for (int i = 0; i < 8; ++i) t[8 * v + i] = values[v];
 }
 
-enum class LowpBuilder { kOwnK5, kK3C1, kKNC1, kK3C3, kK5C3, kKNC3 };
-enum class LowpKernel { kK3, kK3Sym, kK3Unscaled, kK3SymUnscaled, kK5, kKN };
+// The interior kernels of the fixed sizes, one signature (the general ones take K).
+using LowpFixedKernel = void (*)(const int16_t*, int16_t*, const int16_t*, int64_t);
+
+// The choices of a low-precision stage, made once per call: where the tap table lies, whether
+// the two reciprocal vectors stand in front of the taps (the general one-channel stage), and
+// which interior kernel runs (null: the general kernel of the channel count).
+struct LowpPlan {
+  int16_t r;
+  int16_t* table;
+  const int16_t* taps;
+  LowpFixedKernel fixed;
+};
+
+template <int C>
+LowpPlan PlanLowpStage(uint8_t* pBuffer, const int16_t* k, int64_t K, int divisor,
+                       bool generalC1, int64_t tableOffset) {
+  LowpPlan p;
+  p.r = Q14Reciprocal(divisor);
+  // Tap table: K tap vectors then r, or (general one channel) the two reciprocal vectors
+  // in front of the taps.
+  p.table = reinterpret_cast<int16_t*>(AlignUp(pBuffer + tableOffset, 16));
+  int16_t* taps = p.table;
+  if (C == 1 && generalC1) {
+    for (int i = 0; i < 8; ++i) {
+      p.table[i] = (i & 1) ? 0 : p.r;
+      p.table[8 + i] = (i & 1) ? p.r : 0;
+    }
+    taps = p.table + 16;
+    PutVectors(taps, k, K);
+  } else {
+    PutVectors(taps, k, K);
+    PutVectors(taps + 8 * K, &p.r, 1);
+  }
+  p.taps = taps;
+  p.fixed = nullptr;
+  if (C == 1 && K == 3) {
+    const bool sym = k[0] == k[2], unscaled = divisor == 1;
+    p.fixed = sym ? (unscaled ? RowKernelK3SymUnscaled_Low_16s_C1R : RowKernelK3Sym_Low_16s_C1R)
+                  : (unscaled ? RowKernelK3Unscaled_Low_16s_C1R : RowKernelK3_Low_16s_C1R);
+  } else if (K == 3) {
+    p.fixed = RowKernelK3_Low_16s_C3R;
+  } else if (K == 5) {
+    p.fixed = C == 1 ? RowKernelK5_Low_16s_C1R : RowKernelK5_Low_16s_C3R;
+  }
+  return p;
+}
 
 template <int C>
 RymResult RunLowpStage(const int16_t* pSrc, int64_t srcStep, int16_t** ppDst, uint8_t* pBuffer,
                        RymSize32 roi, const int16_t* k, int64_t K, int64_t a, int borderType,
-                       const int16_t* values, int divisor, LowpBuilder builder,
+                       const int16_t* values, int divisor, bool generalC1,
                        int64_t tableOffset) {
-  const int16_t r = Q14Reciprocal(divisor);
-  const int64_t w = roi.width;
-  // Tap table: K tap vectors then r, or (general one channel) the two reciprocal vectors
-  // in front of the taps.
-  int16_t* table = reinterpret_cast<int16_t*>(AlignUp(pBuffer + tableOffset, 16));
-  int16_t* taps = table;
-  if (C == 1 && builder == LowpBuilder::kKNC1) {
-    for (int i = 0; i < 8; ++i) {
-      table[i] = (i & 1) ? 0 : r;
-      table[8 + i] = (i & 1) ? r : 0;
-    }
-    taps = table + 16;
-    PutVectors(taps, k, K);
-  } else {
-    PutVectors(taps, k, K);
-    PutVectors(taps + 8 * K, &r, 1);
-  }
-  LowpKernel kernel = LowpKernel::kKN;
-  if (K == 5) kernel = LowpKernel::kK5;
-  if (C == 1 && K == 3) {
-    const bool sym = k[0] == k[2], unscaled = divisor == 1;
-    kernel = sym ? (unscaled ? LowpKernel::kK3SymUnscaled : LowpKernel::kK3Sym)
-                 : (unscaled ? LowpKernel::kK3Unscaled : LowpKernel::kK3);
-  } else if (K == 3) {
-    kernel = LowpKernel::kK3;
-  }
-
+  const LowpPlan plan = PlanLowpStage<C>(pBuffer, k, K, divisor, generalC1, tableOffset);
   // The pieces start at the first even address: the buffer may sit at any byte, and the
   // room before the tap table covers the one byte this may cost.
-  int16_t* pieces = reinterpret_cast<int16_t*>(pBuffer + (reinterpret_cast<uintptr_t>(pBuffer) & 1));
-  auto edge = [&](const int16_t* b, int16_t* out) {
-    for (int c = 0; c < C; ++c) {
-      uint32_t sum = 0;
-      for (int64_t t = 0; t < K; ++t)
-        sum += uint32_t(int32_t(k[t])) * uint32_t(int32_t(b[t * C + c]));
-      out[c] = LowpEdgeForm(sum, r);
+  int16_t* pieces =
+      reinterpret_cast<int16_t*>(pBuffer + (reinterpret_cast<uintptr_t>(pBuffer) & 1));
+  auto ends = [&](const int16_t* window, int16_t* out, int64_t n) {
+    for (int64_t x = 0; x < n; ++x) {
+      const int16_t* b = window + x * C;
+      for (int c = 0; c < C; ++c) {
+        uint32_t sum = 0;
+        for (int64_t t = 0; t < K; ++t)
+          sum += uint32_t(int32_t(k[t])) * uint32_t(int32_t(b[t * C + c]));
+        out[x * C + c] = LowpEdgeForm(sum, plan.r);
+      }
     }
   };
-  const int64_t rr = K - 1 - a;
-  // Every builder writes the same pieces, so their sources are found once for the call
-  // (while they fit the plan) and each row only gathers them.
-  const RowEdgePlan edges(roi.width, int(K), int(a), borderType);
-  for (int64_t y = 0; y < roi.height; ++y) {
-    int16_t* dst = ppDst[y];
-    if (!dst) return rymErrNullPointer;
-    const int16_t* row = pSrc + y * srcStep;
-    const uint16_t* row16 = reinterpret_cast<const uint16_t*>(row);
-    uint16_t* work16 = reinterpret_cast<uint16_t*>(pieces);
-    const uint16_t* v16 = reinterpret_cast<const uint16_t*>(values);
-    const int iw = roi.width, iK = int(K), ia = int(a);
-    int64_t R = 0;
-    if (edges.usable()) {
-      edges.GatherLeft<int16_t, C>(row, pieces, values);
-      R = C * int64_t(edges.right);
-    } else switch (builder) {
-      case LowpBuilder::kOwnK5:
-        R = BuildEdgePieces<int16_t>(row, pieces, w, 1, 5, a, borderType, values);
-        break;
-      case LowpBuilder::kK3C1:
-        R = BorderRowFilterK3_16_C1R(row16, work16, iw, 3, ia, borderType, v16[0]);
-        break;
-      case LowpBuilder::kKNC1:
-        R = BorderRowFilterKN_16_C1R(row16, work16, iw, iK, ia, borderType, v16[0]);
-        break;
-      case LowpBuilder::kK3C3:
-        R = BorderRowFilterK3_16_C3R(row16, work16, iw, 3, ia, borderType, v16);
-        break;
-      case LowpBuilder::kK5C3:
-        R = BorderRowFilterK5_16_C3R(row16, work16, iw, 5, ia, borderType, v16);
-        break;
-      case LowpBuilder::kKNC3:
-        R = BorderRowFilterKN_16_C3R(row16, work16, iw, iK, ia, borderType, v16);
-        break;
-    }
-    R /= C;
-    const int64_t left = a < w ? a : w;
-    for (int64_t x = 0; x < left; ++x) edge(pieces + x * C, dst + x * C);
-    int64_t done = left;
-    if (w >= K) {
-      const int64_t n = w - K + 1;
-      int16_t* out = dst + a * C;
-      if (C == 1) {
-        switch (kernel) {
-          case LowpKernel::kK3: RowKernelK3_Low_16s_C1R(row, out, table, n); break;
-          case LowpKernel::kK3Sym: RowKernelK3Sym_Low_16s_C1R(row, out, table, n); break;
-          case LowpKernel::kK3Unscaled: RowKernelK3Unscaled_Low_16s_C1R(row, out, table, n); break;
-          case LowpKernel::kK3SymUnscaled:
-            RowKernelK3SymUnscaled_Low_16s_C1R(row, out, table, n);
-            break;
-          case LowpKernel::kK5: RowKernelK5_Low_16s_C1R(row, out, table, n); break;
-          case LowpKernel::kKN: RowKernelKN_Low_16s_C1R(row, out, taps, n, K); break;
-        }
-      } else {
-        if (K == 3) RowKernelK3_Low_16s_C3R(row, out, table, n);
-        else if (K == 5) RowKernelK5_Low_16s_C3R(row, out, table, n);
-        else RowKernelKN_Low_16s_C3R(row, out, table, n, K);
-      }
-      done = a + n;
-    }
-    if (edges.usable()) edges.GatherRest<int16_t, C>(row, pieces, values);
-    const int64_t rest = rr < w - a ? rr : w - a;
-    for (int64_t t = 0; t < rest; ++t) edge(pieces + (R + t) * C, dst + (done + t) * C);
-  }
-  return rymOk;
+  auto middle = [&](const int16_t* row, int16_t* out, int64_t n) {
+    if (plan.fixed) plan.fixed(row, out, plan.table, n);
+    else if (C == 1) RowKernelKN_Low_16s_C1R(row, out, plan.taps, n, K);
+    else RowKernelKN_Low_16s_C3R(row, out, plan.table, n, K);
+  };
+  const RowWalk<int16_t, int16_t> walk{pSrc,      srcStep,    ppDst,  roi.width,
+                                       roi.height, int32_t(K), int32_t(a), borderType,
+                                       values,    pieces,     true};
+  return WalkRows<C>(walk, ends, middle) ? rymOk : rymErrNullPointer;
 }
 
 }  // namespace
 
-// ---- Stages --------------------------------------------------------------------------------
-
-RymResult RowStageK3_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                 int anchor, int borderType, int16_t borderValue, int divisor) {
-  return RunLowpStage<1>(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 3, anchor, borderType,
-                         &borderValue, divisor, LowpBuilder::kK3C1, 24);
-}
-
-RymResult RowStageK5_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                 int anchor, int borderType, int16_t borderValue, int divisor) {
-  return RunLowpStage<1>(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 5, anchor, borderType,
-                         &borderValue, divisor, LowpBuilder::kOwnK5, 40);
-}
-
-RymResult RowStageKN_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                 int kernelSize, int anchor, int borderType, int16_t borderValue,
-                                 int divisor) {
-  return RunLowpStage<1>(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, kernelSize, anchor,
-                         borderType, &borderValue, divisor, LowpBuilder::kKNC1,
-                         8 * int64_t(kernelSize));
-}
-
-RymResult RowStageK3_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                 int anchor, int borderType, const int16_t* pBorderValue,
-                                 int divisor) {
-  return RunLowpStage<3>(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 3, anchor, borderType,
-                         pBorderValue, divisor, LowpBuilder::kK3C3, 72);
-}
-
-RymResult RowStageK5_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                 int anchor, int borderType, const int16_t* pBorderValue,
-                                 int divisor) {
-  return RunLowpStage<3>(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 5, anchor, borderType,
-                         pBorderValue, divisor, LowpBuilder::kK5C3, 120);
-}
-
-RymResult RowStageKN_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                 int kernelSize, int anchor, int borderType,
-                                 const int16_t* pBorderValue, int divisor) {
-  return RunLowpStage<3>(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, kernelSize, anchor,
-                         borderType, pBorderValue, divisor, LowpBuilder::kKNC3,
-                         24 * int64_t(kernelSize));
+RymResult RunLowpRowStage(int C, bool general, const int16_t* pSrc, int srcStep, int16_t** ppDst,
+                          uint8_t* pBuffer, RymSize32 roi, const int16_t* pKernel,
+                          int kernelSize, int anchor, int borderType, const int16_t* pValues,
+                          int divisor) {
+  // The tap table follows the edge pieces: 8 bytes a tap and channel.
+  const int64_t tableOffset = 8 * int64_t(C) * kernelSize;
+  return C == 3 ? RunLowpStage<3>(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize, anchor,
+                                  borderType, pValues, divisor, false, tableOffset)
+                : RunLowpStage<1>(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize, anchor,
+                                  borderType, pValues, divisor, general, tableOffset);
 }
 
 // ---- Fused five-tap replicate pass ---------------------------------------------------------
@@ -215,21 +141,7 @@ int64_t RowFilterK5SymReplicate_Low_16s_C1R(const int16_t* pSrc, int16_t** ppDst
   return 0;
 }
 
-int64_t RowKernelSym5Div16_Low_16s(const int16_t* pSrc, int16_t** ppDst, int64_t count,
-                                   int64_t height, int64_t srcGap, const int16_t* pTaps,
-                                   int64_t streaming) {
-  return RowFilterK5SymReplicate_Low_16s_C1R(pSrc, ppDst, count, height, srcGap, pTaps,
-                                             streaming);
-}
-
 // ---- Per-size drivers ----------------------------------------------------------------------
-
-RymResult RowPipeK3_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                int anchor, int borderType, int16_t borderValue, int divisor) {
-  return RowStageK3_Low_16s_C1R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                                borderType, borderValue, divisor);
-}
 
 RymResult RowPipeK5_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
                                 uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
@@ -253,38 +165,6 @@ RymResult RowPipeK5_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDs
   const int64_t st = RowFilterK5SymReplicate_Low_16s_C1R(pSrc, ppDst, w - 2, h, gap, taps,
                                                          streaming);
   return st == 1 ? rymErrNullPointer : rymOk;
-}
-
-RymResult RowPipeKN_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                int kernelSize, int anchor, int borderType, int16_t borderValue,
-                                int divisor) {
-  return RowStageKN_Low_16s_C1R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, kernelSize,
-                                anchor, borderType, borderValue, divisor);
-}
-
-RymResult RowPipeK3_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                int anchor, int borderType, const int16_t* pBorderValue,
-                                int divisor) {
-  return RowStageK3_Low_16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                                borderType, pBorderValue, divisor);
-}
-
-RymResult RowPipeK5_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                int anchor, int borderType, const int16_t* pBorderValue,
-                                int divisor) {
-  return RowStageK5_Low_16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                                borderType, pBorderValue, divisor);
-}
-
-RymResult RowPipeKN_Low_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                int kernelSize, int anchor, int borderType,
-                                const int16_t* pBorderValue, int divisor) {
-  return RowStageKN_Low_16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, kernelSize,
-                                anchor, borderType, pBorderValue, divisor);
 }
 
 int64_t LowpRowBufferSize_C1R(int kernelSize) { return 24 * int64_t(kernelSize) + 96; }

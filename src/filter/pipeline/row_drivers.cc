@@ -3,20 +3,11 @@
 #include <cstring>
 
 #include "common/divisor.h"
-#include "filter/pipeline/kernel_size.h"
 #include "filter/pipeline/row_pass.h"
 #include "filter/pipeline/row_stage.h"
 
 namespace rym {
 namespace {
-
-// Tap j of pKernel as `copies` equal floats, block after block, from S.
-float* WriteFloatTapBlock(uint8_t* S, const uint16_t* pKernel, int K, int copies) {
-  float* t = reinterpret_cast<float*>(S);
-  for (int j = 0; j < K; ++j)
-    for (int c = 0; c < copies; ++c) t[int64_t(j) * copies + c] = float(pKernel[j]);
-  return t;
-}
 
 // The tap blocks of the 16-bit stages follow the edge buffer: from the first 16-byte boundary
 // after 8 bytes a tap (one channel) or 48 (three channels).
@@ -33,14 +24,15 @@ struct K5Block16s {
 
 }  // namespace
 
-// ---- 16s, one channel ----
-
-RymResult RowPipeK3_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                            RymSize32 roi, const int16_t* pKernel, int anchor, int borderType,
-                            int16_t borderValue, int divisor) {
-  return RymResult(RowStageK3_16s_C1R(pSrc, srcStep, ppDst, roi, pKernel, anchor, borderType,
-                                      borderValue, divisor, pBuffer));
+const float* FloatTapBlock16u(uint8_t* pBuffer, const uint16_t* pKernel, int K, int C,
+                              int copies) {
+  float* t = reinterpret_cast<float*>(TapBlockAt(pBuffer, K, C));
+  for (int j = 0; j < K; ++j)
+    for (int c = 0; c < copies; ++c) t[int64_t(j) * copies + c] = float(pKernel[j]);
+  return t;
 }
+
+// ---- 16s, one channel ----
 
 RymResult RowPipeK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
                             RymSize32 roi, const int16_t* pKernel, int anchor, int borderType,
@@ -68,23 +60,12 @@ RymResult RowPipeK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, u
     for (int j = 0; j < 5; ++j)
       for (int c = 0; c < 4; ++c) u[4 * j + c] = t[j] * rd;
   }
-  RowStageDesc d;
-  d.src = pSrc;
-  d.srcStep = srcStep;
-  d.dst = reinterpret_cast<void* const*>(ppDst);
-  d.w = roi.width;
-  d.h = roi.height;
-  d.K = 5;
-  d.a = anchor;
-  d.code = borderType;
-  d.border = &borderValue;
-  d.channels = 1;
-  d.edge = pBuffer;
+  RowStageDesc d =
+      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, &borderValue, 1, pBuffer);
   d.nullRowStops = true;
   d.taps.f = t;
   d.taps.k = pKernel;
   d.taps.r = rd;
-  d.taps.K = 5;
   d.taps.intSafe = intForm;
   d.taps.s = reinterpret_cast<const float*>(S);
   d.taps.ss = 4;
@@ -105,74 +86,21 @@ RymResult RowPipeK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, u
   return RymResult(RowStageRun_16s(d));
 }
 
-RymResult RowPipeKN_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                            RymSize32 roi, const int16_t* pKernel, int kernelSize, int anchor,
-                            int borderType, int16_t borderValue, int divisor) {
-  return RymResult(RowStageKN_16s_C1R(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize,
-                                      anchor, borderType, borderValue, divisor));
-}
-
 // ---- 16s, three channels ----
-
-RymResult RowPipeK3_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                            RymSize32 roi, const int16_t* pKernel, int anchor, int borderType,
-                            const int16_t* pBorderValue, int divisor) {
-  return RymResult(RowStageK3_16s_C3R(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, anchor,
-                                      borderType, pBorderValue, divisor));
-}
-RymResult RowPipeK5_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                            RymSize32 roi, const int16_t* pKernel, int anchor, int borderType,
-                            const int16_t* pBorderValue, int divisor) {
-  return RymResult(RowStageK5_16s_C3R(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, anchor,
-                                      borderType, pBorderValue, divisor));
-}
-RymResult RowPipeKN_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                            RymSize32 roi, const int16_t* pKernel, int kernelSize, int anchor,
-                            int borderType, const int16_t* pBorderValue, int divisor) {
-  return RymResult(RowStageKN_16s_C3R(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize,
-                                      anchor, borderType, pBorderValue, divisor));
-}
 
 // ---- 16u ----
 
-RymResult RowPipeK3_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
-                            const uint16_t* pKernel, int anchor, int borderType,
-                            uint16_t borderValue, int divisor, uint8_t* pBuffer) {
-  const float* t = WriteFloatTapBlock(TapBlockAt(pBuffer, 3, 1), pKernel, 3, 4);
-  RowStageK3_16u_C1R(pSrc, srcStep, ppDst, roi, t, anchor, borderType, borderValue, divisor,
-                     pBuffer);
-  return rymOk;
-}
-RymResult RowPipeK5_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
-                            const uint16_t* pKernel, int anchor, int borderType,
-                            uint16_t borderValue, int divisor, uint8_t* pBuffer) {
-  const float* t = WriteFloatTapBlock(TapBlockAt(pBuffer, 5, 1), pKernel, 5, 4);
-  RowStageK5_16u_C1R(pSrc, srcStep, ppDst, roi, t, anchor, borderType, borderValue, divisor,
-                     pBuffer);
-  return rymOk;
-}
 RymResult RowPipeKN_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
                             const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
                             uint16_t borderValue, int divisor, uint8_t* pBuffer) {
   const int K = kernelSize;
-  const float* t = WriteFloatTapBlock(TapBlockAt(pBuffer, K, 1), pKernel, K, 4);
+  const float* t = FloatTapBlock16u(pBuffer, pKernel, K, 1, 4);
   if (roi.height < 1) return rymOk;
-  RowStageDesc d;
-  d.src = pSrc;
-  d.srcStep = srcStep;
-  d.dst = reinterpret_cast<void* const*>(ppDst);
-  d.w = roi.width;
-  d.h = roi.height;
-  d.K = K;
-  d.a = anchor;
-  d.code = borderType;
-  d.border = &borderValue;
-  d.channels = 1;
-  d.edge = pBuffer;
+  RowStageDesc d =
+      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, &borderValue, 1, pBuffer);
   d.taps.f = t;
   d.taps.fs = 4;
   d.taps.r = FloatReciprocal(divisor);
-  d.taps.K = K;
   // Edge outputs: 16-lane sums; interior: blocks of eight while more than eight remain
   // (groups of six taps), the last 1 .. 8 by the plain fused chain.
   d.plan.edge = Chain(kRowLanes16, false, true);
@@ -186,120 +114,14 @@ RymResult RowPipeKN_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst,
 RymResult RowPipeK3_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
                             const uint16_t* pKernel, int anchor, int borderType,
                             const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
-  uint8_t* S = TapBlockAt(pBuffer, 3, 3);
   if (roi.width >= 256) {
-    const float* t = WriteFloatTapBlock(S, pKernel, 3, 8);
+    const float* t = FloatTapBlock16u(pBuffer, pKernel, 3, 3, 8);
     return RymResult(RowStageK3_16u_C3R(pSrc, srcStep, ppDst, roi, t, anchor, borderType,
                                         pBorderValue, divisor, pBuffer));
   }
-  const float* t = WriteFloatTapBlock(S, pKernel, 3, 4);
+  const float* t = FloatTapBlock16u(pBuffer, pKernel, 3, 3, 4);
   return RymResult(RowStageK3_16u_C3R_Narrow(pSrc, srcStep, ppDst, roi, t, anchor, borderType,
                                              pBorderValue, divisor, pBuffer));
-}
-RymResult RowPipeK5_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
-                            const uint16_t* pKernel, int anchor, int borderType,
-                            const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
-  const float* t = WriteFloatTapBlock(TapBlockAt(pBuffer, 5, 3), pKernel, 5, 8);
-  return RymResult(RowStageK5_16u_C3R(pSrc, srcStep, ppDst, roi, t, anchor, borderType,
-                                      pBorderValue, divisor, pBuffer));
-}
-RymResult RowPipeKN_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
-                            const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
-                            const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
-  const float* t = WriteFloatTapBlock(TapBlockAt(pBuffer, kernelSize, 3), pKernel, kernelSize, 8);
-  return RymResult(RowStageKN_16u_C3R(pSrc, srcStep, ppDst, roi, t, kernelSize, anchor,
-                                      borderType, pBorderValue, divisor, pBuffer));
-}
-
-// ---- 32f (RowPipeKN_32f_C1R is a stage of its own) ----
-
-RymResult RowPipeK3_32f_C1R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
-                            RymSize32 roi, const float* pTaps, int anchor, int borderType,
-                            float borderValue) {
-  RowStageK3_32f_C1R(pSrc, srcStep, ppDst, pWork, roi, pTaps, anchor, borderType, borderValue);
-  return rymOk;
-}
-RymResult RowPipeK5_32f_C1R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
-                            RymSize32 roi, const float* pTaps, int anchor, int borderType,
-                            float borderValue) {
-  RowStageK5_32f_C1R(pSrc, srcStep, ppDst, pWork, roi, pTaps, anchor, borderType, borderValue);
-  return rymOk;
-}
-RymResult RowPipeK3_32f_C3R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
-                            RymSize32 roi, const float* pTaps, int anchor, int borderType,
-                            const float* pBorderValue) {
-  return RymResult(
-      RowStageK3_32f_C3R(pSrc, srcStep, ppDst, pWork, roi, pTaps, anchor, borderType, pBorderValue));
-}
-RymResult RowPipeK5_32f_C3R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
-                            RymSize32 roi, const float* pTaps, int anchor, int borderType,
-                            const float* pBorderValue) {
-  return RymResult(
-      RowStageK5_32f_C3R(pSrc, srcStep, ppDst, pWork, roi, pTaps, anchor, borderType, pBorderValue));
-}
-RymResult RowPipeKN_32f_C3R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
-                            RymSize32 roi, const float* pTaps, int kernelSize, int anchor,
-                            int borderType, const float* pBorderValue) {
-  return RymResult(RowStageKN_32f_C3R(pSrc, srcStep, ppDst, pWork, roi, pTaps, kernelSize, anchor,
-                                      borderType, pBorderValue));
-}
-
-// ---- per-type drivers: step in elements, then the per-size driver ----
-RymResult RowPipe_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roi,
-                          const int16_t* pKernel, int kernelSize, int anchor, int borderType,
-                          int16_t borderValue, int divisor, uint8_t* pBuffer) {
-  auto call = [&](auto driver, auto... k) {
-    return driver(pSrc, srcStep >> 1, ppDst, pBuffer, roi, pKernel, k..., anchor, borderType,
-                  borderValue, divisor);
-  };
-  return BySize(kernelSize, call, RowPipeK3_16s_C1R, RowPipeK5_16s_C1R, RowPipeKN_16s_C1R);
-}
-RymResult RowPipe_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roi,
-                          const int16_t* pKernel, int kernelSize, int anchor, int borderType,
-                          const int16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
-  auto call = [&](auto driver, auto... k) {
-    return driver(pSrc, srcStep >> 1, ppDst, pBuffer, roi, pKernel, k..., anchor, borderType,
-                  pBorderValue, divisor);
-  };
-  return BySize(kernelSize, call, RowPipeK3_16s_C3R, RowPipeK5_16s_C3R, RowPipeKN_16s_C3R);
-}
-RymResult RowPipe_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
-                          const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
-                          uint16_t borderValue, int divisor, uint8_t* pBuffer) {
-  auto call = [&](auto driver, auto... k) {
-    return driver(pSrc, srcStep >> 1, ppDst, roi, pKernel, k..., anchor, borderType, borderValue,
-                  divisor, pBuffer);
-  };
-  return BySize(kernelSize, call, RowPipeK3_16u_C1R, RowPipeK5_16u_C1R, RowPipeKN_16u_C1R);
-}
-RymResult RowPipe_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,
-                          const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
-                          const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer) {
-  auto call = [&](auto driver, auto... k) {
-    return driver(pSrc, srcStep >> 1, ppDst, roi, pKernel, k..., anchor, borderType, pBorderValue,
-                  divisor, pBuffer);
-  };
-  return BySize(kernelSize, call, RowPipeK3_16u_C3R, RowPipeK5_16u_C3R, RowPipeKN_16u_C3R);
-}
-RymResult RowPipe_32f_C1R(const float* pSrc, int srcStep, float** ppDst, RymSize32 roi,
-                          const float* pTaps, int kernelSize, int anchor, int borderType,
-                          float borderValue, float* pWork) {
-  float* work = AlignUp<float>(pWork, 32);
-  auto call = [&](auto driver, auto... k) {
-    return driver(pSrc, srcStep >> 2, ppDst, work, roi, pTaps, k..., anchor, borderType,
-                  borderValue);
-  };
-  return BySize(kernelSize, call, RowPipeK3_32f_C1R, RowPipeK5_32f_C1R, RowPipeKN_32f_C1R);
-}
-RymResult RowPipe_32f_C3R(const float* pSrc, int srcStep, float** ppDst, RymSize32 roi,
-                          const float* pTaps, int kernelSize, int anchor, int borderType,
-                          const float* pBorderValue, float* pWork) {
-  float* work = AlignUp<float>(pWork, 32);
-  auto call = [&](auto driver, auto... k) {
-    return driver(pSrc, srcStep >> 2, ppDst, work, roi, pTaps, k..., anchor, borderType,
-                  pBorderValue);
-  };
-  return BySize(kernelSize, call, RowPipeK3_32f_C3R, RowPipeK5_32f_C3R, RowPipeKN_32f_C3R);
 }
 
 }  // namespace rym

@@ -1,7 +1,7 @@
 // The named edge builders: BuildRowEdges for each element width, channel count and kernel-size
-// class, generated from one table. Each routine has one canonical name and, where its other
-// callers use one, a second name beside it. Fixed-size builders ignore their kernel-size
-// argument.
+// class, generated from one table. Each routine has one canonical name, by one rule the
+// BorderRowFilter* name, and, where its other callers use one, its BorderRowEdges* second
+// name beside it. Fixed-size builders ignore their kernel-size argument.
 #include <type_traits>
 
 #include "filter/pipeline/row_edges.h"
@@ -27,40 +27,12 @@ int BuildNamedEdges(const T* row, T* work, int width, int kernelSize, int anchor
 
 }  // namespace
 
-// Canonical name, its value type; second name (or none), its value type; element type,
-// channels, kernel size (0: the caller's).
-#define RYM_ROW_EDGE_BUILDERS(X, NONE)                                                         \
-  X(BorderRowEdgesK3_16_C1R, uint16_t, BorderRowFilterK3_16_C1R, uint16_t, uint16_t, 1, 3)     \
-  X(BorderRowFilterK5_16_C1R, uint16_t, BorderRowEdgesK5_16_C1R, uint16_t, uint16_t, 1, 5)     \
-  X(BorderRowEdgesKN_16_C1R, int32_t, BorderRowFilterKN_16_C1R, uint16_t, uint16_t, 1, 0)      \
-  X(BorderRowFilterK3_16_C3R, const uint16_t*, BorderRowEdgesK3_16_C3R, const uint16_t*,       \
-    uint16_t, 3, 3)                                                                            \
-  X(BorderRowEdgesK5_16_C3R, const uint16_t*, BorderRowFilterK5_16_C3R, const uint16_t*,       \
-    uint16_t, 3, 5)                                                                            \
-  X(BorderRowFilterKN_16_C3R, const uint16_t*, BorderRowEdgesKN_16_C3R, const uint16_t*,       \
-    uint16_t, 3, 0)                                                                            \
-  X(BorderRowEdgesK5_8u_C1R, int32_t, BorderRowFilter_8u16s_C1R, uint8_t, uint8_t, 1, 5)       \
-  NONE(BorderRowFilterK3_32f_C1R, float, float, 1, 3)                                          \
-  NONE(BorderRowFilterK5_32f_C1R, float, float, 1, 5)                                          \
-  NONE(BorderRowFilterKN_32f_C1R, float, float, 1, 0)                                          \
-  NONE(BorderRowFilterK3_32f_C3R, const float*, float, 3, 3)                                   \
-  NONE(BorderRowFilterK5_32f_C3R, const float*, float, 3, 5)                                   \
-  NONE(BorderRowFilterKN_32f_C3R, const float*, float, 3, 0)
-
-#define RYM_ROW_EDGE_BUILDER(NAME, VALUE, T, C, K)                                       \
-  int NAME(const T* pSrcRow, T* pWork, int width, int kernelSize, int anchor, int borderType, \
-           VALUE value) {                                                                \
-    return BuildNamedEdges<T, C, K>(pSrcRow, pWork, width, kernelSize, anchor, borderType,  \
-                                    value);                                              \
+#define RYM_ROW_EDGE_ONE(NAME, VALUE, T, C, K)                                                 \
+  RYM_ROW_EDGE_SIGNATURE(NAME, VALUE, T) {                                                       \
+    return BuildNamedEdges<T, C, K>(pSrcRow, pWork, width, kernelSize, anchor, borderType,       \
+                                    value);                                                      \
   }
-#define RYM_ROW_EDGE_BUILDER_TWO_NAMES(NAME, VALUE, SECOND, SECOND_VALUE, T, C, K) \
-  RYM_ROW_EDGE_BUILDER(NAME, VALUE, T, C, K)                                       \
-  RYM_ROW_EDGE_BUILDER(SECOND, SECOND_VALUE, T, C, K)
-
-RYM_ROW_EDGE_BUILDERS(RYM_ROW_EDGE_BUILDER_TWO_NAMES, RYM_ROW_EDGE_BUILDER)
-
-#undef RYM_ROW_EDGE_BUILDER_TWO_NAMES
-#undef RYM_ROW_EDGE_BUILDER
-#undef RYM_ROW_EDGE_BUILDERS
+RYM_ROW_EDGE_BUILDERS(RYM_ROW_EDGE_BOTH, RYM_ROW_EDGE_ONE)
+#undef RYM_ROW_EDGE_ONE
 
 }  // namespace rym

@@ -96,50 +96,44 @@ struct RowEdgePlan {
   }
 };
 
-// Named builders. Each fixed-size builder ignores its kernel-size argument.
-int BorderRowEdgesK3_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                            int anchor, int borderType, uint16_t borderValue);
-int BorderRowFilterK5_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                             int anchor, int borderType, uint16_t borderValue);
-int BorderRowEdgesKN_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                            int anchor, int borderType, int32_t borderValue);
-int BorderRowFilterK3_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                             int anchor, int borderType, const uint16_t* pBorderValue);
-int BorderRowEdgesK5_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                            int anchor, int borderType, const uint16_t* pBorderValue);
-int BorderRowFilterKN_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                             int anchor, int borderType, const uint16_t* pBorderValue);
-int BorderRowEdgesK5_8u_C1R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
-                            int anchor, int borderType, int32_t borderValue);
+// Named builders (defined in row_edges.cc from this table). Each fixed-size builder ignores
+// its kernel-size argument; a one-channel value passed as an int32 stands for its low bits.
+// Canonical name (the BorderRowFilter* name), its value type; second name (the
+// BorderRowEdges* name, or none), its value type; element type, channels, kernel size (0: the
+// caller's).
+#define RYM_ROW_EDGE_BUILDERS(X, NONE)                                                           \
+  X(BorderRowFilterK3_16_C1R, uint16_t, BorderRowEdgesK3_16_C1R, uint16_t, uint16_t, 1, 3)       \
+  X(BorderRowFilterK5_16_C1R, uint16_t, BorderRowEdgesK5_16_C1R, uint16_t, uint16_t, 1, 5)       \
+  X(BorderRowFilterKN_16_C1R, uint16_t, BorderRowEdgesKN_16_C1R, int32_t, uint16_t, 1, 0)        \
+  X(BorderRowFilterK3_16_C3R, const uint16_t*, BorderRowEdgesK3_16_C3R, const uint16_t*,         \
+    uint16_t, 3, 3)                                                                              \
+  X(BorderRowFilterK5_16_C3R, const uint16_t*, BorderRowEdgesK5_16_C3R, const uint16_t*,         \
+    uint16_t, 3, 5)                                                                              \
+  X(BorderRowFilterKN_16_C3R, const uint16_t*, BorderRowEdgesKN_16_C3R, const uint16_t*,         \
+    uint16_t, 3, 0)                                                                              \
+  X(BorderRowFilter_8u16s_C1R, uint8_t, BorderRowEdgesK5_8u_C1R, int32_t, uint8_t, 1, 5)         \
+  NONE(BorderRowFilterK3_8u_C1R, uint8_t, uint8_t, 1, 3)                                         \
+  NONE(BorderRowFilterKN_8u_C1R, uint8_t, uint8_t, 1, 0)                                         \
+  NONE(BorderRowFilterK3_8u_C3R, const uint8_t*, uint8_t, 3, 3)                                  \
+  NONE(BorderRowFilterK5_8u_C3R, const uint8_t*, uint8_t, 3, 5)                                  \
+  NONE(BorderRowFilterKN_8u_C3R, const uint8_t*, uint8_t, 3, 0)                                  \
+  NONE(BorderRowFilterK3_32f_C1R, float, float, 1, 3)                                            \
+  NONE(BorderRowFilterK5_32f_C1R, float, float, 1, 5)                                            \
+  NONE(BorderRowFilterKN_32f_C1R, float, float, 1, 0)                                            \
+  NONE(BorderRowFilterK3_32f_C3R, const float*, float, 3, 3)                                     \
+  NONE(BorderRowFilterK5_32f_C3R, const float*, float, 3, 5)                                     \
+  NONE(BorderRowFilterKN_32f_C3R, const float*, float, 3, 0)
 
-// The same builders under the names their other callers use.
-int BorderRowFilterK3_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                             int anchor, int borderType, uint16_t borderValue);
-int BorderRowEdgesK5_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                            int anchor, int borderType, uint16_t borderValue);
-int BorderRowFilterKN_16_C1R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                             int anchor, int borderType, uint16_t borderValue);
-int BorderRowEdgesK3_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                            int anchor, int borderType, const uint16_t* pBorderValue);
-int BorderRowFilterK5_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                             int anchor, int borderType, const uint16_t* pBorderValue);
-int BorderRowEdgesKN_16_C3R(const uint16_t* pSrcRow, uint16_t* pWork, int width, int kernelSize,
-                            int anchor, int borderType, const uint16_t* pBorderValue);
-int BorderRowFilter_8u16s_C1R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
-                              int anchor, int borderType, uint8_t borderValue);
+// A builder's signature, and a table row of two names as two rows of one: ONE(name, value
+// type, T, C, K) is the caller's macro, defined before the table is expanded.
+#define RYM_ROW_EDGE_SIGNATURE(NAME, VALUE, T)                                                 \
+  int NAME(const T* pSrcRow, T* pWork, int width, int kernelSize, int anchor, int borderType, \
+           VALUE value)
+#define RYM_ROW_EDGE_BOTH(NAME, VALUE, SECOND, SECOND_VALUE, T, C, K) \
+  RYM_ROW_EDGE_ONE(NAME, VALUE, T, C, K) RYM_ROW_EDGE_ONE(SECOND, SECOND_VALUE, T, C, K)
 
-// 32f builders.
-int BorderRowFilterK3_32f_C1R(const float* pSrcRow, float* pWork, int width, int kernelSize,
-                              int anchor, int borderType, float borderValue);
-int BorderRowFilterK5_32f_C1R(const float* pSrcRow, float* pWork, int width, int kernelSize,
-                              int anchor, int borderType, float borderValue);
-int BorderRowFilterKN_32f_C1R(const float* pSrcRow, float* pWork, int width, int kernelSize,
-                              int anchor, int borderType, float borderValue);
-int BorderRowFilterK3_32f_C3R(const float* pSrcRow, float* pWork, int width, int kernelSize,
-                              int anchor, int borderType, const float* pBorderValue);
-int BorderRowFilterK5_32f_C3R(const float* pSrcRow, float* pWork, int width, int kernelSize,
-                              int anchor, int borderType, const float* pBorderValue);
-int BorderRowFilterKN_32f_C3R(const float* pSrcRow, float* pWork, int width, int kernelSize,
-                              int anchor, int borderType, const float* pBorderValue);
+#define RYM_ROW_EDGE_ONE(NAME, VALUE, T, C, K) RYM_ROW_EDGE_SIGNATURE(NAME, VALUE, T);
+RYM_ROW_EDGE_BUILDERS(RYM_ROW_EDGE_BOTH, RYM_ROW_EDGE_ONE)
+#undef RYM_ROW_EDGE_ONE
 
 }  // namespace rym

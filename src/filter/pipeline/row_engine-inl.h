@@ -16,6 +16,7 @@
 #include "filter/pipeline/row_edges.h"
 #include "filter/pipeline/row_kernels-inl.h"
 #include "filter/pipeline/row_stage.h"
+#include "filter/pipeline/row_walk.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
@@ -47,10 +48,7 @@ int RowStageRunT(const RowStageDesc& d) {
   const T* border = static_cast<const T*>(d.border);
   const int w = d.w, K = d.K, a = d.a;
   const int r = K - 1 - a;
-  const int64_t nl = a < w ? a : w;
   const int64_t M = w - K + 1 > 0 ? w - K + 1 : 0;
-  const int64_t rr = (K - 1 - a) < (w - a) ? (K - 1 - a) : (w - a);
-  const int64_t nr = rr > 0 ? rr : 0;
   int64_t n1 = d.plan.n1 < M ? d.plan.n1 : M;
   int64_t n2 = d.plan.n2 < M - n1 ? d.plan.n2 : M - n1;
   const int64_t n3 = M - n1 - n2;
@@ -110,31 +108,23 @@ int RowStageRunT(const RowStageDesc& d) {
     }
     return 0;
   }
-  const RowEdgePlan edges(w, K, a, d.code);
-  const int R = C * edges.right;
-  for (int32_t y = 0; y < d.h; ++y) {
-    T* out = static_cast<T*>(d.dst[y]);
-    if (!out && d.nullRowStops) return -8;
-    const T* row = src + ptrdiff_t(y) * d.srcStep;
-    if (edges.usable()) {
-      edges.GatherLeft<T, C>(row, edge, border);
-    } else {
-      BuildRowEdges<T, C>(row, edge, w, K, a, d.code, border);
-    }
-    RowApplyPrepared<T>(edgeP, edge, C, out, size_t(nl * C), d.taps);
-    T* o = out + nl * C;
+  auto ends = [&](const T* window, T* o, int64_t n) {
+    RowApplyPrepared<T>(edgeP, window, C, o, size_t(n * C), d.taps);
+  };
+  auto middle = [&](const T* row, T* o, int64_t) {
     if (asOne) {
       RowApplyPrepared<T>(*first, row, C, o, size_t(M * C), d.taps);
-    } else {
-      RowApplyPrepared<T>(mid1P, row, C, o, size_t(n1 * C), d.taps);
-      RowApplyPrepared<T>(mid2P, row + n1 * C, C, o + n1 * C, size_t(n2 * C), d.taps);
-      RowApplyPrepared<T>(restP, row + (n1 + n2) * C, C, o + (n1 + n2) * C, size_t(n3 * C),
-                          d.taps);
+      return;
     }
-    if (edges.usable()) edges.GatherRest<T, C>(row, edge, border);
-    RowApplyPrepared<T>(edgeP, edge + R, C, out + (nl + M) * C, size_t(nr * C), d.taps);
-  }
-  return 0;
+    RowApplyPrepared<T>(mid1P, row, C, o, size_t(n1 * C), d.taps);
+    RowApplyPrepared<T>(mid2P, row + n1 * C, C, o + n1 * C, size_t(n2 * C), d.taps);
+    RowApplyPrepared<T>(restP, row + (n1 + n2) * C, C, o + (n1 + n2) * C, size_t(n3 * C),
+                        d.taps);
+  };
+  const RowWalk<T, T, void* const*> walk{src, d.srcStep, d.dst, w,      d.h,
+                                         K,   a,         d.code, border, edge,
+                                         d.nullRowStops};
+  return WalkRows<C>(walk, ends, middle) ? 0 : -8;
 }
 
 // One run of outputs by one chain (the interior kernels).

@@ -8,14 +8,5 @@
 
 #if HWY_ONCE
 #include "filter/pipeline/row_stage.h"
-
-namespace rym {
-HWY_EXPORT(RowStageRun16s);
-HWY_EXPORT(RowChainRun16s);
-
-int RowStageRun_16s(const RowStageDesc& d) { return HWY_DYNAMIC_DISPATCH(RowStageRun16s)(d); }
-void RowChainRun_16s(const RowChain& c, const int16_t* src, int16_t* out, size_t n, const RowTaps& t) {
-  HWY_DYNAMIC_DISPATCH(RowChainRun16s)(c, src, out, n, t);
-}
-}  // namespace rym
+RYM_ROW_ENGINE_DISPATCH(16s, int16_t)
 #endif

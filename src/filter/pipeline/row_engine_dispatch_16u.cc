@@ -8,14 +8,5 @@
 
 #if HWY_ONCE
 #include "filter/pipeline/row_stage.h"
-
-namespace rym {
-HWY_EXPORT(RowStageRun16u);
-HWY_EXPORT(RowChainRun16u);
-
-int RowStageRun_16u(const RowStageDesc& d) { return HWY_DYNAMIC_DISPATCH(RowStageRun16u)(d); }
-void RowChainRun_16u(const RowChain& c, const uint16_t* src, uint16_t* out, size_t n, const RowTaps& t) {
-  HWY_DYNAMIC_DISPATCH(RowChainRun16u)(c, src, out, n, t);
-}
-}  // namespace rym
+RYM_ROW_ENGINE_DISPATCH(16u, uint16_t)
 #endif

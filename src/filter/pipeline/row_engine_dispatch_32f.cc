@@ -8,14 +8,5 @@
 
 #if HWY_ONCE
 #include "filter/pipeline/row_stage.h"
-
-namespace rym {
-HWY_EXPORT(RowStageRun32f);
-HWY_EXPORT(RowChainRun32f);
-
-int RowStageRun_32f(const RowStageDesc& d) { return HWY_DYNAMIC_DISPATCH(RowStageRun32f)(d); }
-void RowChainRun_32f(const RowChain& c, const float* src, float* out, size_t n, const RowTaps& t) {
-  HWY_DYNAMIC_DISPATCH(RowChainRun32f)(c, src, out, n, t);
-}
-}  // namespace rym
+RYM_ROW_ENGINE_DISPATCH(32f, float)
 #endif

@@ -12,85 +12,31 @@
 #include <cstdint>
 
 #include "common/align.h"
+#include "filter/pipeline/row_names.h"
 #include "rymcv.h"
 
 namespace rym {
 
-// ---- per-type drivers (srcStep in bytes) ----
-RymResult RowPipe_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roiSize,
-                          const int16_t* pKernel, int kernelSize, int anchor, int borderType,
-                          int16_t borderValue, int divisor, uint8_t* pBuffer);
-RymResult RowPipe_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roiSize,
-                          const int16_t* pKernel, int kernelSize, int anchor, int borderType,
-                          const int16_t* pBorderValue, int divisor, uint8_t* pBuffer);
-RymResult RowPipe_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roiSize,
-                          const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
-                          uint16_t borderValue, int divisor, uint8_t* pBuffer);
-RymResult RowPipe_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roiSize,
-                          const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
-                          const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer);
-RymResult RowPipe_32f_C1R(const float* pSrc, int srcStep, float** ppDst, RymSize32 roiSize,
-                          const float* pTaps, int kernelSize, int anchor, int borderType,
-                          float borderValue, float* pWork);
-RymResult RowPipe_32f_C3R(const float* pSrc, int srcStep, float** ppDst, RymSize32 roiSize,
-                          const float* pTaps, int kernelSize, int anchor, int borderType,
-                          const float* pBorderValue, float* pWork);
-
-// ---- per-size drivers (srcStep in elements) ----
-RymResult RowPipeK3_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                            RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                            int16_t borderValue, int divisor);
+// The per-type drivers (srcStep in bytes: RowPipe_16s_C1R .. RowPipe_32f_C3R) and the per-size
+// drivers (srcStep in elements) that only route a call to the stage of their size are
+// declared in row_names.h. The per-size drivers with work of their own:
 RymResult RowPipeK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
                             RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
                             int16_t borderValue, int divisor);
-RymResult RowPipeKN_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                            RymSize32 roiSize, const int16_t* pKernel, int kernelSize, int anchor,
-                            int borderType, int16_t borderValue, int divisor);
-RymResult RowPipeK3_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                            RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                            const int16_t* pBorderValue, int divisor);
-RymResult RowPipeK5_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                            RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                            const int16_t* pBorderValue, int divisor);
-RymResult RowPipeKN_16s_C3R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                            RymSize32 roiSize, const int16_t* pKernel, int kernelSize, int anchor,
-                            int borderType, const int16_t* pBorderValue, int divisor);
-RymResult RowPipeK3_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roiSize,
-                            const uint16_t* pKernel, int anchor, int borderType,
-                            uint16_t borderValue, int divisor, uint8_t* pBuffer);
-RymResult RowPipeK5_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roiSize,
-                            const uint16_t* pKernel, int anchor, int borderType,
-                            uint16_t borderValue, int divisor, uint8_t* pBuffer);
 RymResult RowPipeKN_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roiSize,
                             const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
                             uint16_t borderValue, int divisor, uint8_t* pBuffer);
 RymResult RowPipeK3_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roiSize,
                             const uint16_t* pKernel, int anchor, int borderType,
                             const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer);
-RymResult RowPipeK5_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roiSize,
-                            const uint16_t* pKernel, int anchor, int borderType,
-                            const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer);
-RymResult RowPipeKN_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roiSize,
-                            const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
-                            const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer);
-RymResult RowPipeK3_32f_C1R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
-                            RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
-                            float borderValue);
-RymResult RowPipeK5_32f_C1R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
-                            RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
-                            float borderValue);
 RymResult RowPipeKN_32f_C1R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
                             RymSize32 roiSize, const float* pTaps, int kernelSize, int anchor,
                             int borderType, float borderValue);
-RymResult RowPipeK3_32f_C3R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
-                            RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
-                            const float* pBorderValue);
-RymResult RowPipeK5_32f_C3R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
-                            RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
-                            const float* pBorderValue);
-RymResult RowPipeKN_32f_C3R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
-                            RymSize32 roiSize, const float* pTaps, int kernelSize, int anchor,
-                            int borderType, const float* pBorderValue);
+
+// Tap j of pKernel as `copies` equal floats, block after block, where the 16u stages of
+// kernel size K and C channels find their taps in pBuffer. Returns the block.
+const float* FloatTapBlock16u(uint8_t* pBuffer, const uint16_t* pKernel, int K, int C,
+                              int copies);
 
 // ---- row stages (srcStep in elements); each returns 0 ----
 int RowStageK3_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, RymSize32 roiSize,
@@ -157,13 +103,9 @@ void RowInteriorKN_32f_C1R(const float* pSrcRow, float* pDstRow, int count, cons
 // fused chain; pTaps holds tap j as four equal floats.
 void RowInteriorKN_16u_C1R(const uint16_t* pSrcRow, uint16_t* pDstRow, int count,
                            const float* pTaps, int kernelSize, int divisor);
-// 16s five taps; pTapBlock as the kernel-size-5 driver lays it out for narrow rows.
-void RowKernelK5Int_16s(const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock,
-                        int count);
-void RowKernelK5Float_16s(const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock,
-                          int count);
-void RowKernelK5FloatSym_16s(const int16_t* pSrcRow, int16_t* pDstRow, const uint8_t* pTapBlock,
-                             int count);
+// The 16s five-tap kernels of narrow rows (RowKernelK5Int_16s, RowKernelK5Float_16s,
+// RowKernelK5FloatSym_16s: row_names.h, second names of those in rows8u_k5_16s.h) read
+// pTapBlock as the kernel-size-5 driver lays it out.
 
 // 1 when any of the first `count` row pointers is not a multiple of 32 (stopping at the
 // first such pointer), 0 otherwise; a count below 1 gives 0. Column kernels use aligned

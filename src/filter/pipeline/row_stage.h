@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "rymcv.h"
+
 namespace rym {
 
 // Per-output arithmetic. e_j is window element j (a float), k_j a tap; "then x r" means a
@@ -84,6 +86,27 @@ struct RowStageDesc {
   RowZonePlan plan;
 };
 
+// The descriptor of a call's geometry: C-channel rows of T, kernel size K, anchor a, border
+// code and values, the edge buffer; the stage adds its taps and zone plan.
+template <typename T, typename B>
+RowStageDesc MakeRowStageDesc(const T* src, ptrdiff_t step, T* const* dst, RymSize32 roi, int K,
+                              int a, int code, const B* border, int channels, void* edge) {
+  RowStageDesc d;
+  d.src = src;
+  d.srcStep = step;
+  d.dst = reinterpret_cast<void* const*>(dst);
+  d.w = roi.width;
+  d.h = roi.height;
+  d.K = K;
+  d.a = a;
+  d.code = code;
+  d.border = border;
+  d.channels = channels;
+  d.edge = edge;
+  d.taps.K = K;
+  return d;
+}
+
 // Per-target engines: every row of the region. Return 0, or -8 at a null row when
 // nullRowStops is set.
 int RowStageRun_16s(const RowStageDesc& d);
@@ -106,3 +129,15 @@ inline RowChain Chain(int32_t shape, bool scaled = false, bool timesR = false) {
 }
 
 }  // namespace rym
+
+// The dispatch of one element type's engine and chains (t: 16s, 16u or 32f; T its element),
+// for the HWY_ONCE part of its foreach_target unit.
+#define RYM_ROW_ENGINE_DISPATCH(t, T)                                                          \
+  namespace rym {                                                                              \
+  HWY_EXPORT(RowStageRun##t);                                                                  \
+  HWY_EXPORT(RowChainRun##t);                                                                  \
+  int RowStageRun_##t(const RowStageDesc& d) { return HWY_DYNAMIC_DISPATCH(RowStageRun##t)(d); } \
+  void RowChainRun_##t(const RowChain& c, const T* src, T* out, size_t n, const RowTaps& taps) { \
+    HWY_DYNAMIC_DISPATCH(RowChainRun##t)(c, src, out, n, taps);                               \
+  }                                                                                            \
+  }  // namespace rym

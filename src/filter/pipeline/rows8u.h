@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "filter/pipeline/row_edges.h"
+#include "filter/pipeline/row_names.h"
 #include "rymcv.h"
 
 namespace rym {
@@ -30,84 +32,38 @@ RymResult RowPipe_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, R
 int64_t RowPipeBufferSize_8u16s_C1R(int kernelSize);
 int64_t RowPipeBufferSize_8u16s_C3R(int kernelSize);
 
-// ---- Per-size drivers (srcStep in bytes, which for 8u are elements) ----------------------
-RymResult RowPipeK3_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                              RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                              uint8_t borderValue, int divisor);
-RymResult RowPipeK5_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                              RymSize32 roiSize, const int16_t* pTaps, int anchor, int borderType,
-                              uint8_t borderValue, int divisor);
-RymResult RowPipeKN_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                              RymSize32 roiSize, const int16_t* pTaps, int kernelSize, int anchor,
-                              int borderType, uint8_t borderValue, int divisor);
-RymResult RowPipeK3_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                              RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                              const uint8_t* pBorderValue, int divisor);
-RymResult RowPipeK5_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                              RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                              const uint8_t* pBorderValue, int divisor);
-RymResult RowPipeKN_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                              RymSize32 roiSize, const int16_t* pKernel, int kernelSize, int anchor,
-                              int borderType, const uint8_t* pBorderValue, int divisor);
+// ---- Per-size drivers (srcStep in bytes, which for 8u are elements; row_names.h) ---------
+// One-channel rows of kRow8uWideFromC1 pixels and more take the wide stage (size 3 has one
+// stage), three-channel rows wider than kRow8uNarrowUpToC3 pixels the wide one.
+constexpr int kRow8uWideFromC1 = 256;
+constexpr int kRow8uNarrowUpToC3 = 512;
 
-// ---- Row stages --------------------------------------------------------------------------
+// The stages of the 8u16s row pass (one-channel, then three-channel; the wide form, then the
+// narrow one). Every per-type and per-size driver classifies its call once into one of them,
+// and every named stage is a thin wrapper (row_names.h) over RunRow8uStage.
+enum class Row8uStageId : int32_t {
+  kK3C1, kK5C1, kK5C1Narrow, kKNC1, kKNC1Narrow,
+  kK3C3, kK3C3Narrow, kK5C3, kK5C3Narrow, kKNC3, kKNC3Narrow,
+};
+Row8uStageId PickRow8uStage(int kernelSize, int width, int C);
+// pValues: the C border values; the fixed-size stages take kernelSize 3 or 5.
+RymResult RunRow8uStage(Row8uStageId id, const uint8_t* pSrc, int srcStep, int16_t** ppDst,
+                        uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
+                        int kernelSize, int anchor, int borderType, const uint8_t* pValues,
+                        int divisor);
+
+// ---- Row stages (RowStageK3_8u16s_C1R .. RowStageKN_8u16s_C3R_Narrow, row_names.h) ------
 // The narrow stages return rymErrNullPointer at the first null ppDst[y] (earlier rows are
-// written); the wide stages rely on the caller's check of every row pointer.
-RymResult RowStageK3_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                               RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                               uint8_t borderValue, int divisor);
-// Wide: pTaps is the driver's integer tap block (block j: tap j sixteen times, then the
-// groups of four taps); pWork is the edge-buffer area behind it.
-RymResult RowStageK5_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pWork,
-                               RymSize32 roiSize, const int16_t* pTaps, int anchor, int borderType,
-                               uint8_t borderValue, int divisor);
-RymResult RowStageK5_8u16s_C1R_Narrow(const uint8_t* pSrc, int srcStep, int16_t** ppDst,
-                                      uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                      int anchor, int borderType, uint8_t borderValue, int divisor);
-RymResult RowStageKN_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pWork,
-                               RymSize32 roiSize, const int16_t* pTaps, int kernelSize, int anchor,
-                               int borderType, uint8_t borderValue, int divisor);
-RymResult RowStageKN_8u16s_C1R_Narrow(const uint8_t* pSrc, int srcStep, int16_t** ppDst,
-                                      uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                      int kernelSize, int anchor, int borderType,
-                                      uint8_t borderValue, int divisor);
-
-RymResult RowStageK3_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                               RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                               const uint8_t* pBorderValue, int divisor);
-RymResult RowStageK3_8u16s_C3R_Narrow(const uint8_t* pSrc, int srcStep, int16_t** ppDst,
-                                      uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                      int anchor, int borderType, const uint8_t* pBorderValue,
-                                      int divisor);
-RymResult RowStageK5_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                               RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                               const uint8_t* pBorderValue, int divisor);
-RymResult RowStageK5_8u16s_C3R_Narrow(const uint8_t* pSrc, int srcStep, int16_t** ppDst,
-                                      uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                      int anchor, int borderType, const uint8_t* pBorderValue,
-                                      int divisor);
-RymResult RowStageKN_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                               RymSize32 roiSize, const int16_t* pKernel, int kernelSize, int anchor,
-                               int borderType, const uint8_t* pBorderValue, int divisor);
-RymResult RowStageKN_8u16s_C3R_Narrow(const uint8_t* pSrc, int srcStep, int16_t** ppDst,
-                                      uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                      int kernelSize, int anchor, int borderType,
-                                      const uint8_t* pBorderValue, int divisor);
+// written); the wide stages rely on the caller's check of every row pointer. The wide
+// one-channel stages of sizes 5 and N take as pKernel the per-type driver's integer tap
+// block (block j: tap j sixteen times, then the groups of four taps) and as pBuffer the
+// edge-buffer area behind it.
 
 // ---- Edge-buffer builders ----------------------------------------------------------------
 // For w >= k: e(-a) .. e(k-2), then e(w-k+1) .. e(w+r-1), returning R = a + k - 1; for
 // w < k the whole bordered row e(-a) .. e(w+r-1), returning R = a (three-channel builders
 // count R in bytes). Only bytes the side flags allow are read beyond the row.
-int32_t BorderRowFilterK3_8u_C1R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
-                                 int anchor, int borderType, uint8_t borderValue);
-int32_t BorderRowFilterKN_8u_C1R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
-                                 int anchor, int borderType, uint8_t borderValue);
-int32_t BorderRowFilterK3_8u_C3R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
-                                 int anchor, int borderType, const uint8_t* pBorderValue);
-int32_t BorderRowFilterK5_8u_C3R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
-                                 int anchor, int borderType, const uint8_t* pBorderValue);
-int32_t BorderRowFilterKN_8u_C3R(const uint8_t* pSrcRow, uint8_t* pWork, int width, int kernelSize,
-                                 int anchor, int borderType, const uint8_t* pBorderValue);
+// They are BuildRowEdges of row_edges.h, declared with the other builders there.
 
 // ---- Interior kernels (one dispatch per row) ---------------------------------------------
 // Exact integer sums: out[m] from pixels m .. m + k - 1 (three channels: per channel).

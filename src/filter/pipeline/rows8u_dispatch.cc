@@ -17,6 +17,28 @@
 namespace rym {
 HWY_EXPORT(ExactRow8u16s);
 
+namespace {
+
+// The first form whose conditions the plan meets, in the order of speed.
+RowExactForm ExactFormOf(const RowExactPlan& p) {
+  using F = RowExactForm;
+  const int64_t K = p.K;
+  const bool c1 = p.C == 1;
+  if (p.byteTaps && c1 && K == 5) return F::kBytePairsK5C1;
+  if (p.byteTaps && c1 && K % 2 == 1 && (K - 1) / 2 <= kMaxBytePairM) return F::kBytePairsC1;
+  if (p.narrowSums) return F::kNarrowSums;
+  if (!p.noClamp || K > kMaxPairTaps) return F::kPlain;
+  if (c1 && K == 5) return p.taps[0] == p.taps[4 * p.stride] ? F::kEndsK5C1 : F::kPairsK5C1;
+  const bool equalEnds3 = K == 3 && p.taps[0] == p.taps[2 * p.stride];
+  if (c1 && equalEnds3) return F::kEndsK3C1;
+  if (c1 && K % 2 == 1) return F::kPairsC1;
+  if (K == 5) return p.symmetric ? F::kSymK5EvenOdd : F::kPairsK5;
+  if (equalEnds3) return F::kEndsPairsK3;
+  return K == 3 ? F::kPairsK3 : F::kPairs;
+}
+
+}  // namespace
+
 RowExactPlan PlanRowExact(const int16_t* taps, int64_t stride, int64_t K, int64_t C, float s) {
   RowExactPlan p;
   p.taps = taps;
@@ -50,6 +72,7 @@ RowExactPlan PlanRowExact(const int16_t* taps, int64_t stride, int64_t K, int64_
       if (a == 1.0f / float(1 << k)) p.pow2 = k;
     }
   }
+  p.form = ExactFormOf(p);
   return p;
 }
 

@@ -7,18 +7,13 @@
 #include "common/align.h"
 #include "common/divisor.h"
 #include "common/status.h"
-#include "filter/pipeline/kernel_size.h"
 #include "filter/pipeline/rows8u.h"
-#include "filter/pipeline/rows8u_edges.h"
 #include "filter/pipeline/rows8u_internal.h"
 #include "filter/pipeline/rows8u_math.h"
-#include "filter/pipeline/row_edges.h"
+#include "filter/pipeline/row_walk.h"
 
 namespace rym {
 namespace {
-
-constexpr int kWideFromC1 = 256;   // one-channel rows of this width take the wide stage
-constexpr int kNarrowUpToC3 = 512; // three-channel rows up to this width take the narrow one
 
 // Where a narrow stage keeps its tap blocks in the work buffer: from the first 16-byte
 // boundary after its edge buffer (edgeBytes in front), tap j at taps + tapBytes j, the
@@ -54,6 +49,40 @@ enum class RowForm {
   kWideC3,   // three channels, wide: pre-scaled taps with fused steps in the blocks
 };
 
+// Where a stage finds its taps: the caller's (stride 1), the per-type driver's wide block
+// (stride 16), or the narrow blocks it writes itself, or single-precision pre-scaled copies
+// on the stack (fixed sizes) or behind the edge buffer (general size).
+enum class RowTapPlace { kKernel, kWideBlock, kNarrow, kScaledStack, kScaledBuffer };
+
+// One stage: the rows of the table below are the named stages.
+struct Row8uStage {
+  int C;
+  RowForm form;
+  RowTapPlace taps;
+  bool general;    // the general-size stage (its narrow layout)
+  bool checkRows;  // narrow stages stop at a null row pointer
+};
+
+// In the order of Row8uStageId.
+constexpr Row8uStage kRow8uStages[] = {
+    {1, RowForm::kExact, RowTapPlace::kKernel, false, false},        // K3, one channel
+    {1, RowForm::kSplitK5, RowTapPlace::kWideBlock, false, false},   // K5
+    {1, RowForm::kExact, RowTapPlace::kNarrow, false, true},         // K5 narrow
+    {1, RowForm::kExact, RowTapPlace::kWideBlock, true, false},      // KN
+    {1, RowForm::kExact, RowTapPlace::kNarrow, true, true},          // KN narrow
+    {3, RowForm::kWideC3, RowTapPlace::kScaledStack, false, false},  // K3, three channels
+    {3, RowForm::kExact, RowTapPlace::kNarrow, false, true},         // K3 narrow
+    {3, RowForm::kWideC3, RowTapPlace::kScaledStack, false, false},  // K5
+    {3, RowForm::kExact, RowTapPlace::kNarrow, false, true},         // K5 narrow
+    {3, RowForm::kWideC3, RowTapPlace::kScaledBuffer, true, false},  // KN
+    {3, RowForm::kExact, RowTapPlace::kNarrow, true, true},          // KN narrow
+};
+
+NarrowTapLayout NarrowLayout(int C, int64_t K, bool general) {
+  if (general) return C == 3 ? NarrowLayoutKNC3(K) : NarrowLayoutKNC1(K);
+  return C == 1 ? kNarrowK5C1 : K == 3 ? kNarrowK3C3 : kNarrowK5C3;
+}
+
 struct StageArgs {
   const uint8_t* src;
   int64_t srcStep;
@@ -66,66 +95,104 @@ struct StageArgs {
   int borderType;
   const uint8_t* values;  // channel border values
   int divisor;
-  bool checkRows;                     // narrow stages stop at a null row pointer
-  const float* scaledTaps = nullptr;  // kWideC3 blocks
-  bool sharedK5Builder = false;       // the wide five-tap stage's edge buffer
+  bool checkRows;
+  const float* scaledTaps;  // kWideC3 blocks
+};
+
+// How a single output (an end of a row, or what a block form leaves) is formed.
+enum class RowSingle {
+  kUnrolled,  // sizes 3 and 5 without a clamp: int32 sums of the gathered taps
+  kWide,      // kWideC3: the pre-scaled chain of the size
+  kExact32,   // no clamp: int32 sums
+  kExact64,   // int64 sums, saturated
+};
+
+// The choices of one call, made once: the form (a stage's form gives way to the exact one
+// where their values agree), the exact kernel's plan and the rule of single outputs.
+struct Row8uPlan {
+  RowForm form;
+  RowExactPlan exact;
+  float s;
+  RowSingle single;
+  bool wideInRange;  // kWideC3: no pre-scaled chain can reach the int16 limits
+  int wideKind;      // kWideC3: the fused chain of kind 3, 5 or 0 (grouped general chain)
+  int32_t t5[5];
 };
 
 template <int C>
-RymResult RunRowStage(const StageArgs& g, RowForm form) {
-  const int64_t w = g.width, K = g.K, a = g.anchor, r = K - 1 - a;
-  const int64_t ts = g.tapStride;
-  const float s = FloatReciprocal(g.divisor);
-  const RowExactPlan plan = PlanRowExact(g.taps, ts, K, C, s);
-  const bool fits = plan.fits;
+Row8uPlan PlanRow8u(const StageArgs& g, RowForm form) {
+  Row8uPlan p;
+  const int64_t K = g.K, ts = g.tapStride;
+  p.s = FloatReciprocal(g.divisor);
+  p.exact = PlanRowExact(g.taps, ts, K, C, p.s);
   // With a power-of-two divisor and sums below 2^24 every product, fused step and scaling of
   // the three-channel wide forms is exact, so they give the exact form's values.
   if (form == RowForm::kWideC3 && IsPowerOfTwoDivisor(g.divisor)) {
     if (255 * AbsTapSum(g.taps, K, ts) < (int64_t(1) << 24)) form = RowForm::kExact;
   }
   // The split five-tap blocks equal the exact sums when the four-tap partial sums do.
-  if (form == RowForm::kSplitK5 && plan.splitIsExact) form = RowForm::kExact;
-
+  if (form == RowForm::kSplitK5 && p.exact.splitIsExact) form = RowForm::kExact;
+  p.form = form;
   // The taps of the common sizes gathered once, so the end outputs of a row need no strided
   // tap reads and no loop.
-  int32_t t5[5] = {0, 0, 0, 0, 0};
-  const bool unrolled = (K == 3 || K == 5) && plan.noClamp && form != RowForm::kWideC3;
-  for (int64_t j = 0; j < K && j < 5; ++j) t5[j] = g.taps[j * ts];
-
+  const bool unrolled = (K == 3 || K == 5) && p.exact.noClamp && form != RowForm::kWideC3;
+  p.single = unrolled                    ? RowSingle::kUnrolled
+             : form == RowForm::kWideC3 ? RowSingle::kWide
+             : p.exact.noClamp          ? RowSingle::kExact32
+                                        : RowSingle::kExact64;
+  for (int64_t j = 0; j < 5; ++j) p.t5[j] = j < K ? g.taps[j * ts] : 0;
   // The pre-scaled chains cannot reach the int16 limits when 255 * sum |ks| <= 32766 (their
   // roundings add far less than one).
-  bool wideInRange = false;
+  p.wideInRange = false;
   if (form == RowForm::kWideC3) {
     double bound = 0;
     for (int64_t j = 0; j < K; ++j) bound += std::fabs(double(g.scaledTaps[j]));
-    wideInRange = 255.0 * bound <= 32766.0;
+    p.wideInRange = 255.0 * bound <= 32766.0;
   }
+  p.wideKind = K == 3 ? 3 : K == 5 ? 5 : 0;
+  return p;
+}
 
-  // One output pixel from window b (C elements per pixel), by the form's single rule.
+template <int C>
+RymResult RunRowStage(const StageArgs& g, const Row8uPlan& p) {
+  const int64_t w = g.width, K = g.K, a = g.anchor;
+  const int64_t ts = g.tapStride;
+  const RowForm form = p.form;
+  const RowExactPlan& plan = p.exact;
+  const float s = p.s;
+  const bool fits = plan.fits;
+  const int32_t* t5 = p.t5;
+
+  // One output pixel from window b (C elements per pixel), by the plan's single rule.
   auto single = [&](const uint8_t* b, int16_t* out) {
-    if (unrolled) {
-      for (int c = 0; c < C; ++c) {
-        const uint8_t* q = b + c;
-        int32_t sum = t5[0] * q[0] + t5[1] * q[C] + t5[2] * q[2 * C];
-        if (K == 5) sum += t5[3] * q[3 * C] + t5[4] * q[4 * C];
-        out[c] = ScaleExactSumInRange(sum, s);
-      }
-      return;
-    }
     for (int c = 0; c < C; ++c) {
-      if (form == RowForm::kWideC3) {
-        const float v = K == 3   ? WideSingleK3(g.taps, b + c, C, s)
-                        : K == 5 ? WideSingleK5(g.taps, b + c, C, s)
-                                 : WideSingleKN(g.taps, K, b + c, C, s);
-        out[c] = ClampRoundToS16(v);
-      } else if (plan.noClamp) {
-        int32_t sum = 0;  // exact: 255 * sum |tap| < 2^31
-        for (int64_t j = 0; j < K; ++j) sum += int32_t(g.taps[j * ts]) * b[j * C + c];
-        out[c] = ScaleExactSumInRange(sum, s);
-      } else {
-        int64_t sum = 0;  // exact whatever the kernel; saturated below
-        for (int64_t j = 0; j < K; ++j) sum += int64_t(g.taps[j * ts]) * b[j * C + c];
-        out[c] = ScaleExactSum(sum, s);
+      const uint8_t* q = b + c;
+      switch (p.single) {
+        case RowSingle::kUnrolled: {
+          int32_t sum = t5[0] * q[0] + t5[1] * q[C] + t5[2] * q[2 * C];
+          if (K == 5) sum += t5[3] * q[3 * C] + t5[4] * q[4 * C];
+          out[c] = ScaleExactSumInRange(sum, s);
+          break;
+        }
+        case RowSingle::kWide: {
+          const float v = K == 3   ? WideSingleK3(g.taps, q, C, s)
+                          : K == 5 ? WideSingleK5(g.taps, q, C, s)
+                                   : WideSingleKN(g.taps, K, q, C, s);
+          out[c] = ClampRoundToS16(v);
+          break;
+        }
+        case RowSingle::kExact32: {
+          int32_t sum = 0;  // exact: 255 * sum |tap| < 2^31
+          for (int64_t j = 0; j < K; ++j) sum += int32_t(g.taps[j * ts]) * q[j * C];
+          out[c] = ScaleExactSumInRange(sum, s);
+          break;
+        }
+        case RowSingle::kExact64: {
+          int64_t sum = 0;  // exact whatever the kernel; saturated below
+          for (int64_t j = 0; j < K; ++j) sum += int64_t(g.taps[j * ts]) * q[j * C];
+          out[c] = ScaleExactSum(sum, s);
+          break;
+        }
       }
     }
   };
@@ -139,57 +206,30 @@ RymResult RunRowStage(const StageArgs& g, RowForm form) {
     }
   };
 
-  const RowEdgePlan edges(int(w), int(K), int(a), g.borderType);
-  for (int64_t y = 0; y < g.height; ++y) {
-    int16_t* dst = g.dst[y];
-    if (g.checkRows && !dst) return rymErrNullPointer;
-    const uint8_t* row = g.src + y * g.srcStep;
-    int64_t R = edges.right;
-    if (edges.usable()) {
-      edges.GatherLeft<uint8_t, C>(row, g.edge, g.values);
+  // Interior pixels [0, n) of a row by the form.
+  auto middle = [&](const uint8_t* row, int16_t* out, int64_t n) {
+    if (form == RowForm::kExact) {
+      exactRun(row, out, n);
+    } else if (form == RowForm::kSplitK5) {
+      const int64_t blocks = 16 * (n / 16);
+      RowSplitK5_8u16s(row, out, blocks, plan);
+      exactRun(row + blocks, out + blocks, n - blocks);
     } else {
-      R = (g.sharedK5Builder ? BorderRowFilter_8u16s_C1R(row, g.edge, int(w), 5, int(a),
-                                                         g.borderType, g.values[0])
-                             : BuildEdgePieces<uint8_t>(row, g.edge, w, C, K, a, g.borderType,
-                                                        g.values)) /
-          C;
+      // Eight-pixel blocks while at least nine interior pixels remain; kernel size 3 then
+      // takes one four-pixel block when five or more remain.
+      int64_t nb = n >= 9 ? 8 * ((n - 1) / 8) : 0;
+      if (K == 3 && n - nb >= 5) nb += 4;
+      RowWideBlock8u16s(row, out, nb * C, g.scaledTaps, K, p.wideKind, p.wideInRange);
+      for (int64_t i = nb; i < n; ++i) single(row + i * C, out + i * C);
     }
-    const int64_t left = a < w ? a : w;
-    for (int64_t x = 0; x < left; ++x) single(g.edge + x * C, dst + x * C);
-    int64_t done = left;
-    if (w >= K) {
-      const int64_t n = w - K + 1;
-      int16_t* out = dst + a * C;
-      if (form == RowForm::kExact) {
-        exactRun(row, out, n);
-      } else if (form == RowForm::kSplitK5) {
-        const int64_t blocks = 16 * (n / 16);
-        RowSplitK5_8u16s(row, out, blocks, plan);
-        exactRun(row + blocks, out + blocks, n - blocks);
-      } else {
-        // Eight-pixel blocks while at least nine interior pixels remain; kernel size 3 then
-        // takes one four-pixel block when five or more remain.
-        int64_t nb = n >= 9 ? 8 * ((n - 1) / 8) : 0;
-        if (K == 3 && n - nb >= 5) nb += 4;
-        const int kind = K == 3 ? 3 : K == 5 ? 5 : 0;
-        RowWideBlock8u16s(row, out, nb * C, g.scaledTaps, K, kind, wideInRange);
-        for (int64_t i = nb; i < n; ++i) single(row + i * C, out + i * C);
-      }
-      done = a + n;
-    }
-    if (edges.usable()) edges.GatherRest<uint8_t, C>(row, g.edge, g.values);
-    const int64_t rest = r < w - a ? r : w - a;
-    for (int64_t t = 0; t < rest; ++t) single(g.edge + (R + t) * C, dst + (done + t) * C);
-  }
-  return rymOk;
-}
-
-StageArgs MakeArgs(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* edge,
-                   RymSize32 roi, const int16_t* taps, int64_t tapStride, int K, int anchor,
-                   int borderType, const uint8_t* values, int divisor, bool checkRows) {
-  StageArgs g{pSrc,      srcStep, ppDst,  edge,       roi.width, roi.height, taps,
-              tapStride, K,       anchor, borderType, values,    divisor,    checkRows};
-  return g;
+  };
+  auto ends = [&](const uint8_t* window, int16_t* out, int64_t n) {
+    for (int64_t x = 0; x < n; ++x) single(window + x * C, out + x * C);
+  };
+  const RowWalk<uint8_t, int16_t> walk{g.src,        g.srcStep,  g.dst,      int32_t(w),
+                                       int32_t(g.height), int32_t(K), int32_t(a),
+                                       g.borderType, g.values,   g.edge,     g.checkRows};
+  return WalkRows<C>(walk, ends, middle) ? rymOk : rymErrNullPointer;
 }
 
 // The narrow one-channel tap blocks: tap j eight times (16 bytes a tap), the reciprocal as
@@ -228,31 +268,79 @@ void WriteNarrowTapsC3(uint8_t* pBuffer, const NarrowTapLayout& at, const int16_
   std::memcpy(T + at.scale, sc, 16);
 }
 
-template <int K>
-RymResult WideStageFixedC3(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                           RymSize32 roi, const int16_t* pKernel, int anchor, int borderType,
-                           const uint8_t* pBorderValue, int divisor) {
-  const float r = FloatReciprocal(divisor);
-  float ks[K];
-  for (int j = 0; j < K; ++j) ks[j] = float(pKernel[j]) * r;
-  if (roi.height < 1) return rymOk;
-  StageArgs g = MakeArgs(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, 1, K, anchor, borderType,
-                         pBorderValue, divisor, false);
-  g.scaledTaps = ks;
-  return RunRowStage<3>(g, RowForm::kWideC3);
+// Runs stage `st` of the table: its taps where it wants them, then the rows.
+template <int C>
+RymResult RunStage(const Row8uStage& st, const uint8_t* pSrc, int srcStep, int16_t** ppDst,
+                   uint8_t* pBuffer, RymSize32 roi, const int16_t* pKernel, int64_t K,
+                   int anchor, int borderType, const uint8_t* values, int divisor) {
+  const float s = FloatReciprocal(divisor);
+  float stackTaps[5];
+  const float* scaled = nullptr;
+  if (st.taps == RowTapPlace::kNarrow) {
+    const NarrowTapLayout at = NarrowLayout(C, K, st.general);
+    if (C == 1) WriteNarrowTapsC1(pBuffer, at, pKernel, K, s);
+    else WriteNarrowTapsC3(pBuffer, at, pKernel, K, s);
+  } else if (st.taps == RowTapPlace::kScaledStack || st.taps == RowTapPlace::kScaledBuffer) {
+    // The general size keeps them behind the edge buffer, where the narrow stage keeps its
+    // blocks.
+    float* ks = st.taps == RowTapPlace::kScaledStack
+                    ? stackTaps
+                    : reinterpret_cast<float*>(NarrowLayoutKNC3(K).Block(pBuffer));
+    for (int64_t j = 0; j < K; ++j) ks[j] = float(pKernel[j]) * s;
+    scaled = ks;
+  }
+  const int64_t tapStride = st.taps == RowTapPlace::kWideBlock ? 16 : 1;
+  const StageArgs g{pSrc,   srcStep,    ppDst,  pBuffer, roi.width,    roi.height, pKernel,
+                    tapStride, K,       anchor, borderType, values,    divisor,    st.checkRows,
+                    scaled};
+  return RunRowStage<C>(g, PlanRow8u<C>(g, st.form));
 }
 
 }  // namespace
 
+Row8uStageId PickRow8uStage(int kernelSize, int width, int C) {
+  using S = Row8uStageId;
+  if (C == 1) {
+    const bool wide = width >= kRow8uWideFromC1;
+    if (kernelSize == 3) return S::kK3C1;
+    if (kernelSize == 5) return wide ? S::kK5C1 : S::kK5C1Narrow;
+    return wide ? S::kKNC1 : S::kKNC1Narrow;
+  }
+  const bool wide = width > kRow8uNarrowUpToC3;
+  if (kernelSize == 3) return wide ? S::kK3C3 : S::kK3C3Narrow;
+  if (kernelSize == 5) return wide ? S::kK5C3 : S::kK5C3Narrow;
+  return wide ? S::kKNC3 : S::kKNC3Narrow;
+}
+
+RymResult RunRow8uStage(Row8uStageId id, const uint8_t* pSrc, int srcStep, int16_t** ppDst,
+                        uint8_t* pBuffer, RymSize32 roi, const int16_t* pKernel, int kernelSize,
+                        int anchor, int borderType, const uint8_t* pValues, int divisor) {
+  const Row8uStage& st = kRow8uStages[int(id)];
+  return st.C == 3 ? RunStage<3>(st, pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize,
+                                 anchor, borderType, pValues, divisor)
+                   : RunStage<1>(st, pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize,
+                                 anchor, borderType, pValues, divisor);
+}
+
 // ---- Interior kernels with the narrow tap blocks ---------------------------------------
+
+namespace {
+// The fixed-size narrow kernels read tap j (the first of its copies) and the reciprocal from
+// their stage's tap block.
+template <int C, int K>
+void ExactFromNarrowBlock(const NarrowTapLayout& at, const uint8_t* pSrcRow, int16_t* pDst,
+                          const uint8_t* pTapBlock, int64_t count) {
+  int16_t taps[K];
+  for (int j = 0; j < K; ++j) std::memcpy(&taps[j], pTapBlock + at.taps + at.tapBytes * j, 2);
+  float s;
+  std::memcpy(&s, pTapBlock + at.scale, 4);
+  RowExact8u16s(pSrcRow, pDst, count * C, taps, 1, K, C, s);
+}
+}  // namespace
 
 void RowKernelScaledK5_8u16s_C1(const uint8_t* pSrcRow, int16_t* pDst, const uint8_t* pTapBlock,
                                 int64_t count) {
-  int16_t taps[5];
-  for (int j = 0; j < 5; ++j) std::memcpy(&taps[j], pTapBlock + kNarrowK5C1.taps + 16 * j, 2);
-  float s;
-  std::memcpy(&s, pTapBlock + kNarrowK5C1.scale, 4);
-  RowExact8u16s(pSrcRow, pDst, count, taps, 1, 5, 1, s);
+  ExactFromNarrowBlock<1, 5>(kNarrowK5C1, pSrcRow, pDst, pTapBlock, count);
 }
 
 void RowKernelScaledKN_8u16s_C1(const uint8_t* pSrcRow, int16_t* pDst, const uint8_t* pTapArea,
@@ -265,194 +353,12 @@ void RowKernelScaledKN_8u16s_C1(const uint8_t* pSrcRow, int16_t* pDst, const uin
 
 void RowKernelScaledK3_8u16s_C3(const uint8_t* pSrcRow, int16_t* pDst, const uint8_t* pTapBlock,
                                 int64_t count) {
-  int16_t taps[3];
-  for (int j = 0; j < 3; ++j) std::memcpy(&taps[j], pTapBlock + kNarrowK3C3.taps + 32 * j, 2);
-  float s;
-  std::memcpy(&s, pTapBlock + kNarrowK3C3.scale, 4);
-  RowExact8u16s(pSrcRow, pDst, count * 3, taps, 1, 3, 3, s);
+  ExactFromNarrowBlock<3, 3>(kNarrowK3C3, pSrcRow, pDst, pTapBlock, count);
 }
 
 void RowKernelScaledK5_8u16s_C3(const uint8_t* pSrcRow, int16_t* pDst, const uint8_t* pTapBlock,
                                 int64_t count) {
-  int16_t taps[5];
-  for (int j = 0; j < 5; ++j) std::memcpy(&taps[j], pTapBlock + kNarrowK5C3.taps + 32 * j, 2);
-  float s;
-  std::memcpy(&s, pTapBlock + kNarrowK5C3.scale, 4);
-  RowExact8u16s(pSrcRow, pDst, count * 3, taps, 1, 5, 3, s);
-}
-
-// ---- One-channel stages ------------------------------------------------------------------
-
-RymResult RowStageK3_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                               RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                               uint8_t borderValue, int divisor) {
-  if (roiSize.height < 1) return rymOk;
-  return RunRowStage<1>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, 3, anchor,
-                                 borderType, &borderValue, divisor, false),
-                        RowForm::kExact);
-}
-
-RymResult RowStageK5_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pWork,
-                               RymSize32 roiSize, const int16_t* pTaps, int anchor, int borderType,
-                               uint8_t borderValue, int divisor) {
-  if (roiSize.height < 1) return rymOk;
-  StageArgs g = MakeArgs(pSrc, srcStep, ppDst, pWork, roiSize, pTaps, 16, 5, anchor, borderType,
-                         &borderValue, divisor, false);
-  g.sharedK5Builder = true;
-  return RunRowStage<1>(g, RowForm::kSplitK5);
-}
-
-RymResult RowStageK5_8u16s_C1R_Narrow(const uint8_t* pSrc, int srcStep, int16_t** ppDst,
-                                      uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                      int anchor, int borderType, uint8_t borderValue,
-                                      int divisor) {
-  WriteNarrowTapsC1(pBuffer, kNarrowK5C1, pKernel, 5, FloatReciprocal(divisor));
-  if (roiSize.height < 1) return rymOk;
-  return RunRowStage<1>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, 5, anchor,
-                                 borderType, &borderValue, divisor, true),
-                        RowForm::kExact);
-}
-
-RymResult RowStageKN_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pWork,
-                               RymSize32 roiSize, const int16_t* pTaps, int kernelSize, int anchor,
-                               int borderType, uint8_t borderValue, int divisor) {
-  if (roiSize.height < 1) return rymOk;
-  return RunRowStage<1>(MakeArgs(pSrc, srcStep, ppDst, pWork, roiSize, pTaps, 16, kernelSize,
-                                 anchor, borderType, &borderValue, divisor, false),
-                        RowForm::kExact);
-}
-
-RymResult RowStageKN_8u16s_C1R_Narrow(const uint8_t* pSrc, int srcStep, int16_t** ppDst,
-                                      uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                      int kernelSize, int anchor, int borderType,
-                                      uint8_t borderValue, int divisor) {
-  WriteNarrowTapsC1(pBuffer, NarrowLayoutKNC1(kernelSize), pKernel, kernelSize,
-                    FloatReciprocal(divisor));
-  if (roiSize.height < 1) return rymOk;
-  return RunRowStage<1>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, kernelSize,
-                                 anchor, borderType, &borderValue, divisor, true),
-                        RowForm::kExact);
-}
-
-// ---- Three-channel stages ----------------------------------------------------------------
-
-RymResult RowStageK3_8u16s_C3R_Narrow(const uint8_t* pSrc, int srcStep, int16_t** ppDst,
-                                      uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                      int anchor, int borderType, const uint8_t* pBorderValue,
-                                      int divisor) {
-  WriteNarrowTapsC3(pBuffer, kNarrowK3C3, pKernel, 3, FloatReciprocal(divisor));
-  return RunRowStage<3>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, 3, anchor,
-                                 borderType, pBorderValue, divisor, true),
-                        RowForm::kExact);
-}
-
-RymResult RowStageK5_8u16s_C3R_Narrow(const uint8_t* pSrc, int srcStep, int16_t** ppDst,
-                                      uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                      int anchor, int borderType, const uint8_t* pBorderValue,
-                                      int divisor) {
-  WriteNarrowTapsC3(pBuffer, kNarrowK5C3, pKernel, 5, FloatReciprocal(divisor));
-  return RunRowStage<3>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, 5, anchor,
-                                 borderType, pBorderValue, divisor, true),
-                        RowForm::kExact);
-}
-
-RymResult RowStageKN_8u16s_C3R_Narrow(const uint8_t* pSrc, int srcStep, int16_t** ppDst,
-                                      uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                      int kernelSize, int anchor, int borderType,
-                                      const uint8_t* pBorderValue, int divisor) {
-  WriteNarrowTapsC3(pBuffer, NarrowLayoutKNC3(kernelSize), pKernel, kernelSize,
-                    FloatReciprocal(divisor));
-  return RunRowStage<3>(MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, kernelSize,
-                                 anchor, borderType, pBorderValue, divisor, true),
-                        RowForm::kExact);
-}
-
-RymResult RowStageK3_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                               RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                               const uint8_t* pBorderValue, int divisor) {
-  return WideStageFixedC3<3>(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor, borderType,
-                             pBorderValue, divisor);
-}
-
-RymResult RowStageK5_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                               RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                               const uint8_t* pBorderValue, int divisor) {
-  return WideStageFixedC3<5>(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor, borderType,
-                             pBorderValue, divisor);
-}
-
-RymResult RowStageKN_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                               RymSize32 roiSize, const int16_t* pKernel, int kernelSize, int anchor,
-                               int borderType, const uint8_t* pBorderValue, int divisor) {
-  const int64_t K = kernelSize;
-  const float s = FloatReciprocal(divisor);
-  // The scaled taps live behind the edge buffer, where the narrow stage keeps its blocks.
-  float* ks = reinterpret_cast<float*>(NarrowLayoutKNC3(K).Block(pBuffer));
-  for (int64_t j = 0; j < K; ++j) ks[j] = float(pKernel[j]) * s;
-  if (roiSize.height < 1) return rymOk;
-  StageArgs g = MakeArgs(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, 1, kernelSize, anchor,
-                         borderType, pBorderValue, divisor, false);
-  g.scaledTaps = ks;
-  return RunRowStage<3>(g, RowForm::kWideC3);
-}
-
-// ---- Per-size drivers ----------------------------------------------------------------------
-
-RymResult RowPipeK3_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                              RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                              uint8_t borderValue, int divisor) {
-  return RowStageK3_8u16s_C1R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor, borderType,
-                              borderValue, divisor);
-}
-
-RymResult RowPipeK5_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                              RymSize32 roiSize, const int16_t* pTaps, int anchor, int borderType,
-                              uint8_t borderValue, int divisor) {
-  if (roiSize.width >= kWideFromC1)
-    return RowStageK5_8u16s_C1R(pSrc, srcStep, ppDst, pBuffer, roiSize, pTaps, anchor, borderType,
-                                borderValue, divisor);
-  return RowStageK5_8u16s_C1R_Narrow(pSrc, srcStep, ppDst, pBuffer, roiSize, pTaps, anchor,
-                                     borderType, borderValue, divisor);
-}
-
-RymResult RowPipeKN_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                              RymSize32 roiSize, const int16_t* pTaps, int kernelSize, int anchor,
-                              int borderType, uint8_t borderValue, int divisor) {
-  if (roiSize.width >= kWideFromC1)
-    return RowStageKN_8u16s_C1R(pSrc, srcStep, ppDst, pBuffer, roiSize, pTaps, kernelSize, anchor,
-                                borderType, borderValue, divisor);
-  return RowStageKN_8u16s_C1R_Narrow(pSrc, srcStep, ppDst, pBuffer, roiSize, pTaps, kernelSize,
-                                     anchor, borderType, borderValue, divisor);
-}
-
-RymResult RowPipeK3_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                              RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                              const uint8_t* pBorderValue, int divisor) {
-  if (roiSize.width > kNarrowUpToC3)
-    return RowStageK3_8u16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                                borderType, pBorderValue, divisor);
-  return RowStageK3_8u16s_C3R_Narrow(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                                     borderType, pBorderValue, divisor);
-}
-
-RymResult RowPipeK5_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                              RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                              const uint8_t* pBorderValue, int divisor) {
-  if (roiSize.width > kNarrowUpToC3)
-    return RowStageK5_8u16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                                borderType, pBorderValue, divisor);
-  return RowStageK5_8u16s_C3R_Narrow(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                                     borderType, pBorderValue, divisor);
-}
-
-RymResult RowPipeKN_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                              RymSize32 roiSize, const int16_t* pKernel, int kernelSize, int anchor,
-                              int borderType, const uint8_t* pBorderValue, int divisor) {
-  if (roiSize.width > kNarrowUpToC3)
-    return RowStageKN_8u16s_C3R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, kernelSize,
-                                anchor, borderType, pBorderValue, divisor);
-  return RowStageKN_8u16s_C3R_Narrow(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, kernelSize,
-                                     anchor, borderType, pBorderValue, divisor);
+  ExactFromNarrowBlock<3, 5>(kNarrowK5C3, pSrcRow, pDst, pTapBlock, count);
 }
 
 // ---- Per-type drivers ----------------------------------------------------------------------
@@ -461,10 +367,12 @@ RymResult RowPipe_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, R
                             const int16_t* pKernel, int kernelSize, int anchor, int borderType,
                             uint8_t borderValue, int divisor, uint8_t* pBuffer) {
   RYM_RETURN_IF(divisor == 0, rymErrBadArgument);
+  const Row8uStageId id = PickRow8uStage(kernelSize, roiSize.width, 1);
   const int64_t K = kernelSize;
   const int16_t* taps = pKernel;
   uint8_t* work = pBuffer;
-  if (K != 3 && roiSize.width >= kWideFromC1) {
+  if (id == Row8uStageId::kK5C1 || id == Row8uStageId::kKNC1) {
+    // The wide stages' integer tap block, then their work area.
     const WideTapBlock block{K};
     uint8_t* T = AlignUp(pBuffer, 16);
     int16_t lanes[16];
@@ -479,21 +387,16 @@ RymResult RowPipe_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, R
     taps = reinterpret_cast<const int16_t*>(T);
     work = T + block.Bytes();
   }
-  auto call = [&](auto driver, auto... k) {
-    return driver(pSrc, srcStep, ppDst, work, roiSize, taps, k..., anchor, borderType,
-                  borderValue, divisor);
-  };
-  return BySize(kernelSize, call, RowPipeK3_8u16s_C1R, RowPipeK5_8u16s_C1R, RowPipeKN_8u16s_C1R);
+  return RunRow8uStage(id, pSrc, srcStep, ppDst, work, roiSize, taps, kernelSize, anchor,
+                       borderType, &borderValue, divisor);
 }
 
 RymResult RowPipe_8u16s_C3R(const uint8_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roiSize,
                             const int16_t* pKernel, int kernelSize, int anchor, int borderType,
                             const uint8_t* pBorderValue, int divisor, uint8_t* pBuffer) {
-  auto call = [&](auto driver, auto... k) {
-    return driver(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, k..., anchor, borderType,
-                  pBorderValue, divisor);
-  };
-  return BySize(kernelSize, call, RowPipeK3_8u16s_C3R, RowPipeK5_8u16s_C3R, RowPipeKN_8u16s_C3R);
+  return RunRow8uStage(PickRow8uStage(kernelSize, roiSize.width, 3), pSrc, srcStep, ppDst,
+                       pBuffer, roiSize, pKernel, kernelSize, anchor, borderType, pBorderValue,
+                       divisor);
 }
 
 // ---- Buffer sizes ----------------------------------------------------------------------------

@@ -118,9 +118,6 @@ HWY_NOINLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t 
   return VectorRun(n, N, [&](size_t e) { finish(sum(src + e), dst + e); });
 }
 
-// The largest (K - 1) / 2 of the byte-pair form below.
-constexpr size_t kMaxBytePairM = 16;
-
 // The tap lanes of the one-channel even/odd forms, m = 0 .. M: even outputs pair
 // (t(2m), t(2m + 1)), odd outputs (t(2m - 1), t(2m)), with t(-1) = 0 (tap(j) gives 0 for
 // j >= K); lanes(a, b) makes the vector of one pair.
@@ -199,10 +196,6 @@ HWY_NOINLINE size_t ExactRowBytePairsC1(const uint8_t* src, int16_t* dst, size_t
   if (pow2) return run(Pow2Rounder<decltype(d16)>(d16, p.pow2));
   return run(NarrowScaler<decltype(d16)>(d16, p.s));
 }
-
-// Pairwise multiply-adds of int32 sums that need no saturation (plan.noClamp) take at most
-// this many taps; longer kernels take the plain loop.
-constexpr size_t kMaxPairTaps = 32;
 
 // The scaling of exact int32 sums without a clamp: times s plus the rounding constant, or,
 // with a power-of-two s, the folded constant alone. Returns the f32 whose low pattern bits
@@ -401,31 +394,22 @@ HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n,
   size_t e = 0;
 #if HWY_TARGET != HWY_SCALAR
   size_t done = 0;
-  if (p.byteTaps && C == 1 && K == 5) {
-    done = ExactRowBytePairsC1<2>(src, dst, n, p);
-  } else if (p.byteTaps && C == 1 && K % 2 == 1 && (K - 1) / 2 <= kMaxBytePairM) {
-    done = ExactRowBytePairsC1<0>(src, dst, n, p);
-  } else if (p.narrowSums) {
-    done = ExactRowNarrowSums(src, dst, n, p);
-  } else if (p.noClamp && K <= kMaxPairTaps) {
-    if (C == 1 && K == 5 && p.taps[0] == p.taps[4 * stride]) {
-      done = ExactRowEndsC1<5>(src, dst, n, p);
-    } else if (C == 1 && K == 3 && p.taps[0] == p.taps[2 * stride]) {
-      done = ExactRowEndsC1<3>(src, dst, n, p);
-    } else if (C == 1 && K == 5) {
-      done = ExactRowPairsC1<2>(src, dst, n, p);
-    } else if (C == 1 && K % 2 == 1) {
-      done = ExactRowPairsC1<0>(src, dst, n, p);
-    } else if (K == 5 && p.symmetric) {
-      done = ExactRowSymK5EvenOdd(src, dst, n, p);
-    } else if (K == 5) {
-      done = ExactRowPairs<5>(src, dst, n, p);
-    } else if (K == 3) {
-      done = p.taps[0] == p.taps[2 * stride] ? ExactRowPairs<3, true>(src, dst, n, p)
-                                             : ExactRowPairs<3>(src, dst, n, p);
-    } else {
-      done = ExactRowPairs<0>(src, dst, n, p);
-    }
+  // The form is the plan's (PlanRowExact): the kernel does not choose again.
+  using F = RowExactForm;
+  switch (p.form) {
+    case F::kBytePairsK5C1: done = ExactRowBytePairsC1<2>(src, dst, n, p); break;
+    case F::kBytePairsC1: done = ExactRowBytePairsC1<0>(src, dst, n, p); break;
+    case F::kNarrowSums: done = ExactRowNarrowSums(src, dst, n, p); break;
+    case F::kEndsK5C1: done = ExactRowEndsC1<5>(src, dst, n, p); break;
+    case F::kEndsK3C1: done = ExactRowEndsC1<3>(src, dst, n, p); break;
+    case F::kPairsK5C1: done = ExactRowPairsC1<2>(src, dst, n, p); break;
+    case F::kPairsC1: done = ExactRowPairsC1<0>(src, dst, n, p); break;
+    case F::kSymK5EvenOdd: done = ExactRowSymK5EvenOdd(src, dst, n, p); break;
+    case F::kPairsK5: done = ExactRowPairs<5>(src, dst, n, p); break;
+    case F::kPairsK3: done = ExactRowPairs<3>(src, dst, n, p); break;
+    case F::kEndsPairsK3: done = ExactRowPairs<3, true>(src, dst, n, p); break;
+    case F::kPairs: done = ExactRowPairs<0>(src, dst, n, p); break;
+    case F::kPlain: break;
   }
   if (done == n) return;
 #endif

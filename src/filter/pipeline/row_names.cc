@@ -1,0 +1,54 @@
+// The row routines that only route a call (row_names.h), defined from its tables: each name
+// is a thin wrapper whose body is its table row's routine and arguments.
+#include <cstdint>
+
+#include "common/align.h"
+#include "filter/pipeline/kernel_size.h"
+#include "filter/pipeline/lowp_row.h"
+#include "filter/pipeline/row_names.h"
+#include "filter/pipeline/row_pass.h"
+#include "filter/pipeline/rows8u.h"
+#include "filter/pipeline/rows8u_k5_16s.h"
+
+namespace rym {
+
+// Argument lists of the routines the names run.
+
+#define RYM_ROW_FIXED_ARGS                                                                       \
+  (pSrc, srcStep, ppDst, pBuffer, roi, pKernel, anchor, borderType, borderValue, divisor)
+#define RYM_ROW_GENERAL_ARGS                                                                     \
+  (pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize, anchor, borderType, borderValue,     \
+   divisor)
+#define RYM_ROW_16U_ARGS(K, C, COPIES, KSIZE)                                                    \
+  (pSrc, srcStep, ppDst, roi, FloatTapBlock16u(pBuffer, pKernel, K, C, COPIES), KSIZE anchor,    \
+   borderType, borderValue, divisor, pBuffer)
+#define RYM_ROW_32F_ARGS(KSIZE)                                                                  \
+  (pSrc, srcStep, ppDst, pWork, roi, pTaps, KSIZE anchor, borderType, borderValue)
+#define RYM_ROW_KERNEL_K5_16S_ARGS (pSrcRow, pDstRow, pTapBlock, count)
+#define RYM_ROW8U_ARGS(STAGE, K, VALUES)                                                         \
+  (STAGE, pSrc, srcStep, ppDst, pBuffer, roi, pKernel, K, anchor, borderType, VALUES, divisor)
+#define RYM_KSIZE kernelSize,
+
+#define RYM_ROW_THIN(R, NAME, PARAMS, ROUTINE, ARGS)                                             \
+  R NAME PARAMS { return R(ROUTINE ARGS); }
+RYM_ROW_NAMES(RYM_ROW_THIN)
+#undef RYM_ROW_THIN
+
+// The per-size drivers' arguments; k... is the kernel size where the driver takes it.
+#define RYM_BY_SIZE_BUFFER_FIRST                                                                 \
+  (pSrc, srcStep >> 1, ppDst, pBuffer, roi, pKernel, k..., anchor, borderType, borderValue, divisor)
+#define RYM_BY_SIZE_BUFFER_LAST                                                                  \
+  (pSrc, srcStep >> 1, ppDst, roi, pKernel, k..., anchor, borderType, borderValue, divisor, pBuffer)
+#define RYM_BY_SIZE_32F                                                                          \
+  (pSrc, srcStep >> 2, ppDst, AlignUp<float>(pWork, 32), roi, pTaps, k..., anchor,               \
+   borderType, borderValue)
+
+#define RYM_ROW_BY_SIZE(NAME, PARAMS, ARGS, K3, K5, KN)                                          \
+  RymResult NAME PARAMS {                                                                        \
+    auto call = [&](auto driver, auto... k) { return RymResult(driver ARGS); };                  \
+    return BySize(kernelSize, call, K3, K5, KN);                                                 \
+  }
+RYM_ROW_PER_TYPE(RYM_ROW_BY_SIZE)
+#undef RYM_ROW_BY_SIZE
+
+}  // namespace rym
