@@ -26,15 +26,18 @@ void Run(benchmark::State& state, Fn fn) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n));
 }
 
-#define RYM_PAIR(kase, ours, base)                                                          \
-  void BM_##kase##_ours(benchmark::State& s) { Run(s, ours); }                              \
-  void BM_##kase##_base(benchmark::State& s) { Run(s, base); }                              \
-  BENCHMARK(BM_##kase##_ours)->Name(#kase "/ours")->ArgName("bytes")->Apply([](auto* b) {   \
-    for (int64_t n : kSizes) b->Arg(n);                                                     \
-  });                                                                                       \
-  BENCHMARK(BM_##kase##_base)->Name(#kase "/base")->ArgName("bytes")->Apply([](auto* b) {   \
-    for (int64_t n : kSizes) b->Arg(n);                                                     \
-  });
+// Each size of ours and of the baseline registered side by side, so that the two run
+// close together in time on a loaded machine.
+#define RYM_PAIR(kase, ours, base)                                                        \
+  void BM_##kase##_ours(benchmark::State& s) { Run(s, ours); }                            \
+  void BM_##kase##_base(benchmark::State& s) { Run(s, base); }                            \
+  const bool kRegistered_##kase = [] {                                                    \
+    for (int64_t n : kSizes) {                                                            \
+      benchmark::RegisterBenchmark(#kase "/ours", BM_##kase##_ours)->ArgName("bytes")->Arg(n); \
+      benchmark::RegisterBenchmark(#kase "/base", BM_##kase##_base)->ArgName("bytes")->Arg(n); \
+    }                                                                                     \
+    return true;                                                                          \
+  }();
 
 auto kMemset = [](const uint8_t*, uint8_t* d, size_t n) { std::memset(d, 0x5A, n); };
 auto kMemzero = [](const uint8_t*, uint8_t* d, size_t n) { std::memset(d, 0, n); };

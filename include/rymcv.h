@@ -2009,6 +2009,80 @@ RYM_API RymResult rymiFindPeaks3x3GetBufferSize_32f_C1R(int roiWidth, int* pBuff
 RYM_API RymResult rymiFindPeaks3x3GetBufferSize_32s_C1R(int roiWidth, int* pBufferSize);
 /* (end of corner and feature detection declarations) */
 
+/* ---- Harris corner response and line suppression ----
+ * Gradient filter of both operations. */
+typedef enum RymGradFilterKind {
+  rymGradFilterSobel = 2,   /* Sobel gradient, mask rymMask3x3 or rymMask5x5 */
+  rymGradFilterScharr = 5,  /* Scharr gradient, rymMask3x3 */
+  rymGradFilterCentral = 8  /* central differences p(x+1) - p(x-1), p(y-1) - p(y+1), rymMask3x3 */
+} RymGradFilterKind;
+
+/* Work-buffer bytes of rymiHarrisCorner_8u32f_C1R (dataType rymElem8u) or
+ * rymiHarrisCorner_32f_C1R (rymElem32f) for a region, mask and window, covering every filter
+ * kind and border code; rymiLineSuppressionGetBufferSize is the same query (rymElem8u for
+ * rymiLineSuppression_8u_C1R). Returns, checked in this order, the size written only on
+ * success: pBufferSize null rymErrNullPointer; width or height below 1 rymErrBadSize;
+ * filterMask not rymMask3x3 or rymMask5x5 rymErrBadMaskSize; dataType not rymElem8u or
+ * rymElem32f rymErrBadElemType; numChannels not 1 rymErrChannelCount; avgWndSize 0 or
+ * 2^31 and more rymErrBadSize; a size beyond int32 rymErrSizeOverLimit; rymOk. */
+RYM_API RymResult rymiHarrisCornerGetBufferSize(RymSize32 roiSize, int filterMask, uint32_t avgWndSize,
+                                                RymElemType dataType, int numChannels, int* pBufferSize);
+RYM_API RymResult rymiLineSuppressionGetBufferSize(RymSize32 roiSize, int filterMask, uint32_t avgWndSize,
+                                                   RymElemType dataType, int numChannels, int* pBufferSize);
+
+/* Harris corner response of every region pixel: the gradient (dx, dy) by filterKind, the
+ * means Sxx, Sxy, Syy of dx dx, dx dy, dy dy over the A x A window (A = avgWndSize; columns
+ * x - (A-1)/2 to x + A/2, rows likewise), then, in float with the fused steps rounded once,
+ * t = Sxx + Syy, d = fma(Sxx, Syy, -Sxy Sxy), u = k t, pDst = c fma(-u, t, d), where
+ * c = A^4 scale rounded once to float. Beyond the image the gradient takes its pixels from
+ * the border rule (rymBorderReplicate, rymBorderMirror, rymBorderConstant with borderValue,
+ * with any side flags; 0xF0: all in memory) and the products are continued by the rule
+ * (0.0 under the constant rule); flagged sides are read from memory, (A-1)/2 + r pixels
+ * above and left of the region and A/2 + r below and right (r = 1 for rymMask3x3, 2 for
+ * rymMask5x5). The work buffer (any address) needs the bytes the size query reports.
+ * Returns, checked in this order, with nothing written on error:
+ *   rymErrNullPointer     pSrc, pDst or pBuffer null;
+ *   rymErrBadSize         width or height below 1;
+ *   rymErrStepNotMultiple dstStep (32f: srcStep or dstStep) not a multiple of 4;
+ *   rymErrBadMaskSize     Sobel with a mask other than 33 and 55, Scharr or central with one
+ *                         other than 33; rymErrBadFilterKind any other filterKind;
+ *   rymErrBadBorder       borderType above 255, or other than 0xF0 with a rule other than
+ *                         1, 3, 6;
+ *   rymErrBadSize         avgWndSize below 1 as a signed int;
+ *   rymErrBadStep         srcStep or dstStep shorter than the region's row;
+ *   rymErrInPlace         pSrc equal to pDst;
+ *   rymErrSizeOverLimit   a work-buffer layout beyond int32 bytes;
+ *   rymOk. */
+RYM_API RymResult rymiHarrisCorner_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                           RymSize32 roiSize, int filterKind, int filterMask, uint32_t avgWndSize,
+                                           float k, float scale, int borderType, float borderValue,
+                                           uint8_t* pBuffer);
+RYM_API RymResult rymiHarrisCorner_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                             RymSize32 roiSize, int filterKind, int filterMask, uint32_t avgWndSize,
+                                             float k, float scale, int borderType, uint8_t borderValue,
+                                             uint8_t* pBuffer);
+
+/* Line suppression: pDst is pFeature except where the averaged gradient covariance of pSrc
+ * (as rymiHarrisCorner_8u32f_C1R forms it) has one dominant direction: with t = Sxx + Syy and
+ * d = fma(Sxx, Syy, -Sxy Sxy), the pixel is 0 when t t > threshold d (a NaN or equality
+ * keeps the feature pixel). Border rules: rymBorderReplicate, rymBorderConstant with
+ * borderValue, with any side flags, or 0xF0; not the mirror rule.
+ * Returns, checked in this order, with nothing written on error:
+ *   rymErrNullPointer     pSrc, pDst, pFeature or pBuffer null;
+ *   rymErrBadSize         width or height below 1;
+ *   rymErrBadMaskSize, rymErrBadFilterKind  as rymiHarrisCorner_8u32f_C1R;
+ *   rymErrBadBorder       borderType above 255, or other than 0xF0 with a rule other than 1, 6;
+ *   rymErrBadSize         avgWndSize below 1 as a signed int;
+ *   rymErrBadStep         srcStep, featureStep or dstStep shorter than the region's row;
+ *   rymErrInPlace         pFeature equal to pDst, then pSrc equal to pDst;
+ *   rymErrSizeOverLimit   a work-buffer layout beyond int32 bytes;
+ *   rymOk. */
+RYM_API RymResult rymiLineSuppression_8u_C1R(const uint8_t* pSrc, int srcStep, const uint8_t* pFeature,
+                                             int featureStep, uint8_t* pDst, int dstStep, RymSize32 roiSize,
+                                             int filterKind, int filterMask, uint32_t avgWndSize, float threshold,
+                                             int borderType, uint8_t borderValue, uint8_t* pBuffer);
+/* (end of Harris and line suppression declarations) */
+
 /* ---- Corner and feature detection: eigen analysis of the gradient covariance -------------
  * At every pixel of a one-channel region: the x and y derivatives gx, gy (kernelKind below,
  * derivSize 3 or 5), the products gx gx, gx gy, gy gy averaged over a windowSize x windowSize

@@ -26,6 +26,10 @@ void CopyBytesSmall(uint8_t* dst, const uint8_t* src, int64_t n) {
 }
 
 void CopyBytesLarge(uint8_t* dst, const uint8_t* src, int64_t n) {
+  if (n < kCopyLargeFrom) {
+    if (n > 0) CopyRow_8u_Small(src, dst, int32_t(n));  // the large copy's first choice, inline
+    return;
+  }
   while (n > kCopyPiece) {
     CopyLarge_8u(src, dst, int32_t(kCopyPiece));
     src += kCopyPiece;
@@ -63,7 +67,7 @@ struct MirrorAxis {
 // Writes `count` mirrored pixels of the source row `row` from phase k on: rising runs as
 // block copies, falling runs reversed.
 template <int P>
-void MirrorWalk(uint8_t* dst, const uint8_t* row, const MirrorAxis& ax, int64_t k, int64_t count) {
+void MirrorWalkRuns(uint8_t* dst, const uint8_t* row, const MirrorAxis& ax, int64_t k, int64_t count) {
   if (count <= 0) return;
   if (ax.n == 1) {
     FillPixels<P>(dst, row, count);
@@ -83,6 +87,17 @@ void MirrorWalk(uint8_t* dst, const uint8_t* row, const MirrorAxis& ax, int64_t 
     dst += len * P;
     count -= len;
   }
+}
+
+// The same, with the usual case inline: a border narrower than the source is one falling
+// run.
+template <int P>
+inline void MirrorWalk(uint8_t* dst, const uint8_t* row, const MirrorAxis& ax, int64_t k, int64_t count) {
+  if (ax.n > 1 && k >= ax.n && count <= ax.p - k) {
+    ReversePixels<P>(dst, row + (ax.p - k) * P, count);
+    return;
+  }
+  MirrorWalkRuns<P>(dst, row, ax, k, count);
 }
 
 // The whole-row copies that make the top and bottom rows from finished band rows.
@@ -212,8 +227,9 @@ RymResult MirrorBorderEngine(const T* pSrc, int32_t srcStep, RymSize32 srcSize, 
     MirrorWalk<P>(d + (g.left + g.srcW) * P, s, ax, kRight, g.right);
   };
 
-  if (g.top < g.srcH && g.bottom < g.srcH) {
-    // Every top and bottom row mirrors a band row: build the band, then copy rows.
+  if (g.top < g.srcH && g.bottom < g.srcH && !(std::is_same_v<T, uint8_t> && C == 1)) {
+    // Every top and bottom row mirrors a band row: build the band, then copy rows. One-byte
+    // pixels build every row from its source row instead, as the replicate rule does.
     for (int64_t i = 0; i < g.srcH; ++i) build(RowAt(dst, dstStep, g.top + i), RowAt(src, srcStep, i));
     MirrorBorderRowsFromBand(dst, dstStep, g, g.dstW * P);
   } else {

@@ -41,7 +41,15 @@ inline void FillPixels(uint8_t* dst, const uint8_t* pixel, int64_t count) {
   if (count * P < 128) {
     uint8_t px[P];
     std::memcpy(px, pixel, P);
-    for (int64_t i = 0; i < count; ++i) std::memcpy(dst + i * P, px, P);
+    int64_t i = 0;
+    if constexpr (P == 1 || P == 2 || P == 4) {
+      // By 8-byte words of the repeated pixel.
+      constexpr int64_t kPerWord = 8 / P;
+      uint8_t word[8];
+      for (int j = 0; j < 8; j += P) std::memcpy(word + j, px, P);
+      for (; i + kPerWord <= count; i += kPerWord) std::memcpy(dst + i * P, word, 8);
+    }
+    for (; i < count; ++i) std::memcpy(dst + i * P, px, P);
     return;
   }
   const PixelPattern pat(pixel, P);
@@ -59,12 +67,35 @@ inline void FillPixels(uint8_t* dst, const PixelPattern& pat, int64_t count) {
   BorderFillPattern(dst, n, pat.bytes, 0, pat.cycle);
 }
 
+// The pixels of P bytes of a 64-bit word in reverse order (P = 1, 2 or 4).
+template <int P>
+inline uint64_t ReverseWordPixels(uint64_t w) {
+  static_assert(P == 1 || P == 2 || P == 4, "pixel size");
+  if constexpr (P == 1) return __builtin_bswap64(w);
+  w = (w >> 32) | (w << 32);
+  if constexpr (P == 2) {
+    w = ((w >> 16) & 0x0000FFFF0000FFFFull) | ((w & 0x0000FFFF0000FFFFull) << 16);
+  }
+  return w;
+}
+
 // dst pixel i = the pixel i places before `last`, for `count` pixels; the two ranges do not
-// overlap. Short runs inline.
+// overlap. Short runs inline, by 8-byte words where the pixel size divides 8; every load
+// stays within the run's source pixels.
 template <int P>
 inline void ReversePixels(uint8_t* dst, const uint8_t* last, int64_t count) {
   if (count * P < 64) {
-    for (int64_t i = 0; i < count; ++i) std::memcpy(dst + i * P, last - i * P, P);
+    int64_t i = 0;
+    if constexpr (P == 1 || P == 2 || P == 4) {
+      constexpr int64_t kPerWord = 8 / P;
+      for (; i + kPerWord <= count; i += kPerWord) {
+        uint64_t w;
+        std::memcpy(&w, last - (i + kPerWord - 1) * P, 8);
+        w = ReverseWordPixels<P>(w);
+        std::memcpy(dst + i * P, &w, 8);
+      }
+    }
+    for (; i < count; ++i) std::memcpy(dst + i * P, last - i * P, P);
     return;
   }
   BorderReversePixels(dst, last, size_t(count), P);

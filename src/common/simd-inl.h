@@ -75,9 +75,60 @@ HWY_INLINE hn::VFromD<hn::Rebind<double, DH>> FusedSumInF64(
 #endif
 #endif  // !HWY_NATIVE_FMA
 
+#if !HWY_NATIVE_FMA && HWY_TARGET != HWY_SCALAR
+// The careful form of the f32 fused step: lanes FusedSumInF64 cannot settle go through
+// std::fma. Out of line: the fast form below reaches it only for rare sums.
+template <class D, class V = hn::VFromD<D>>
+HWY_NOINLINE V MulAddFusedCareful(D d, V a, V b, V c) {
+  const hn::Half<D> dh;
+  const hn::Rebind<double, decltype(dh)> dd;
+  hn::MFromD<decltype(dd)> unsureLo, unsureHi;
+  const auto lo = FusedSumInF64(dh, hn::LowerHalf(dh, a), hn::LowerHalf(dh, b),
+                                hn::LowerHalf(dh, c), unsureLo);
+  const auto hi = FusedSumInF64(dh, hn::UpperHalf(dh, a), hn::UpperHalf(dh, b),
+                                hn::UpperHalf(dh, c), unsureHi);
+  if (hn::AllFalse(dd, hn::Or(unsureLo, unsureHi))) {
+    return hn::Combine(d, hn::DemoteTo(dh, hi), hn::DemoteTo(dh, lo));
+  }
+  return MulAddFusedLanes(d, a, b, c);
+}
+
+// The f32 fused step in f64: the product is exact there, the sum s is rounded once, and
+// s rounded to f32 is the fused result unless s is an f32 midpoint it did not hit exactly
+// (to nearest, a second rounding differs from one only at midpoints; in the directed modes
+// never, as the f32 values are f64 values). Sums at a midpoint (the 29 bits of s below f32
+// precision are 1 followed by zeros) and results at or below the least normal f32, where
+// the midpoints lie elsewhere, take the careful form. NaNs and infinities come out of the
+// f64 arithmetic as they do out of the fused step.
+template <class D, class V = hn::VFromD<D>>
+HWY_INLINE V MulAddFusedF64(D d, V a, V b, V c) {
+  const hn::Half<D> dh;
+  const hn::Rebind<double, decltype(dh)> dd;
+  const hn::RebindToSigned<D> di;
+  const hn::RebindToUnsigned<D> du;
+  auto sum = [&](hn::VFromD<decltype(dh)> x, hn::VFromD<decltype(dh)> y,
+                 hn::VFromD<decltype(dh)> z) {
+    return hn::Add(hn::Mul(hn::PromoteTo(dd, x), hn::PromoteTo(dd, y)), hn::PromoteTo(dd, z));
+  };
+  const auto lo = sum(hn::LowerHalf(dh, a), hn::LowerHalf(dh, b), hn::LowerHalf(dh, c));
+  const auto hi = sum(hn::UpperHalf(dh, a), hn::UpperHalf(dh, b), hn::UpperHalf(dh, c));
+  const V r = hn::Combine(d, hn::DemoteTo(dh, hi), hn::DemoteTo(dh, lo));
+  // The low words of the f64 sums, in lane order, hold the 29 bits below f32 precision.
+  const auto lowWords = hn::ConcatEven(di, hn::BitCast(di, hi), hn::BitCast(di, lo));
+  const auto midpoint = hn::Eq(hn::And(lowWords, hn::Set(di, 0x1FFFFFFF)), hn::Set(di, 0x10000000));
+  // |r| in 1 .. 0x00800000 (subnormal or the least normal, zero excluded): |r| - 1 - 2^31
+  // (wrapping) is then below 0x80800000 as a signed word.
+  const auto mag = hn::And(hn::BitCast(du, r), hn::Set(du, 0x7FFFFFFFu));
+  const auto shifted = hn::BitCast(di, hn::Add(mag, hn::Set(du, 0x7FFFFFFFu)));
+  const auto small = hn::Lt(shifted, hn::Set(di, int32_t(-0x7F800000)));
+  if (HWY_LIKELY(hn::AllFalse(di, hn::Or(midpoint, small)))) return r;
+  return MulAddFusedCareful(d, a, b, c);
+}
+#endif
+
 // a * b + c rounded once. Highway's MulAdd fuses only where the target has FMA; elsewhere
-// f32 vectors form the fused step in f64 (FusedSumInF64), and the lanes it cannot settle
-// and other types go through std::fma, so every target gives the same bits.
+// f32 vectors form the fused step in f64 (MulAddFusedF64), and other types go through
+// std::fma, so every target gives the same bits.
 template <class D, class V = hn::VFromD<D>>
 HWY_INLINE V MulAddFused(D d, V a, V b, V c) {
 #if HWY_NATIVE_FMA
@@ -87,16 +138,7 @@ HWY_INLINE V MulAddFused(D d, V a, V b, V c) {
 #if HWY_TARGET != HWY_SCALAR
   if constexpr (std::is_same_v<hn::TFromD<D>, float> && HWY_HAVE_FLOAT64 &&
                 hn::MaxLanes(d) >= 2) {
-    const hn::Half<D> dh;
-    const hn::Rebind<double, decltype(dh)> dd;
-    hn::MFromD<decltype(dd)> unsureLo, unsureHi;
-    const auto lo = FusedSumInF64(dh, hn::LowerHalf(dh, a), hn::LowerHalf(dh, b),
-                                  hn::LowerHalf(dh, c), unsureLo);
-    const auto hi = FusedSumInF64(dh, hn::UpperHalf(dh, a), hn::UpperHalf(dh, b),
-                                  hn::UpperHalf(dh, c), unsureHi);
-    if (HWY_LIKELY(hn::AllFalse(dd, hn::Or(unsureLo, unsureHi)))) {
-      return hn::Combine(d, hn::DemoteTo(dh, hi), hn::DemoteTo(dh, lo));
-    }
+    return MulAddFusedF64(d, a, b, c);
   }
 #endif
   return MulAddFusedLanes(d, a, b, c);

@@ -10,7 +10,6 @@
 namespace rym {
 namespace {
 
-constexpr int32_t kLargeFrom = 32768;
 constexpr int64_t kStreamAbove = 4194304;
 constexpr int64_t kSmallBackwardFrom = 16384;
 constexpr uint32_t kBackwardWindow = 160;
@@ -98,7 +97,7 @@ void CopyString_8u(const uint8_t* src, uint8_t* dst, int64_t len) {
 }
 
 uint8_t* CopyLarge_8u(const uint8_t* src, uint8_t* dst, int32_t len) {
-  if (len < kLargeFrom) return CopyRow_8u_Small(src, dst, len);
+  if (len < kCopyLargeFrom) return CopyRow_8u_Small(src, dst, len);
   const int64_t n = len;
   const bool overlap = Overlap(src, dst, n);
   if (n > kStreamAbove && !overlap) {
@@ -134,7 +133,7 @@ uint8_t* CopyLarge_8u(const uint8_t* src, uint8_t* dst, int32_t len) {
 RymResult Copy_8u(const uint8_t* src, uint8_t* dst, int32_t len) {
   RYM_RETURN_IF(!src || !dst, rymErrNullPointer);
   RYM_RETURN_IF(len < 1, rymErrBadSize);
-  if (len < kLargeFrom) {
+  if (len < kCopyLargeFrom) {
     CopyRow_8u_Small(src, dst, len);
   } else {
     CopyLarge_8u(src, dst, len);

@@ -36,6 +36,8 @@ void Set_32s_Kernel(int32_t val, int32_t* dst, int64_t len);
 RymResult Copy_8u(const uint8_t* src, uint8_t* dst, int32_t len);
 RymResult Copy_16u(const uint16_t* src, uint16_t* dst, int32_t len);
 RymResult Copy_32s(const int32_t* src, int32_t* dst, int32_t len);
+// CopyLarge_8u hands copies below kCopyLargeFrom bytes to CopyRow_8u_Small.
+inline constexpr int32_t kCopyLargeFrom = 32768;
 uint8_t* CopyLarge_8u(const uint8_t* src, uint8_t* dst, int32_t len);
 uint8_t* CopyRow_8u_Small(const uint8_t* src, uint8_t* dst, int32_t len);
 void CopyString_8u(const uint8_t* src, uint8_t* dst, int64_t len);

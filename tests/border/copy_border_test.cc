@@ -317,6 +317,10 @@ std::vector<Geo> Geometries(rymtest::Rng& rng) {
   out.push_back({4, 4, 4, 3, 3, 0});  // top = n
   out.push_back({4, 4, 0, 4, 0, 4});  // left = n, bottom = n
   out.push_back({6, 5, 0, 0, 0, 0});  // plain copy
+  // Side borders of 7 to 31 pixels within one mirrored run: the short runs written by words.
+  out.push_back({40, 3, 1, 9, 16, 2});
+  out.push_back({40, 2, 0, 7, 31, 1});
+  out.push_back({33, 3, 2, 17, 8, 0});
   return out;
 }
 

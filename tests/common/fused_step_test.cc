@@ -13,14 +13,20 @@ namespace rymtest {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// out[i] = a[i] * b[i] + c[i], fused; n is a multiple of every target's lane count.
-void FusedSteps(const float* a, const float* b, const float* c, float* out, size_t n) {
-  const hn::ScalableTag<float> d;
+// out[i] = a[i] * b[i] + c[i], fused, in vectors of d; n is a multiple of every lane count.
+template <class D>
+void FusedStepsIn(D d, const float* a, const float* b, const float* c, float* out, size_t n) {
   for (size_t i = 0; i < n; i += hn::Lanes(d)) {
     const auto v = rym::HWY_NAMESPACE::MulAddFused(d, hn::LoadU(d, a + i), hn::LoadU(d, b + i),
                                                    hn::LoadU(d, c + i));
     hn::StoreU(v, d, out + i);
   }
+}
+// lanes: 0 for full vectors, else at most that many lanes (partial vectors).
+void FusedSteps(const float* a, const float* b, const float* c, float* out, size_t n, int lanes) {
+  if (lanes == 2) return FusedStepsIn(hn::CappedTag<float, 2>(), a, b, c, out, n);
+  if (lanes == 1) return FusedStepsIn(hn::CappedTag<float, 1>(), a, b, c, out, n);
+  FusedStepsIn(hn::ScalableTag<float>(), a, b, c, out, n);
 }
 
 }  // namespace HWY_NAMESPACE
@@ -38,6 +44,7 @@ HWY_AFTER_NAMESPACE();
 #include <string>
 #include <vector>
 
+#include "common/fp_control.h"
 #include "common/machine.h"
 #include "support/targets.h"
 
@@ -136,6 +143,44 @@ const Group kGroups[] = {
        t.Add(-0.0f, 1.0f, 0.0f);
        t.Add(0.0f, -1.0f, -0.0f);
      }},
+    {"every triple of special values",
+     [](std::mt19937&, Triples& t) {
+       const float maxF = std::numeric_limits<float>::max();
+       const float tiny = std::numeric_limits<float>::denorm_min();
+       const float minN = std::numeric_limits<float>::min();
+       const float specials[] = {0.0f, -0.0f, tiny, -tiny, minN, -minN, 0x1p-126f - tiny,
+                                 maxF, -maxF, 1.0f, -1.0f, 1.0f + 0x1p-23f, 0x1p-75f, 0x1p64f,
+                                 0.5f, 3.0f, std::numeric_limits<float>::infinity()};
+       for (float x : specials)
+         for (float y : specials)
+           for (float z : specials) t.Add(x, y, z);
+     }},
+    {"random bit patterns (NaN, subnormal and infinite operands included)",
+     [](std::mt19937& rng, Triples& t) {
+       for (int i = 0; i < 1 << 16; ++i) t.Add(FromBits(rng()), FromBits(rng()), FromBits(rng()));
+     }},
+    {"sums on or next to a midpoint of the subnormal grid, and of the overflow threshold",
+     [](std::mt19937& rng, Triples& t) {
+       // 2^-150 (2^46 + 4688) / 2^46 = (2^23 + 2896)(2^23 - 2895) 2^-196: the product puts
+       // the sum half a subnormal step above c, plus a bit f64 rounds away.
+       const float a = 0x1p-98f * float(8388608 + 2896), b = 0x1p-98f * float(8388608 - 2895);
+       std::uniform_int_distribution<int> k(1, 1 << 20);
+       for (int i = 0; i < 2048; ++i) {
+         const float c = float(k(rng)) * 0x1p-149f;
+         t.Add(a, b, c);
+         t.Add(-a, b, -c);
+         t.Add(a, -b, c);
+         t.Add(a, b, i & 1 ? 0x1p-126f - c : c - 0x1p-126f);
+       }
+       // FLT_MAX plus half a step (the overflow threshold) less 2^57 i^2: the f64 sum is the
+       // threshold itself, the fused result FLT_MAX.
+       const float maxF = std::numeric_limits<float>::max();
+       for (int i = 1; i < 64; ++i) {
+         const float x = 0x1p29f * float(8388608 + i), y = 0x1p28f * float(8388608 - i);
+         t.Add(x, y, maxF);
+         t.Add(-x, y, -maxF);
+       }
+     }},
     {"infinities and NaNs",
      [](std::mt19937& rng, Triples& t) {
        const float inf = std::numeric_limits<float>::infinity();
@@ -148,7 +193,9 @@ const Group kGroups[] = {
      }},
 };
 
+// Every group, on every target, in full and partial vectors and in every rounding mode.
 TEST(FusedStep, EqualsStdFmaOnEveryTarget) {
+  using Mode = rym::FpControlGuard::Rounding;
   for (const Group& g : kGroups) {
     std::mt19937 rng(20260601);
     Triples t;
@@ -156,16 +203,22 @@ TEST(FusedStep, EqualsStdFmaOnEveryTarget) {
     while (t.a.size() % 64 != 0) t.Add(1.0f, 1.0f, 1.0f);
     const size_t n = t.a.size();
     ForEachTarget([&](const std::string& target) {
-      std::vector<float> out(n);
-      HWY_DYNAMIC_DISPATCH(FusedSteps)(t.a.data(), t.b.data(), t.c.data(), out.data(), n);
-      for (size_t i = 0; i < n; ++i) {
-        const float want = std::fma(t.a[i], t.b[i], t.c[i]);
-        if (std::isnan(want)) {
-          ASSERT_TRUE(std::isnan(out[i])) << g.what << ", " << target << ", element " << i;
-        } else {
-          ASSERT_EQ(Bits(out[i]), Bits(want))
-              << g.what << ", " << target << ": " << t.a[i] << " * " << t.b[i] << " + "
-              << t.c[i];
+      for (Mode mode : {Mode::kNearest, Mode::kDown, Mode::kUp, Mode::kTowardZero}) {
+        for (int lanes : {0, 2, 1}) {
+          std::vector<float> out(n), want(n);
+          {
+            rym::FpControlGuard guard;
+            guard.SetRounding(mode);
+            HWY_DYNAMIC_DISPATCH(FusedSteps)(t.a.data(), t.b.data(), t.c.data(), out.data(), n,
+                                             lanes);
+            for (size_t i = 0; i < n; ++i) want[i] = std::fma(t.a[i], t.b[i], t.c[i]);
+          }
+          for (size_t i = 0; i < n; ++i) {
+            const bool same = std::isnan(want[i]) ? std::isnan(out[i]) : Bits(out[i]) == Bits(want[i]);
+            ASSERT_TRUE(same) << g.what << ", " << target << ", rounding " << int(mode) << ", lanes "
+                              << lanes << ": " << t.a[i] << " * " << t.b[i] << " + " << t.c[i]
+                              << " gave " << out[i] << ", not " << want[i];
+          }
         }
       }
     });

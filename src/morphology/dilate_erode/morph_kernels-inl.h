@@ -1,5 +1,6 @@
 // Per-target arithmetic of the flat-mask dilation and erosion: the table-entry block
-// kernels with their mask, 3x3 and separable paths, and the row and column passes.
+// kernels with their mask, 3x3 and separable paths, and the row and column passes (their
+// per-target entries: morph_op_dispatch-inl.h).
 //
 // Every extreme is the select E(a, b) = a > b ? a : b (dilation) or a < b ? a : b (erosion):
 // the later operand wins ties and NaNs. For the integer types the order of the operands does
@@ -339,79 +340,6 @@ HWY_NOINLINE void MorphBlockKernel(const uint8_t* pSrc, int64_t srcStep, uint8_t
     MorphColPass<T, kMax>(ring, stride, dst + ptrdiff_t(y) * ds, n, maskHeight);
     if (++slot == maskHeight) slot = 0;
   }
-}
-
-// ---- Exported per-target entries (one dispatch per block or row) ----
-
-#define RYM_MORPH_BLOCK_TARGET(Name, T, C, kMax)                                                              \
-  HWY_NOINLINE void Name(const uint8_t* s, int64_t ss, uint8_t* d, int64_t ds, int32_t w, int32_t h, int32_t mw, \
-                         int32_t mh, const uint8_t* m, int32_t f, uint8_t* work) {                              \
-    MorphBlockKernel<T, C, kMax>(s, ss, d, ds, w, h, mw, mh, m, f, work);                                       \
-  }
-RYM_MORPH_BLOCK_TARGET(MorphBlockDilate_8u_C1, uint8_t, 1, true)
-RYM_MORPH_BLOCK_TARGET(MorphBlockDilate_8u_C3, uint8_t, 3, true)
-RYM_MORPH_BLOCK_TARGET(MorphBlockDilate_8u_C4, uint8_t, 4, true)
-RYM_MORPH_BLOCK_TARGET(MorphBlockDilate_16u_C1, uint16_t, 1, true)
-RYM_MORPH_BLOCK_TARGET(MorphBlockDilate_16s_C1, int16_t, 1, true)
-RYM_MORPH_BLOCK_TARGET(MorphBlockDilate_32f_C1, float, 1, true)
-RYM_MORPH_BLOCK_TARGET(MorphBlockDilate_32f_C3, float, 3, true)
-RYM_MORPH_BLOCK_TARGET(MorphBlockDilate_32f_C4, float, 4, true)
-RYM_MORPH_BLOCK_TARGET(MorphBlockErode_8u_C1, uint8_t, 1, false)
-RYM_MORPH_BLOCK_TARGET(MorphBlockErode_8u_C3, uint8_t, 3, false)
-RYM_MORPH_BLOCK_TARGET(MorphBlockErode_8u_C4, uint8_t, 4, false)
-RYM_MORPH_BLOCK_TARGET(MorphBlockErode_16u_C1, uint16_t, 1, false)
-RYM_MORPH_BLOCK_TARGET(MorphBlockErode_16s_C1, int16_t, 1, false)
-RYM_MORPH_BLOCK_TARGET(MorphBlockErode_32f_C1, float, 1, false)
-RYM_MORPH_BLOCK_TARGET(MorphBlockErode_32f_C3, float, 3, false)
-RYM_MORPH_BLOCK_TARGET(MorphBlockErode_32f_C4, float, 4, false)
-#undef RYM_MORPH_BLOCK_TARGET
-
-#define RYM_MORPH_PASS_TARGET(E, T)                                                                        \
-  HWY_NOINLINE void MorphMaxRows_##E(const T* s, T* d, int32_t n, int32_t taps, int32_t step) {            \
-    MorphRowPass<T, true>(s, d, size_t(n), taps, size_t(step));                                            \
-  }                                                                                                        \
-  HWY_NOINLINE void MorphMinRows_##E(const T* s, T* d, int32_t n, int32_t taps, int32_t step) {            \
-    MorphRowPass<T, false>(s, d, size_t(n), taps, size_t(step));                                           \
-  }                                                                                                        \
-  HWY_NOINLINE void MorphMaxCols_##E(const T* r, int32_t stride, T* d, int32_t n, int32_t rows) {          \
-    MorphColPass<T, true>(r, size_t(stride), d, size_t(n), rows);                                          \
-  }                                                                                                        \
-  HWY_NOINLINE void MorphMinCols_##E(const T* r, int32_t stride, T* d, int32_t n, int32_t rows) {          \
-    MorphColPass<T, false>(r, size_t(stride), d, size_t(n), rows);                                         \
-  }
-RYM_MORPH_PASS_TARGET(8u, uint8_t)
-RYM_MORPH_PASS_TARGET(16u, uint16_t)
-RYM_MORPH_PASS_TARGET(16s, int16_t)
-RYM_MORPH_PASS_TARGET(32f, float)
-#undef RYM_MORPH_PASS_TARGET
-
-#define RYM_MORPH_3X3_TARGET(Name, T, C, kMax)                                                       \
-  HWY_NOINLINE void Name(const T* s, int32_t ss, T* d, int32_t ds, int32_t n, int32_t h) {           \
-    if (n >= 1) Morph3x3<T, C, kMax>(s, ss, d, ds, size_t(n), h);                                    \
-  }
-RYM_MORPH_3X3_TARGET(Morph3x3Dilate_8u_C1, uint8_t, 1, true)
-RYM_MORPH_3X3_TARGET(Morph3x3Dilate_8u_C3, uint8_t, 3, true)
-RYM_MORPH_3X3_TARGET(Morph3x3Dilate_8u_C4, uint8_t, 4, true)
-RYM_MORPH_3X3_TARGET(Morph3x3Dilate_16u_C1, uint16_t, 1, true)
-RYM_MORPH_3X3_TARGET(Morph3x3Dilate_32f_C1, float, 1, true)
-RYM_MORPH_3X3_TARGET(Morph3x3Dilate_32f_C3, float, 3, true)
-RYM_MORPH_3X3_TARGET(Morph3x3Dilate_32f_C4, float, 4, true)
-RYM_MORPH_3X3_TARGET(Morph3x3Erode_8u_C1, uint8_t, 1, false)
-RYM_MORPH_3X3_TARGET(Morph3x3Erode_8u_C3, uint8_t, 3, false)
-RYM_MORPH_3X3_TARGET(Morph3x3Erode_8u_C4, uint8_t, 4, false)
-RYM_MORPH_3X3_TARGET(Morph3x3Erode_16u_C1, uint16_t, 1, false)
-RYM_MORPH_3X3_TARGET(Morph3x3Erode_32f_C1, float, 1, false)
-RYM_MORPH_3X3_TARGET(Morph3x3Erode_32f_C3, float, 3, false)
-RYM_MORPH_3X3_TARGET(Morph3x3Erode_32f_C4, float, 4, false)
-#undef RYM_MORPH_3X3_TARGET
-
-HWY_NOINLINE void MorphDilateMask_32f(const float* s, int32_t ss, float* d, int32_t ds, int32_t n, int32_t h,
-                                      int32_t mw, int32_t mh, const uint8_t* m, uint8_t flags, int32_t c) {
-  if (n >= 1) MorphMaskLoop<float, true>(s, ss, d, ds, size_t(n), h, mw, mh, m, flags, size_t(c));
-}
-HWY_NOINLINE void MorphErodeMask_32f(const float* s, int32_t ss, float* d, int32_t ds, int32_t n, int32_t h,
-                                     int32_t mw, int32_t mh, const uint8_t* m, uint8_t flags, int32_t c) {
-  if (n >= 1) MorphMaskLoop<float, false>(s, ss, d, ds, size_t(n), h, mw, mh, m, flags, size_t(c));
 }
 
 }  // namespace HWY_NAMESPACE

@@ -1,5 +1,5 @@
 // The kernels the text names, as thin wrappers over the dispatched per-target arithmetic of
-// morph_kernels-inl.h: the table entries, the 3x3 kernels, the row and column passes, the
+// morph_kernels-inl.h (entries: morph_op_dispatch-inl.h): the table entries, the 3x3 kernels, the row and column passes, the
 // 32f mask loops, LoadTail_8u and the stand-alone row and column window kernels. Nothing
 // here checks arguments.
 #pragma once
@@ -25,6 +25,13 @@ RYM_MORPH_KERNEL_NAMES(RYM_MORPH_KERNEL_DECL)
 // Same blocks with 64-bit steps (bordered blocks of the 64-bit engine may be wide).
 void MorphRunBlock(int32_t kernelIndex, const void* pSrc, int64_t srcStep, void* pDst, int64_t dstStep,
                    RymSize32 roiSize, RymSize32 maskSize, const uint8_t* pMask, int32_t maskFlags, uint8_t* pWork);
+// The same for the blocks of one extreme, by index modulo 16.
+void MorphRunBlockDilate(int32_t kernelIndex, const void* pSrc, int64_t srcStep, void* pDst, int64_t dstStep,
+                         RymSize32 roiSize, RymSize32 maskSize, const uint8_t* pMask, int32_t maskFlags,
+                         uint8_t* pWork);
+void MorphRunBlockErode(int32_t kernelIndex, const void* pSrc, int64_t srcStep, void* pDst, int64_t dstStep,
+                        RymSize32 roiSize, RymSize32 maskSize, const uint8_t* pMask, int32_t maskFlags,
+                        uint8_t* pWork);
 
 // ---- Separable passes: counts, tap steps and strides in elements (the 8u stride in bytes) ----
 #define RYM_MORPH_PASS_DECL(E, T)                                                        \

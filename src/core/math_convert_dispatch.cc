@@ -1,6 +1,7 @@
-// Per-target instantiation of the array mathematics kernels and their dispatch.
+// Per-target instantiation of the f32-to-integer conversion kernels of the array mathematics and their
+// dispatch.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "core/math_dispatch.cc"
+#define HWY_TARGET_INCLUDE "core/math_convert_dispatch.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
@@ -9,13 +10,6 @@
 HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
-
-bool SqrtRowT(const float* s, float* o, size_t n) { return SqrtRow(s, o, n); }
-void MagnitudeRowT(const float* x, const float* y, float* o, size_t n) { MagnitudeRow(x, y, o, n); }
-void Magnitude16sRowT(const int16_t* x, const int16_t* y, int16_t* o, size_t n, int32_t sf) {
-  Magnitude16sRow(x, y, o, n, sf);
-}
-void Atan2RowT(const float* y, const float* x, float* o, size_t n) { Atan2Row(y, x, o, n); }
 
 template <typename TO>
 void ConvertRowAny(const float* s, TO* o, size_t n, int32_t mode, bool scaled, float factor) {
@@ -42,21 +36,9 @@ HWY_AFTER_NAMESPACE();
 #include "core/math_rows.h"
 
 namespace rym {
-HWY_EXPORT(SqrtRowT);
-HWY_EXPORT(MagnitudeRowT);
-HWY_EXPORT(Magnitude16sRowT);
-HWY_EXPORT(Atan2RowT);
 HWY_EXPORT(ConvertRowT_16u);
 HWY_EXPORT(ConvertRowT_8u);
 
-bool SqrtRow_32f(const float* s, float* o, size_t n) { return HWY_DYNAMIC_DISPATCH(SqrtRowT)(s, o, n); }
-void MagnitudeRow_32f(const float* x, const float* y, float* o, size_t n) {
-  HWY_DYNAMIC_DISPATCH(MagnitudeRowT)(x, y, o, n);
-}
-void MagnitudeRow_16s(const int16_t* x, const int16_t* y, int16_t* o, size_t n, int32_t sf) {
-  HWY_DYNAMIC_DISPATCH(Magnitude16sRowT)(x, y, o, n, sf);
-}
-void Atan2Row_32f(const float* y, const float* x, float* o, size_t n) { HWY_DYNAMIC_DISPATCH(Atan2RowT)(y, x, o, n); }
 void ConvertRow_32f16u(const float* s, uint16_t* o, size_t n, int32_t mode, bool scaled, float factor) {
   HWY_DYNAMIC_DISPATCH(ConvertRowT_16u)(s, o, n, mode, scaled, factor);
 }
