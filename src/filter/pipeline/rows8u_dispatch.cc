@@ -29,8 +29,11 @@ RowExactForm ExactFormOf(const RowExactPlan& p) {
   if (p.narrowSums) return F::kNarrowSums;
   if (!p.noClamp || K > kMaxPairTaps) return F::kPlain;
   if (c1 && K == 5) return p.taps[0] == p.taps[4 * p.stride] ? F::kEndsK5C1 : F::kPairsK5C1;
+  const bool equalEnds3 = K == 3 && p.taps[0] == p.taps[2 * p.stride];
+  if (c1 && equalEnds3) return F::kEndsK3C1;
   if (c1 && K % 2 == 1) return F::kPairsC1;
   if (K == 5) return p.symmetric ? F::kSymK5EvenOdd : F::kPairsK5;
+  if (equalEnds3) return F::kEndsPairsK3;
   return K == 3 ? F::kPairsK3 : F::kPairs;
 }
 

@@ -18,11 +18,13 @@ enum class RowExactForm : int32_t {
   kBytePairsC1,    // one channel, byte taps, odd sizes up to 2 kMaxBytePairM + 1
   kNarrowSums,     // sums exact in int16
   kEndsK5C1,       // no clamp, one channel, five taps with tap 0 == tap 4
+  kEndsK3C1,       // no clamp, one channel, three taps with tap 0 == tap 2
   kPairsK5C1,      // no clamp, one channel, five taps
   kPairsC1,        // no clamp, one channel, odd sizes
   kSymK5EvenOdd,   // no clamp, three channels, symmetric five taps
   kPairsK5,        // no clamp, five taps
   kPairsK3,        // no clamp, three taps
+  kEndsPairsK3,    // no clamp, three taps with tap 0 == tap 2
   kPairs,          // no clamp, up to kMaxPairTaps taps
 };
 

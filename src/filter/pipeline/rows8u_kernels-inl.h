@@ -254,12 +254,16 @@ HWY_NOINLINE size_t ExactRowPairsC1(const uint8_t* src, int16_t* dst, size_t n,
   });
 }
 
-// One channel, five taps with t0 == t4: the even/odd pairs above with the first and last
-// loads added first, four multiply-adds instead of six. Even output 2i: (e0 + e4, e1) by
-// (t0, t1), (e2, e3) by (t2, t3); odd output 2i + 1: (e4, e1 + e5) by (t3, t4), (e2, e3) by
-// (t1, t2), where ej is pixel 2i + j (the sums of two pixels are exact in int16).
-HWY_NOINLINE size_t ExactRowEndsK5C1(const uint8_t* src, int16_t* dst, size_t n,
+// One channel, kK = 3 or 5 taps with t0 == t(kK-1): the even/odd pairs above with the first
+// and last loads added first, kK - 1 multiply-adds instead of kK + 1. Even output 2i:
+// (e0 + e(kK-1), e1) by (t0, t1); odd output 2i + 1: (e(kK-1), e1 + e(kK)) by (t(kK-2), t(kK-1));
+// five taps add (e2, e3) by (t2, t3) to the even and by (t1, t2) to the odd outputs. ej is
+// pixel 2i + j; the sums of two pixels are exact in int16, the int32 sums are those of
+// ExactRowPairsC1.
+template <size_t kK>
+HWY_NOINLINE size_t ExactRowEndsC1(const uint8_t* src, int16_t* dst, size_t n,
                                    const RowExactPlan& p) {
+  static_assert(kK == 3 || kK == 5, "three or five taps");
   const hn::ScalableTag<int16_t> d16;
   const hn::Rebind<uint8_t, decltype(d16)> du8;
   const hn::Repartition<int32_t, decltype(d16)> d32;
@@ -268,21 +272,25 @@ HWY_NOINLINE size_t ExactRowEndsK5C1(const uint8_t* src, int16_t* dst, size_t n,
   const size_t st = size_t(p.stride);
   auto tap = [&](size_t j) { return p.taps[j * st]; };
   const auto evenOuter = PairLanes(d16, tap(0), tap(1));
-  const auto evenInner = PairLanes(d16, tap(2), tap(3));
-  const auto oddOuter = PairLanes(d16, tap(3), tap(4));
+  const auto oddOuter = PairLanes(d16, tap(kK - 2), tap(kK - 1));
+  const auto evenInner = PairLanes(d16, tap(2), tap(kK == 5 ? 3 : 0));
   const auto oddInner = PairLanes(d16, tap(1), tap(2));
   const auto zero = hn::Zero(d16);
   auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
   return RunScaled(p, df, [&](auto scale, auto) {
     return VectorRun(n, N, [&](size_t e) {
-      const auto l0 = load(src + e), l2 = load(src + e + 2), l4 = load(src + e + 4);
+      const auto first = load(src + e), last = load(src + e + kK - 1);
       auto unused = hn::Zero(d32);
-      auto even = hn::ReorderWidenMulAccumulate(d32, l2, evenInner, hn::Zero(d32), unused);
-      even = hn::ReorderWidenMulAccumulate(d32, hn::Add(l0, hn::OddEven(zero, l4)), evenOuter,
-                                           even, unused);
-      auto odd = hn::ReorderWidenMulAccumulate(d32, l2, oddInner, hn::Zero(d32), unused);
-      odd = hn::ReorderWidenMulAccumulate(d32, hn::Add(l4, hn::OddEven(l0, zero)), oddOuter,
-                                          odd, unused);
+      auto even = hn::Zero(d32), odd = hn::Zero(d32);
+      if constexpr (kK == 5) {
+        const auto l2 = load(src + e + 2);
+        even = hn::ReorderWidenMulAccumulate(d32, l2, evenInner, even, unused);
+        odd = hn::ReorderWidenMulAccumulate(d32, l2, oddInner, odd, unused);
+      }
+      even = hn::ReorderWidenMulAccumulate(d32, hn::Add(first, hn::OddEven(zero, last)),
+                                           evenOuter, even, unused);
+      odd = hn::ReorderWidenMulAccumulate(d32, hn::Add(last, hn::OddEven(first, zero)),
+                                          oddOuter, odd, unused);
       StoreEvenOdd(d16, scale(even), scale(odd), dst + e);
     });
   });
@@ -327,10 +335,13 @@ HWY_NOINLINE size_t ExactRowSymK5EvenOdd(const uint8_t* src, int16_t* dst, size_
 // Any channel count and kernel size: lanes interleaved with the element C further on, so
 // that one multiply-add forms two taps (the last of an odd count pairs with zero); both
 // halves stay within their 128-bit blocks and the signed pack restores the element order.
-// Reads exactly the elements the windows use. kK = K when fixed, 0 for any K.
-template <size_t kK>
+// Reads exactly the elements the windows use. kK = K when fixed, 0 for any K. kFoldEnds
+// (three taps, t0 == t2): the outer elements added first (exact in int16), one pair
+// (e0 + e2, e1) by (t0, t1); the int32 sums are the same.
+template <size_t kK, bool kFoldEnds = false>
 HWY_NOINLINE size_t ExactRowPairs(const uint8_t* src, int16_t* dst, size_t n,
                                 const RowExactPlan& p) {
+  static_assert(!kFoldEnds || kK == 3, "folded ends: three taps");
   const hn::ScalableTag<int16_t> d16;
   const hn::Rebind<uint8_t, decltype(d16)> du8;
   const hn::Repartition<int32_t, decltype(d16)> d32;
@@ -338,7 +349,7 @@ HWY_NOINLINE size_t ExactRowPairs(const uint8_t* src, int16_t* dst, size_t n,
   using V16 = hn::Vec<decltype(d16)>;
   const size_t N = hn::Lanes(d16);
   const size_t K = kK ? kK : size_t(p.K), st = size_t(p.stride), C = size_t(p.C);
-  const size_t P = (K + 1) / 2;
+  const size_t P = kFoldEnds ? 1 : (K + 1) / 2;
   V16 taps[kMaxPairTaps / 2];
   for (size_t m = 0; m < P; ++m) {
     const int16_t hi = 2 * m + 1 < K ? p.taps[(2 * m + 1) * st] : int16_t(0);
@@ -356,7 +367,8 @@ HWY_NOINLINE size_t ExactRowPairs(const uint8_t* src, int16_t* dst, size_t n,
       auto unused = hn::Zero(d32);
       auto lo = hn::Zero(d32), hi = hn::Zero(d32);
       for (size_t m = 0; m < P; ++m) {
-        const auto a = load(q + 2 * m * C);
+        auto a = load(q + 2 * m * C);
+        if constexpr (kFoldEnds) a = hn::Add(a, load(q + 2 * C));
         const auto b = 2 * m + 1 < K ? load(q + (2 * m + 1) * C) : zero;
         lo = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, a, b), taps[m], lo,
                                            unused);
@@ -388,12 +400,14 @@ HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n,
     case F::kBytePairsK5C1: done = ExactRowBytePairsC1<2>(src, dst, n, p); break;
     case F::kBytePairsC1: done = ExactRowBytePairsC1<0>(src, dst, n, p); break;
     case F::kNarrowSums: done = ExactRowNarrowSums(src, dst, n, p); break;
-    case F::kEndsK5C1: done = ExactRowEndsK5C1(src, dst, n, p); break;
+    case F::kEndsK5C1: done = ExactRowEndsC1<5>(src, dst, n, p); break;
+    case F::kEndsK3C1: done = ExactRowEndsC1<3>(src, dst, n, p); break;
     case F::kPairsK5C1: done = ExactRowPairsC1<2>(src, dst, n, p); break;
     case F::kPairsC1: done = ExactRowPairsC1<0>(src, dst, n, p); break;
     case F::kSymK5EvenOdd: done = ExactRowSymK5EvenOdd(src, dst, n, p); break;
     case F::kPairsK5: done = ExactRowPairs<5>(src, dst, n, p); break;
     case F::kPairsK3: done = ExactRowPairs<3>(src, dst, n, p); break;
+    case F::kEndsPairsK3: done = ExactRowPairs<3, true>(src, dst, n, p); break;
     case F::kPairs: done = ExactRowPairs<0>(src, dst, n, p); break;
     case F::kPlain: break;
   }

@@ -419,49 +419,71 @@ TEST(Rows8uPass, NarrowAndWideAgreeOnExactSums) {
   }
 }
 
-// Five-tap kernels of the shapes the interior takes its fast forms for (symmetric taps,
-// power-of-two divisors, sums in 16 bits or in 32 bits without saturation), over widths
-// around the 16- and 32-output steps, against the reference on every target.
-TEST(Rows8uPass, FiveTapShapesMatchReference) {
-  struct Case {
-    const char* what;
-    std::vector<int16_t> taps;
-    int divisor;
-  } cases[] = {
-      {"binomial over 16", {1, 4, 6, 4, 1}, 16},
-      {"binomial over -16", {1, 4, 6, 4, 1}, -16},
-      {"binomial over 1", {1, 4, 6, 4, 1}, 1},
-      {"symmetric signed over 8", {-3, 5, 20, 5, -3}, 8},
-      {"gaussian weights over 4096", {221, 998, 1650, 998, 221}, 4096},
-      {"gaussian weights over -4096", {221, 998, 1650, 998, 221}, -4096},
-      {"gaussian weights over 3000", {221, 998, 1650, 998, 221}, 3000},
-      {"symmetric int32 over 1000", {-900, 3000, 120, 3000, -900}, 1000},
-      {"asymmetric int32 over 4096", {300, -2000, 4000, 1000, 50}, 4096},
-      {"equal outer taps int32 over 4096", {300, -700, 2500, 1900, 300}, 4096},
-      {"equal outer taps int32 over -1000", {-45, 2100, 30, -600, -45}, -1000},
-  };
-  const int widths[] = {5, 20, 21, 35, 36, 37, 52, 67, 256, 291, 300};
-  Rng rng(12);
+// Kernels of the shapes the interior takes its fast forms for, over widths around the 16- and
+// 32-output steps, against the reference on every target (the anchor at the centre).
+struct ShapeCase {
+  const char* what;
+  std::vector<int16_t> taps;
+  int divisor;
+};
+void ExpectShapesMatchReference(const std::vector<ShapeCase>& cases, const std::vector<int>& widths) {
   rymtest::ForEachTarget([&](const std::string& target) {
     Rng local(13);
-    for (const Case& c : cases) {
+    for (const ShapeCase& c : cases) {
+      const int K = int(c.taps.size());
       for (int C : {1, 3}) {
         for (int w : widths) {
           const int w3 = C == 3 && w == 300 ? 600 : w;  // the wide three-channel stage
-          Source src(w3, 2, C, 6, local);
+          Source src(w3, 2, C, K + 1, local);
           const uint8_t v[3] = {9, 200, 255};
           for (int code : {3, 0xF0}) {
-            const PassRun run = RunPass(src, c.taps.data(), 5, 2, code, v, c.divisor);
+            const PassRun run = RunPass(src, c.taps.data(), K, K / 2, code, v, c.divisor);
             ASSERT_EQ(run.status, rymOk);
             ASSERT_TRUE(run.guards) << target << " " << c.what;
             ASSERT_EQ(AsS16(run.pixels),
-                      AsS16(ReferenceImage(src, c.taps.data(), 5, 2, code, v, c.divisor)))
+                      AsS16(ReferenceImage(src, c.taps.data(), K, K / 2, code, v, c.divisor)))
                 << target << " " << c.what << " C" << C << " w " << w3 << " code " << code;
           }
         }
       }
     }
   });
+}
+
+// Five taps: symmetric, power-of-two divisors, sums in 16 bits or in 32 bits without
+// saturation.
+TEST(Rows8uPass, FiveTapShapesMatchReference) {
+  ExpectShapesMatchReference(
+      {
+          {"binomial over 16", {1, 4, 6, 4, 1}, 16},
+          {"binomial over -16", {1, 4, 6, 4, 1}, -16},
+          {"binomial over 1", {1, 4, 6, 4, 1}, 1},
+          {"symmetric signed over 8", {-3, 5, 20, 5, -3}, 8},
+          {"gaussian weights over 4096", {221, 998, 1650, 998, 221}, 4096},
+          {"gaussian weights over -4096", {221, 998, 1650, 998, 221}, -4096},
+          {"gaussian weights over 3000", {221, 998, 1650, 998, 221}, 3000},
+          {"symmetric int32 over 1000", {-900, 3000, 120, 3000, -900}, 1000},
+          {"asymmetric int32 over 4096", {300, -2000, 4000, 1000, 50}, 4096},
+          {"equal outer taps int32 over 4096", {300, -700, 2500, 1900, 300}, 4096},
+          {"equal outer taps int32 over -1000", {-45, 2100, 30, -600, -45}, -1000},
+      },
+      {5, 20, 21, 35, 36, 37, 52, 67, 256, 291, 300});
+}
+
+// Three taps with equal outer taps take the added-ends forms in int32 (one and three
+// channels); the others and the 16-bit sums take theirs. Widths around the vector steps.
+TEST(Rows8uPass, ThreeTapShapesMatchReference) {
+  ExpectShapesMatchReference(
+      {
+          {"gaussian weights over 4096", {1123, 1851, 1123}, 4096},
+          {"gaussian weights over -4096", {1123, 1851, 1123}, -4096},
+          {"gaussian weights over 3000", {1123, 1851, 1123}, 3000},
+          {"equal outer signed int32 over 1000", {-9000, 32767, -9000}, 1000},
+          {"equal outer full scale over 1", {32767, -32768, 32767}, 1},
+          {"unequal outer taps over 4096", {1123, 1851, 1122}, 4096},
+          {"binomial over 4", {1, 2, 1}, 4},
+      },
+      {3, 4, 17, 18, 19, 33, 34, 35, 256, 257, 300});
 }
 
 // Five-tap int16 sums with power-of-two divisors round in integers: every divisor 2^1 ..
