@@ -30,7 +30,7 @@ RYM_COLUMN_16S_KERNELS_DECL(16s)
 
 // 16u to 16u: pTaps is the f32 tap block.
 int32_t ColumnFilterK3_16u(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t step,
-                           RymSize32 size, const float* pTaps, int32_t divisor, uint8_t* pBuffer);
+                           RymSize32 size, const float* pTaps, int32_t divisor);
 int32_t ColumnFilterK5_16u(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t step,
                            RymSize32 size, const float* pTaps, int32_t divisor);
 int32_t ColumnFilterKN_16u(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t step,
