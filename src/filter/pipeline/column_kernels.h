@@ -51,6 +51,11 @@ RYM_COLUMN_8BIT_KERNEL_DECL(ColumnFilterK5_16s8u, uint8_t)
 int32_t ColumnFilterK5Bounded_16s8u(const int16_t* const* ppSrc, uint8_t* pDst, int32_t dstStep,
                                     RymSize32 size, const int16_t* pKernel, int32_t divisor,
                                     int32_t inputBound);
+// Size 3, sources with |S_i| <= inputBound: true where its exact form took the call, else
+// false, with nothing written (the caller runs the plain kernel; both give the same bits).
+bool ColumnFilterK3Bounded_16s8u(const int16_t* const* ppSrc, uint8_t* pDst, int32_t dstStep,
+                                 RymSize32 size, const int16_t* pKernel, int32_t divisor,
+                                 int32_t inputBound);
 int32_t ColumnFilterKN_16s8s(const int16_t* const* ppSrc, int8_t* pDst, int32_t dstStep,
                              RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
                              int32_t divisor, uint8_t* pBuffer);
