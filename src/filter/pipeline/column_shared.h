@@ -11,10 +11,10 @@
 #include "rymcv.h"
 
 // Opens rym::HWY_NAMESPACE (hn naming Highway's ops there); RYM_COLUMN_END closes it.
-#define RYM_COLUMN_BEGIN \
+#define RYM_COLUMN_BEGIN  \
   HWY_BEFORE_NAMESPACE(); \
   namespace rym {         \
-  namespace HWY_NAMESPACE {   \
+  namespace HWY_NAMESPACE {  \
   namespace hn = hwy::HWY_NAMESPACE;
 #define RYM_COLUMN_END \
   }                    \
