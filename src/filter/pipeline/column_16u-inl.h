@@ -145,7 +145,7 @@ HWY_NOINLINE void Column16uRows(const Column16uCall& c) {
       ForRowGroupsKN(0, c.size.height, [&](auto rc, int32_t y) {
         constexpr int R = decltype(rc)::value;
         uint16_t* out[R];
-        for (int o = 0; o < R; ++o) out[o] = c.pDst + RowOffset(c.step, y + o);
+        for (int o = 0; o < R; ++o) out[o] = c.Row(y + o);
         BodyRowsKN<R>(ops, c.ppSrc + y, out, c.tailStart, c.k);
         for (int o = 0; o < R; ++o) tail(y + o, out[o]);
       });

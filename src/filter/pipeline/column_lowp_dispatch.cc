@@ -27,15 +27,12 @@ RYM_COLUMN_DISPATCH_K_DIV(ColumnFilterKN_Low_16s, RYM_COLUMN_P16S)
   (const int16_t* const* ppSrc, int16_t* pDst, int64_t dstGap, int64_t width, int64_t height, \
    const int16_t* pTaps, int16_t* pBuffer)
 #define RYM_SLOT_ARGS (ppSrc, pDst, dstGap, width, height, pTaps, pBuffer)
-#define RYM_LOWP_SYM5_KERNELS(X)                                                           \
-  X(ColumnFilterSym5Div16_Low_16s_AlignedStream, RYM_SYM5_PARAMS, RYM_SYM5_ARGS)           \
-  X(ColumnFilterSym5Div16_Low_16s_Aligned, RYM_SYM5_PARAMS, RYM_SYM5_ARGS)                 \
-  X(ColumnFilterSym5Div16_Low_16s_Stream, RYM_SYM5_PARAMS, RYM_SYM5_ARGS)                  \
-  X(ColumnFilterSym5Div16_Low_16s, RYM_SYM5_PARAMS, RYM_SYM5_ARGS)                         \
-  X(ColumnKernelK5Sym_Low_16s, RYM_SLOT_PARAMS, RYM_SLOT_ARGS)                             \
-  X(ColumnKernelK5SymAligned_Low_16s, RYM_SLOT_PARAMS, RYM_SLOT_ARGS)
-RYM_LOWP_SYM5_KERNELS(RYM_LOWP_DISPATCH)
-#undef RYM_LOWP_SYM5_KERNELS
+#define RYM_LOWP_SYM5(SUFFIX) \
+  RYM_LOWP_DISPATCH(ColumnFilterSym5Div16_Low_16s##SUFFIX, RYM_SYM5_PARAMS, RYM_SYM5_ARGS)
+RYM_LOWP_SYM5(_AlignedStream) RYM_LOWP_SYM5(_Aligned) RYM_LOWP_SYM5(_Stream) RYM_LOWP_SYM5()
+RYM_LOWP_DISPATCH(ColumnKernelK5Sym_Low_16s, RYM_SLOT_PARAMS, RYM_SLOT_ARGS)
+RYM_LOWP_DISPATCH(ColumnKernelK5SymAligned_Low_16s, RYM_SLOT_PARAMS, RYM_SLOT_ARGS)
+#undef RYM_LOWP_SYM5
 #undef RYM_SYM5_PARAMS
 #undef RYM_SYM5_ARGS
 #undef RYM_SLOT_PARAMS

@@ -163,7 +163,7 @@ HWY_NOINLINE void ScaledRows(const ScaledCall<TOut>& c) {
     ops.general = c.general;
     const int16_t* const* rows = c.ppSrc + y;
     TOut* out[R];
-    for (int o = 0; o < R; ++o) out[o] = c.pDst + RowOffset(c.step, y + o);
+    for (int o = 0; o < R; ++o) out[o] = c.Row(y + o);
     const size_t end = c.BodyEnd(y);
     if constexpr (kK != 0) {
       const int16_t* src[R + kK - 1];

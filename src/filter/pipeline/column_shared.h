@@ -6,6 +6,7 @@
 
 #include <hwy/highway.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "rymcv.h"
@@ -27,6 +28,7 @@ namespace rym {
 // and the size (elements x rows).
 template <typename TS, typename TOut>
 struct ColumnRows {
+  TOut* Row(int32_t y) const { return pDst + ptrdiff_t(step) * ptrdiff_t(y); }  // row y
   const TS* const* ppSrc;
   TOut* pDst;
   int32_t step;
