@@ -126,14 +126,9 @@ struct GaussianMember {
     };
     if constexpr (std::is_same_v<Pixel, uint8_t>) {
       // Sizes 3 and 5 take the column forms for sources within the bound of this filter's rows.
-      if (k == 3) {
-        ColumnPipeK3Bounded_16s8u_C1R(rows, dst, step, size, taps, divisor,
-                                      MidBound(taps, k, divisor));
-        return;
-      }
-      if (k == 5) {
-        ColumnPipeK5Bounded_16s8u_C1R(rows, dst, step, size, taps, divisor,
-                                      MidBound(taps, k, divisor));
+      if (k == 3 || k == 5) {
+        (k == 3 ? ColumnPipeK3Bounded_16s8u_C1R : ColumnPipeK5Bounded_16s8u_C1R)(
+            rows, dst, step, size, taps, divisor, MidBound(taps, k, divisor));
         return;
       }
     }
