@@ -9,11 +9,37 @@
 
 namespace rym {
 
+namespace {
+
+constexpr int64_t kSquaresEnd = int64_t(1) << 22;
+
+float RootOf(int64_t q) { return float(std::sqrt(double(q))); }
+
+}  // namespace
+
+float CannySquaredThreshold(float t) {
+  if (!(t == t)) return t;  // a NaN keeps nothing either way
+  if (t < 0.0f) return -1.0f;
+  if (t >= 2048.0f) return float(kSquaresEnd);  // no root of a square up to 2^22 exceeds it
+  // The largest square whose root is not above t: near t^2, then a step or two to the exact one.
+  int64_t c = int64_t(double(t) * double(t));
+  while (c + 1 <= kSquaresEnd && !(RootOf(c + 1) > t)) ++c;
+  while (c > 0 && RootOf(c) > t) --c;
+  return float(c);
+}
+
+CannyRingNorm MakeCannyRingNorm(int32_t filterKind, int32_t mask, int32_t norm, float low, float high) {
+  if (filterKind != 2 || mask != rymMask3x3 || norm != rymMagnitudeL2) return CannyRingNorm{norm, low, high};
+  return CannyRingNorm{kCannyNormSquares, CannySquaredThreshold(low), CannySquaredThreshold(high)};
+}
+
 float CannyBorderPixel(int32_t dx, int32_t dy, int32_t norm, float lowThreshold, CannyBound bound, uint8_t* code) {
   const float ax = float(dx < 0 ? -dx : dx), ay = float(dy < 0 ? -dy : dy);
   float m;
   if (norm == rymMagnitudeL1) {
     m = ax + ay;
+  } else if (norm == kCannyNormSquares) {
+    m = float(int64_t(dx) * dx + int64_t(dy) * dy);
   } else {
     // fma(ax, ax, q) rounded once: ax * ax and the sum are exact in f64 for the kernels'
     // integer gradients (below 2^14). The root is the correctly rounded f64 one (Sqrt_64f's).
@@ -239,6 +265,12 @@ void CannyGradRow3x3L1_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag
 void CannyGradRow3x3L2_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes, RymSize32 roiSize,
                                  int32_t filterKind, int32_t border, int32_t borderValue, float lowThreshold) {
   WideRow(src, srcStep, mag, codes, roiSize, Kernel3x3(filterKind), rymMagnitudeL2, border, borderValue, lowThreshold);
+}
+void CannyGradRow3x3Squares_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes,
+                                      RymSize32 roiSize, int32_t filterKind, int32_t border, int32_t borderValue,
+                                      float lowThreshold) {
+  WideRow(src, srcStep, mag, codes, roiSize, Kernel3x3(filterKind), kCannyNormSquares, border, borderValue,
+          lowThreshold);
 }
 void CannyGradRow5x5L1_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes, RymSize32 roiSize,
                                  int32_t border, int32_t borderValue, float lowThreshold) {

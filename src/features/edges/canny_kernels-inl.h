@@ -442,7 +442,14 @@ HWY_INLINE int64_t GradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const 
     const auto gx = taps(hn::Sub(a2, a0), hn::Sub(at(r1, x + 1), at(r1, x - 1)), hn::Sub(c2, c0));
     const auto gy = taps(hn::Sub(c0, a0), hn::Sub(c1, a1), hn::Sub(c2, a2));
     const auto ax = hn::ConvertTo(df, hn::Abs(gx)), ay = hn::ConvertTo(df, hn::Abs(gy));
-    const auto m = norm == rymMagnitudeL1 ? hn::Add(ax, ay) : hn::Sqrt(MulAddFused(df, ax, ax, hn::Mul(ay, ay)));
+    hn::Vec<decltype(df)> m;
+    if (norm == rymMagnitudeL1) {
+      m = hn::Add(ax, ay);
+    } else if (norm == kCannyNormSquares) {
+      m = hn::Add(hn::Mul(ax, ax), hn::Mul(ay, ay));  // exact: integers below 2^22
+    } else {
+      m = hn::Sqrt(MulAddFused(df, ax, ax, hn::Mul(ay, ay)));
+    }
     const auto keep = hn::Gt(m, vlow);
     const auto diag = hn::IfThenElse(hn::RebindMask(di, hn::Lt(hn::Xor(gx, gy), hn::Zero(di))), opposite, same);
     const auto horiz = hn::IfThenElse(hn::RebindMask(di, hn::Gt(hn::Mul(ax, tan22), ay)), horizontal, diag);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "features/edges/canny_border_rows.h"
@@ -223,6 +224,66 @@ TEST(CannyBorderRowsTest, RowsMatchReference) {
             EXPECT_EQ(codes[size_t(w) + 1], 0xEE);
             });
           }
+    }
+}
+
+// The ring's squares form of 3x3 Sobel with the L2 norm: roots of the squares up to
+// 2 * 1020^2 strictly increase, each threshold maps to the square bound that keeps the same
+// pixels, and the squares rows keep the codes and pixels of the root rows on every target.
+TEST(CannyBorderRowsTest, SquaresFormMatchesRoots) {
+  auto root = [](int64_t q) { return float(std::sqrt(double(q))); };
+  constexpr int64_t kMax = 2 * 1020 * 1020;
+  for (int64_t q = 1; q <= kMax; ++q) ASSERT_GT(root(q), root(q - 1)) << q;
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  std::vector<float> ts = {nan, -inf, -1.0f, -0.0f, 0.0f, 0.5f, 1.0f, 50.0f, 150.0f, 1442.5f, 2047.9999f, 2048.0f, inf};
+  rymtest::Rng rng(17);
+  for (int i = 0; i < 200; ++i) {
+    const float r = root(rng.Int(0, kMax));
+    ts.insert(ts.end(), {r, std::nextafter(r, 0.0f), std::nextafter(r, inf)});
+  }
+  for (float t : ts) {
+    const float bound = rym::CannySquaredThreshold(t);
+    const double center = t == t && t > 0.0f && t < 2048.0f ? double(t) * double(t) : 0.0;
+    std::vector<int64_t> qs = {0, 1, kMax};
+    for (int64_t d = -40; d <= 40; ++d) qs.push_back(int64_t(center) + d);
+    for (int64_t q : qs) {
+      if (q < 0 || q > kMax) continue;
+      EXPECT_EQ(root(q) > t, float(q) > bound) << "t " << t << " q " << q;
+    }
+  }
+  const rym::CannyRingNorm sobel = rym::MakeCannyRingNorm(2, rymMask3x3, rymMagnitudeL2, 50.0f, 150.0f);
+  EXPECT_EQ(sobel.norm, rym::kCannyNormSquares);
+  EXPECT_EQ(sobel.low, 2500.0f);
+  EXPECT_EQ(sobel.high, 22500.0f);
+  for (const auto& [kind, mask, norm] : {std::tuple{5, rymMask3x3, rymMagnitudeL2}, {2, rymMask5x5, rymMagnitudeL2},
+                                         {2, rymMask3x3, rymMagnitudeL1}})
+    EXPECT_EQ(rym::MakeCannyRingNorm(kind, mask, norm, 50.0f, 150.0f).norm, norm);
+  // Rows: thresholds at roots that occur, made-up and in-memory sides, groups and tails.
+  for (int w : {8, 9, 17, 70})
+    for (int border : {0x01, 0x06, 0xF0, 0x41}) {
+      Framed img(w, 3);
+      for (auto& p : img.px) p = rng.Int(0, 2) == 0 ? uint8_t(rng.Int(0, 255)) : uint8_t(rng.Int(95, 115));
+      const bool left = border & rymBorderLeftInMemory;
+      const uint8_t* src = img.At(0, left ? -1 : 0);
+      std::vector<float> roots(size_t(w) + 2), squares(size_t(w) + 2, -7.0f);
+      std::vector<uint8_t> rootCodes(size_t(w), 0), codes(size_t(w) + 2, 0xEE);
+      rym::CannyGradRow3x3L2_8u32f_C1R(src, int(img.step), roots.data(), rootCodes.data(), {w, 3}, 2, border, 9, 0.0f);
+      const float low = roots[size_t(rng.Int(0, w - 1))];
+      rym::CannyGradRow3x3L2_8u32f_C1R(src, int(img.step), roots.data(), rootCodes.data(), {w, 3}, 2, border, 9, low);
+      rymtest::ForEachTarget([&](const std::string& target) {
+        rym::CannyGradRow3x3Squares_8u32f_C1R(src, int(img.step), squares.data() + 1, codes.data() + 1, {w, 3}, 2,
+                                              border, 9, rym::CannySquaredThreshold(low));
+        for (int x = 0; x < w; ++x) {
+          const float q = squares[size_t(x) + 1];
+          ASSERT_EQ(q == 0.0f ? 0.0f : root(int64_t(q)), roots[size_t(x)]) << w << " " << border << " x" << x
+                                                                             << " " << target;
+          ASSERT_EQ(codes[size_t(x) + 1], rootCodes[size_t(x)]) << w << " " << border << " x" << x << " " << target;
+        }
+        EXPECT_EQ(squares[0], -7.0f);
+        EXPECT_EQ(squares[size_t(w) + 1], -7.0f);
+        EXPECT_EQ(codes[0], 0xEE);
+        EXPECT_EQ(codes[size_t(w) + 1], 0xEE);
+      });
     }
 }
 
