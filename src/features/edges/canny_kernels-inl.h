@@ -407,20 +407,24 @@ HWY_INLINE void CannyWriteEdges(const uint8_t* map, int64_t width, int64_t heigh
 
 // ---- Canny with border ----
 
-// Columns x0 .. of a 3x3 gradient row whose window rows r0, r1, r2 (column 0) are in memory at
-// every column read, in whole vector groups up to x1, with the bound of the eight-column
-// blocks; returns the first column not done. Exactly CannyBorderPixel per column: integer
-// gradients, the fused sum of squares rounded once and its correctly rounded square root
-// (the f64 root rounded to f32 is the same number).
-template <bool kSobel>
+// Columns x0 .. x1-1 of a 3x3 gradient row whose window rows r0, r1, r2 (column 0) are in
+// memory at every column read, in vector groups (the last one overlapping the one before where
+// the columns do not fill it), with the bound of the eight-column blocks; returns the first
+// column not done (x0 where the columns fill no group). Exactly CannyBorderPixel per column:
+// integer gradients; L1 their sum, the squares form the exact sum of squares, L2 the fused sum
+// of squares rounded once and its correctly rounded square root (the f64 root rounded to f32
+// is the same number).
+enum class GradForm { kL1, kSquares, kRoot };
+
+template <bool kSobel, GradForm F>
 HWY_INLINE int64_t GradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side,
-                                    int32_t middle, int32_t norm, float low, float* mag, uint8_t* codes, int64_t x0,
-                                    int64_t x1) {
+                                    int32_t middle, float low, float* mag, uint8_t* codes, int64_t x0, int64_t x1) {
   const hn::ScalableTag<int32_t> di;
   const hn::Rebind<float, decltype(di)> df;
   const hn::RebindToUnsigned<decltype(di)> du;
   const hn::Rebind<uint8_t, decltype(di)> d8;
   const int64_t lanes = int64_t(hn::Lanes(di));
+  if (x1 - x0 < lanes) return x0;
   const auto s0 = hn::Set(di, side), s1 = hn::Set(di, middle);
   // side (a + c) + middle b, exact in int32; the Sobel taps 1, 2, 1 as additions.
   auto taps = [&](hn::Vec<decltype(di)> a, hn::Vec<decltype(di)> b, hn::Vec<decltype(di)> c) {
@@ -435,37 +439,51 @@ HWY_INLINE int64_t GradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const 
   const auto horizontal = hn::Set(di, kCannyHorizontal), vertical = hn::Set(di, kCannyVertical);
   const auto opposite = hn::Set(di, kCannyDiagonalOpp), same = hn::Set(di, kCannyDiagonalSame);
   auto at = [&](const uint8_t* r, int64_t x) { return hn::PromoteTo(di, hn::LoadU(d8, r + x)); };
-  int64_t x = x0;
-  for (; x + lanes <= x1; x += lanes) {
+  auto group = [&](int64_t x) {
     const auto a0 = at(r0, x - 1), a1 = at(r0, x), a2 = at(r0, x + 1);
     const auto c0 = at(r2, x - 1), c1 = at(r2, x), c2 = at(r2, x + 1);
     const auto gx = taps(hn::Sub(a2, a0), hn::Sub(at(r1, x + 1), at(r1, x - 1)), hn::Sub(c2, c0));
     const auto gy = taps(hn::Sub(c0, a0), hn::Sub(c1, a1), hn::Sub(c2, a2));
     const auto ax = hn::ConvertTo(df, hn::Abs(gx)), ay = hn::ConvertTo(df, hn::Abs(gy));
     hn::Vec<decltype(df)> m;
-    if (norm == rymMagnitudeL1) {
+    if constexpr (F == GradForm::kL1) {
       m = hn::Add(ax, ay);
-    } else if (norm == kCannyNormSquares) {
+    } else if constexpr (F == GradForm::kSquares) {
       m = hn::Add(hn::Mul(ax, ax), hn::Mul(ay, ay));  // exact: integers below 2^22
     } else {
       m = hn::Sqrt(MulAddFused(df, ax, ax, hn::Mul(ay, ay)));
     }
     const auto keep = hn::Gt(m, vlow);
-    const auto diag = hn::IfThenElse(hn::RebindMask(di, hn::Lt(hn::Xor(gx, gy), hn::Zero(di))), opposite, same);
+    const auto diag = hn::IfNegativeThenElse(hn::Xor(gx, gy), opposite, same);
     const auto horiz = hn::IfThenElse(hn::RebindMask(di, hn::Gt(hn::Mul(ax, tan22), ay)), horizontal, diag);
     const auto code = hn::IfThenElse(hn::RebindMask(di, hn::Gt(ay, hn::Mul(ax, tan67))), vertical, horiz);
     hn::StoreU(hn::IfThenElseZero(keep, m), df, mag + x);
     const auto kept = hn::BitCast(du, hn::IfThenElse(hn::RebindMask(di, keep), code, same));
     hn::StoreU(hn::U8FromU32(kept), d8, codes + x);
-  }
-  return x;
+  };
+  int64_t x = x0;
+  for (; x + lanes <= x1; x += lanes) group(x);
+  // The same values again where the groups overlap.
+  if (x < x1) group(x1 - lanes);
+  return x1;
+}
+
+template <bool kSobel>
+HWY_INLINE int64_t GradRow3x3GroupsOf(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side,
+                                      int32_t middle, int32_t norm, float low, float* mag, uint8_t* codes, int64_t x0,
+                                      int64_t x1) {
+  if (norm == rymMagnitudeL1)
+    return GradRow3x3Groups<kSobel, GradForm::kL1>(r0, r1, r2, side, middle, low, mag, codes, x0, x1);
+  if (norm == kCannyNormSquares)
+    return GradRow3x3Groups<kSobel, GradForm::kSquares>(r0, r1, r2, side, middle, low, mag, codes, x0, x1);
+  return GradRow3x3Groups<kSobel, GradForm::kRoot>(r0, r1, r2, side, middle, low, mag, codes, x0, x1);
 }
 
 HWY_INLINE int64_t CannyGradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side,
                                          int32_t middle, int32_t norm, float low, float* mag, uint8_t* codes,
                                          int64_t x0, int64_t x1) {
-  if (side == 1 && middle == 2) return GradRow3x3Groups<true>(r0, r1, r2, side, middle, norm, low, mag, codes, x0, x1);
-  return GradRow3x3Groups<false>(r0, r1, r2, side, middle, norm, low, mag, codes, x0, x1);
+  if (side == 1 && middle == 2) return GradRow3x3GroupsOf<true>(r0, r1, r2, side, middle, norm, low, mag, codes, x0, x1);
+  return GradRow3x3GroupsOf<false>(r0, r1, r2, side, middle, norm, low, mag, codes, x0, x1);
 }
 
 // Whole vector groups of a suppression row (the rules of CannyNonMaxRowBounded_32f8u_C1R,
