@@ -49,6 +49,27 @@ HWY_INLINE void MagnitudeRow16s(const int16_t* dx, const int16_t* dy, int32_t* m
   const int64_t n = int64_t(hn::Lanes(d));
   const auto vlow = hn::Set(d, low);
   int64_t x = 0;
+#if HWY_TARGET != HWY_SCALAR
+  if constexpr (F == MagForm::kL1Saturated) {
+    // Twice the lanes in u16: |v| of -32768 is 32768 there, and the saturating sum is the
+    // sum clamped at 65535; m > low as m - low saturating at 0 being nonzero.
+    const hn::ScalableTag<int16_t> dw;
+    const hn::RebindToUnsigned<decltype(dw)> du16;
+    const hn::Half<decltype(du16)> dh;
+    const hn::Rebind<uint32_t, decltype(dh)> du32;
+    const int64_t wide = int64_t(hn::Lanes(dw));
+    const auto low16 = hn::Set(du16, uint16_t(low < 65535 ? low : 65535));
+    for (; x + wide <= end; x += wide) {
+      const auto a = hn::BitCast(du16, hn::Abs(hn::LoadU(dw, dx + x)));
+      const auto b = hn::BitCast(du16, hn::Abs(hn::LoadU(dw, dy + x)));
+      const auto m = hn::SaturatedAdd(a, b);
+      const auto kept = hn::IfThenZeroElse(hn::Eq(hn::SaturatedSub(m, low16), hn::Zero(du16)), m);
+      uint32_t* out = reinterpret_cast<uint32_t*>(mag + x);
+      hn::StoreU(hn::PromoteTo(du32, hn::LowerHalf(dh, kept)), du32, out);
+      hn::StoreU(hn::PromoteTo(du32, hn::UpperHalf(dh, kept)), du32, out + wide / 2);
+    }
+  }
+#endif
   for (; x + n <= end; x += n) {
     auto a = hn::PromoteTo(d, hn::LoadU(d16, dx + x));
     auto b = hn::PromoteTo(d, hn::LoadU(d16, dy + x));
