@@ -74,10 +74,14 @@ struct Rows {
   void* Slot(int64_t y) { return ring.data() + 4 * ((y % 4) * kStride + 1); }
 };
 
+// Rows 0 .. H-1 in order, or (a "cached" case) 16 rows of the middle over and over, so that
+// the data stay in cache.
+int64_t g_band = kH;
+
 void Run(benchmark::State& st, const std::function<void(Rows&, int64_t)>& row) {
   Rows rows;
   for (auto _ : st) {
-    for (int64_t y = 0; y < kH; ++y) row(rows, y);
+    for (int64_t y = 0; y < kH; ++y) row(rows, g_band == kH ? y : kH / 2 + y % g_band);
     benchmark::ClobberMemory();
   }
   st.SetItemsProcessed(int64_t(st.iterations()) * kW * kH);
@@ -117,7 +121,13 @@ int main(int argc, char** argv) {
   Data();
   const char* size = "/1920x1080";
   auto reg = [&](const char* pass, const char* impl, auto fn) {
-    benchmark::RegisterBenchmark((std::string(pass) + "/" + impl + size).c_str(), fn)->Unit(benchmark::kMicrosecond);
+    for (const int64_t band : {int64_t(kH), int64_t(16)})
+      benchmark::RegisterBenchmark((std::string(pass) + (band == kH ? "" : "Cached") + "/" + impl + size).c_str(),
+                                   [fn, band](benchmark::State& st) {
+                                     g_band = band;
+                                     fn(st);
+                                   })
+          ->Unit(benchmark::kMicrosecond);
   };
   // 16s form: magnitudes (reads dx, dy; writes a ring slot) and suppression (dx, dy, the
   // magnitude row below; writes map bytes).

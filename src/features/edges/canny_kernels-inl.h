@@ -207,16 +207,26 @@ HWY_INLINE void SuppressRow(const D* dx, const D* dy, const void* aboveRow, cons
     }
     const auto vert = hn::RebindMask(dm, hn::Gt(b, hn::Mul(a, tan67)));
     const auto horiz = hn::RebindMask(dm, hn::Lt(b, hn::Mul(a, tan22)));
-    const auto same = hn::RebindMask(dm, hn::Not(hn::Lt(signs, hn::Zero(di))));
-    const auto diagFirst = hn::IfThenElse(same, hn::LoadU(dm, above + x - 1), hn::LoadU(dm, above + x + 1));
-    const auto diagSecond = hn::IfThenElse(same, hn::LoadU(dm, below + x + 1), hn::LoadU(dm, below + x - 1));
+    // Signs differ: above-right and below-left; else above-left and below-right.
+    const auto diagFirst = hn::BitCast(
+        dm, hn::IfNegativeThenElse(signs, hn::BitCast(di, hn::LoadU(dm, above + x + 1)),
+                                   hn::BitCast(di, hn::LoadU(dm, above + x - 1))));
+    const auto diagSecond = hn::BitCast(
+        dm, hn::IfNegativeThenElse(signs, hn::BitCast(di, hn::LoadU(dm, below + x - 1)),
+                                   hn::BitCast(di, hn::LoadU(dm, below + x + 1))));
     const auto first = hn::IfThenElse(vert, hn::LoadU(dm, above + x),
                                       hn::IfThenElse(horiz, hn::LoadU(dm, mag + x - 1), diagFirst));
     const auto second = hn::IfThenElse(vert, hn::LoadU(dm, below + x),
                                        hn::IfThenElse(horiz, hn::LoadU(dm, mag + x + 1), diagSecond));
-    // Horizontal and vertical sectors accept a tie on the second side.
+    // Horizontal and vertical sectors accept a tie on the second side: for the integer
+    // magnitudes (0 .. 2 * 32767^2) m >= s is m > s - 1.
     const auto tieOk = hn::Or(vert, horiz);
-    const auto secondOk = hn::Or(hn::And(tieOk, AtLeast(m, second)), hn::AndNot(tieOk, hn::Gt(m, second)));
+    hn::Mask<decltype(dm)> secondOk;
+    if constexpr (sizeof(D) == 2) {
+      secondOk = hn::Gt(m, hn::Add(second, hn::VecFromMask(dm, tieOk)));
+    } else {
+      secondOk = hn::Or(hn::And(tieOk, AtLeast(m, second)), hn::AndNot(tieOk, hn::Gt(m, second)));
+    }
     const auto cand = hn::And(hn::Gt(m, first), secondOk);
     const auto strong = hn::And(cand, hn::Lt(vhigh, m));
     const auto bytes = hn::IfThenElse(hn::RebindMask(du, strong), hn::Set(du, kCannyStrong),
@@ -524,6 +534,8 @@ HWY_INLINE int64_t CannyNonMaxGroups_32f8u(const float* above, const float* cur,
   int64_t x = 0;
   for (; x + lanes <= width; x += lanes) {
     const auto m = hn::LoadU(df, cur + x);
+    // Nothing above the low threshold: the codes stay.
+    if (hn::AllTrue(df, hn::Eq(m, hn::Zero(df)))) continue;
     const auto code = hn::PromoteTo(di, hn::LoadU(d8, codes + x));
     const auto horiz = hn::RebindMask(df, hn::Eq(code, hn::Set(di, kCannyHorizontal)));
     const auto vert = hn::RebindMask(df, hn::Eq(code, hn::Set(di, kCannyVertical)));

@@ -401,6 +401,11 @@ TEST(CannyBorderRowsTest, SuppressionMatchesReference) {
       // Few distinct values: ties are common.
       for (int x = 1; x <= w; ++x) r[size_t(x)] = rng.Int(0, 2) == 0 ? 0.0f : float(rng.Int(1, 6) * 10);
     }
+    // Odd widths: the middle row flat in every third run of eight columns (groups with nothing
+    // to suppress beside ones with work).
+    if (w % 2 == 1)
+      for (int x = 1; x <= w; ++x)
+        if ((x - 1) / 8 % 3 == 1) rows[1][size_t(x)] = 0.0f;
     std::vector<uint8_t> in(static_cast<size_t>(w));
     for (auto& c : in) c = uint8_t(rng.Int(1, 4));
     float* ring[3] = {rows[0].data() + 1, rows[1].data() + 1, rows[2].data() + 1};
