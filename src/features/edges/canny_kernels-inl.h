@@ -440,14 +440,15 @@ HWY_INLINE void CannyWriteEdges(const uint8_t* map, int64_t width, int64_t heigh
 
 // Columns x0 .. x1-1 of a 3x3 gradient row whose window rows r0, r1, r2 (column 0) are in
 // memory at every column read, in vector groups (the last one overlapping the one before where
-// the columns do not fill it), with the bound of the eight-column blocks; returns the first
-// column not done (x0 where the columns fill no group). Exactly CannyBorderPixel per column:
+// the columns do not fill it), with the bound of the eight-column blocks or (kFused) the fused
+// one, 2 ax + t rounded once, which an f32 addition is (2 ax exact); returns the first column
+// not done (x0 where the columns fill no group). Exactly CannyBorderPixel per column:
 // integer gradients; L1 their sum, the squares form the exact sum of squares, L2 the fused sum
 // of squares rounded once and its correctly rounded square root (the f64 root rounded to f32
 // is the same number).
 enum class GradForm { kL1, kSquares, kRoot };
 
-template <bool kSobel, GradForm F>
+template <bool kSobel, GradForm F, bool kFused>
 HWY_INLINE int64_t GradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side,
                                     int32_t middle, float low, float* mag, uint8_t* codes, int64_t x0, int64_t x1) {
   const hn::ScalableTag<int32_t> di;
@@ -486,8 +487,10 @@ HWY_INLINE int64_t GradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const 
     }
     const auto keep = hn::Gt(m, vlow);
     const auto diag = hn::IfNegativeThenElse(hn::Xor(gx, gy), opposite, same);
-    const auto horiz = hn::IfThenElse(hn::RebindMask(di, hn::Gt(hn::Mul(ax, tan22), ay)), horizontal, diag);
-    const auto code = hn::IfThenElse(hn::RebindMask(di, hn::Gt(ay, hn::Mul(ax, tan67))), vertical, horiz);
+    const auto t = hn::Mul(ax, tan22);
+    const auto bound = kFused ? hn::Add(hn::Add(ax, ax), t) : hn::Mul(ax, tan67);
+    const auto horiz = hn::IfThenElse(hn::RebindMask(di, hn::Gt(t, ay)), horizontal, diag);
+    const auto code = hn::IfThenElse(hn::RebindMask(di, hn::Gt(ay, bound)), vertical, horiz);
     hn::StoreU(hn::IfThenElseZero(keep, m), df, mag + x);
     const auto kept = hn::BitCast(du, hn::IfThenElse(hn::RebindMask(di, keep), code, same));
     hn::StoreU(hn::U8FromU32(kept), d8, codes + x);
@@ -499,22 +502,23 @@ HWY_INLINE int64_t GradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const 
   return x1;
 }
 
-template <bool kSobel>
+template <bool kSobel, bool kFused>
 HWY_INLINE int64_t GradRow3x3GroupsOf(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side,
                                       int32_t middle, int32_t norm, float low, float* mag, uint8_t* codes, int64_t x0,
                                       int64_t x1) {
   if (norm == rymMagnitudeL1)
-    return GradRow3x3Groups<kSobel, GradForm::kL1>(r0, r1, r2, side, middle, low, mag, codes, x0, x1);
+    return GradRow3x3Groups<kSobel, GradForm::kL1, kFused>(r0, r1, r2, side, middle, low, mag, codes, x0, x1);
   if (norm == kCannyNormSquares)
-    return GradRow3x3Groups<kSobel, GradForm::kSquares>(r0, r1, r2, side, middle, low, mag, codes, x0, x1);
-  return GradRow3x3Groups<kSobel, GradForm::kRoot>(r0, r1, r2, side, middle, low, mag, codes, x0, x1);
+    return GradRow3x3Groups<kSobel, GradForm::kSquares, kFused>(r0, r1, r2, side, middle, low, mag, codes, x0, x1);
+  return GradRow3x3Groups<kSobel, GradForm::kRoot, kFused>(r0, r1, r2, side, middle, low, mag, codes, x0, x1);
 }
 
 HWY_INLINE int64_t CannyGradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side,
-                                         int32_t middle, int32_t norm, float low, float* mag, uint8_t* codes,
-                                         int64_t x0, int64_t x1) {
-  if (side == 1 && middle == 2) return GradRow3x3GroupsOf<true>(r0, r1, r2, side, middle, norm, low, mag, codes, x0, x1);
-  return GradRow3x3GroupsOf<false>(r0, r1, r2, side, middle, norm, low, mag, codes, x0, x1);
+                                         int32_t middle, int32_t norm, bool fusedBound, float low, float* mag,
+                                         uint8_t* codes, int64_t x0, int64_t x1) {
+  auto* const run = side == 1 && middle == 2 ? (fusedBound ? GradRow3x3GroupsOf<true, true> : GradRow3x3GroupsOf<true, false>)
+                                             : (fusedBound ? GradRow3x3GroupsOf<false, true> : GradRow3x3GroupsOf<false, false>);
+  return run(r0, r1, r2, side, middle, norm, low, mag, codes, x0, x1);
 }
 
 // Whole vector groups of a suppression row (the rules of CannyNonMaxRowBounded_32f8u_C1R,

@@ -115,7 +115,7 @@ float RefMagnitude(int32_t dx, int32_t dy, int norm, float low, bool product, ui
   return m;
 }
 
-enum class Row { k3x3, k3x3Last, k5x5, k5x5First, k5x5Second, k5x5NextToLast, k5x5Last, kWide3x3, kWide5x5 };
+enum class Row { k3x3, k3x3First, k3x3Last, k5x5, k5x5First, k5x5Second, k5x5NextToLast, k5x5Last, kWide3x3, kWide5x5 };
 
 struct RowSpec {
   Row row;
@@ -140,6 +140,9 @@ void RunRow(const RowSpec& s, Framed& img, int kind, int norm, int border, int v
     case Row::kWide3x3:
       (norm == rymMagnitudeL1 ? rym::CannyGradRow3x3L1_8u32f_C1R : rym::CannyGradRow3x3L2_8u32f_C1R)(
           img.At(s.y - 1, left ? -1 : 0), int(step), mag, codes, roi, kind, border, value, low);
+      break;
+    case Row::k3x3First:
+      rym::CannyGradRow3x3First_8u32f_C1R(img.At(0, 0), int(step), mag, codes, img.w, kind, norm, border, value, low);
       break;
     case Row::k3x3Last:
       rym::CannyGradRow3x3Last_8u32f_C1R(img.At(img.h - 2, 0), int(step), ring, codes, roi, kind, norm, border, value,
@@ -172,7 +175,8 @@ void RunRow(const RowSpec& s, Framed& img, int kind, int norm, int border, int v
 TEST(CannyBorderRowsTest, RowsMatchReference) {
   constexpr int kH = 7;
   const RowSpec rows[] = {
-      {Row::k3x3, 3, 3, 2, 4, 1},          {Row::k3x3Last, 3, kH - 1, kH - 2, kH - 1, 1},
+      {Row::k3x3, 3, 3, 2, 4, 1},          {Row::k3x3First, 3, 0, 0, 1, 1},
+      {Row::k3x3Last, 3, kH - 1, kH - 2, kH - 1, 1},
       {Row::k5x5, 5, 3, 1, 5, 1},          {Row::k5x5First, 5, 0, 0, 2, 1},
       {Row::k5x5Second, 5, 1, 0, 3, 1},    {Row::k5x5NextToLast, 5, kH - 2, kH - 4, kH - 1, 1},
       {Row::k5x5Last, 5, kH - 1, kH - 3, kH - 1, 1}, {Row::kWide3x3, 3, 3, 2, 4, 8},
