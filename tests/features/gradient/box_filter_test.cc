@@ -202,6 +202,44 @@ TEST(BoxFilter, InMemoryPathMatchesRingReferenceBitExact) {
       }
 }
 
+// Every width from 1 to 50 (each vector length's seams and tails, the rows' one-load and
+// per-tap parts), the source pixels packed row after row so the window's last element is the
+// last one before an inaccessible page, odd source and destination offsets, on every target;
+// in place gives the same bits.
+TEST(BoxFilter, EveryWidthAtTheSourceEndMatchesRingReference) {
+  const int masks[][2] = {{5, 5}, {3, 3}, {5, 2}, {2, 3}, {4, 4}, {7, 3}};
+  for (const auto& m : masks)
+    for (int w = 1; w <= 50; ++w) {
+      const int kw = m[0], kh = m[1], h = 37, aw = (kw - 1) / 2, ah = (kh - 1) / 2;
+      const int stride = w + kw - 1, rows = h + kh - 1, lead = w % 3;
+      Canvas<float> src(w, h, uint64_t(w * 31 + kw * 7 + kh), false, kMargin);
+      const std::vector<float> want = RingReference(src, kw, kh);
+      rymtest::GuardPage page(size_t(lead + stride * rows) * 4, 0);
+      float* packed = reinterpret_cast<float*>(page.data()) + lead;
+      for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < stride; ++x) packed[y * stride + x] = src.at(x - aw, y - ah);
+      const float* region = packed + ah * stride + aw;
+      std::vector<uint8_t> buf(size_t(BufferSize(w, h, kw, kh)));
+      rymtest::ForEachTarget([&](const std::string& target) {
+        rymtest::GuardedImage<float> dst(w, h, 1, 12, size_t(w % 4) * 4 + 4);
+        ASSERT_EQ(rym::BoxFilterBorder_32f_C1R(region, stride * 4, dst.data(), dst.step(), {w, h}, {kw, kh}, 0xF0,
+                                               nullptr, buf.data()),
+                  rymOk);
+        ASSERT_TRUE(dst.GuardsIntact()) << target << " " << w;
+        Canvas<float> img = src;
+        ASSERT_EQ(rym::BoxFilterBorder_32f_C1R(img.region(), img.step(), img.region(), img.step(), {w, h}, {kw, kh},
+                                               0xF0, nullptr, buf.data()),
+                  rymOk);
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            const float ref = want[size_t(y) * w + x];
+            ASSERT_TRUE(gradtest::Same(dst.at(x, y), ref) && gradtest::Same(img.at(x, y), ref))
+                << target << " " << w << "x" << h << " mask " << kw << "x" << kh << " at " << x << "," << y;
+          }
+      });
+    }
+}
+
 // Small integers and a power-of-two mask area make every sum exact, so each band layout must
 // give the mean of exactly the right pixels.
 TEST(BoxFilter, ExactMeansForEveryRuleAndSideFlags) {
