@@ -254,8 +254,9 @@ TEST(BoxFilter, EveryWidthAtTheSourceEndMatchesRingReference) {
 // means.
 TEST(BoxFilter, LargeOutputsOnEveryTarget) {
   const int w = 1030, h = 1024;
-  for (const auto& m : {std::pair{5, 5}, std::pair{3, 3}}) {
-    const auto [kw, kh] = m;
+  const int masks[][2] = {{5, 5}, {3, 3}};
+  for (const auto& m : masks) {
+    const int kw = m[0], kh = m[1];
     Canvas<float> src(w, h, uint64_t(kw * 3 + kh), false, kMargin);
     const std::vector<float> want = RingReference(src, kw, kh);
     rymtest::ForEachTarget([&](const std::string& target) {
