@@ -93,15 +93,11 @@ HWY_INLINE void BoxRowSum(const float* src, float* out, int64_t n, int32_t kw, i
       [&](int64_t x) { out[x] = s * BoxTapSumScalar<KW>(src + x, kw, tapStride); });
 }
 
-// a * b - c rounded once.
+// a * b - c rounded once (one instruction where the target fuses).
 template <class D, class V = hn::Vec<D>>
 HWY_INLINE V BoxMulSubFused(D d, V a, V b, V c) {
-#if HWY_NATIVE_FMA
-  (void)d;
-  return hn::MulSub(a, b, c);
-#else
-  return MulAddFused(d, a, b, hn::Neg(c));
-#endif
+  if constexpr (HWY_NATIVE_FMA) return hn::MulSub(a, b, c);
+  else return MulAddFused(d, a, b, hn::Neg(c));
 }
 
 // out[x] = (s * S - ring[x]) + prev[x] with the first step fused (kw = 3: (prev[x] - ring[x])
