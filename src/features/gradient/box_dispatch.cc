@@ -4,21 +4,32 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
-#include "common/align.h"
+#include <algorithm>
+
 #include "features/gradient/box_kernels-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
 
-// Copies n floats into a row with streaming stores (around the caches), the head before the
-// first whole-vector address and the tail lane by lane.
+// The whole 64-byte lines of n floats at p: elements [begin, end), begin <= n.
+struct BoxLines {
+  int64_t begin, end;
+};
+inline BoxLines BoxWholeLines(const float* p, int64_t n) {
+  const int64_t begin = std::min<int64_t>(n, int64_t((0 - reinterpret_cast<uintptr_t>(p)) & 63) >> 2);
+  return {begin, begin + (n - begin) / 16 * 16};
+}
+
+// Copies n floats into a row, its whole 64-byte lines with streaming stores (around the
+// caches), the rest lane by lane.
 HWY_INLINE void BoxStreamRow(const float* from, float* to, int64_t n) {
   const hn::ScalableTag<float> d;
   const int64_t N = int64_t(hn::Lanes(d));
+  const BoxLines lines = BoxWholeLines(to, n);
   int64_t x = 0;
-  for (; x < n && !IsAligned(to + x, uintptr_t(N) * 4); ++x) to[x] = from[x];
-  for (; x + N <= n; x += N) hn::Stream(hn::LoadU(d, from + x), d, to + x);
+  for (; x < lines.begin; ++x) to[x] = from[x];
+  for (; x < lines.end; x += N) hn::Stream(hn::LoadU(d, from + x), d, to + x);
   for (; x < n; ++x) to[x] = from[x];
 }
 
