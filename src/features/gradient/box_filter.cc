@@ -96,8 +96,9 @@ RymResult BoxFilterBorder_32f_C1R(const float* pSrc, int32_t srcStep, float* pDs
   if (ah == 0) flags |= kTopIn | (bottom == 0 ? kBottomIn : 0);
   const int64_t ringBytes = int64_t(kh) * RoundUpTo(4 * int64_t(W), 64) + RoundUpTo(4 * int64_t(kw), 64) + 64;
   // The driver over the source itself runs after every band, so tile 0 is free for the
-  // running sum of a large output.
-  float* const run = kh > 1 && T >= 4 * int64_t(W) && 4 * int64_t(W) * H >= kStreamBytes
+  // running sum of a large output, streamed to a destination of aligned floats.
+  float* const run = kh > 1 && T >= 4 * int64_t(W) && 4 * int64_t(W) * H >= kStreamBytes &&
+                             IsAligned(pDst, alignof(float))
                          ? reinterpret_cast<float*>(base + ringBytes)
                          : nullptr;
   if (flags == kAllIn) {

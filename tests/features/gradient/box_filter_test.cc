@@ -29,9 +29,10 @@ int BufferSize(int w, int h, int kw, int kh) {
 
 // Runs the filter from the canvas into a guarded destination with an exactly sized, guarded
 // work buffer; empty on a failed status or damaged guards.
-std::vector<float> RunBox(Canvas<float>& src, int kw, int kh, int code, float value, size_t offset = 0) {
+std::vector<float> RunBox(Canvas<float>& src, int kw, int kh, int code, float value, size_t offset = 0,
+                          int padBytes = 12) {
   const int w = src.width, h = src.height;
-  rymtest::GuardedImage<float> dst(w, h, 1, 12, offset);
+  rymtest::GuardedImage<float> dst(w, h, 1, padBytes, offset);
   rymtest::GuardedBuffer buf(size_t(BufferSize(w, h, kw, kh)), offset * 3 % 64);
   const RymResult st = rym::BoxFilterBorder_32f_C1R(src.region(), src.step(), dst.data(), dst.step(), {w, h},
                                                     {kw, kh}, code, &value, buf.data());
@@ -228,11 +229,17 @@ TEST(BoxFilter, EveryWidthAtTheSourceEndMatchesRingReference) {
                                                nullptr, buf.data()),
                   rymOk);
         ASSERT_TRUE(dst.GuardsIntact()) << target << " " << w;
-        rymtest::GuardedImage<float> streamed(w, h, 1, 12, size_t(w % 3) * 4 + 8);
-        rymtest::GuardedBuffer run(size_t(w) * 4, 4);
-        rym::BoxFilterDriverStreamed_32f_C1R(region, stride * 4, streamed.data(), streamed.step(), {w, h}, {kw, kh},
-                                             rym::AlignUp(buf.data(), 64), reinterpret_cast<float*>(run.data()));
-        ASSERT_TRUE(streamed.GuardsIntact() && run.GuardsIntact()) << target << " " << w;
+        // Steps of any length and of whole 64-byte lines, at every offset within a line.
+        std::vector<rymtest::GuardedImage<float>> streamed;
+        streamed.reserve(2);
+        streamed.emplace_back(w, h, 1, 12, size_t(w % 3) * 4 + 8);
+        streamed.emplace_back(w, h, 1, 128 - 4 * w % 64, size_t(w % 16) * 4);
+        for (rymtest::GuardedImage<float>& out : streamed) {
+          rymtest::GuardedBuffer run(size_t(w) * 4, 4);
+          rym::BoxFilterDriverStreamed_32f_C1R(region, stride * 4, out.data(), out.step(), {w, h}, {kw, kh},
+                                               rym::AlignUp(buf.data(), 64), reinterpret_cast<float*>(run.data()));
+          ASSERT_TRUE(out.GuardsIntact() && run.GuardsIntact()) << target << " " << w;
+        }
         Canvas<float> img = src;
         ASSERT_EQ(rym::BoxFilterBorder_32f_C1R(img.region(), img.step(), img.region(), img.step(), {w, h}, {kw, kh},
                                                0xF0, nullptr, buf.data()),
@@ -241,7 +248,7 @@ TEST(BoxFilter, EveryWidthAtTheSourceEndMatchesRingReference) {
           for (int x = 0; x < w; ++x) {
             const float ref = want[size_t(y) * w + x];
             ASSERT_TRUE(gradtest::Same(dst.at(x, y), ref) && gradtest::Same(img.at(x, y), ref) &&
-                        gradtest::Same(streamed.at(x, y), ref))
+                        gradtest::Same(streamed[0].at(x, y), ref) && gradtest::Same(streamed[1].at(x, y), ref))
                 << target << " " << w << "x" << h << " mask " << kw << "x" << kh << " at " << x << "," << y;
           }
       });
@@ -249,18 +256,18 @@ TEST(BoxFilter, EveryWidthAtTheSourceEndMatchesRingReference) {
 }
 
 // Outputs large enough to be streamed past the caches: the in-memory path bit-exact to the
-// plain reference; with a made-up border the interior's running sum shares the work buffer
-// with the bands, so in place must equal out of place and rows across the image hold the
-// means.
+// plain reference (a step of whole 64-byte lines); with a made-up border the interior's
+// running sum shares the work buffer with the bands, so in place must equal out of place and
+// rows across the image hold the means.
 TEST(BoxFilter, LargeOutputsOnEveryTarget) {
-  const int w = 1030, h = 1024;
+  const int w = 1024, h = 1030;
   const int masks[][2] = {{5, 5}, {3, 3}};
   for (const auto& m : masks) {
     const int kw = m[0], kh = m[1];
     Canvas<float> src(w, h, uint64_t(kw * 3 + kh), false, kMargin);
     const std::vector<float> want = RingReference(src, kw, kh);
     rymtest::ForEachTarget([&](const std::string& target) {
-      const std::vector<float> got = RunBox(src, kw, kh, 0xF0, 0, 4);
+      const std::vector<float> got = RunBox(src, kw, kh, 0xF0, 0, 20, 64);
       ASSERT_EQ(got.size(), want.size());
       for (size_t i = 0; i < got.size(); ++i)
         ASSERT_TRUE(gradtest::Same(got[i], want[i])) << target << " mask " << kw << "x" << kh << " at " << i;
