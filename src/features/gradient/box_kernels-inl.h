@@ -40,9 +40,10 @@ inline float BoxTapSumScalar(const float* p, int32_t kw, int64_t tapStride) {
 #undef RYM_BOX_SHIFTED_TAPS
 #if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
 // Adjacent taps (tapStride 1) of a width up to 5 built in registers from one load a vector:
-// lo holds the first taps of N windows and four lanes on lies `four` (the next vector on
-// 4-lane targets, lo's upper and hi's lower half on 8-lane ones); tap j is (four, lo) shifted
-// j lanes within each 128-bit block. The values equal those of the loads at p + j.
+// lo holds the first taps of N windows, hi the N elements after them, and `four` the elements
+// four lanes on from lo (hi itself on 4-lane targets, lo's upper and hi's lower half on 8-lane
+// ones); tap j is (four, lo) shifted j lanes within each 128-bit block, the values the loads
+// at p + j would give.
 #define RYM_BOX_SHIFTED_TAPS 1
 template <int KW, class D, class V = hn::Vec<D>>
 HWY_INLINE V BoxShiftedTapSum(D d, V lo, V hi) {
