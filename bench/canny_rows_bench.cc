@@ -1,8 +1,9 @@
 // The row passes of Canny, each run alone over the camera image scaled to 1920x1080 in row
 // order (thresholds 50 and 150): the magnitude and suppression rows of the form from 16s
 // derivatives, the 3x3 Sobel gradient rows (squares form and root form) and suppression rows
-// of the form with border. Each pass's baseline ("base") copies, row by row, the bytes the pass
-// reads into one scratch row: the floor of bare loads and stores.
+// of the form with border. Each pass's baseline ("base") copies, row by row, as many bytes as
+// the pass reads or writes, whichever is more, into one scratch row: the floor of bare loads
+// and stores.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -146,9 +147,10 @@ int main(int argc, char** argv) {
                                 rows.map.data() + (r + 1) * kStride + 1, high, 0, kW);
     });
   });
-  // Form with border: gradient rows (one new image row; writes a ring slot and a code row) and
-  // suppression (the magnitude row below and the code row; rewrites the codes, restored first).
-  reg("grad3x3", "base", [](benchmark::State& st) { Bare(st, {{ImageRow, kW}}); });
+  // Form with border: gradient rows (one new image row; writes a ring slot and a code row, the
+  // 5 W bytes copied) and suppression (the magnitude row below and the code row; rewrites the
+  // codes, restored first).
+  reg("grad3x3", "base", [](benchmark::State& st) { Bare(st, {{ImageRow, kW}, {Mag32Row, 4 * kW}}); });
   for (const bool root : {false, true})
     reg("grad3x3", root ? "root" : "rym", [root](benchmark::State& st) {
       Run(st, [root](Rows& rows, int64_t y) {
