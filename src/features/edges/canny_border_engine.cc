@@ -164,11 +164,10 @@ class RowRoad {
     const RymSize32 roi{int32_t(w_), int32_t(h_)};
     const bool l1 = n_.norm == rymMagnitudeL1;
     if (k_ == 3 && w_ >= 8) {
-      (l1                                 ? CannyGradRow3x3L1_8u32f_C1R
-       : n_.norm == kCannyNormSquares ? CannyGradRow3x3Squares_8u32f_C1R
-                                          : CannyGradRow3x3L2_8u32f_C1R)(window, s_.step, mag, Codes(y), roi,
-                                                                         c_.filterKind, s_.border, c_.borderValue,
-                                                                         n_.low);
+      auto* const row = l1                             ? CannyGradRow3x3L1_8u32f_C1R
+                        : n_.norm == kCannyNormSquares ? CannyGradRow3x3Squares_8u32f_C1R
+                                                       : CannyGradRow3x3L2_8u32f_C1R;
+      row(window, s_.step, mag, Codes(y), roi, c_.filterKind, s_.border, c_.borderValue, n_.low);
     } else if (k_ == 3) {
       CannyGradRow3x3_8u32f_C1R(window, s_.step, mag, Codes(y), roi, c_.filterKind, n_.norm, s_.border,
                                 c_.borderValue, n_.low);

@@ -516,8 +516,9 @@ HWY_INLINE int64_t GradRow3x3GroupsOf(const uint8_t* r0, const uint8_t* r1, cons
 HWY_INLINE int64_t CannyGradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side,
                                          int32_t middle, int32_t norm, bool fusedBound, float low, float* mag,
                                          uint8_t* codes, int64_t x0, int64_t x1) {
-  auto* const run = side == 1 && middle == 2 ? (fusedBound ? GradRow3x3GroupsOf<true, true> : GradRow3x3GroupsOf<true, false>)
-                                             : (fusedBound ? GradRow3x3GroupsOf<false, true> : GradRow3x3GroupsOf<false, false>);
+  const bool sobel = side == 1 && middle == 2;
+  auto* const run = sobel ? (fusedBound ? GradRow3x3GroupsOf<true, true> : GradRow3x3GroupsOf<true, false>)
+                          : (fusedBound ? GradRow3x3GroupsOf<false, true> : GradRow3x3GroupsOf<false, false>);
   return run(r0, r1, r2, side, middle, norm, low, mag, codes, x0, x1);
 }
 
