@@ -5,6 +5,7 @@
 
 #include "filter/fixed/fixed.h"
 #include "filter/fixed/fixed_row_engine.h"
+#include "filter/fixed/ring_of_three.h"
 
 namespace rym {
 namespace {
@@ -65,24 +66,14 @@ void FixedCrossPass(const float* src, float* pDst, float** ring, int64_t n, int6
   if (n < 8 || srcRows < 2) return;
   const int64_t L = n + 1;
   const float v = Rule == kRuleConst ? *pValue : 0.0f;
-  float* prev = ring[0];
-  float* cur = ring[1];
-  float* next = ring[2];
-  CrossDifferenceRow<Rule>(src, L, v, border, cur);
   float* out = pDst;
-  for (int64_t k = 1; k < srcRows; ++k) {
-    CrossDifferenceRow<Rule>(PassRow(src, L, srcGap, k), L, v, border, next);
-    for (int64_t x = 0; x < L; ++x) out[x] = next[x] - prev[x];
-    float* const oldPrev = prev;
-    prev = cur;
-    cur = next;
-    next = oldPrev;
-    out = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(out + L) + dstGap);
-  }
-  // All three pointers written back, so the ring never names one buffer twice.
-  ring[0] = prev;
-  ring[1] = cur;
-  ring[2] = next;
+  WalkRingOfThree(
+      ring, srcRows - 1,
+      [&](int64_t row, float* d) { CrossDifferenceRow<Rule>(PassRow(src, L, srcGap, row), L, v, border, d); },
+      [&](int64_t, const float* prev, const float*, const float* next) {
+        for (int64_t x = 0; x < L; ++x) out[x] = next[x] - prev[x];
+        out = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(out + L) + dstGap);
+      });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "common/machine.h"
 #include "filter/fixed/fixed_row_engine.h"
 #include "filter/fixed/fixed_stages_8u.h"
+#include "filter/fixed/ring_of_three.h"
 
 namespace rym {
 namespace {
@@ -156,24 +157,15 @@ void RingOfThree8u(const uint8_t* src, int srcStep, Dst* dst, int dstStep, int16
                    void (*column)(const int16_t* const*, Dst*, int, RymSize32, void*, int), RymSize32 roi,
                    int border, uint8_t value, int inCache) {
   const RymSize32 oneRow{roi.width, 1};
-  auto filter = [&](int64_t row, int16_t* d) { FixedRows8uLanes(rowSlot, src + row * srcStep, &d, srcStep, oneRow, border, value); };
-  int16_t* prev = ring[0];
-  int16_t* cur = ring[1];
-  int16_t* next = ring[2];
-  filter(0, cur);
-  for (int64_t i = 0; i < roi.height; ++i) {
-    filter(i + 1, next);
-    const int16_t* const window[3] = {prev, cur, next};
-    column(window, dst + i * int64_t(dstStep), dstStep, oneRow, nullptr, inCache);
-    int16_t* const oldPrev = prev;
-    prev = cur;
-    cur = next;
-    next = oldPrev;
-  }
-  // All three written back, so the ring never names one row twice.
-  ring[0] = prev;
-  ring[1] = cur;
-  ring[2] = next;
+  WalkRingOfThree(
+      ring, roi.height,
+      [&](int64_t row, int16_t* d) {
+        FixedRows8uLanes(rowSlot, src + row * srcStep, &d, srcStep, oneRow, border, value);
+      },
+      [&](int64_t i, const int16_t* prev, const int16_t* cur, const int16_t* next) {
+        const int16_t* const window[3] = {prev, cur, next};
+        column(window, dst + i * int64_t(dstStep), dstStep, oneRow, nullptr, inCache);
+      });
 }
 template void RingOfThree8u<int16_t>(const uint8_t*, int, int16_t*, int, int16_t**, int, FixedColumnPass16sFn,
                                      RymSize32, int, uint8_t, int);
