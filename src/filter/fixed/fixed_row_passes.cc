@@ -79,8 +79,7 @@ void FixedCrossPass(const float* src, float* pDst, float** ring, int64_t n, int6
 }  // namespace
 
 #define RYM_FIXED_ROW32F_DEF(K, RULE, NUM)                                                   \
-  void FixedRow##K##RULE##_32f_C1R(const float* src, float** dstRows, int64_t n, int64_t rows, \
-                                   int64_t gap, const float* pValue, int64_t border) {         \
+  void FixedRow##K##RULE##_32f_C1R(RYM_FIXED_ROW32F_PARAMS) {                                  \
     FixedRowPass<Kind##K, NUM>(src, dstRows, n, rows, gap, pValue, border);                   \
   }
 #define RYM_FIXED_ROW32F_DEF3(K) RYM_FIXED_RULES3(RYM_FIXED_ROW32F_DEF, K)
@@ -89,17 +88,13 @@ RYM_FIXED_KINDS3_32F(RYM_FIXED_ROW32F_DEF3)
 RYM_FIXED_KINDS5(RYM_FIXED_ROW32F_DEF5)
 
 #define RYM_FIXED_PAIR32F_DEF(K, RULE, NUM)                                                  \
-  void FixedRow##K##RULE##_32f_C1R(const float* src, float** dstRows, int64_t n, int64_t rows, \
-                                   int64_t gap, int64_t offset, const float* pValue,          \
-                                   int64_t border) {                                          \
+  void FixedRow##K##RULE##_32f_C1R(RYM_FIXED_PAIR32F_PARAMS) {                                \
     NeighbourCentrePass<NUM>(src, dstRows, n, rows, gap, offset, pValue, border);             \
   }
 RYM_FIXED_RULES3(RYM_FIXED_PAIR32F_DEF, NeighbourCentre3)
 
 #define RYM_FIXED_CROSS32F_DEF(K, RULE, NUM)                                                  \
-  void FixedCross##K##RULE##_32f_C1R(const float* src, float* pDst, float** ring, int64_t n, \
-                                     int64_t srcRows, int64_t srcGap, int64_t dstGap,          \
-                                     int64_t inCache, const float* pValue, int64_t border) {   \
+  void FixedCross##K##RULE##_32f_C1R(RYM_FIXED_CROSS32F_PARAMS) {                             \
     FixedCrossPass<NUM>(src, pDst, ring, n, srcRows, srcGap, dstGap, inCache, pValue, border); \
   }
 RYM_FIXED_RULES3(RYM_FIXED_CROSS32F_DEF, DiffNeg3)
