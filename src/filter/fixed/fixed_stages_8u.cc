@@ -135,14 +135,7 @@ RYM_FIXED_ROW8U_SLOTS(RYM_FIXED_ROW8U_SLOT_DEF)
 RYM_FIXED_ROW8U_SLOT_DEF(6, FixedRowLaplace3_8u16s, )
 #undef RYM_FIXED_ROW8U_SLOT_DEF
 
-// Column passes: name, destination type, vector entry, mode.
-#define RYM_FIXED_COLUMN8U_PASSES(X)                                                                    \
-  X(FixedColumnDiff3_16s, int16_t, FixedColumns8u16sLanes, 0)                                         \
-  X(FixedColumnDeriv5_16s, int16_t, FixedColumns8u16sLanes, 1)                                        \
-  X(FixedColumnSecond5_16s, int16_t, FixedColumns8u16sLanes, 2)                                       \
-  X(FixedColumnLaplace3_16s, int16_t, FixedColumns8u16sLanes, 3)                                      \
-  X(FixedColumnBinom5Add_16s, int16_t, FixedColumns8u16sLanes, 4)                                     \
-  X(FixedColumnMean3_16s8u, uint8_t, FixedColumns8uLanes, 0) X(FixedColumnMean5_16s8u, uint8_t, FixedColumns8uLanes, 1)
+// The column passes.
 #define RYM_FIXED_COLUMN8U_DEF(NAME, DST, LANES, MODE)                                                   \
   void NAME(const int16_t* const* r, DST* dst, int dstStep, RymSize32 roi, void*, int inCache) {          \
     LANES(MODE, r, dst, dstStep, roi);                                                                    \
@@ -150,7 +143,6 @@ RYM_FIXED_ROW8U_SLOT_DEF(6, FixedRowLaplace3_8u16s, )
   }
 RYM_FIXED_COLUMN8U_PASSES(RYM_FIXED_COLUMN8U_DEF)
 #undef RYM_FIXED_COLUMN8U_DEF
-#undef RYM_FIXED_COLUMN8U_PASSES
 
 template <typename Dst>
 void RingOfThree8u(const uint8_t* src, int srcStep, Dst* dst, int dstStep, int16_t** ring, int rowSlot,
