@@ -201,18 +201,18 @@ struct Ring32f : Engine32f {
                             inCache);
   }
 };
-struct Ring8u16s : Engine8u16s {
-  static void Driver(const FixedEngineCall8u16s& c, int16_t** ring, uint8_t*, RymSize32 size, int inCache) {
-    RingOfThree8u(c.src, c.srcStep, c.dst, c.dstStep / 2, ring, c.rowMode, kFixedColumnPasses8u16s[c.columnMode],
+// The 8u instances over their table of column passes; destination steps in elements.
+template <class E, auto ColumnPasses>
+struct Ring8uOver : E {
+  using Dst = typename E::Dst;
+  static void Driver(const FixedEngineCall<uint8_t, Dst, int32_t>& c, int16_t** ring, uint8_t*, RymSize32 size,
+                     int inCache) {
+    RingOfThree8u(c.src, c.srcStep, c.dst, c.dstStep / int(sizeof(Dst)), ring, c.rowMode, ColumnPasses[c.columnMode],
                   size, c.border, uint8_t(c.value), inCache);
   }
 };
-struct Ring8u : Engine8u {
-  static void Driver(const FixedEngineCall8u& c, int16_t** ring, uint8_t*, RymSize32 size, int inCache) {
-    RingOfThree8u(c.src, c.srcStep, c.dst, c.dstStep, ring, c.rowMode, kFixedColumnPasses8u[c.columnMode], size,
-                  c.border, uint8_t(c.value), inCache);
-  }
-};
+using Ring8u16s = Ring8uOver<Engine8u16s, kFixedColumnPasses8u16s>;
+using Ring8u = Ring8uOver<Engine8u, kFixedColumnPasses8u>;
 
 template <class E>
 RymResult RunRing3x3(const FixedEngineCall<typename E::Src, typename E::Dst, typename E::Value>& c) {
