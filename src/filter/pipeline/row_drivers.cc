@@ -63,25 +63,25 @@ RymResult RowPipeK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, u
   RowStageDesc d =
       MakeRowStageDesc(pSrc, srcStep, ppDst, roi, 5, anchor, borderType, &borderValue, 1, pBuffer);
   d.nullRowStops = true;
-  d.taps.f = t;
-  d.taps.k = pKernel;
-  d.taps.r = rd;
-  d.taps.intSafe = intForm;
-  d.taps.s = reinterpret_cast<const float*>(S);
-  d.taps.ss = 4;
-  d.plan.edge = Chain(kRowK5NarrowEdge, false, true);
+  d.plan.taps.f = t;
+  d.plan.taps.k = pKernel;
+  d.plan.taps.r = rd;
+  d.plan.taps.intSafe = intForm;
+  d.plan.taps.s = reinterpret_cast<const float*>(S);
+  d.plan.taps.ss = 4;
+  d.plan.zones.edge = Chain(kRowK5NarrowEdge, false, true);
   if (intForm) {
-    d.plan.mid1 = Chain(kRowIntSum, false, true);
-    d.plan.n1 = roi.width;  // the whole interior
+    d.plan.zones.mid1 = Chain(kRowIntSum, false, true);
+    d.plan.zones.n1 = roi.width;  // the whole interior
   } else {
     // The float kernels make four outputs per step while at least eight remain, the rest
     // one at a time with their own order of additions.
     const int64_t M = int64_t(roi.width) - 4;
     const bool sym = pKernel[0] == pKernel[4] && pKernel[1] == pKernel[3];
-    d.plan.mid1 = Chain(sym ? kRowK5FloatSym : kRowK5Float, true, false);
-    d.plan.n1 = M >= 8 ? int32_t(4 * ((M - 8) / 4 + 1)) : 0;
-    d.plan.mid2 = Chain(kRowK5FloatOne, true, false);
-    d.plan.n2 = roi.width;
+    d.plan.zones.mid1 = Chain(sym ? kRowK5FloatSym : kRowK5Float, true, false);
+    d.plan.zones.n1 = M >= 8 ? int32_t(4 * ((M - 8) / 4 + 1)) : 0;
+    d.plan.zones.mid2 = Chain(kRowK5FloatOne, true, false);
+    d.plan.zones.n2 = roi.width;
   }
   return RymResult(RowStageRun_16s(d));
 }
@@ -98,16 +98,16 @@ RymResult RowPipeKN_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst,
   if (roi.height < 1) return rymOk;
   RowStageDesc d =
       MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, &borderValue, 1, pBuffer);
-  d.taps.f = t;
-  d.taps.fs = 4;
-  d.taps.r = FloatReciprocal(divisor);
+  d.plan.taps.f = t;
+  d.plan.taps.fs = 4;
+  d.plan.taps.r = FloatReciprocal(divisor);
   // Edge outputs: 16-lane sums; interior: blocks of eight while more than eight remain
   // (groups of six taps), the last 1 .. 8 by the plain fused chain.
-  d.plan.edge = Chain(kRowLanes16, false, true);
+  d.plan.zones.edge = Chain(kRowLanes16, false, true);
   const int64_t n = int64_t(roi.width) - K + 1;
-  d.plan.mid1 = Chain(kRowG6, false, true);
-  d.plan.n1 = n > 0 ? int32_t((n - 1) / 8 * 8) : 0;
-  d.plan.rest = Chain(kRowFma, false, true);
+  d.plan.zones.mid1 = Chain(kRowG6, false, true);
+  d.plan.zones.n1 = n > 0 ? int32_t((n - 1) / 8 * 8) : 0;
+  d.plan.zones.rest = Chain(kRowFma, false, true);
   RowStageRun_16u(d);
   return rymOk;
 }

@@ -40,11 +40,11 @@ int RowStage16sC1(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8
   if (roi.height < 1) return 0;
   RowStageDesc d =
       MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, &borderValue, 1, pBuffer);
-  d.taps.f = f;
-  d.taps.k = pKernel;
-  d.taps.r = FloatReciprocal(divisor);
-  d.taps.intSafe = IntSumsFit(pKernel, K);
-  d.plan = zones;
+  d.plan.taps.f = f;
+  d.plan.taps.k = pKernel;
+  d.plan.taps.r = FloatReciprocal(divisor);
+  d.plan.taps.intSafe = IntSumsFit(pKernel, K);
+  d.plan.zones = zones;
   return RowStageRun_16s(d);
 }
 
@@ -107,10 +107,10 @@ int RowStage16sC3(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8
   if (roi.height < 1) return 0;
   RowStageDesc d =
       MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, pBorderValue, 3, pBuffer);
-  d.taps.f = f;
-  d.taps.s = s;
-  d.taps.r = r;
-  d.plan = zones;
+  d.plan.taps.f = f;
+  d.plan.taps.s = s;
+  d.plan.taps.r = r;
+  d.plan.zones = zones;
   return RowStageRun_16s(d);
 }
 
@@ -171,12 +171,12 @@ int RowStage16uC1(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst, Rym
   if (roi.height < 1) return 0;
   RowStageDesc d = MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType,
                                     &borderValue, 1, pBuffer);
-  d.taps.f = pTaps;
-  d.taps.fs = 4;
-  d.taps.r = FloatReciprocal(divisor);
-  d.plan.edge = d.plan.rest = ends;
-  d.plan.mid1 = blocks;
-  d.plan.n1 = int32_t(Middle(roi.width, K) / 4 * 4);
+  d.plan.taps.f = pTaps;
+  d.plan.taps.fs = 4;
+  d.plan.taps.r = FloatReciprocal(divisor);
+  d.plan.zones.edge = d.plan.zones.rest = ends;
+  d.plan.zones.mid1 = blocks;
+  d.plan.zones.n1 = int32_t(Middle(roi.width, K) / 4 * 4);
   return RowStageRun_16u(d);
 }
 }  // namespace
@@ -204,12 +204,12 @@ int RowStage16uC3(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst, Rym
   if (roi.height < 1) return 0;
   RowStageDesc d =
       MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, pBorderValue, 3, pBuffer);
-  d.taps.f = pTaps;
-  d.taps.fs = copies;
-  d.taps.r = FloatReciprocal(divisor);
-  d.plan.edge = d.plan.rest = single;
-  d.plan.mid1 = block;
-  d.plan.n1 = BlocksLeavingOne(Middle(roi.width, K), P);
+  d.plan.taps.f = pTaps;
+  d.plan.taps.fs = copies;
+  d.plan.taps.r = FloatReciprocal(divisor);
+  d.plan.zones.edge = d.plan.zones.rest = single;
+  d.plan.zones.mid1 = block;
+  d.plan.zones.n1 = BlocksLeavingOne(Middle(roi.width, K), P);
   return RowStageRun_16u(d);
 }
 }  // namespace
@@ -252,9 +252,9 @@ int RowStage32f(const float* pSrc, int srcStep, float* const* ppDst, float* pWor
   if (roi.height < 1) return 0;
   RowStageDesc d =
       MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, values, C, pWork);
-  d.taps.f = pTaps;
-  d.taps.fs = 8;
-  d.plan = zones;
+  d.plan.taps.f = pTaps;
+  d.plan.taps.fs = 8;
+  d.plan.zones = zones;
   return RowStageRun_32f(d);
 }
 }  // namespace
