@@ -1,7 +1,7 @@
-// The row routines that only route a call: every per-size driver that is a thin wrapper over
-// the stage of its size (or the stage its width picks), every per-type driver that only picks
-// the per-size driver of its kernel size, every named stage over a family's one stage routine,
-// and each second name beside its canonical routine. They are declared here from the tables
+// The row routines that only route a call: every per-type and per-size driver that is a thin
+// wrapper over the stage its kernel size, width and channels pick in its family's stage
+// table (or, per type, over the per-size driver of its kernel size), every named stage over
+// a family's one stage routine, and each second name beside its canonical routine. They are declared here from the tables
 // row_names.cc defines them from; the routines with work of their own are declared in
 // row_pass.h, rows8u.h and lowp_row.h.
 #pragma once
@@ -11,8 +11,8 @@
 #include "rymcv.h"
 
 
-// Parameter lists: the 16-bit-result drivers (S source element, V border value or values),
-// the 16u drivers, the 32f drivers, in a fixed-size and a general form.
+// Parameter lists: the 16-bit-result drivers (S source element, V border value or values)
+// and the 32f drivers, in a fixed-size and a general form.
 #define RYM_ROW_FIXED(S, V)                                                                      \
   (const S* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer, RymSize32 roi,                 \
    const int16_t* pKernel, int anchor, int borderType, V borderValue, int divisor)
@@ -20,10 +20,6 @@
   (const S* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer, RymSize32 roi,                 \
    const int16_t* pKernel, int kernelSize, int anchor, int borderType, V borderValue,            \
    int divisor)
-#define RYM_ROW_16U(V, KSIZE)                                                                    \
-  (const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,                           \
-   const uint16_t* pKernel, KSIZE int anchor, int borderType, V borderValue, int divisor,        \
-   uint8_t* pBuffer)
 #define RYM_ROW_32F(V, KSIZE)                                                                    \
   (const float* pSrc, int srcStep, float** ppDst, float* pWork, RymSize32 roi,                   \
    const float* pTaps, KSIZE int anchor, int borderType, V borderValue)
@@ -38,6 +34,33 @@
   X(RymResult, NAME, RYM_ROW_##SIZE(int16_t, V), RunLowpRowStage,                                \
     (C, GENERAL, pSrc, srcStep, ppDst, pBuffer, roi, pKernel, K, anchor, borderType, VALUES,     \
      divisor))
+// The 16s and 16u per-type drivers, per-size drivers (their stage picked by kernel size, width
+// and channels) and named stages: name, the parameter form, the border value(s), stage, K,
+// values.
+#define RYM_ROW16_TYPE(X, NAME, T, V, ROUTINE, PICK, C, VALUES)                                  \
+  X(RymResult, NAME, RYM_ROW_TYPE(T, T, T, V), ROUTINE,                                          \
+    RYM_ROW_BYTES_ARGS(PICK(kernelSize, roi.width, C), pKernel, VALUES))
+#define RYM_ROW16S_PIPE(X, NAME, SIZE, V, K, C, VALUES)                                          \
+  X(RymResult, NAME, RYM_ROW_##SIZE(int16_t, V), RunRow16Stage,                                 \
+    RYM_ROW_STAGE_ARGS(PickRow16sStage(K, roi.width, C), pKernel, K, VALUES))
+#define RYM_ROW16S_STAGE(X, NAME, KSIZE, V, STAGE, K, VALUES)                                    \
+  X(int, NAME,                                                                                   \
+    (const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer, RymSize32 roi,   \
+     const int16_t* pKernel, KSIZE int anchor, int borderType, V borderValue, int divisor),      \
+    RunRow16Stage, RYM_ROW_STAGE_ARGS(Row16sStageId::STAGE, pKernel, K, VALUES))
+#define RYM_ROW16U_PIPE(X, NAME, KSIZE, V, K, C, VALUES)                                         \
+  X(RymResult, NAME,                                                                             \
+    (const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roi,                         \
+     const uint16_t* pKernel, KSIZE int anchor, int borderType, V borderValue, int divisor,      \
+     uint8_t* pBuffer),                                                                          \
+    RowPipe16u,                                                                                  \
+    RYM_ROW_STAGE_ARGS(PickRow16uStage(K, roi.width, C), pKernel, K, VALUES))
+#define RYM_ROW16U_STAGE(X, NAME, KSIZE, V, STAGE, K, VALUES)                                    \
+  X(int, NAME,                                                                                   \
+    (const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst, RymSize32 roi,                   \
+     const float* pTaps, KSIZE int anchor, int borderType, V borderValue, int divisor,           \
+     uint8_t* pBuffer),                                                                          \
+    RunRow16Stage, RYM_ROW_STAGE_ARGS(Row16uStageId::STAGE, pTaps, K, VALUES))
 // A routine whose parameters are those of its canonical routine, in the same order.
 #define RYM_ROW_ALIKE(X, NAME, SIZE, S, V, ROUTINE)                                              \
   X(RymResult, NAME, RYM_ROW_##SIZE(S, V), ROUTINE, RYM_ROW_##SIZE##_ARGS)
@@ -47,23 +70,49 @@
 // (result, name, its parameters, the routine it runs, that routine's arguments). A second
 // name is listed with its canonical routine as the routine it runs.
 #define RYM_ROW_NAMES(X)                                                                         \
-  /* 16s */                                                                                      \
-  X(RymResult, RowPipeK3_16s_C1R, RYM_ROW_FIXED(int16_t, int16_t), RowStageK3_16s_C1R,           \
-    (pSrc, srcStep, ppDst, roi, pKernel, anchor, borderType, borderValue, divisor, pBuffer))     \
-  X(RymResult, RowPipeKN_16s_C1R, RYM_ROW_GENERAL(int16_t, int16_t), RowStageKN_16s_C1R,         \
-    RYM_ROW_GENERAL_ARGS)                                                                        \
-  RYM_ROW_ALIKE(X, RowPipeK3_16s_C3R, FIXED, int16_t, const int16_t*, RowStageK3_16s_C3R)        \
-  RYM_ROW_ALIKE(X, RowPipeK5_16s_C3R, FIXED, int16_t, const int16_t*, RowStageK5_16s_C3R)        \
-  RYM_ROW_ALIKE(X, RowPipeKN_16s_C3R, GENERAL, int16_t, const int16_t*, RowStageKN_16s_C3R)      \
-  /* 16u: the stage's float tap block first */                                                   \
-  X(RymResult, RowPipeK3_16u_C1R, RYM_ROW_16U(uint16_t, ), RowStageK3_16u_C1R,                   \
-    RYM_ROW_16U_ARGS(3, 1, 4, ))                                                                 \
-  X(RymResult, RowPipeK5_16u_C1R, RYM_ROW_16U(uint16_t, ), RowStageK5_16u_C1R,                   \
-    RYM_ROW_16U_ARGS(5, 1, 4, ))                                                                 \
-  X(RymResult, RowPipeK5_16u_C3R, RYM_ROW_16U(const uint16_t*, ), RowStageK5_16u_C3R,            \
-    RYM_ROW_16U_ARGS(5, 3, 8, ))                                                                 \
-  X(RymResult, RowPipeKN_16u_C3R, RYM_ROW_16U(const uint16_t*, RYM_KSIZE_PARAM),                 \
-    RowStageKN_16u_C3R, RYM_ROW_16U_ARGS(kernelSize, 3, 8, RYM_KSIZE))                           \
+  /* 16s: every per-type driver, per-size driver and stage runs the stage table's row */     \
+  RYM_ROW16_TYPE(X, RowPipe_16s_C1R, int16_t, int16_t, RunRow16Stage, PickRow16sStage, 1,     \
+                 &borderValue)                                                                 \
+  RYM_ROW16_TYPE(X, RowPipe_16s_C3R, int16_t, const int16_t*, RunRow16Stage, PickRow16sStage,  \
+                 3, borderValue)                                                               \
+  RYM_ROW16S_PIPE(X, RowPipeK3_16s_C1R, FIXED, int16_t, 3, 1, &borderValue)                    \
+  RYM_ROW16S_PIPE(X, RowPipeK5_16s_C1R, FIXED, int16_t, 5, 1, &borderValue)                    \
+  RYM_ROW16S_PIPE(X, RowPipeKN_16s_C1R, GENERAL, int16_t, kernelSize, 1, &borderValue)         \
+  RYM_ROW16S_PIPE(X, RowPipeK3_16s_C3R, FIXED, const int16_t*, 3, 3, borderValue)              \
+  RYM_ROW16S_PIPE(X, RowPipeK5_16s_C3R, FIXED, const int16_t*, 5, 3, borderValue)              \
+  RYM_ROW16S_PIPE(X, RowPipeKN_16s_C3R, GENERAL, const int16_t*, kernelSize, 3, borderValue)   \
+  X(int, RowStageK3_16s_C1R,                                                                   \
+    (const int16_t* pSrc, int srcStep, int16_t* const* ppDst, RymSize32 roi,                   \
+     const int16_t* pKernel, int anchor, int borderType, int16_t borderValue, int divisor,     \
+     uint8_t* pBuffer),                                                                        \
+    RunRow16Stage, RYM_ROW_STAGE_ARGS(Row16sStageId::kK3C1, pKernel, 3, &borderValue))        \
+  RYM_ROW16S_STAGE(X, RowStageK5_16s_C1R, , int16_t, kK5C1, 5, &borderValue)                   \
+  RYM_ROW16S_STAGE(X, RowStageKN_16s_C1R, RYM_KSIZE_PARAM, int16_t, kKNC1, kernelSize,         \
+                   &borderValue)                                                               \
+  RYM_ROW16S_STAGE(X, RowStageK3_16s_C3R, , const int16_t*, kK3C3, 3, borderValue)             \
+  RYM_ROW16S_STAGE(X, RowStageK5_16s_C3R, , const int16_t*, kK5C3, 5, borderValue)             \
+  RYM_ROW16S_STAGE(X, RowStageKN_16s_C3R, RYM_KSIZE_PARAM, const int16_t*, kKNC3, kernelSize,  \
+                   borderValue)                                                                \
+  /* 16u: the per-size drivers write the stage's float tap block first */                      \
+  RYM_ROW16_TYPE(X, RowPipe_16u_C1R, uint16_t, uint16_t, RowPipe16u, PickRow16uStage, 1,      \
+                 &borderValue)                                                                 \
+  RYM_ROW16_TYPE(X, RowPipe_16u_C3R, uint16_t, const uint16_t*, RowPipe16u, PickRow16uStage,   \
+                 3, borderValue)                                                               \
+  RYM_ROW16U_PIPE(X, RowPipeK3_16u_C1R, , uint16_t, 3, 1, &borderValue)                        \
+  RYM_ROW16U_PIPE(X, RowPipeK5_16u_C1R, , uint16_t, 5, 1, &borderValue)                        \
+  RYM_ROW16U_PIPE(X, RowPipeKN_16u_C1R, RYM_KSIZE_PARAM, uint16_t, kernelSize, 1, &borderValue) \
+  RYM_ROW16U_PIPE(X, RowPipeK3_16u_C3R, , const uint16_t*, 3, 3, borderValue)                  \
+  RYM_ROW16U_PIPE(X, RowPipeK5_16u_C3R, , const uint16_t*, 5, 3, borderValue)                  \
+  RYM_ROW16U_PIPE(X, RowPipeKN_16u_C3R, RYM_KSIZE_PARAM, const uint16_t*, kernelSize, 3,       \
+                  borderValue)                                                                 \
+  RYM_ROW16U_STAGE(X, RowStageK3_16u_C1R, , uint16_t, kK3C1, 3, &borderValue)                  \
+  RYM_ROW16U_STAGE(X, RowStageK5_16u_C1R, , uint16_t, kK5C1, 5, &borderValue)                  \
+  RYM_ROW16U_STAGE(X, RowStageK3_16u_C3R, , const uint16_t*, kK3C3, 3, borderValue)            \
+  RYM_ROW16U_STAGE(X, RowStageK3_16u_C3R_Narrow, , const uint16_t*, kK3C3Narrow, 3,            \
+                   borderValue)                                                                \
+  RYM_ROW16U_STAGE(X, RowStageK5_16u_C3R, , const uint16_t*, kK5C3, 5, borderValue)            \
+  RYM_ROW16U_STAGE(X, RowStageKN_16u_C3R, RYM_KSIZE_PARAM, const uint16_t*, kKNC3, kernelSize, \
+                   borderValue)                                                                \
   /* 32f */                                                                                      \
   X(RymResult, RowPipeK3_32f_C1R, RYM_ROW_32F(float, ), RowStageK3_32f_C1R,                      \
     RYM_ROW_32F_ARGS())                                                                          \
@@ -145,14 +194,6 @@
 
 // (name, parameters, the per-size drivers' arguments, the drivers of sizes 3, 5 and others).
 #define RYM_ROW_PER_TYPE(X)                                                                      \
-  X(RowPipe_16s_C1R, RYM_ROW_TYPE(int16_t, int16_t, int16_t, int16_t),                           \
-    RYM_BY_SIZE_BUFFER_FIRST, RowPipeK3_16s_C1R, RowPipeK5_16s_C1R, RowPipeKN_16s_C1R)           \
-  X(RowPipe_16s_C3R, RYM_ROW_TYPE(int16_t, int16_t, int16_t, const int16_t*),                    \
-    RYM_BY_SIZE_BUFFER_FIRST, RowPipeK3_16s_C3R, RowPipeK5_16s_C3R, RowPipeKN_16s_C3R)           \
-  X(RowPipe_16u_C1R, RYM_ROW_TYPE(uint16_t, uint16_t, uint16_t, uint16_t),                       \
-    RYM_BY_SIZE_BUFFER_LAST, RowPipeK3_16u_C1R, RowPipeK5_16u_C1R, RowPipeKN_16u_C1R)            \
-  X(RowPipe_16u_C3R, RYM_ROW_TYPE(uint16_t, uint16_t, uint16_t, const uint16_t*),                \
-    RYM_BY_SIZE_BUFFER_LAST, RowPipeK3_16u_C3R, RowPipeK5_16u_C3R, RowPipeKN_16u_C3R)            \
   X(RowPipe_32f_C1R, RYM_ROW_TYPE_32F(float), RYM_BY_SIZE_32F, RowPipeK3_32f_C1R,                \
     RowPipeK5_32f_C1R, RowPipeKN_32f_C1R)                                                        \
   X(RowPipe_32f_C3R, RYM_ROW_TYPE_32F(const float*), RYM_BY_SIZE_32F, RowPipeK3_32f_C3R,         \
