@@ -19,8 +19,6 @@ namespace rym {
 #define RYM_ROW_GENERAL_ARGS                                                                     \
   (pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize, anchor, borderType, borderValue,     \
    divisor)
-#define RYM_ROW_32F_ARGS(KSIZE)                                                                  \
-  (pSrc, srcStep, ppDst, pWork, roi, pTaps, KSIZE anchor, borderType, borderValue)
 #define RYM_ROW_KERNEL_K5_16S_ARGS (pSrcRow, pDstRow, pTapBlock, count)
 // A stage table's runner: the stage, the call with its taps (KERNEL), K and values; the
 // per-type drivers' form converts the step from bytes to 16-bit elements.
@@ -30,6 +28,13 @@ namespace rym {
 #define RYM_ROW_BYTES_ARGS(STAGE, KERNEL, VALUES)                                                \
   (STAGE, pSrc, srcStep >> 1, ppDst, pBuffer, roi, KERNEL, kernelSize, anchor, borderType,       \
    VALUES, divisor)
+// The 32f stages: the work area in place of the buffer (the per-type drivers' at its first
+// 32-byte boundary, with the step in bytes), no divisor.
+#define RYM_ROW32F_ARGS(STAGE, K, VALUES)                                                        \
+  (STAGE, pSrc, srcStep, ppDst, pWork, roi, pTaps, K, anchor, borderType, VALUES, 1)
+#define RYM_ROW32F_BYTES_ARGS(STAGE, VALUES)                                                     \
+  (STAGE, pSrc, srcStep >> 2, ppDst, AlignUp<float>(pWork, 32), roi, pTaps, kernelSize, anchor,  \
+   borderType, VALUES, 1)
 #define RYM_KSIZE kernelSize,
 
 #define RYM_ROW_THIN(R, NAME, PARAMS, ROUTINE, ARGS)                                             \
@@ -40,9 +45,6 @@ RYM_ROW_NAMES(RYM_ROW_THIN)
 // The per-size drivers' arguments; k... is the kernel size where the driver takes it.
 #define RYM_BY_SIZE_BUFFER_FIRST                                                                 \
   (pSrc, srcStep >> 1, ppDst, pBuffer, roi, pKernel, k..., anchor, borderType, borderValue, divisor)
-#define RYM_BY_SIZE_32F                                                                          \
-  (pSrc, srcStep >> 2, ppDst, AlignUp<float>(pWork, 32), roi, pTaps, k..., anchor,               \
-   borderType, borderValue)
 
 #define RYM_ROW_BY_SIZE(NAME, PARAMS, ARGS, K3, K5, KN)                                          \
   RymResult NAME PARAMS {                                                                        \

@@ -37,7 +37,7 @@ RowZonePlan Zones(RowChain ends, RowChain mid1, int64_t n1) {
 // What a stage's planner reads of its call: the taps (16s: the integer taps; 16u: the float
 // tap block, tap j as `copies` equal floats), the row width and the work buffer. The
 // fixed sizes keep their float tap copies in `f` and `s`.
-struct Row16Call {
+struct RowStageCall {
   const void* kernel;
   int K, divisor, copies;
   int64_t w;
@@ -45,19 +45,19 @@ struct Row16Call {
   float f[5], s[5];
   const int16_t* k16s() const { return static_cast<const int16_t*>(kernel); }
 };
-using Row16Planner = void (*)(Row16Call& c, RowChainPlan& p);
+using RowStagePlanner = void (*)(RowStageCall& c, RowChainPlan& p);
 
 // A row of the table: channels, whether a null row ends the call with an error, the float
 // copies a 16u tap block holds of each tap, and the planner of the taps and zones.
-struct Row16Stage {
+struct RowChainStage {
   int C;
   bool nullRowStops;
   int copies;
-  Row16Planner plan;
+  RowStagePlanner plan;
 };
 
 // 16s, one channel: integer taps k, float copies f, the reciprocal.
-void TapsC1(const Row16Call& c, const float* f, RowChainPlan& p) {
+void TapsC1(const RowStageCall& c, const float* f, RowChainPlan& p) {
   p.taps.f = f;
   p.taps.k = c.k16s();
   p.taps.r = FloatReciprocal(c.divisor);
@@ -67,7 +67,7 @@ void FloatCopies(const int16_t* k, int K, float* f) {
   for (int j = 0; j < K; ++j) f[j] = float(k[j]);
 }
 
-void Plan16sK3C1(Row16Call& c, RowChainPlan& p) {
+void Plan16sK3C1(RowStageCall& c, RowChainPlan& p) {
   FloatCopies(c.k16s(), 3, c.f);
   TapsC1(c, c.f, p);
   // Vector blocks only from width 17 on, then for every middle output.
@@ -76,7 +76,7 @@ void Plan16sK3C1(Row16Call& c, RowChainPlan& p) {
   p.zones = Zones(Chain(kRowK3Split), mid, blocks ? c.w - 2 : 0);
 }
 
-void Plan16sK5C1(Row16Call& c, RowChainPlan& p) {
+void Plan16sK5C1(RowStageCall& c, RowChainPlan& p) {
   FloatCopies(c.k16s(), 5, c.f);
   TapsC1(c, c.f, p);
   p.zones = Zones(Chain(kRowK5Pair, false, true), Chain(kRowK5IntPlus, false, true),
@@ -98,7 +98,7 @@ struct K5Block16s {
 
 // Rows narrower than kRow16WideFrom: the interior takes exact integer sums when the absolute
 // taps sum below 65535, otherwise taps pre-multiplied by the reciprocal.
-void Plan16sK5C1Narrow(Row16Call& c, RowChainPlan& p) {
+void Plan16sK5C1Narrow(RowStageCall& c, RowChainPlan& p) {
   const int16_t* k = c.k16s();
   const float rd = FloatReciprocal(c.divisor);
   FloatCopies(k, 5, c.f);
@@ -139,7 +139,7 @@ void Plan16sK5C1Narrow(Row16Call& c, RowChainPlan& p) {
   }
 }
 
-void Plan16sKNC1(Row16Call& c, RowChainPlan& p) {
+void Plan16sKNC1(RowStageCall& c, RowChainPlan& p) {
   const int K = c.K;
   // Float copies of the taps after the edge buffer (8K bytes) and a reserved area (16K + 16).
   float* f = AlignUp<float>(c.buffer + 8 * int64_t(K), 16) + 4 * int64_t(K) + 4;
@@ -150,7 +150,7 @@ void Plan16sKNC1(Row16Call& c, RowChainPlan& p) {
 }
 
 // 16s, three channels: float taps f and pre-scaled taps s = f r.
-void TapsC3(const Row16Call& c, float* f, float* s, RowChainPlan& p) {
+void TapsC3(const RowStageCall& c, float* f, float* s, RowChainPlan& p) {
   const float r = FloatReciprocal(c.divisor);
   for (int j = 0; j < c.K; ++j) {
     f[j] = float(c.k16s()[j]);
@@ -163,7 +163,7 @@ void TapsC3(const Row16Call& c, float* f, float* s, RowChainPlan& p) {
 
 // Sizes 3 and 5: 8-pixel blocks while fewer than width - (K + 7) are done, then for kernel
 // size 3 one 4-pixel block while fewer than width - 6 are done.
-void Plan16sSmallC3(Row16Call& c, RowChainPlan& p) {
+void Plan16sSmallC3(RowStageCall& c, RowChainPlan& p) {
   int64_t blockPixels = 0;
   while (blockPixels < c.w - (c.K + 7)) blockPixels += 8;
   if (c.K == 3 && blockPixels < c.w - 6) blockPixels += 4;
@@ -171,7 +171,7 @@ void Plan16sSmallC3(Row16Call& c, RowChainPlan& p) {
   p.zones = Zones(Chain(kRowMidFirst, false, true), Chain(kRowUp, true, false), blockPixels);
 }
 
-void Plan16sKNC3(Row16Call& c, RowChainPlan& p) {
+void Plan16sKNC3(RowStageCall& c, RowChainPlan& p) {
   const int K = c.K;
   // Pre-scaled taps at the first 16-byte boundary after the edge area (24K bytes), then
   // plain float copies.
@@ -185,65 +185,126 @@ void Plan16sKNC3(Row16Call& c, RowChainPlan& p) {
 
 // 16u: the float tap block and the reciprocal; one channel, fused single outputs and blocks
 // of four; three channels, blocks of `copies` pixels while more than that remain.
-void Taps16u(const Row16Call& c, RowChainPlan& p) {
+void Taps16u(const RowStageCall& c, RowChainPlan& p) {
   p.taps.f = static_cast<const float*>(c.kernel);
   p.taps.fs = c.copies;
   p.taps.r = FloatReciprocal(c.divisor);
 }
-void Plan16uC1(Row16Call& c, RowChainPlan& p, RowChain ends, RowChain blocks) {
+void Plan16uC1(RowStageCall& c, RowChainPlan& p, RowChain ends, RowChain blocks) {
   Taps16u(c, p);
   p.zones = Zones(ends, blocks, Middle(c.w, c.K) / 4 * 4);
 }
-void Plan16uK3C1(Row16Call& c, RowChainPlan& p) {
+void Plan16uK3C1(RowStageCall& c, RowChainPlan& p) {
   Plan16uC1(c, p, Chain(kRowK3Split), Chain(kRowMidFirst, false, true));
 }
-void Plan16uK5C1(Row16Call& c, RowChainPlan& p) {
+void Plan16uK5C1(RowStageCall& c, RowChainPlan& p) {
   Plan16uC1(c, p, Chain(kRowK5Pair, false, true), Chain(kRowDownFirst, false, true));
 }
 // Edge outputs: 16-lane sums; interior: blocks of eight while more than eight remain
 // (groups of six taps), the last 1 .. 8 by the plain fused chain.
-void Plan16uKNC1(Row16Call& c, RowChainPlan& p) {
+void Plan16uKNC1(RowStageCall& c, RowChainPlan& p) {
   Taps16u(c, p);
   p.zones = Zones(Chain(kRowLanes16, false, true), Chain(kRowG6, false, true),
                   BlocksLeavingOne(Middle(c.w, c.K), 8));
   p.zones.rest = Chain(kRowFma, false, true);
 }
-void Plan16uC3(Row16Call& c, RowChainPlan& p, RowChain single, RowChain block) {
+void Plan16uC3(RowStageCall& c, RowChainPlan& p, RowChain single, RowChain block) {
   Taps16u(c, p);
   p.zones = Zones(single, block, BlocksLeavingOne(Middle(c.w, c.K), c.copies));
 }
-void Plan16uSmallC3(Row16Call& c, RowChainPlan& p) {
+void Plan16uSmallC3(RowStageCall& c, RowChainPlan& p) {
   Plan16uC3(c, p, Chain(kRowUp, false, true), Chain(kRowMidFirst, false, true));
 }
-void Plan16uKNC3(Row16Call& c, RowChainPlan& p) {
+void Plan16uKNC3(RowStageCall& c, RowChainPlan& p) {
   Plan16uC3(c, p, Chain(kRowLanes16, false, true), Chain(kRowGrouped3, false, true));
 }
 
-// In the order of Row16sStageId and Row16uStageId.
-constexpr Row16Stage kRow16sStages[] = {
+// 32f: tap j at taps[8 j], no divisor.
+void Taps32f(const RowStageCall& c, RowChainPlan& p) {
+  p.taps.f = static_cast<const float*>(c.kernel);
+  p.taps.fs = 8;
+}
+void Plan32fK3C1(RowStageCall& c, RowChainPlan& p) {
+  Taps32f(c, p);
+  p.zones = Zones(Chain(kRowMidFirst), Chain(kRowMidFirst), 0);
+}
+// The first 16b interior outputs, b = floor((q - 1) / 2) with q = floor((w - 3) / 8), take
+// the last-tap-first chain when b >= 2.
+void Plan32fK5C1(RowStageCall& c, RowChainPlan& p) {
+  Taps32f(c, p);
+  const int64_t q = c.w - 3 >= 0 ? (c.w - 3) / 8 : -1;
+  const int64_t b = q >= 1 ? (q - 1) / 2 : -1;
+  p.zones = Zones(Chain(kRowMidFirst), Chain(kRowDownFirst), b >= 2 ? 16 * b : 0);
+}
+// From width 33 (and above K) the interior takes 16-output blocks while more than 16
+// remain, then 8-output blocks while more than 8 remain, then single outputs.
+void Plan32fKNC1(RowStageCall& c, RowChainPlan& p) {
+  Taps32f(c, p);
+  p.zones = Zones(Chain(kRowFma), Chain(kRowFma), 0);
+  if (c.w >= 33 && c.w > c.K) {
+    int64_t rem = c.w - c.K + 1, n1 = 0, n2 = 0;
+    while (rem > 16) n1 += 16, rem -= 16;
+    while (rem > 8) n2 += 8, rem -= 8;
+    p.zones.mid1 = Chain(kRowG5);
+    p.zones.n1 = int32_t(n1);
+    p.zones.mid2 = Chain(kRowG6);
+    p.zones.n2 = int32_t(n2);
+    p.zones.rest = Chain(kRowG3);
+  }
+}
+void Plan32fK3C3(RowStageCall& c, RowChainPlan& p) {
+  Taps32f(c, p);
+  const int64_t w = c.w;
+  const int64_t b16 = w >= 19 ? (w - 3) / 16 : 0;
+  const int64_t b8 = 16 * b16 < w - 10 ? (w - 3 - 16 * b16) / 8 : 0;
+  p.zones = Zones(Chain(kRowUp), Chain(kRowMidFirst), 16 * b16 + 8 * b8);
+}
+void Plan32fK5C3(RowStageCall& c, RowChainPlan& p) {
+  Taps32f(c, p);
+  const int64_t w = c.w;
+  const int64_t b16 = w >= 21 ? (3 * w - 13) / 48 : 0;
+  const int64_t b8 = 48 * b16 < 3 * w - 36 ? (3 * w - 48 * b16 - 13) / 24 : 0;
+  p.zones = Zones(Chain(kRowUp), Chain(kRowMidFirst), 16 * b16 + 8 * b8);
+}
+void Plan32fKNC3(RowStageCall& c, RowChainPlan& p) {
+  Taps32f(c, p);
+  const int64_t wk = c.w - c.K;
+  const int64_t b16 = wk >= 16 ? wk / 16 : 0;
+  const int64_t b8 = 16 * b16 < wk - 7 ? (wk - 16 * b16) / 8 : 0;
+  p.zones = Zones(Chain(kRowLanes32), Chain(kRowGrouped3), 16 * b16 + 8 * b8);
+}
+
+// In the order of Row16sStageId, Row16uStageId and Row32fStageId.
+constexpr RowChainStage kRow16sStages[] = {
     {1, false, 0, Plan16sK3C1},       {1, false, 0, Plan16sK5C1}, {1, true, 0, Plan16sK5C1Narrow},
     {1, false, 0, Plan16sKNC1},       {3, false, 0, Plan16sSmallC3},
     {3, false, 0, Plan16sSmallC3},    {3, false, 0, Plan16sKNC3},
 };
-constexpr Row16Stage kRow16uStages[] = {
+constexpr RowChainStage kRow16uStages[] = {
     {1, false, 4, Plan16uK3C1},    {1, false, 4, Plan16uK5C1},    {1, false, 4, Plan16uKNC1},
     {3, false, 8, Plan16uSmallC3}, {3, false, 4, Plan16uSmallC3}, {3, false, 8, Plan16uSmallC3},
     {3, false, 8, Plan16uKNC3},
 };
+constexpr RowChainStage kRow32fStages[] = {
+    {1, false, 0, Plan32fK3C1}, {1, false, 0, Plan32fK5C1}, {1, false, 0, Plan32fKNC1},
+    {3, false, 0, Plan32fK3C3}, {3, false, 0, Plan32fK5C3}, {3, false, 0, Plan32fKNC3},
+};
 
 template <typename T>
-RymResult RunRow16(const Row16Stage& st, const T* pSrc, int srcStep, T* const* ppDst,
-                   uint8_t* pBuffer, RymSize32 roi, const void* kernel, int K, int anchor,
+RymResult RunChainStage(const RowChainStage& st, const T* pSrc, int srcStep, T* const* ppDst,
+                   void* pBuffer, RymSize32 roi, const void* kernel, int K, int anchor,
                    int borderType, const T* values, int divisor) {
   RowStageDesc d = MakeRowStage<RowChainPlan>(pSrc, srcStep, ppDst, roi, K, anchor, borderType,
                                               values, st.C, pBuffer, st.nullRowStops);
   d.plan.taps.K = K;
-  Row16Call c{kernel, K, divisor, st.copies, roi.width, pBuffer, {}, {}};
+  RowStageCall c{kernel, K, divisor, st.copies, roi.width, static_cast<uint8_t*>(pBuffer), {}, {}};
   st.plan(c, d.plan);
   if constexpr (std::is_same_v<T, int16_t>) {
     return RymResult(RowStageRun_16s(d));
-  } else {
+  } else if constexpr (std::is_same_v<T, uint16_t>) {
     return RymResult(RowStageRun_16u(d));
+  } else {
+    return RymResult(RowStageRun_32f(d));
   }
 }
 
@@ -257,6 +318,12 @@ Row16sStageId PickRow16sStage(int kernelSize, int width, int C) {
   return S::kKNC1;
 }
 
+Row32fStageId PickRow32fStage(int kernelSize, int, int C) {
+  using S = Row32fStageId;
+  const int k = kernelSize == 3 ? 0 : kernelSize == 5 ? 1 : 2;
+  return S(k + (C == 3 ? 3 : 0));
+}
+
 Row16uStageId PickRow16uStage(int kernelSize, int width, int C) {
   using S = Row16uStageId;
   if (C == 1) return kernelSize == 3 ? S::kK3C1 : kernelSize == 5 ? S::kK5C1 : S::kKNC1;
@@ -265,21 +332,24 @@ Row16uStageId PickRow16uStage(int kernelSize, int width, int C) {
 }
 
 namespace {
-const Row16Stage& StageOf(Row16sStageId id) { return kRow16sStages[int(id)]; }
-const Row16Stage& StageOf(Row16uStageId id) { return kRow16uStages[int(id)]; }
+const RowChainStage& StageOf(Row16sStageId id) { return kRow16sStages[int(id)]; }
+const RowChainStage& StageOf(Row16uStageId id) { return kRow16uStages[int(id)]; }
+const RowChainStage& StageOf(Row32fStageId id) { return kRow32fStages[int(id)]; }
 }  // namespace
 
 template <typename T, typename Id, typename Taps>
-RymResult RunRow16Stage(Id id, const T* pSrc, int srcStep, T* const* ppDst, uint8_t* pBuffer,
+RymResult RunRowStage(Id id, const T* pSrc, int srcStep, T* const* ppDst, void* pBuffer,
                         RymSize32 roi, const Taps* pTaps, int kernelSize, int anchor,
                         int borderType, const T* pValues, int divisor) {
-  return RunRow16(StageOf(id), pSrc, srcStep, ppDst, pBuffer, roi, pTaps, kernelSize, anchor,
+  return RunChainStage(StageOf(id), pSrc, srcStep, ppDst, pBuffer, roi, pTaps, kernelSize, anchor,
                   borderType, pValues, divisor);
 }
-template RymResult RunRow16Stage(Row16sStageId, const int16_t*, int, int16_t* const*, uint8_t*,
+template RymResult RunRowStage(Row16sStageId, const int16_t*, int, int16_t* const*, void*,
                                  RymSize32, const int16_t*, int, int, int, const int16_t*, int);
-template RymResult RunRow16Stage(Row16uStageId, const uint16_t*, int, uint16_t* const*, uint8_t*,
+template RymResult RunRowStage(Row16uStageId, const uint16_t*, int, uint16_t* const*, void*,
                                  RymSize32, const float*, int, int, int, const uint16_t*, int);
+template RymResult RunRowStage(Row32fStageId, const float*, int, float* const*, void*,
+                                 RymSize32, const float*, int, int, int, const float*, int);
 
 const float* FloatTapBlock16u(uint8_t* pBuffer, const uint16_t* pKernel, int K, int C,
                               int copies) {
@@ -292,98 +362,10 @@ const float* FloatTapBlock16u(uint8_t* pBuffer, const uint16_t* pKernel, int K, 
 RymResult RowPipe16u(Row16uStageId id, const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst,
                      uint8_t* pBuffer, RymSize32 roi, const uint16_t* pKernel, int kernelSize,
                      int anchor, int borderType, const uint16_t* pValues, int divisor) {
-  const Row16Stage& st = StageOf(id);
+  const RowChainStage& st = StageOf(id);
   const float* taps = FloatTapBlock16u(pBuffer, pKernel, kernelSize, st.C, st.copies);
-  return RunRow16(st, pSrc, srcStep, ppDst, pBuffer, roi, taps, kernelSize, anchor, borderType,
+  return RunChainStage(st, pSrc, srcStep, ppDst, pBuffer, roi, taps, kernelSize, anchor, borderType,
                   pValues, divisor);
-}
-
-// ---- 32f: tap j at pTaps[8 j] ----
-
-namespace {
-int RowStage32f(const float* pSrc, int srcStep, float* const* ppDst, float* pWork, RymSize32 roi,
-                const float* pTaps, int K, int anchor, int borderType, const float* values,
-                int C, const RowZonePlan& zones) {
-  if (roi.height < 1) return 0;
-  RowStageDesc d =
-      MakeRowStageDesc(pSrc, srcStep, ppDst, roi, K, anchor, borderType, values, C, pWork);
-  d.plan.taps.f = pTaps;
-  d.plan.taps.fs = 8;
-  d.plan.zones = zones;
-  return RowStageRun_32f(d);
-}
-}  // namespace
-
-int RowStageK3_32f_C1R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
-                       RymSize32 roi, const float* pTaps, int anchor, int borderType,
-                       float borderValue) {
-  return RowStage32f(pSrc, srcStep, ppDst, pWork, roi, pTaps, 3, anchor, borderType,
-                     &borderValue, 1, Zones(Chain(kRowMidFirst), Chain(kRowMidFirst), 0));
-}
-
-int RowStageK5_32f_C1R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
-                       RymSize32 roi, const float* pTaps, int anchor, int borderType,
-                       float borderValue) {
-  // The first 16b interior outputs, b = floor((q - 1) / 2) with q = floor((w - 3) / 8), take
-  // the last-tap-first chain when b >= 2.
-  const int64_t q = (int64_t(roi.width) - 3) >= 0 ? (int64_t(roi.width) - 3) / 8 : -1;
-  const int64_t b = q >= 1 ? (q - 1) / 2 : -1;
-  return RowStage32f(pSrc, srcStep, ppDst, pWork, roi, pTaps, 5, anchor, borderType,
-                     &borderValue, 1,
-                     Zones(Chain(kRowMidFirst), Chain(kRowDownFirst), b >= 2 ? 16 * b : 0));
-}
-
-RymResult RowPipeKN_32f_C1R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
-                            RymSize32 roi, const float* pTaps, int kernelSize, int anchor,
-                            int borderType, float borderValue) {
-  const int K = kernelSize;
-  RowZonePlan z = Zones(Chain(kRowFma), Chain(kRowFma), 0);
-  const int64_t w = roi.width;
-  if (w >= 33 && w > K) {
-    // Interior kernel: 16-output blocks while more than 16 remain, then 8-output blocks
-    // while more than 8 remain, then single outputs.
-    int64_t rem = w - K + 1, n1 = 0, n2 = 0;
-    while (rem > 16) n1 += 16, rem -= 16;
-    while (rem > 8) n2 += 8, rem -= 8;
-    z.mid1 = Chain(kRowG5);
-    z.n1 = int32_t(n1);
-    z.mid2 = Chain(kRowG6);
-    z.n2 = int32_t(n2);
-    z.rest = Chain(kRowG3);
-  }
-  RowStage32f(pSrc, srcStep, ppDst, pWork, roi, pTaps, K, anchor, borderType, &borderValue, 1, z);
-  return rymOk;
-}
-
-int RowStageK3_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
-                       RymSize32 roi, const float* pTaps, int anchor, int borderType,
-                       const float* pBorderValue) {
-  const int64_t w = roi.width;
-  const int64_t b16 = w >= 19 ? (w - 3) / 16 : 0;
-  const int64_t b8 = 16 * b16 < w - 10 ? (w - 3 - 16 * b16) / 8 : 0;
-  return RowStage32f(pSrc, srcStep, ppDst, pWork, roi, pTaps, 3, anchor, borderType,
-                     pBorderValue, 3, Zones(Chain(kRowUp), Chain(kRowMidFirst), 16 * b16 + 8 * b8));
-}
-
-int RowStageK5_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
-                       RymSize32 roi, const float* pTaps, int anchor, int borderType,
-                       const float* pBorderValue) {
-  const int64_t w = roi.width;
-  const int64_t b16 = w >= 21 ? (3 * w - 13) / 48 : 0;
-  const int64_t b8 = 48 * b16 < 3 * w - 36 ? (3 * w - 48 * b16 - 13) / 24 : 0;
-  return RowStage32f(pSrc, srcStep, ppDst, pWork, roi, pTaps, 5, anchor, borderType,
-                     pBorderValue, 3, Zones(Chain(kRowUp), Chain(kRowMidFirst), 16 * b16 + 8 * b8));
-}
-
-int RowStageKN_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
-                       RymSize32 roi, const float* pTaps, int kernelSize, int anchor,
-                       int borderType, const float* pBorderValue) {
-  const int64_t wk = int64_t(roi.width) - kernelSize;
-  const int64_t b16 = wk >= 16 ? wk / 16 : 0;
-  const int64_t b8 = 16 * b16 < wk - 7 ? (wk - 16 * b16) / 8 : 0;
-  return RowStage32f(pSrc, srcStep, ppDst, pWork, roi, pTaps, kernelSize, anchor, borderType,
-                     pBorderValue, 3,
-                     Zones(Chain(kRowLanes32), Chain(kRowGrouped3), 16 * b16 + 8 * b8));
 }
 
 // ---- interior kernels ----
