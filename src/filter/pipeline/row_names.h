@@ -1,9 +1,9 @@
 // The row routines that only route a call: every per-type and per-size driver that is a thin
 // wrapper over the stage its kernel size, width and channels pick in its family's stage
 // table (or, per type, over the per-size driver of its kernel size), every named stage over
-// a family's one stage routine, and each second name beside its canonical routine. They are declared here from the tables
-// row_names.cc defines them from; the routines with work of their own are declared in
-// row_pass.h, rows8u.h and lowp_row.h.
+// a family's one stage routine, and each second name beside its canonical routine. They are
+// declared here from the tables row_names.cc defines them from; the routines with work of
+// their own are declared in row_pass.h, rows8u.h and lowp_row.h.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +56,7 @@
   X(int, NAME, RYM_ROW_32F_##SIZE(float* const*, V), RunRowStage,                                \
     RYM_ROW32F_ARGS(Row32fStageId::STAGE, K, VALUES))
 #define RYM_ROW16S_PIPE(X, NAME, SIZE, V, K, C, VALUES)                                          \
-  X(RymResult, NAME, RYM_ROW_##SIZE(int16_t, V), RunRowStage,                                 \
+  X(RymResult, NAME, RYM_ROW_##SIZE(int16_t, V), RunRowStage,                                    \
     RYM_ROW_STAGE_ARGS(PickRow16sStage(K, roi.width, C), pKernel, K, VALUES))
 #define RYM_ROW16S_STAGE(X, NAME, KSIZE, V, STAGE, K, VALUES)                                    \
   X(int, NAME,                                                                                   \
@@ -94,51 +94,51 @@
 // (result, name, its parameters, the routine it runs, that routine's arguments). A second
 // name is listed with its canonical routine as the routine it runs.
 #define RYM_ROW_NAMES(X)                                                                         \
-  /* 16s: every per-type driver, per-size driver and stage runs the stage table's row */     \
-  RYM_ROW16_TYPE(X, RowPipe_16s_C1R, int16_t, int16_t, RunRowStage, PickRow16sStage, 1,     \
-                 &borderValue)                                                                 \
-  RYM_ROW16_TYPE(X, RowPipe_16s_C3R, int16_t, const int16_t*, RunRowStage, PickRow16sStage,  \
-                 3, borderValue)                                                               \
-  RYM_ROW_PIPES(X, RYM_ROW16S_PIPE, 16s, int16_t)                                              \
-  X(int, RowStageK3_16s_C1R,                                                                   \
-    (const int16_t* pSrc, int srcStep, int16_t* const* ppDst, RymSize32 roi,                   \
-     const int16_t* pKernel, int anchor, int borderType, int16_t borderValue, int divisor,     \
-     uint8_t* pBuffer),                                                                        \
-    RunRowStage, RYM_ROW_STAGE_ARGS(Row16sStageId::kK3C1, pKernel, 3, &borderValue))        \
-  RYM_ROW16S_STAGE(X, RowStageK5_16s_C1R, , int16_t, kK5C1, 5, &borderValue)                   \
-  RYM_ROW16S_STAGE(X, RowStageKN_16s_C1R, RYM_KSIZE_PARAM, int16_t, kKNC1, kernelSize,         \
-                   &borderValue)                                                               \
-  RYM_ROW16S_STAGE(X, RowStageK3_16s_C3R, , const int16_t*, kK3C3, 3, borderValue)             \
-  RYM_ROW16S_STAGE(X, RowStageK5_16s_C3R, , const int16_t*, kK5C3, 5, borderValue)             \
-  RYM_ROW16S_STAGE(X, RowStageKN_16s_C3R, RYM_KSIZE_PARAM, const int16_t*, kKNC3, kernelSize,  \
-                   borderValue)                                                                \
-  /* 16u: the per-size drivers write the stage's float tap block first */                      \
-  RYM_ROW16_TYPE(X, RowPipe_16u_C1R, uint16_t, uint16_t, RowPipe16u, PickRow16uStage, 1,      \
-                 &borderValue)                                                                 \
-  RYM_ROW16_TYPE(X, RowPipe_16u_C3R, uint16_t, const uint16_t*, RowPipe16u, PickRow16uStage,   \
-                 3, borderValue)                                                               \
-  RYM_ROW_PIPES(X, RYM_ROW16U_PIPE, 16u, uint16_t)                                             \
-  RYM_ROW16U_STAGE(X, RowStageK3_16u_C1R, , uint16_t, kK3C1, 3, &borderValue)                  \
-  RYM_ROW16U_STAGE(X, RowStageK5_16u_C1R, , uint16_t, kK5C1, 5, &borderValue)                  \
-  RYM_ROW16U_STAGE(X, RowStageK3_16u_C3R, , const uint16_t*, kK3C3, 3, borderValue)            \
-  RYM_ROW16U_STAGE(X, RowStageK3_16u_C3R_Narrow, , const uint16_t*, kK3C3Narrow, 3,            \
-                   borderValue)                                                                \
-  RYM_ROW16U_STAGE(X, RowStageK5_16u_C3R, , const uint16_t*, kK5C3, 5, borderValue)            \
-  RYM_ROW16U_STAGE(X, RowStageKN_16u_C3R, RYM_KSIZE_PARAM, const uint16_t*, kKNC3, kernelSize, \
-                   borderValue)                                                                \
+  /* 16s: every per-type driver, per-size driver and stage runs the stage table's row */         \
+  RYM_ROW16_TYPE(X, RowPipe_16s_C1R, int16_t, int16_t, RunRowStage, PickRow16sStage, 1,          \
+                 &borderValue)                                                                   \
+  RYM_ROW16_TYPE(X, RowPipe_16s_C3R, int16_t, const int16_t*, RunRowStage, PickRow16sStage,      \
+                 3, borderValue)                                                                 \
+  RYM_ROW_PIPES(X, RYM_ROW16S_PIPE, 16s, int16_t)                                                \
+  X(int, RowStageK3_16s_C1R,                                                                     \
+    (const int16_t* pSrc, int srcStep, int16_t* const* ppDst, RymSize32 roi,                     \
+     const int16_t* pKernel, int anchor, int borderType, int16_t borderValue, int divisor,       \
+     uint8_t* pBuffer),                                                                          \
+    RunRowStage, RYM_ROW_STAGE_ARGS(Row16sStageId::kK3C1, pKernel, 3, &borderValue))             \
+  RYM_ROW16S_STAGE(X, RowStageK5_16s_C1R, , int16_t, kK5C1, 5, &borderValue)                     \
+  RYM_ROW16S_STAGE(X, RowStageKN_16s_C1R, RYM_KSIZE_PARAM, int16_t, kKNC1, kernelSize,           \
+                   &borderValue)                                                                 \
+  RYM_ROW16S_STAGE(X, RowStageK3_16s_C3R, , const int16_t*, kK3C3, 3, borderValue)               \
+  RYM_ROW16S_STAGE(X, RowStageK5_16s_C3R, , const int16_t*, kK5C3, 5, borderValue)               \
+  RYM_ROW16S_STAGE(X, RowStageKN_16s_C3R, RYM_KSIZE_PARAM, const int16_t*, kKNC3, kernelSize,    \
+                   borderValue)                                                                  \
+  /* 16u: the per-size drivers write the stage's float tap block first */                        \
+  RYM_ROW16_TYPE(X, RowPipe_16u_C1R, uint16_t, uint16_t, RowPipe16u, PickRow16uStage, 1,         \
+                 &borderValue)                                                                   \
+  RYM_ROW16_TYPE(X, RowPipe_16u_C3R, uint16_t, const uint16_t*, RowPipe16u, PickRow16uStage,     \
+                 3, borderValue)                                                                 \
+  RYM_ROW_PIPES(X, RYM_ROW16U_PIPE, 16u, uint16_t)                                               \
+  RYM_ROW16U_STAGE(X, RowStageK3_16u_C1R, , uint16_t, kK3C1, 3, &borderValue)                    \
+  RYM_ROW16U_STAGE(X, RowStageK5_16u_C1R, , uint16_t, kK5C1, 5, &borderValue)                    \
+  RYM_ROW16U_STAGE(X, RowStageK3_16u_C3R, , const uint16_t*, kK3C3, 3, borderValue)              \
+  RYM_ROW16U_STAGE(X, RowStageK3_16u_C3R_Narrow, , const uint16_t*, kK3C3Narrow, 3,              \
+                   borderValue)                                                                  \
+  RYM_ROW16U_STAGE(X, RowStageK5_16u_C3R, , const uint16_t*, kK5C3, 5, borderValue)              \
+  RYM_ROW16U_STAGE(X, RowStageKN_16u_C3R, RYM_KSIZE_PARAM, const uint16_t*, kKNC3, kernelSize,   \
+                   borderValue)                                                                  \
   /* 32f */                                                                                      \
-  X(RymResult, RowPipe_32f_C1R, RYM_ROW_TYPE_32F(float), RunRowStage,                           \
+  X(RymResult, RowPipe_32f_C1R, RYM_ROW_TYPE_32F(float), RunRowStage,                            \
     RYM_ROW32F_BYTES_ARGS(PickRow32fStage(kernelSize, roi.width, 1), &borderValue))              \
   X(RymResult, RowPipe_32f_C3R, RYM_ROW_TYPE_32F(const float*), RunRowStage,                     \
     RYM_ROW32F_BYTES_ARGS(PickRow32fStage(kernelSize, roi.width, 3), borderValue))               \
-  RYM_ROW_PIPES(X, RYM_ROW32F_PIPE, 32f, float)                                                \
+  RYM_ROW_PIPES(X, RYM_ROW32F_PIPE, 32f, float)                                                  \
   RYM_ROW32F_STAGE(X, RowStageK3_32f_C1R, FIXED, float, kK3C1, 3, &borderValue)                  \
   RYM_ROW32F_STAGE(X, RowStageK5_32f_C1R, FIXED, float, kK5C1, 5, &borderValue)                  \
   RYM_ROW32F_STAGE(X, RowStageK3_32f_C3R, FIXED, const float*, kK3C3, 3, borderValue)            \
   RYM_ROW32F_STAGE(X, RowStageK5_32f_C3R, FIXED, const float*, kK5C3, 5, borderValue)            \
   RYM_ROW32F_STAGE(X, RowStageKN_32f_C3R, GENERAL, const float*, kKNC3, kernelSize, borderValue) \
   /* 8u16s: every stage and per-size driver runs the stage table's row */                        \
-  RYM_ROW_PIPES(X, RYM_ROW8U_PIPE, 8u16s, uint8_t)                                             \
+  RYM_ROW_PIPES(X, RYM_ROW8U_PIPE, 8u16s, uint8_t)                                               \
   RYM_ROW8U_STAGE(X, RowStageK3_8u16s_C1R, FIXED, uint8_t, kK3C1, 3, &borderValue)               \
   RYM_ROW8U_STAGE(X, RowStageK5_8u16s_C1R, FIXED, uint8_t, kK5C1, 5, &borderValue)               \
   RYM_ROW8U_STAGE(X, RowStageK5_8u16s_C1R_Narrow, FIXED, uint8_t, kK5C1Narrow, 5,                \

@@ -1,5 +1,6 @@
-// The row stages: for each stage, which outputs of a row take which chain (by index) and
-// where its taps live; the row loop itself is the per-target engine.
+// The 16s, 16u and 32f row stages: their stage tables, each row's planner (where the taps
+// live and which outputs of a row take which chain) and the pick that classifies a call
+// once. The row loop is the engine (row_engine.h; per target, row_engine-inl.h).
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -33,10 +34,10 @@ RowZonePlan Zones(RowChain ends, RowChain mid1, int64_t n1) {
   return z;
 }
 
-// ---- The 16-bit stage table ----
+// ---- The stage tables ----
 // What a stage's planner reads of its call: the taps (16s: the integer taps; 16u: the float
-// tap block, tap j as `copies` equal floats), the row width and the work buffer. The
-// fixed sizes keep their float tap copies in `f` and `s`.
+// tap block, tap j as `copies` equal floats; 32f: tap j as eight equal floats), the row
+// width and the work buffer. The fixed sizes keep their float tap copies in `f` and `s`.
 struct RowStageCall {
   const void* kernel;
   int K, divisor, copies;
@@ -47,7 +48,7 @@ struct RowStageCall {
 };
 using RowStagePlanner = void (*)(RowStageCall& c, RowChainPlan& p);
 
-// A row of the table: channels, whether a null row ends the call with an error, the float
+// A row of a table: channels, whether a null row ends the call with an error, the float
 // copies a 16u tap block holds of each tap, and the planner of the taps and zones.
 struct RowChainStage {
   int C;
@@ -276,9 +277,9 @@ void Plan32fKNC3(RowStageCall& c, RowChainPlan& p) {
 
 // In the order of Row16sStageId, Row16uStageId and Row32fStageId.
 constexpr RowChainStage kRow16sStages[] = {
-    {1, false, 0, Plan16sK3C1},       {1, false, 0, Plan16sK5C1}, {1, true, 0, Plan16sK5C1Narrow},
-    {1, false, 0, Plan16sKNC1},       {3, false, 0, Plan16sSmallC3},
-    {3, false, 0, Plan16sSmallC3},    {3, false, 0, Plan16sKNC3},
+    {1, false, 0, Plan16sK3C1},    {1, false, 0, Plan16sK5C1},    {1, true, 0, Plan16sK5C1Narrow},
+    {1, false, 0, Plan16sKNC1},    {3, false, 0, Plan16sSmallC3}, {3, false, 0, Plan16sSmallC3},
+    {3, false, 0, Plan16sKNC3},
 };
 constexpr RowChainStage kRow16uStages[] = {
     {1, false, 4, Plan16uK3C1},    {1, false, 4, Plan16uK5C1},    {1, false, 4, Plan16uKNC1},
@@ -292,12 +293,13 @@ constexpr RowChainStage kRow32fStages[] = {
 
 template <typename T>
 RymResult RunChainStage(const RowChainStage& st, const T* pSrc, int srcStep, T* const* ppDst,
-                   void* pBuffer, RymSize32 roi, const void* kernel, int K, int anchor,
-                   int borderType, const T* values, int divisor) {
+                        void* pBuffer, RymSize32 roi, const void* kernel, int K, int anchor,
+                        int borderType, const T* values, int divisor) {
   RowStageDesc d = MakeRowStage<RowChainPlan>(pSrc, srcStep, ppDst, roi, K, anchor, borderType,
                                               values, st.C, pBuffer, st.nullRowStops);
   d.plan.taps.K = K;
-  RowStageCall c{kernel, K, divisor, st.copies, roi.width, static_cast<uint8_t*>(pBuffer), {}, {}};
+  RowStageCall c{kernel, K, divisor, st.copies, roi.width, static_cast<uint8_t*>(pBuffer),
+                 {}, {}};
   st.plan(c, d.plan);
   if constexpr (std::is_same_v<T, int16_t>) {
     return RymResult(RowStageRun_16s(d));
@@ -339,17 +341,17 @@ const RowChainStage& StageOf(Row32fStageId id) { return kRow32fStages[int(id)]; 
 
 template <typename T, typename Id, typename Taps>
 RymResult RunRowStage(Id id, const T* pSrc, int srcStep, T* const* ppDst, void* pBuffer,
-                        RymSize32 roi, const Taps* pTaps, int kernelSize, int anchor,
-                        int borderType, const T* pValues, int divisor) {
-  return RunChainStage(StageOf(id), pSrc, srcStep, ppDst, pBuffer, roi, pTaps, kernelSize, anchor,
-                  borderType, pValues, divisor);
+                      RymSize32 roi, const Taps* pTaps, int kernelSize, int anchor,
+                      int borderType, const T* pValues, int divisor) {
+  return RunChainStage(StageOf(id), pSrc, srcStep, ppDst, pBuffer, roi, pTaps, kernelSize,
+                       anchor, borderType, pValues, divisor);
 }
 template RymResult RunRowStage(Row16sStageId, const int16_t*, int, int16_t* const*, void*,
-                                 RymSize32, const int16_t*, int, int, int, const int16_t*, int);
+                               RymSize32, const int16_t*, int, int, int, const int16_t*, int);
 template RymResult RunRowStage(Row16uStageId, const uint16_t*, int, uint16_t* const*, void*,
-                                 RymSize32, const float*, int, int, int, const uint16_t*, int);
+                               RymSize32, const float*, int, int, int, const uint16_t*, int);
 template RymResult RunRowStage(Row32fStageId, const float*, int, float* const*, void*,
-                                 RymSize32, const float*, int, int, int, const float*, int);
+                               RymSize32, const float*, int, int, int, const float*, int);
 
 const float* FloatTapBlock16u(uint8_t* pBuffer, const uint16_t* pKernel, int K, int C,
                               int copies) {
@@ -364,8 +366,8 @@ RymResult RowPipe16u(Row16uStageId id, const uint16_t* pSrc, int srcStep, uint16
                      int anchor, int borderType, const uint16_t* pValues, int divisor) {
   const RowChainStage& st = StageOf(id);
   const float* taps = FloatTapBlock16u(pBuffer, pKernel, kernelSize, st.C, st.copies);
-  return RunChainStage(st, pSrc, srcStep, ppDst, pBuffer, roi, taps, kernelSize, anchor, borderType,
-                  pValues, divisor);
+  return RunChainStage(st, pSrc, srcStep, ppDst, pBuffer, roi, taps, kernelSize, anchor,
+                       borderType, pValues, divisor);
 }
 
 // ---- interior kernels ----
