@@ -143,7 +143,7 @@ struct CannyPlanes {
   int64_t width, height, words;  // words a row
   uint64_t* cand;                // candidate bits of each row (none past the width)
   uint64_t* edges;               // edge bits
-  uint64_t* scratch;             // a row of words
+  uint64_t* scratch;             // two rows of words
   CannyPending* up;              // of each row
   CannyPending* down;
   int64_t flagged;               // pending entries not empty

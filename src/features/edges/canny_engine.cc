@@ -28,14 +28,14 @@ CannyLayout CarveCannyLayout(uint8_t* buffer, int64_t width, int64_t height) {
 bool CarveCannyPlanes(uint8_t* area, int64_t bytes, int64_t width, int64_t height, CannyPlanes* p) {
   const int64_t words = (width + 63) / 64;
   uint8_t* at = AlignUp(area, 8);
-  if (8 * (2 * height + 1) * words + 2 * int64_t(sizeof(CannyPending)) * height > bytes - (at - area)) return false;
+  if (16 * (height + 1) * words + 2 * int64_t(sizeof(CannyPending)) * height > bytes - (at - area)) return false;
   p->width = width;
   p->height = height;
   p->words = words;
   p->cand = reinterpret_cast<uint64_t*>(at);
   p->edges = p->cand + height * words;
   p->scratch = p->edges + height * words;
-  p->up = reinterpret_cast<CannyPending*>(p->scratch + words);
+  p->up = reinterpret_cast<CannyPending*>(p->scratch + 2 * words);
   p->down = p->up + height;
   for (int64_t r = 0; r < 2 * height; ++r) p->up[r] = CannyPending{INT32_MAX, -1};
   p->flagged = 0;

@@ -8,12 +8,14 @@
 #define RYM_FEATURES_EDGES_CANNY_KERNELS_INL_H_
 #endif
 
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
+#include "common/align.h"
 #include "common/simd-inl.h"
 #include "features/edges/canny.h"
 #include "features/edges/canny_border_rows.h"
@@ -422,11 +424,13 @@ struct CannyWordRange {
 // open candidates there touching an edge of the neighbour row `from` (null: none), and with
 // `fresh` (a row just made) the bits of `e` too. Each seed's run becomes edges, through other
 // words as far as it goes (the runs of a row are always all edges or none). Returns the words
-// that changed; *touched becomes the words of the neighbour row whose open candidates the new
-// edges touch.
+// of the neighbour rows the new edges reach (empty when none); *touched becomes the words of
+// the neighbour row whose open candidates they touch. `scratch` holds two rows of words.
 HWY_INLINE CannyWordRange CannyGrowRow(const uint64_t* c, uint64_t* e, const uint64_t* fromCand,
                                        const uint64_t* fromEdges, int64_t words, CannyWordRange range,
-                                       uint64_t* seeds, bool fresh, CannyWordRange* touched) {
+                                       uint64_t* scratch, bool fresh, CannyWordRange* touched) {
+  uint64_t* seeds = scratch;
+  uint64_t* added = scratch + words;  // the new edge bits, over the changed words
   const int64_t lo = range.lo < 0 ? 0 : range.lo, hi = range.hi < words ? range.hi : words - 1;
   CannyWordRange changed{words, -1};
   *touched = CannyWordRange{words, -1};
@@ -436,9 +440,11 @@ HWY_INLINE CannyWordRange CannyGrowRow(const uint64_t* c, uint64_t* e, const uin
     uint64_t s = i <= hi && fromEdges && c[i] ? c[i] & ~e[i] & CannySpread(fromEdges, i, words) : 0;
     if (fresh) s |= e[i];
     seeds[i] = s;
+    added[i] = 0;
     if (!(s | carry)) continue;
     const uint64_t n = e[i] | CannyFillUp(s, c[i], &carry);
-    if (n != e[i] || fresh) {
+    added[i] = fresh ? n : n & ~e[i];
+    if (added[i]) {
       changed.lo = changed.lo < i ? changed.lo : i;
       changed.hi = i;
     }
@@ -451,18 +457,24 @@ HWY_INLINE CannyWordRange CannyGrowRow(const uint64_t* c, uint64_t* e, const uin
     // Seeds at the foot of their runs (most runs are a pixel or two) fill nothing down.
     const uint64_t down = c[k] & from >> 1 & ~from ? CannyFillDown(from, c[k]) : from;
     carry = down & 1u;
-    if (down & ~e[k]) changed.lo = changed.lo < k ? changed.lo : k;
+    if (k < lo) added[k] = 0;
+    added[k] |= down & ~e[k];
+    if (added[k]) changed.lo = changed.lo < k ? changed.lo : k;
     e[k] |= down;
   }
-  if (fromEdges) {
-    const int64_t a = changed.lo > 0 ? changed.lo - 1 : 0, z = changed.hi + 1 < words ? changed.hi + 1 : words - 1;
-    for (int64_t k = a; k <= z; ++k)
-      if (fromCand[k] & ~fromEdges[k] & CannySpread(e, k, words)) {
+  // New bits at a word's ends reach the next word of the neighbour rows.
+  auto at = [&](int64_t k) { return k >= changed.lo && k <= changed.hi ? added[k] : uint64_t(0); };
+  const CannyWordRange reach{changed.lo - int64_t(changed.lo > 0 && (added[changed.lo] & 1u)),
+                             changed.hi + int64_t(changed.hi + 1 < words && (added[changed.hi] >> 63))};
+  if (fromEdges)
+    for (int64_t k = reach.lo; k <= reach.hi; ++k) {
+      const uint64_t v = at(k), spread = v | v << 1 | v >> 1 | at(k - 1) >> 63 | at(k + 1) << 63;
+      if (fromCand[k] & ~fromEdges[k] & spread) {
         touched->lo = touched->lo < k ? touched->lo : k;
         touched->hi = k;
       }
-  }
-  return changed;
+    }
+  return reach;
 }
 
 // Adds words to a row's pending range.
@@ -518,9 +530,9 @@ HWY_INLINE bool CannyPass(CannyPlanes* p, int dir, int64_t* budget) {
   const int64_t words = p->words, h = p->height;
   CannyPending* pending = dir < 0 ? p->up : p->down;
   CannyPending* back = dir < 0 ? p->down : p->up;
-  CannyWordRange chained{0, -1};  // the words the row before changed
+  CannyWordRange chained{0, -1};  // the words the row before reaches with new edges
   for (int64_t r = dir < 0 ? h - 1 : 0; r >= 0 && r < h; r += dir) {
-    CannyWordRange range{chained.lo - 1, chained.hi + 1};
+    CannyWordRange range = chained;
     const CannyPending mine = pending[r];
     if (mine.lo <= mine.hi) {
       range = chained.lo > chained.hi ? CannyWordRange{mine.lo, mine.hi}
@@ -553,9 +565,12 @@ HWY_INLINE bool CannySettlePlanes(CannyPlanes* p) {
   return true;
 }
 
+constexpr int64_t kCannyStreamBytes = int64_t(1) << 20;
+
 HWY_INLINE void CannyWriteEdgeBits(const CannyPlanes* p, uint8_t* dst, int64_t dstStep) {
   const hn::ScalableTag<uint8_t> d;
   const int64_t lanes = int64_t(hn::Lanes(d));
+  const bool stream = p->width * p->height >= kCannyStreamBytes;
   for (int64_t y = 0; y < p->height; ++y) {
     const uint64_t* e = p->edges + y * p->words;
     uint8_t* out = dst + y * dstStep;
@@ -565,11 +580,18 @@ HWY_INLINE void CannyWriteEdgeBits(const CannyPlanes* p, uint8_t* dst, int64_t d
       int64_t k = 0;
       for (; k + lanes <= n; k += lanes) {
         const uint64_t b = word >> k;
-        hn::StoreU(hn::VecFromMask(d, hn::LoadMaskBits(d, reinterpret_cast<const uint8_t*>(&b))), d, out + x + k);
+        const auto v = hn::VecFromMask(d, hn::LoadMaskBits(d, reinterpret_cast<const uint8_t*>(&b)));
+        // Whole aligned vectors of large maps bypass the cache, which they would only flush.
+        if (stream && IsAligned(out + x + k, size_t(lanes))) {
+          hn::Stream(v, d, out + x + k);
+        } else {
+          hn::StoreU(v, d, out + x + k);
+        }
       }
       for (; k < n; ++k) out[x + k] = uint8_t(0u - ((word >> k) & 1u));
     }
   }
+  if (stream) hwy::FlushStream();
 }
 
 template <typename S>

@@ -119,12 +119,14 @@ TEST(CannyTest, MatchesReference16sLongL2) { CompareWithReference<int16_t>(Form:
 
 // Outlines of random rectangles, weak but for one strong side pixel in some of them: long
 // runs across 64-column words in both directions, paths that climb back to rows above their
-// strong pixel, merging outlines, and widths past the narrow rows' scratch.
+// strong pixel, merging outlines, widths past the narrow rows' scratch, and a map large enough
+// for the edges to be written past the cache.
 template <typename D>
 void CompareOutlines(Form f, uint64_t seed) {
   rymtest::Rng rng(seed);
   const bool l2 = f == Form::k16sL2Long;
-  for (const auto& [w, h] : {std::pair{65, 33}, std::pair{130, 61}, std::pair{1100, 24}, std::pair{64, 70}}) {
+  for (const auto& [w, h] : {std::pair{65, 33}, std::pair{130, 61}, std::pair{1100, 24}, std::pair{64, 70},
+                             std::pair{1031, 1024}}) {
     Case<D> c(w, h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) c.dx.at(x, y) = c.dy.at(x, y) = D(0);
