@@ -577,12 +577,14 @@ HWY_INLINE void CannyWriteEdgeBits(const CannyPlanes* p, uint8_t* dst, int64_t d
     for (int64_t i = 0; i < p->words; ++i) {
       const int64_t x = 64 * i, n = p->width - x < 64 ? p->width - x : 64;
       const uint64_t word = e[i];
+      // Whole aligned 64-byte lines of large maps bypass the cache, which they would only
+      // flush; a line is written one way only (mixed, it is slow).
+      const bool line = stream && n == 64 && IsAligned(out + x, 64);
       int64_t k = 0;
       for (; k + lanes <= n; k += lanes) {
         const uint64_t b = word >> k;
         const auto v = hn::VecFromMask(d, hn::LoadMaskBits(d, reinterpret_cast<const uint8_t*>(&b)));
-        // Whole aligned vectors of large maps bypass the cache, which they would only flush.
-        if (stream && IsAligned(out + x + k, size_t(lanes))) {
+        if (line) {
           hn::Stream(v, d, out + x + k);
         } else {
           hn::StoreU(v, d, out + x + k);
