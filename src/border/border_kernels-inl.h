@@ -12,6 +12,10 @@
 
 #include <cstring>
 
+#include "border/border_kernels.h"
+#include "common/border_index.h"
+#include "core/memory.h"
+
 HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
@@ -110,6 +114,97 @@ inline void BorderRowReversePixels(uint8_t* dst, const uint8_t* last, size_t cou
       for (size_t i = 0; i < count; ++i) std::memcpy(dst + i * p, last - i * p, p);
       return;
     }
+  }
+}
+
+// The middle of a band row: whole vectors, four at a time, and the last vector once more at
+// the run's end; runs shorter than a vector by overlapping words; long runs by the band's
+// long copy.
+inline void BandCopyRow(uint8_t* dst, const uint8_t* src, size_t n, const BorderBand& band) {
+  if (n <= 64) {
+    CopyShort(dst, src, n);
+    return;
+  }
+  if (n >= size_t(kCopyLargeFrom)) {
+    band.copyLong(dst, src, int64_t(n));
+    return;
+  }
+  const hn::ScalableTag<uint8_t> d;
+  const size_t N = hn::Lanes(d);  // at most 64 < n
+  size_t i = 0;
+  for (; i + 4 * N <= n; i += 4 * N) {
+    const auto a = hn::LoadU(d, src + i);
+    const auto b = hn::LoadU(d, src + i + N);
+    const auto c = hn::LoadU(d, src + i + 2 * N);
+    const auto e = hn::LoadU(d, src + i + 3 * N);
+    hn::StoreU(a, d, dst + i);
+    hn::StoreU(b, d, dst + i + N);
+    hn::StoreU(c, d, dst + i + 2 * N);
+    hn::StoreU(e, d, dst + i + 3 * N);
+  }
+  for (; i + N <= n; i += N) hn::StoreU(hn::LoadU(d, src + i), d, dst + i);
+  if (i < n) hn::StoreU(hn::LoadU(d, src + n - N), d, dst + n - N);
+}
+
+template <int P>
+void BandBuildRows(const BorderBand& b) {
+  const auto longFill = [](uint8_t* dst, size_t n, const uint8_t* pattern, size_t phase, size_t cycle) {
+    BorderRowFillPattern(dst, n, pattern, phase, cycle);
+  };
+  const auto longReverse = [](uint8_t* dst, const uint8_t* last, size_t count, int pixelBytes) {
+    BorderRowReversePixels(dst, last, count, pixelBytes);
+  };
+  const size_t leftBytes = size_t(b.left) * P, midBytes = size_t(b.srcW) * P;
+  const int64_t period = MirrorPeriod(b.srcH);
+  int64_t k = b.phase;
+  for (int64_t y = 0; y < b.rows; ++y) {
+    int64_t sy = y;
+    if (b.rowRule == BandRows::kReplicate) {
+      sy = ReplicateIndex(y - b.top, b.srcH);
+    } else if (b.rowRule == BandRows::kMirror) {
+      sy = MirrorPhaseIndex(k, b.srcH);
+      k = (period == 0 || k + 1 == period) ? 0 : k + 1;
+    }
+    const uint8_t* s = b.src + int64_t(b.srcStep) * sy;
+    uint8_t* d = b.dst + int64_t(b.dstStep) * y;
+    uint8_t* r = d + leftBytes + midBytes;
+    if (b.sides == BandSides::kPattern) {
+      if (leftBytes <= 64) {
+        CopyShort(d, b.pattern, leftBytes);
+      } else {
+        longFill(d, leftBytes, b.pattern, 0, b.cycle);
+      }
+    } else if (b.sides == BandSides::kReplicate) {
+      FillPixelsWith<P>(d, s, b.left, longFill);
+    } else {
+      ReversePixelsWith<P>(d, s + leftBytes, b.left, longReverse);
+    }
+    BandCopyRow(d + leftBytes, s, midBytes, b);
+    const size_t rightBytes = size_t(b.right) * P;
+    if (b.sides == BandSides::kPattern) {
+      if (rightBytes <= 64) {
+        CopyShort(r, b.pattern, rightBytes);
+      } else {
+        longFill(r, rightBytes, b.pattern, 0, b.cycle);
+      }
+    } else if (b.sides == BandSides::kReplicate) {
+      FillPixelsWith<P>(r, s + midBytes - P, b.right, longFill);
+    } else if (b.right > 0) {
+      ReversePixelsWith<P>(r, s + midBytes - 2 * P, b.right, longReverse);
+    }
+  }
+}
+
+inline void BorderBandRows(const BorderBand& band) {
+  switch (band.pixelBytes) {
+    case 1: return BandBuildRows<1>(band);
+    case 2: return BandBuildRows<2>(band);
+    case 3: return BandBuildRows<3>(band);
+    case 4: return BandBuildRows<4>(band);
+    case 6: return BandBuildRows<6>(band);
+    case 8: return BandBuildRows<8>(band);
+    case 12: return BandBuildRows<12>(band);
+    default: return BandBuildRows<16>(band);
   }
 }
 
