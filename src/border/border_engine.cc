@@ -119,25 +119,13 @@ bool Disjoint(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep
   return sEnd <= d || dEnd <= s;
 }
 
-// A band of the call's rows: source rows of the geometry, side borders of its widths.
+// A band of all the call's destination rows; the caller sets what its rules need more.
 BorderBand Band(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, const Geometry& g, int P,
                 BandSides sides, BandRows rule, void (*copyLong)(uint8_t*, const uint8_t*, int64_t)) {
-  BorderBand b{};
-  b.dst = dst;
-  b.dstStep = dstStep;
-  b.src = src;
-  b.srcStep = srcStep;
-  b.rows = g.dstH;
-  b.srcW = g.srcW;
-  b.srcH = g.srcH;
-  b.left = g.left;
-  b.right = g.right;
-  b.top = g.top;
-  b.pixelBytes = P;
-  b.sides = sides;
-  b.rowRule = rule;
-  b.copyLong = copyLong;
-  return b;
+  return BorderBand{.dst = dst, .dstStep = dstStep, .src = src, .srcStep = srcStep, .rows = g.dstH,
+                    .srcW = g.srcW, .srcH = g.srcH, .left = g.left, .right = g.right, .top = g.top, .phase = 0,
+                    .pixelBytes = P, .sides = sides, .rowRule = rule, .pattern = nullptr, .cycle = 0,
+                    .copyLong = copyLong};
 }
 
 template <typename T, int C>

@@ -14,6 +14,7 @@
 
 #include "border/border_kernels.h"
 #include "common/border_index.h"
+#include "core/bulk_kernels-inl.h"
 #include "core/memory.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -117,33 +118,21 @@ inline void BorderRowReversePixels(uint8_t* dst, const uint8_t* last, size_t cou
   }
 }
 
-// The middle of a band row: whole vectors, four at a time, and the last vector once more at
-// the run's end; runs shorter than a vector by overlapping words; long runs by the band's
-// long copy.
+// The middle of a band row: short runs by overlapping words, long ones by the band's long
+// copy, the others by one unaligned vector and the forward vector copy from the next
+// destination vector boundary on (stores that straddle cache lines cost more than loads).
 inline void BandCopyRow(uint8_t* dst, const uint8_t* src, size_t n, const BorderBand& band) {
   if (n <= 64) {
     CopyShort(dst, src, n);
-    return;
-  }
-  if (n >= size_t(kCopyLargeFrom)) {
+  } else if (n >= size_t(kCopyLargeFrom)) {
     band.copyLong(dst, src, int64_t(n));
-    return;
+  } else {
+    const hn::ScalableTag<uint8_t> d;
+    const size_t N = hn::Lanes(d);  // at most 64 < n
+    const size_t head = (N - reinterpret_cast<uintptr_t>(dst) % N) % N;
+    hn::StoreU(hn::LoadU(d, src), d, dst);
+    CopyForward(dst + head, src + head, n - head);
   }
-  const hn::ScalableTag<uint8_t> d;
-  const size_t N = hn::Lanes(d);  // at most 64 < n
-  size_t i = 0;
-  for (; i + 4 * N <= n; i += 4 * N) {
-    const auto a = hn::LoadU(d, src + i);
-    const auto b = hn::LoadU(d, src + i + N);
-    const auto c = hn::LoadU(d, src + i + 2 * N);
-    const auto e = hn::LoadU(d, src + i + 3 * N);
-    hn::StoreU(a, d, dst + i);
-    hn::StoreU(b, d, dst + i + N);
-    hn::StoreU(c, d, dst + i + 2 * N);
-    hn::StoreU(e, d, dst + i + 3 * N);
-  }
-  for (; i + N <= n; i += N) hn::StoreU(hn::LoadU(d, src + i), d, dst + i);
-  if (i < n) hn::StoreU(hn::LoadU(d, src + n - N), d, dst + n - N);
 }
 
 template <int P>
@@ -153,6 +142,23 @@ void BandBuildRows(const BorderBand& b) {
   };
   const auto longReverse = [](uint8_t* dst, const uint8_t* last, size_t count, int pixelBytes) {
     BorderRowReversePixels(dst, last, count, pixelBytes);
+  };
+  // One side of `count` pixels at `at`: the pattern, source pixel `edge` repeated, or the
+  // source pixels from `mirrorFrom` down.
+  const auto side = [&](uint8_t* at, const uint8_t* s, int64_t count, int64_t edge, int64_t mirrorFrom) {
+    if (count <= 0) return;
+    const size_t n = size_t(count) * P;
+    if (b.sides == BandSides::kPattern) {
+      if (n <= 64) {
+        CopyShort(at, b.pattern, n);
+      } else {
+        longFill(at, n, b.pattern, 0, b.cycle);
+      }
+    } else if (b.sides == BandSides::kReplicate) {
+      FillPixelsWith<P>(at, s + edge * P, count, longFill);
+    } else {
+      ReversePixelsWith<P>(at, s + mirrorFrom * P, count, longReverse);
+    }
   };
   const size_t leftBytes = size_t(b.left) * P, midBytes = size_t(b.srcW) * P;
   const int64_t period = MirrorPeriod(b.srcH);
@@ -167,31 +173,9 @@ void BandBuildRows(const BorderBand& b) {
     }
     const uint8_t* s = b.src + int64_t(b.srcStep) * sy;
     uint8_t* d = b.dst + int64_t(b.dstStep) * y;
-    uint8_t* r = d + leftBytes + midBytes;
-    if (b.sides == BandSides::kPattern) {
-      if (leftBytes <= 64) {
-        CopyShort(d, b.pattern, leftBytes);
-      } else {
-        longFill(d, leftBytes, b.pattern, 0, b.cycle);
-      }
-    } else if (b.sides == BandSides::kReplicate) {
-      FillPixelsWith<P>(d, s, b.left, longFill);
-    } else {
-      ReversePixelsWith<P>(d, s + leftBytes, b.left, longReverse);
-    }
+    side(d, s, b.left, 0, b.left);
     BandCopyRow(d + leftBytes, s, midBytes, b);
-    const size_t rightBytes = size_t(b.right) * P;
-    if (b.sides == BandSides::kPattern) {
-      if (rightBytes <= 64) {
-        CopyShort(r, b.pattern, rightBytes);
-      } else {
-        longFill(r, rightBytes, b.pattern, 0, b.cycle);
-      }
-    } else if (b.sides == BandSides::kReplicate) {
-      FillPixelsWith<P>(r, s + midBytes - P, b.right, longFill);
-    } else if (b.right > 0) {
-      ReversePixelsWith<P>(r, s + midBytes - 2 * P, b.right, longReverse);
-    }
+    side(d + leftBytes + midBytes, s, b.right, b.srcW - 1, b.srcW - 2);
   }
 }
 
