@@ -119,8 +119,9 @@ inline void BorderRowReversePixels(uint8_t* dst, const uint8_t* last, size_t cou
 }
 
 // The middle of a band row: short runs by overlapping words, long ones by the band's long
-// copy, the others by one unaligned vector and the forward vector copy from the next
-// destination vector boundary on (stores that straddle cache lines cost more than loads).
+// copy, the others by one unaligned vector, the forward vector copy of whole vectors from
+// the next destination vector boundary on, and the run's last vector (stores that straddle
+// cache lines cost more than loads).
 inline void BandCopyRow(uint8_t* dst, const uint8_t* src, size_t n, const BorderBand& band) {
   if (n <= 64) {
     CopyShort(dst, src, n);
@@ -131,7 +132,8 @@ inline void BandCopyRow(uint8_t* dst, const uint8_t* src, size_t n, const Border
     const size_t N = hn::Lanes(d);  // at most 64 < n
     const size_t head = (N - reinterpret_cast<uintptr_t>(dst) % N) % N;
     hn::StoreU(hn::LoadU(d, src), d, dst);
-    CopyForward(dst + head, src + head, n - head);
+    CopyForward(dst + head, src + head, (n - head) / N * N);
+    hn::StoreU(hn::LoadU(d, src + n - N), d, dst + n - N);
   }
 }
 
