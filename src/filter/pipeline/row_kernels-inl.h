@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "common/fp_control.h"
 #include "common/simd-inl.h"
@@ -443,17 +444,19 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
   const size_t B = hn::Lanes(d16);
   const int K = kK > 0 ? kK : Kr;
   if (n == 0 || K > kRowMaxIntK) return 0;
-  // Tap constants as int32 lanes: pairs (k_j, k_j+1), and k_j alone in the low or high half.
-  uint32_t kPair[kRowMaxIntK], kLow[kRowMaxIntK], kHigh[kRowMaxIntK];
+  // Tap lanes, broadcast once for the run (held in registers where K is fixed): pairs
+  // (k_j, k_j+1), and k_j alone in the low or the high half.
+  constexpr int kTaps = kK > 0 ? kK : kRowMaxIntK;
+  V16 kPair[kTaps], kLow[kTaps], kHigh[kTaps];
   int32_t tapSum = 0;
   for (int j = 0; j < K; ++j) {
     const uint32_t lo = uint16_t(k[j]);
-    kPair[j] = lo | (j + 1 < K ? uint32_t(uint16_t(k[j + 1])) << 16 : 0u);
-    kLow[j] = lo;
-    kHigh[j] = lo << 16;
+    const uint32_t pair = lo | (j + 1 < K ? uint32_t(uint16_t(k[j + 1])) << 16 : 0u);
+    kPair[j] = hn::BitCast(d16, hn::Set(di, int32_t(pair)));
+    kLow[j] = hn::BitCast(d16, hn::Set(di, int32_t(lo)));
+    kHigh[j] = hn::BitCast(d16, hn::Set(di, int32_t(lo << 16)));
     tapSum += k[j];
   }
-  auto cst = [&](uint32_t v) { return hn::BitCast(d16, hn::Set(di, int32_t(v))); };
   auto madd = [&](V16 a, V16 b, VI acc) {
     VI unused = hn::Zero(di);
     return hn::ReorderWidenMulAccumulate(di, a, b, acc, unused);
@@ -476,20 +479,24 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
       0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15};
   const auto zip = hn::Load(du8, kZip);
   const VF r = hn::Set(df, rr);
-  // Exact sum over taps j0 .. j1 - 1 for the even and the odd outputs of the block at p.
-  auto sums = [&](const T* p, int j0, int j1, VI& ev, VI& od) {
-    ev = start;
-    od = start;
+  // Exact sums over taps j0 .. j1 - 1 for the even and the odd outputs of the kU blocks from
+  // p (block u at p + u B), the blocks' steps side by side.
+  auto sums = [&](auto U, const T* p, int j0, int j1, VI* ev, VI* od) {
+    constexpr size_t kU = decltype(U)::value;
+    for (size_t u = 0; u < kU; ++u) ev[u] = od[u] = start;
     int j = j0;
     for (; j + 1 < j1; j += 2) {
-      const V16 kp = cst(kPair[j]);
-      ev = madd(load(p + j), kp, ev);
-      od = madd(load(p + j + 1), kp, od);
+      for (size_t u = 0; u < kU; ++u) {
+        ev[u] = madd(load(p + u * B + j), kPair[j], ev[u]);
+        od[u] = madd(load(p + u * B + j + 1), kPair[j], od[u]);
+      }
     }
     if (j < j1) {
-      const V16 x = load(p + j);
-      ev = madd(x, cst(kLow[j]), ev);
-      od = madd(x, cst(kHigh[j]), od);
+      for (size_t u = 0; u < kU; ++u) {
+        const V16 x = load(p + u * B + j);
+        ev[u] = madd(x, kLow[j], ev[u]);
+        od[u] = madd(x, kHigh[j], od[u]);
+      }
     }
   };
   // Every partial sum lies inside +-65535 * 32768 (RowTaps::intSafe, or the 16u bound) and
@@ -502,55 +509,66 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
   };
   const VF mv = hn::Set(df, magic);
   const hn::RebindToUnsigned<decltype(di)> du32;
-  auto block = [&](const T* p, T* o) {
-    VF fe, fo;
+  // kU consecutive blocks of outputs from p to o.
+  auto blocks = [&](auto U, const T* p, T* o) {
+    constexpr size_t kU = decltype(U)::value;
+    VI ev[kU], od[kU];
+    VF fe[kU], fo[kU];
     if constexpr (kMagic) {
       // f32(S) x r is exact and lies well inside +-2^22, so one rounding of it plus magic leaves
       // the nearest integer (ties to even) in the low mantissa bits; the outputs need no
       // saturation, so their low 16 bits are the results, even outputs in the low halves.
-      VI ev, od;
-      sums(p, 0, K, ev, od);
-      const auto e = hn::BitCast(du32, hn::MulAdd(hn::ConvertTo(df, ev), r, mv));
-      const auto q = hn::ShiftLeft<16>(hn::BitCast(du32, hn::MulAdd(hn::ConvertTo(df, od), r, mv)));
-      hn::StoreU(hn::BitCast(dt, hn::OddEven(hn::BitCast(d16, q), hn::BitCast(d16, e))), dt, o);
-      return;
-    } else if constexpr (kForm == kRowFormSum) {
-      VI ev, od;
-      sums(p, 0, K, ev, od);
-      fe = hn::ConvertTo(df, ev);
-      fo = hn::ConvertTo(df, od);
-    } else if constexpr (kForm == kRowFormK5Plus) {
-      VI e4, o4, e1, o1;
-      sums(p, 0, 4, e4, o4);
-      sums(p, 4, 5, e1, o1);
-      fe = hn::Add(hn::ConvertTo(df, e4), hn::ConvertTo(df, e1));
-      fo = hn::Add(hn::ConvertTo(df, o4), hn::ConvertTo(df, o1));
-    } else {
-      fe = hn::Zero(df);
-      fo = hn::Zero(df);
-      const int G = (K - 1) / 4;
-      VI ev, od;
-      for (int q = 0; q < G; ++q) {
-        sums(p, 4 * q, 4 * q + 4, ev, od);
-        fe = hn::Add(fe, hn::ConvertTo(df, ev));
-        fo = hn::Add(fo, hn::ConvertTo(df, od));
+      sums(U, p, 0, K, ev, od);
+      for (size_t u = 0; u < kU; ++u) {
+        const auto e = hn::BitCast(du32, hn::MulAdd(hn::ConvertTo(df, ev[u]), r, mv));
+        const auto q =
+            hn::ShiftLeft<16>(hn::BitCast(du32, hn::MulAdd(hn::ConvertTo(df, od[u]), r, mv)));
+        hn::StoreU(hn::BitCast(dt, hn::OddEven(hn::BitCast(d16, q), hn::BitCast(d16, e))), dt,
+                   o + u * B);
       }
-      for (int j = 4 * G; j < K; ++j) {  // k_j e_j rounded once, as the float product
-        sums(p, j, j + 1, ev, od);
-        fe = hn::Add(fe, hn::ConvertTo(df, ev));
-        fo = hn::Add(fo, hn::ConvertTo(df, od));
+      return;
+    } else {
+      // Each group's exact sum rounded once and added in order; the first group's rounded sum
+      // is the accumulator itself (0 + x is x: a converted integer is never -0).
+      bool first = true;
+      auto group = [&](int j0, int j1) {
+        sums(U, p, j0, j1, ev, od);
+        for (size_t u = 0; u < kU; ++u) {
+          const VF e = hn::ConvertTo(df, ev[u]), q = hn::ConvertTo(df, od[u]);
+          fe[u] = first ? e : hn::Add(fe[u], e);
+          fo[u] = first ? q : hn::Add(fo[u], q);
+        }
+        first = false;
+      };
+      if constexpr (kForm == kRowFormSum) {
+        group(0, K);
+      } else if constexpr (kForm == kRowFormK5Plus) {
+        group(0, 4);
+        group(4, 5);
+      } else {
+        // Quads, then k_j e_j alone (rounded once, as the float product).
+        const int G = (K - 1) / 4;
+        for (int q = 0; q < G; ++q) group(4 * q, 4 * q + 4);
+        for (int j = 4 * G; j < K; ++j) group(j, j + 1);
+      }
+      for (size_t u = 0; u < kU; ++u) {
+        const auto packed = PackI32BlocksTo16<T>(finish(fe[u]), finish(fo[u]));
+        hn::StoreU(hn::BitCast(dt, hn::TableLookupBytes(hn::BitCast(du8, packed), zip)), dt,
+                   o + u * B);
       }
     }
-    const auto packed = PackI32BlocksTo16<T>(finish(fe), finish(fo));
-    hn::StoreU(hn::BitCast(dt, hn::TableLookupBytes(hn::BitCast(du8, packed), zip)), dt, o);
   };
-  // Whole blocks; the last outputs by the last block again (ending at the run's end), or for
-  // a run shorter than a block through a zero-padded copy of its windows.
+  using One = std::integral_constant<size_t, 1>;
+  // Pairs of whole blocks, then whole blocks; the last outputs by the last block again (ending
+  // at the run's end), or for a run shorter than a block through a zero-padded copy of its
+  // windows.
   constexpr size_t kMaxB = HWY_MAX_BYTES / sizeof(int16_t);
   HWY_ALIGN T win[kMaxB + kRowMaxIntK];
   HWY_ALIGN T res[kMaxB];
   size_t i = 0;
-  for (; i + B <= n; i += B) block(src + i, out + i);
+  for (; i + 2 * B <= n; i += 2 * B)
+    blocks(std::integral_constant<size_t, 2>(), src + i, out + i);
+  for (; i + B <= n; i += B) blocks(One(), src + i, out + i);
   while (i < n) {
     const T* p = src + i;
     T* o = out + i;
@@ -565,7 +583,7 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
       p = win;
       o = res;
     }
-    block(p, o);
+    blocks(One(), p, o);
     if (o == res) std::memcpy(out, res, n * sizeof(T));
     i = last ? n : i + B;
   }
@@ -763,6 +781,19 @@ HWY_INLINE int RowIntForm(const RowChain& c, const RowTaps& t, int16_t* k) {
   }
 }
 
+// The quads form with the kernel size fixed where it is one of kKs (the loops unrolled, the
+// taps held in registers), else read at run time.
+template <typename T, int... kKs>
+HWY_INLINE size_t RowQuadBlocks(std::integer_sequence<int, kKs...>, const T* src, T* out,
+                                size_t n, const int16_t* k, int K, bool timesR, float r) {
+  size_t got = 0;
+  const bool fixed =
+      ((K == kKs && ((got = RowIntBlocks<T, kRowFormQuads, kKs>(src, out, n, k, K, timesR, r)),
+                     true)) ||
+       ...);
+  return fixed ? got : RowIntBlocks<T, kRowFormQuads, 0>(src, out, n, k, K, timesR, r);
+}
+
 // The exact integer path of a prepared form (RowIntForm) over a one-channel run; returns
 // the outputs written from the run's start.
 template <typename T>
@@ -773,7 +804,8 @@ HWY_NOINLINE size_t RowFastInt(int form, const int16_t* k, const T* src, T* out,
     if (form == kRowFormK5Plus)
       return RowIntBlocks<T, kRowFormK5Plus, 5>(src, out, n, k, 5, timesR, t.r);
     if (form == kRowFormQuads)
-      return RowIntBlocks<T, kRowFormQuads, 0>(src, out, n, k, t.K, timesR, t.r);
+      return RowQuadBlocks<T>(std::integer_sequence<int, 7, 9, 11, 13, 15>(), src, out, n, k,
+                              t.K, timesR, t.r);
   }
   return 0;
 }

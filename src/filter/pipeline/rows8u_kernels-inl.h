@@ -10,6 +10,8 @@
 
 #include <hwy/highway.h>
 
+#include <utility>
+
 #include "filter/pipeline/rows8u_internal.h"
 #include "filter/pipeline/rows8u_math.h"
 #include "filter/pipeline/rows8u_simd-inl.h"
@@ -335,13 +337,14 @@ HWY_NOINLINE size_t ExactRowSymK5EvenOdd(const uint8_t* src, int16_t* dst, size_
 // Any channel count and kernel size: lanes interleaved with the element C further on, so
 // that one multiply-add forms two taps (the last of an odd count pairs with zero); both
 // halves stay within their 128-bit blocks and the signed pack restores the element order.
-// Reads exactly the elements the windows use. kK = K when fixed, 0 for any K. kFoldEnds
-// (three taps, t0 == t2): the outer elements added first (exact in int16), one pair
-// (e0 + e2, e1) by (t0, t1); the int32 sums are the same.
-template <size_t kK, bool kFoldEnds = false>
+// Reads exactly the elements the windows use. kK = K when fixed, 0 for any K. kSym (odd K,
+// t_j == t_(K-1-j)): the items paired are e_j + e_(K-1-j) for j < K / 2 (exact in int16)
+// and the centre e_(K/2), by t_0 .. t_(K/2): about half the multiply-adds, the same int32
+// sums (three taps: one pair (e0 + e2, e1) by (t0, t1)).
+template <size_t kK, bool kSym = false>
 HWY_NOINLINE size_t ExactRowPairs(const uint8_t* src, int16_t* dst, size_t n,
                                 const RowExactPlan& p) {
-  static_assert(!kFoldEnds || kK == 3, "folded ends: three taps");
+  static_assert(!kSym || kK % 2 == 1 || kK == 0, "symmetric taps: odd kernel sizes");
   const hn::ScalableTag<int16_t> d16;
   const hn::Rebind<uint8_t, decltype(d16)> du8;
   const hn::Repartition<int32_t, decltype(d16)> d32;
@@ -349,14 +352,19 @@ HWY_NOINLINE size_t ExactRowPairs(const uint8_t* src, int16_t* dst, size_t n,
   using V16 = hn::Vec<decltype(d16)>;
   const size_t N = hn::Lanes(d16);
   const size_t K = kK ? kK : size_t(p.K), st = size_t(p.stride), C = size_t(p.C);
-  const size_t P = kFoldEnds ? 1 : (K + 1) / 2;
+  const size_t I = kSym ? K / 2 + 1 : K;  // items
+  const size_t P = (I + 1) / 2;
   V16 taps[kMaxPairTaps / 2];
   for (size_t m = 0; m < P; ++m) {
-    const int16_t hi = 2 * m + 1 < K ? p.taps[(2 * m + 1) * st] : int16_t(0);
+    const int16_t hi = 2 * m + 1 < I ? p.taps[(2 * m + 1) * st] : int16_t(0);
     taps[m] = PairLanes(d16, p.taps[2 * m * st], hi);
   }
   const auto zero = hn::Zero(d16);
   auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
+  auto item = [&](const uint8_t* q, size_t i) {
+    const auto a = load(q + i * C);
+    return kSym && i < K / 2 ? hn::Add(a, load(q + (K - 1 - i) * C)) : a;
+  };
   return RunScaled(p, df, [&](auto scale, auto magic) {
     const auto magicBits = hn::BitCast(d32, magic);
     auto finish = [&](hn::Vec<decltype(d32)> acc) {
@@ -367,9 +375,8 @@ HWY_NOINLINE size_t ExactRowPairs(const uint8_t* src, int16_t* dst, size_t n,
       auto unused = hn::Zero(d32);
       auto lo = hn::Zero(d32), hi = hn::Zero(d32);
       for (size_t m = 0; m < P; ++m) {
-        auto a = load(q + 2 * m * C);
-        if constexpr (kFoldEnds) a = hn::Add(a, load(q + 2 * C));
-        const auto b = 2 * m + 1 < K ? load(q + (2 * m + 1) * C) : zero;
+        const auto a = item(q, 2 * m);
+        const auto b = 2 * m + 1 < I ? item(q, 2 * m + 1) : zero;
         lo = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, a, b), taps[m], lo,
                                            unused);
         hi = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, a, b), taps[m], hi,
@@ -378,6 +385,27 @@ HWY_NOINLINE size_t ExactRowPairs(const uint8_t* src, int16_t* dst, size_t n,
       hn::StoreU(hn::ReorderDemote2To(d16, finish(lo), finish(hi)), d16, dst + e);
     });
   });
+}
+
+// Odd kernel sizes whose taps mirror about the centre.
+inline bool MirroredTaps(const RowExactPlan& p) {
+  const int64_t K = p.K;
+  if (K % 2 == 0) return false;
+  for (int64_t j = 0; j < K / 2; ++j)
+    if (p.taps[j * p.stride] != p.taps[(K - 1 - j) * p.stride]) return false;
+  return true;
+}
+
+// The general pairs form; mirrored taps take the folded form, with the kernel size fixed
+// where it is one of kKs.
+template <size_t... kKs>
+HWY_INLINE size_t ExactRowPairsAny(std::index_sequence<kKs...>, const uint8_t* src,
+                                   int16_t* dst, size_t n, const RowExactPlan& p) {
+  if (!MirroredTaps(p)) return ExactRowPairs<0>(src, dst, n, p);
+  size_t got = 0;
+  const bool fixed =
+      ((size_t(p.K) == kKs && ((got = ExactRowPairs<kKs, true>(src, dst, n, p)), true)) || ...);
+  return fixed ? got : ExactRowPairs<0, true>(src, dst, n, p);
 }
 #endif
 
@@ -408,7 +436,9 @@ HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n,
     case F::kPairsK5: done = ExactRowPairs<5>(src, dst, n, p); break;
     case F::kPairsK3: done = ExactRowPairs<3>(src, dst, n, p); break;
     case F::kEndsPairsK3: done = ExactRowPairs<3, true>(src, dst, n, p); break;
-    case F::kPairs: done = ExactRowPairs<0>(src, dst, n, p); break;
+    case F::kPairs:
+      done = ExactRowPairsAny(std::index_sequence<7, 9, 11, 13, 15>(), src, dst, n, p);
+      break;
     case F::kPlain: break;
   }
   if (done == n) return;
