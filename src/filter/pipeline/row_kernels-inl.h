@@ -415,6 +415,24 @@ HWY_INLINE void RowFastStore2(DF df, hn::VFromD<DF> v0, hn::VFromD<DF> v1, T* ou
   }
 }
 
+// Whole blocks of B outputs from output i on, then the last outputs by the last block again
+// (ending at the run's end), or for a run shorter than a block through a zero-padded copy of
+// its windows (each ext elements past its output); step(p, o) forms the block whose windows
+// start at p into o. kWin, kOut: the copies' capacities (ext + B, B).
+template <size_t kWin, size_t kOut, typename TS, typename T, class Step>
+HWY_INLINE void RowBlocksToEnd(const TS* src, T* out, size_t i, size_t n, size_t B, size_t ext,
+                               const Step& step) {
+  for (; i + B <= n; i += B) step(src + i, out + i);
+  if (i == n) return;
+  if (n >= B) return step(src + n - B, out + n - B);
+  HWY_ALIGN TS win[kWin];
+  HWY_ALIGN T res[kOut];
+  std::memcpy(win, src, (n + ext) * sizeof(TS));
+  std::memset(win + n + ext, 0, (B - n) * sizeof(TS));
+  step(static_cast<const TS*>(win), static_cast<T*>(res));
+  std::memcpy(out, res, n * sizeof(T));
+}
+
 // Forms of the exact integer sums: one sum of all products; the sum of the first four and
 // the fifth product (kRowK5IntPlus); quads then single products, each rounded once and added
 // in order (kRowQuads).
@@ -457,12 +475,12 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
     kHigh[j] = hn::BitCast(d16, hn::Set(di, int32_t(lo << 16)));
     tapSum += k[j];
   }
-  auto madd = [&](V16 a, V16 b, VI acc) {
+  auto madd = [&](V16 a, V16 b, VI acc) HWY_ATTR __attribute__((always_inline)) {
     VI unused = hn::Zero(di);
     return hn::ReorderWidenMulAccumulate(di, a, b, acc, unused);
   };
   const V16 flip = hn::Set(d16, int16_t(-32768));
-  auto load = [&](const T* p) {
+  auto load = [&](const T* p) HWY_ATTR __attribute__((always_inline)) {
     const V16 x = hn::BitCast(d16, hn::LoadU(dt, p));
     if constexpr (kUnsigned) {
       return hn::Xor(x, flip);
@@ -481,7 +499,8 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
   const VF r = hn::Set(df, rr);
   // Exact sums over taps j0 .. j1 - 1 for the even and the odd outputs of the kU blocks from
   // p (block u at p + u B), the blocks' steps side by side.
-  auto sums = [&](auto U, const T* p, int j0, int j1, VI* ev, VI* od) {
+  auto sums = [&](auto U, const T* p, int j0, int j1, VI* ev, VI* od) HWY_ATTR
+      __attribute__((always_inline)) {
     constexpr size_t kU = decltype(U)::value;
     for (size_t u = 0; u < kU; ++u) ev[u] = od[u] = start;
     int j = j0;
@@ -492,10 +511,13 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
       }
     }
     if (j < j1) {
+      // A tap alone: the odd outputs' elements are the low halves of the load one on, but
+      // that load would pass the windows' end for the last tap.
       for (size_t u = 0; u < kU; ++u) {
         const V16 x = load(p + u * B + j);
         ev[u] = madd(x, kLow[j], ev[u]);
-        od[u] = madd(x, kHigh[j], od[u]);
+        od[u] = j + 1 < K ? madd(load(p + u * B + j + 1), kLow[j], od[u])
+                          : madd(x, kHigh[j], od[u]);
       }
     }
   };
@@ -503,14 +525,14 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
   // |r| <= 1, so the one- and two-sum forms stay below 2^31 in magnitude and need no upper
   // bound before the conversion.
   constexpr bool kCap = kForm == kRowFormQuads;
-  auto finish = [&](VF v) {
+  auto finish = [&](VF v) HWY_ATTR __attribute__((always_inline)) {
     if (timesR) v = hn::Mul(v, r);
     return RowRoundUnderCap<kCap>(v, kRowOutHi<T>);
   };
   const VF mv = hn::Set(df, magic);
   const hn::RebindToUnsigned<decltype(di)> du32;
   // kU consecutive blocks of outputs from p to o.
-  auto blocks = [&](auto U, const T* p, T* o) {
+  auto blocks = [&](auto U, const T* p, T* o) HWY_ATTR __attribute__((always_inline)) {
     constexpr size_t kU = decltype(U)::value;
     VI ev[kU], od[kU];
     VF fe[kU], fo[kU];
@@ -531,7 +553,7 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
       // Each group's exact sum rounded once and added in order; the first group's rounded sum
       // is the accumulator itself (0 + x is x: a converted integer is never -0).
       bool first = true;
-      auto group = [&](int j0, int j1) {
+      auto group = [&](int j0, int j1) HWY_ATTR __attribute__((always_inline)) {
         sums(U, p, j0, j1, ev, od);
         for (size_t u = 0; u < kU; ++u) {
           const VF e = hn::ConvertTo(df, ev[u]), q = hn::ConvertTo(df, od[u]);
@@ -558,35 +580,14 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
       }
     }
   };
-  using One = std::integral_constant<size_t, 1>;
-  // Pairs of whole blocks, then whole blocks; the last outputs by the last block again (ending
-  // at the run's end), or for a run shorter than a block through a zero-padded copy of its
-  // windows.
+  // Pairs of whole blocks, then the rest.
   constexpr size_t kMaxB = HWY_MAX_BYTES / sizeof(int16_t);
-  HWY_ALIGN T win[kMaxB + kRowMaxIntK];
-  HWY_ALIGN T res[kMaxB];
   size_t i = 0;
   for (; i + 2 * B <= n; i += 2 * B)
     blocks(std::integral_constant<size_t, 2>(), src + i, out + i);
-  for (; i + B <= n; i += B) blocks(One(), src + i, out + i);
-  while (i < n) {
-    const T* p = src + i;
-    T* o = out + i;
-    const bool last = i + B > n;
-    if (last && n >= B) {
-      p = src + n - B;
-      o = out + n - B;
-    } else if (last) {
-      const size_t have = n + size_t(K - 1);
-      std::memcpy(win, src, have * sizeof(T));
-      std::memset(win + have, 0, (B + size_t(K) - have) * sizeof(T));
-      p = win;
-      o = res;
-    }
-    blocks(One(), p, o);
-    if (o == res) std::memcpy(out, res, n * sizeof(T));
-    i = last ? n : i + B;
-  }
+  RowBlocksToEnd<kMaxB + kRowMaxIntK, kMaxB>(
+      src, out, i, n, B, size_t(K - 1),
+      [&](const T* p, T* o) { blocks(std::integral_constant<size_t, 1>(), p, o); });
   return n;
 }
 
@@ -920,32 +921,13 @@ HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n
     RowFastStore2(df, v0, v1, out + i);
     RowFastStore2(df, v2, v3, out + i + 2 * N);
   }
-  // Whole vectors; the last outputs by the last vector again (ending at the run's end), or
-  // for a run shorter than a vector through a zero-padded copy of its windows.
   constexpr size_t kMaxN = HWY_MAX_BYTES / sizeof(float);
-  HWY_ALIGN float win[kMaxN + kRowSpan];
-  HWY_ALIGN T res[kMaxN];
-  const size_t ext = size_t(kK > 0 ? kK : t.K) - 1;
-  while (i < n) {
-    const float* b = src + i;
-    T* o = out + i;
-    const bool last = i + N > n;
-    if (last && n >= N) {
-      b = src + n - N;
-      o = out + n - N;
-    } else if (last) {
-      const size_t have = n + ext * size_t(st);
-      std::memcpy(win, src, have * sizeof(float));
-      std::memset(win + have, 0, (N + ext * size_t(st) - have) * sizeof(float));
-      b = win;
-      o = res;
-    }
+  const size_t ext = (size_t(kK > 0 ? kK : t.K) - 1) * size_t(st);
+  RowBlocksToEnd<kMaxN + kRowSpan, kMaxN>(src, out, i, n, N, ext, [&](const float* b, T* o) {
     V v = RowEvalFloat<kShape, false, kK>(df, RowWin<float>{b, st}, t, kv);
     if (timesR) v = hn::Mul(v, r);
     RowFastStore(df, v, o);
-    if (o == res) std::memcpy(out, res, n * sizeof(T));
-    i = last ? n : i + N;
-  }
+  });
   return n;
 }
 

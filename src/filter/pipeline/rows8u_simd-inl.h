@@ -9,6 +9,7 @@
 #include <hwy/highway.h>
 
 #include "common/simd-inl.h"
+#include "filter/pipeline/tap_sums-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
@@ -27,6 +28,26 @@ HWY_INLINE hn::Vec<D32> LoadWide8u(const uint8_t* p) {
 HWY_INLINE hn::Vec<DF> LoadFloat8u(const uint8_t* p) {
   return hn::ConvertTo(DF(), LoadWide8u(p));
 }
+
+// The 16-bit lanes of the exact-sum forms, the bytes that widen to them, and the int32 and
+// float lanes of the same vector width.
+using D16 = hn::ScalableTag<int16_t>;
+using V16 = hn::Vec<D16>;
+using DU8H = hn::Rebind<uint8_t, D16>;
+using D32P = hn::Repartition<int32_t, D16>;
+using DFP = hn::Repartition<float, D16>;
+
+HWY_INLINE V16 LoadPromoted8u(const uint8_t* p) {
+  return hn::PromoteTo(D16(), hn::LoadU(DU8H(), p));
+}
+
+#if HWY_TARGET != HWY_SCALAR
+// acc plus the pairwise 16-bit products of a and b (x86 targets add adjacent lane products).
+HWY_INLINE hn::Vec<D32P> PairMulAdd(V16 a, V16 b, hn::Vec<D32P> acc) {
+  hn::Vec<D32P> unused = hn::Zero(D32P());
+  return hn::ReorderWidenMulAccumulate(D32P(), a, b, acc, unused);
+}
+#endif
 
 // Clamp to the int16 range, round to nearest even, narrow and store.
 HWY_INLINE void StoreClampRound(hn::Vec<DF> v, int16_t* dst) {

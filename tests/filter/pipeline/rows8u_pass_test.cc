@@ -576,12 +576,11 @@ TEST(Rows8uPass, MirroredTapsMatchReference) {
             taps[j] = taps[K - 1 - j] = int16_t(local.Int(-300, 4096 / K + 200));
           Source src(w, 2, C, K, local);
           const uint8_t v[3] = {255, 0, 128};
-          const int a = int(local.Int(0, K - 1));
-          const PassRun run = RunPass(src, taps.data(), K, a, iteration % 2 ? 6 : 3, v, divisor);
+          const int a = int(local.Int(0, K - 1)), code = iteration % 2 ? 6 : 3;
+          const PassRun run = RunPass(src, taps.data(), K, a, code, v, divisor);
           ASSERT_EQ(run.status, rymOk);
           ASSERT_TRUE(run.guards) << target;
-          ASSERT_EQ(AsS16(run.pixels),
-                    AsS16(ReferenceImage(src, taps.data(), K, a, iteration % 2 ? 6 : 3, v, divisor)))
+          ASSERT_EQ(AsS16(run.pixels), AsS16(ReferenceImage(src, taps.data(), K, a, code, v, divisor)))
               << target << " K " << K << " C" << C << " w " << w << " divisor " << divisor;
         }
       }
