@@ -587,7 +587,9 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
     blocks(std::integral_constant<size_t, 2>(), src + i, out + i);
   RowBlocksToEnd<kMaxB + kRowMaxIntK, kMaxB>(
       src, out, i, n, B, size_t(K - 1),
-      [&](const T* p, T* o) { blocks(std::integral_constant<size_t, 1>(), p, o); });
+      [&](const T* p, T* o) HWY_ATTR __attribute__((always_inline)) {
+        blocks(std::integral_constant<size_t, 1>(), p, o);
+      });
   return n;
 }
 
@@ -893,7 +895,7 @@ HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n
     kv = kreg;
   }
   const V r = hn::Set(df, t.r);
-  auto eval = [&](size_t i) {
+  auto eval = [&](size_t i) HWY_ATTR __attribute__((always_inline)) {
     V v = RowEvalFloat<kShape, false, kK>(df, RowWin<float>{src + i, st}, t, kv);
     if (timesR) v = hn::Mul(v, r);
     return v;
@@ -923,11 +925,12 @@ HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n
   }
   constexpr size_t kMaxN = HWY_MAX_BYTES / sizeof(float);
   const size_t ext = (size_t(kK > 0 ? kK : t.K) - 1) * size_t(st);
-  RowBlocksToEnd<kMaxN + kRowSpan, kMaxN>(src, out, i, n, N, ext, [&](const float* b, T* o) {
+  auto step = [&](const float* b, T* o) HWY_ATTR __attribute__((always_inline)) {
     V v = RowEvalFloat<kShape, false, kK>(df, RowWin<float>{b, st}, t, kv);
     if (timesR) v = hn::Mul(v, r);
     RowFastStore(df, v, o);
-  });
+  };
+  RowBlocksToEnd<kMaxN + kRowSpan, kMaxN>(src, out, i, n, N, ext, step);
   return n;
 }
 

@@ -205,8 +205,8 @@ HWY_INLINE size_t RunEvenOdd(const uint8_t* src, int16_t* dst, size_t n, const R
                              const Sums& sums) {
   const D16 d16;
   const D32P d32;
-  return RunScaled(p, DFP(), [&](auto scale, auto) {
-    return VectorRun(n, hn::Lanes(d16), [&](size_t e) {
+  return RunScaled(p, DFP(), [&](auto scale, auto) RYM_LOOP_LAMBDA {
+    return VectorRun(n, hn::Lanes(d16), [&](size_t e) RYM_LOOP_LAMBDA {
       auto even = hn::Zero(d32), odd = hn::Zero(d32);
       sums(src + e, even, odd);
       hn::StoreU(LowHalvesInOrder(d16, scale(even), scale(odd)), d16, dst + e);
@@ -229,7 +229,7 @@ HWY_NOINLINE size_t ExactRowPairsC1(const uint8_t* src, int16_t* dst, size_t n,
   V16 evenTaps[kMaxPairTaps / 2 + 1], oddTaps[kMaxPairTaps / 2 + 1];
   EvenOddTapPairs(
       M, tap, [&](int16_t a, int16_t b) { return PairLanes(d16, a, b); }, evenTaps, oddTaps);
-  return RunEvenOdd(src, dst, n, p, [&](const uint8_t* q, auto& even, auto& odd) {
+  return RunEvenOdd(src, dst, n, p, [&](const uint8_t* q, auto& even, auto& odd) RYM_LOOP_LAMBDA {
     for (size_t m = 0; m <= M; ++m) {
       const V16 l = LoadPromoted8u(q + 2 * m);
       even = PairMulAdd(l, evenTaps[m], even);
@@ -256,7 +256,7 @@ HWY_NOINLINE size_t ExactRowEndsC1(const uint8_t* src, int16_t* dst, size_t n,
   const V16 evenInner = PairLanes(d16, tap(2), tap(kK == 5 ? 3 : 0));
   const V16 oddInner = PairLanes(d16, tap(1), tap(2));
   const V16 zero = hn::Zero(d16);
-  return RunEvenOdd(src, dst, n, p, [&](const uint8_t* q, auto& even, auto& odd) {
+  return RunEvenOdd(src, dst, n, p, [&](const uint8_t* q, auto& even, auto& odd) RYM_LOOP_LAMBDA {
     const V16 first = LoadPromoted8u(q), last = LoadPromoted8u(q + kK - 1);
     if constexpr (kK == 5) {
       const V16 l2 = LoadPromoted8u(q + 2);
@@ -282,7 +282,7 @@ HWY_NOINLINE size_t ExactRowSymK5EvenOdd(const uint8_t* src, int16_t* dst, size_
   const V16 pairTaps = PairLanes(d16, t0, t1);
   const V16 evenCentre = PairLanes(d16, t2, 0);
   const V16 oddCentre = PairLanes(d16, 0, t2);
-  return RunEvenOdd(src, dst, n, p, [&](const uint8_t* q, auto& even, auto& odd) {
+  return RunEvenOdd(src, dst, n, p, [&](const uint8_t* q, auto& even, auto& odd) RYM_LOOP_LAMBDA {
     const V16 a = hn::Add(LoadPromoted8u(q), LoadPromoted8u(q + 4 * C));
     const V16 b = hn::Add(LoadPromoted8u(q + C), LoadPromoted8u(q + 3 * C));
     const V16 c = LoadPromoted8u(q + 2 * C);
@@ -315,16 +315,16 @@ HWY_NOINLINE size_t ExactRowPairs(const uint8_t* src, int16_t* dst, size_t n,
     taps[m] = PairLanes(d16, p.taps[2 * m * st], hi);
   }
   const V16 zero = hn::Zero(d16);
-  auto item = [&](const uint8_t* q, size_t i) {
+  auto item = [&](const uint8_t* q, size_t i) RYM_LOOP_LAMBDA {
     const V16 a = LoadPromoted8u(q + i * C);
     return kSym && i < K / 2 ? hn::Add(a, LoadPromoted8u(q + (K - 1 - i) * C)) : a;
   };
-  return RunScaled(p, DFP(), [&](auto scale, auto magic) {
+  return RunScaled(p, DFP(), [&](auto scale, auto magic) RYM_LOOP_LAMBDA {
     const auto magicBits = hn::BitCast(d32, magic);
-    auto finish = [&](hn::Vec<D32P> acc) {
+    auto finish = [&](hn::Vec<D32P> acc) RYM_LOOP_LAMBDA {
       return hn::Sub(hn::BitCast(d32, scale(acc)), magicBits);
     };
-    return VectorRun(n, hn::Lanes(d16), [&](size_t e) {
+    return VectorRun(n, hn::Lanes(d16), [&](size_t e) RYM_LOOP_LAMBDA {
       const uint8_t* q = src + e;
       auto lo = hn::Zero(d32), hi = hn::Zero(d32);
       for (size_t m = 0; m < P; ++m) {

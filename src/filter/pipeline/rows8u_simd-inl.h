@@ -11,6 +11,12 @@
 #include "common/simd-inl.h"
 #include "filter/pipeline/tap_sums-inl.h"
 
+// The lambdas of the kernels' vector loops, inlined whatever their size (an outlined loop
+// body reloads its captured taps on every step).
+#ifndef RYM_LOOP_LAMBDA
+#define RYM_LOOP_LAMBDA HWY_ATTR __attribute__((always_inline))
+#endif
+
 HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {

@@ -580,7 +580,8 @@ TEST(Rows8uPass, MirroredTapsMatchReference) {
           const PassRun run = RunPass(src, taps.data(), K, a, code, v, divisor);
           ASSERT_EQ(run.status, rymOk);
           ASSERT_TRUE(run.guards) << target;
-          ASSERT_EQ(AsS16(run.pixels), AsS16(ReferenceImage(src, taps.data(), K, a, code, v, divisor)))
+          const auto want = ReferenceImage(src, taps.data(), K, a, code, v, divisor);
+          ASSERT_EQ(AsS16(run.pixels), AsS16(want))
               << target << " K " << K << " C" << C << " w " << w << " divisor " << divisor;
         }
       }
