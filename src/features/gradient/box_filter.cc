@@ -15,6 +15,8 @@ namespace rym {
 namespace {
 
 constexpr int32_t kTopIn = 0x10, kBottomIn = 0x20, kLeftIn = 0x40, kRightIn = 0x80, kAllIn = 0xF0;
+// Outputs of at least this many bytes are written past the caches, which they would not fit.
+constexpr int64_t kStreamBytes = int64_t(4) << 20;
 
 // Copies a w x h source block into a tileW x tileH tile (row step tileW floats) at (top, left),
 // the rest made up by the rule. The block always fits, so the copy cannot fail.
@@ -92,12 +94,18 @@ RymResult BoxFilterBorder_32f_C1R(const float* pSrc, int32_t srcStep, float* pDs
   int32_t flags = border & kAllIn;
   if (aw == 0) flags |= kLeftIn | (right == 0 ? kRightIn : 0);
   if (ah == 0) flags |= kTopIn | (bottom == 0 ? kBottomIn : 0);
+  const int64_t ringBytes = int64_t(kh) * RoundUpTo(4 * int64_t(W), 64) + RoundUpTo(4 * int64_t(kw), 64) + 64;
+  // The driver over the source itself runs after every band, so tile 0 is free for the
+  // running sum of a large output, streamed to a destination of aligned floats.
+  float* const run = kh > 1 && T >= 4 * int64_t(W) && 4 * int64_t(W) * H >= kStreamBytes &&
+                             IsAligned(pDst, alignof(float))
+                         ? reinterpret_cast<float*>(base + ringBytes)
+                         : nullptr;
   if (flags == kAllIn) {
-    BoxFilterDriver_32f_C1R(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, base);
+    BoxFilterDriverStreamed_32f_C1R(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, base, run);
     return rymOk;
   }
 
-  const int64_t ringBytes = int64_t(kh) * RoundUpTo(4 * int64_t(W), 64) + RoundUpTo(4 * int64_t(kw), 64) + 64;
   float* tiles[5];
   for (int i = 0; i < 5; ++i) tiles[i] = reinterpret_cast<float*>(base + ringBytes + i * T);
   float* const tile0 = tiles[0];
@@ -160,7 +168,7 @@ RymResult BoxFilterBorder_32f_C1R(const float* pSrc, int32_t srcStep, float* pDs
     runBand(4, tileW, dst + (w - right), right, h, right);
   }
   if (!(flags & kRightIn)) w -= right;
-  if (w > 0 && h > 0) BoxFilterDriver_32f_C1R(src, srcStep, dst, dstStep, {w, h}, maskSize, base);
+  if (w > 0 && h > 0) BoxFilterDriverStreamed_32f_C1R(src, srcStep, dst, dstStep, {w, h}, maskSize, base, run);
   for (const PendingBand& b : pending)
     if (b.tile && b.w > 0 && b.h > 0)
       Copy_8u_C1R(reinterpret_cast<const uint8_t*>(b.tile), b.tileStep, reinterpret_cast<uint8_t*>(b.dst), dstStep,

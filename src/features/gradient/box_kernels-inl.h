@@ -37,15 +37,68 @@ inline float BoxTapSumScalar(const float* p, int32_t kw, int64_t tapStride) {
   return acc;
 }
 
+#undef RYM_BOX_SHIFTED_TAPS
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+// Adjacent taps (tapStride 1) of a width up to 5 built in registers from one load a vector:
+// lo holds the first taps of N windows, hi the N elements after them, and `four` the elements
+// four lanes on from lo (hi itself on 4-lane targets, lo's upper and hi's lower half on 8-lane
+// ones); tap j is (four, lo) shifted j lanes within each 128-bit block, the values the loads
+// at p + j would give.
+#define RYM_BOX_SHIFTED_TAPS 1
+template <int KW, class D, class V = hn::Vec<D>>
+HWY_INLINE V BoxShiftedTapSum(D d, V lo, V hi) {
+  V four = hi;
+  if constexpr (hn::MaxLanes(d) == 8) four = hn::ConcatLowerUpper(d, hi, lo);
+  V acc = lo;
+  if constexpr (KW > 1) acc = hn::Add(acc, hn::CombineShiftRightBytes<4>(d, four, lo));
+  if constexpr (KW > 2) acc = hn::Add(acc, hn::CombineShiftRightBytes<8>(d, four, lo));
+  if constexpr (KW > 3) acc = hn::Add(acc, hn::CombineShiftRightBytes<12>(d, four, lo));
+  if constexpr (KW > 4) acc = hn::Add(acc, four);
+  return acc;
+}
+#endif
+
+// Calls step(x, S) with S the tap sums of the windows at x .. x + N - 1 for every whole vector
+// of the n windows, then tail(x) for each window left. With adjacent taps of a fixed width up
+// to 5 the vectors take one load each while the next vector still lies inside the taps' span
+// (the last n + kw - 1 elements), loads of the taps after that; rows stream beyond L2, so
+// the source is prefetched a page ahead.
+template <int KW, class Step, class Tail>
+HWY_INLINE void BoxRowSums(const float* src, int64_t n, int32_t kw, int64_t tapStride, const Step& step,
+                           const Tail& tail) {
+  const hn::ScalableTag<float> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  int64_t x = 0;
+#ifdef RYM_BOX_SHIFTED_TAPS
+  if (KW > 1 && KW <= 5 && tapStride == 1 && 2 * N <= n + KW - 1) {
+    auto lo = hn::LoadU(d, src);
+    for (; x + 2 * N <= n + KW - 1; x += N) {
+      PrefetchAhead(src + x);
+      const auto hi = hn::LoadU(d, src + x + N);
+      step(x, BoxShiftedTapSum<KW>(d, lo, hi));
+      lo = hi;
+    }
+  }
+#endif
+  for (; x + N <= n; x += N) step(x, BoxTapSum<KW>(d, src + x, kw, tapStride));
+  for (; x < n; ++x) tail(x);
+}
+
 // out[x] = s * (sum of the kw taps of window x).
 template <int KW = 0>
 HWY_INLINE void BoxRowSum(const float* src, float* out, int64_t n, int32_t kw, int64_t tapStride, float s) {
   const hn::ScalableTag<float> d;
-  const int64_t N = int64_t(hn::Lanes(d));
   const auto vs = hn::Set(d, s);
-  int64_t x = 0;
-  for (; x + N <= n; x += N) hn::StoreU(hn::Mul(vs, BoxTapSum<KW>(d, src + x, kw, tapStride)), d, out + x);
-  for (; x < n; ++x) out[x] = s * BoxTapSumScalar<KW>(src + x, kw, tapStride);
+  BoxRowSums<KW>(
+      src, n, kw, tapStride, [&](int64_t x, hn::Vec<decltype(d)> sum) { hn::StoreU(hn::Mul(vs, sum), d, out + x); },
+      [&](int64_t x) { out[x] = s * BoxTapSumScalar<KW>(src + x, kw, tapStride); });
+}
+
+// a * b - c rounded once (one instruction where the target fuses).
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE V BoxMulSubFused(D d, V a, V b, V c) {
+  if constexpr (HWY_NATIVE_FMA) return hn::MulSub(a, b, c);
+  else return MulAddFused(d, a, b, hn::Neg(c));
 }
 
 // out[x] = (s * S - ring[x]) + prev[x] with the first step fused (kw = 3: (prev[x] - ring[x])
@@ -54,22 +107,21 @@ template <int KW = 0>
 HWY_INLINE void BoxRowSumUpdate(const float* src, float* ring, const float* prev, float* out, int64_t n,
                                 int32_t kw, int64_t tapStride, float s) {
   const hn::ScalableTag<float> d;
-  const int64_t N = int64_t(hn::Lanes(d));
   const auto vs = hn::Set(d, s);
-  int64_t x = 0;
-  for (; x + N <= n; x += N) {
-    const auto sum = BoxTapSum<KW>(d, src + x, kw, tapStride);
-    const auto old = hn::LoadU(d, ring + x), before = hn::LoadU(d, prev + x);
-    const auto v = kw == 3 ? MulAddFused(d, vs, sum, hn::Sub(before, old))
-                           : hn::Add(MulAddFused(d, vs, sum, hn::Neg(old)), before);
-    hn::StoreU(v, d, out + x);
-    hn::StoreU(hn::Mul(sum, vs), d, ring + x);
-  }
-  for (; x < n; ++x) {
-    const float sum = BoxTapSumScalar<KW>(src + x, kw, tapStride);
-    out[x] = kw == 3 ? std::fma(s, sum, prev[x] - ring[x]) : std::fma(s, sum, -ring[x]) + prev[x];
-    ring[x] = sum * s;
-  }
+  BoxRowSums<KW>(
+      src, n, kw, tapStride,
+      [&](int64_t x, hn::Vec<decltype(d)> sum) {
+        const auto old = hn::LoadU(d, ring + x), before = hn::LoadU(d, prev + x);
+        const auto v = kw == 3 ? MulAddFused(d, vs, sum, hn::Sub(before, old))
+                               : hn::Add(BoxMulSubFused(d, vs, sum, old), before);
+        hn::StoreU(v, d, out + x);
+        hn::StoreU(hn::Mul(sum, vs), d, ring + x);
+      },
+      [&](int64_t x) {
+        const float sum = BoxTapSumScalar<KW>(src + x, kw, tapStride);
+        out[x] = kw == 3 ? std::fma(s, sum, prev[x] - ring[x]) : std::fma(s, sum, -ring[x]) + prev[x];
+        ring[x] = sum * s;
+      });
 }
 
 // out[x] = ring row 0 + ring row 1 + ... + ring row kh - 1, in storage order.

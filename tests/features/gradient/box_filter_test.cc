@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/align.h"
 #include "features/gradient/gradient.h"
 #include "gradient_harness.h"
 #include "support/border_reference.h"
@@ -28,9 +29,10 @@ int BufferSize(int w, int h, int kw, int kh) {
 
 // Runs the filter from the canvas into a guarded destination with an exactly sized, guarded
 // work buffer; empty on a failed status or damaged guards.
-std::vector<float> RunBox(Canvas<float>& src, int kw, int kh, int code, float value, size_t offset = 0) {
+std::vector<float> RunBox(Canvas<float>& src, int kw, int kh, int code, float value, size_t offset = 0,
+                          int padBytes = 12) {
   const int w = src.width, h = src.height;
-  rymtest::GuardedImage<float> dst(w, h, 1, 12, offset);
+  rymtest::GuardedImage<float> dst(w, h, 1, padBytes, offset);
   rymtest::GuardedBuffer buf(size_t(BufferSize(w, h, kw, kh)), offset * 3 % 64);
   const RymResult st = rym::BoxFilterBorder_32f_C1R(src.region(), src.step(), dst.data(), dst.step(), {w, h},
                                                     {kw, kh}, code, &value, buf.data());
@@ -200,6 +202,93 @@ TEST(BoxFilter, InMemoryPathMatchesRingReferenceBitExact) {
                 << target << " " << w << "x" << h << " mask " << m[0] << "x" << m[1] << " at " << i;
         });
       }
+}
+
+// Every width from 1 to 50 (each vector length's seams and tails, the rows' one-load and
+// per-tap parts), the source pixels packed row after row so the window's last element is the
+// last one before an inaccessible page, odd source and destination offsets, on every target;
+// in place gives the same bits, and so does the driver with the running sum in a row of its
+// own and the rows streamed out.
+TEST(BoxFilter, EveryWidthAtTheSourceEndMatchesRingReference) {
+  const int masks[][2] = {{5, 5}, {3, 3}, {5, 2}, {2, 3}, {4, 4}, {7, 3}};
+  for (const auto& m : masks)
+    for (int w = 1; w <= 50; ++w) {
+      const int kw = m[0], kh = m[1], h = 37, aw = (kw - 1) / 2, ah = (kh - 1) / 2;
+      const int stride = w + kw - 1, rows = h + kh - 1, lead = w % 3;
+      Canvas<float> src(w, h, uint64_t(w * 31 + kw * 7 + kh), false, kMargin);
+      const std::vector<float> want = RingReference(src, kw, kh);
+      rymtest::GuardPage page(size_t(lead + stride * rows) * 4, 0);
+      float* packed = reinterpret_cast<float*>(page.data()) + lead;
+      for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < stride; ++x) packed[y * stride + x] = src.at(x - aw, y - ah);
+      const float* region = packed + ah * stride + aw;
+      std::vector<uint8_t> buf(size_t(BufferSize(w, h, kw, kh)));
+      rymtest::ForEachTarget([&](const std::string& target) {
+        rymtest::GuardedImage<float> dst(w, h, 1, 12, size_t(w % 4) * 4 + 4);
+        ASSERT_EQ(rym::BoxFilterBorder_32f_C1R(region, stride * 4, dst.data(), dst.step(), {w, h}, {kw, kh}, 0xF0,
+                                               nullptr, buf.data()),
+                  rymOk);
+        ASSERT_TRUE(dst.GuardsIntact()) << target << " " << w;
+        // Steps of any length and of whole 64-byte lines, at every offset within a line.
+        std::vector<rymtest::GuardedImage<float>> streamed;
+        streamed.reserve(2);
+        streamed.emplace_back(w, h, 1, 12, size_t(w % 3) * 4 + 8);
+        streamed.emplace_back(w, h, 1, 128 - 4 * w % 64, size_t(w % 16) * 4);
+        for (rymtest::GuardedImage<float>& out : streamed) {
+          rymtest::GuardedBuffer run(size_t(w) * 4, 4);
+          rym::BoxFilterDriverStreamed_32f_C1R(region, stride * 4, out.data(), out.step(), {w, h}, {kw, kh},
+                                               rym::AlignUp(buf.data(), 64), reinterpret_cast<float*>(run.data()));
+          ASSERT_TRUE(out.GuardsIntact() && run.GuardsIntact()) << target << " " << w;
+        }
+        Canvas<float> img = src;
+        ASSERT_EQ(rym::BoxFilterBorder_32f_C1R(img.region(), img.step(), img.region(), img.step(), {w, h}, {kw, kh},
+                                               0xF0, nullptr, buf.data()),
+                  rymOk);
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            const float ref = want[size_t(y) * w + x];
+            ASSERT_TRUE(gradtest::Same(dst.at(x, y), ref) && gradtest::Same(img.at(x, y), ref) &&
+                        gradtest::Same(streamed[0].at(x, y), ref) && gradtest::Same(streamed[1].at(x, y), ref))
+                << target << " " << w << "x" << h << " mask " << kw << "x" << kh << " at " << x << "," << y;
+          }
+      });
+    }
+}
+
+// Outputs large enough to be streamed past the caches: the in-memory path bit-exact to the
+// plain reference (a step of whole 64-byte lines); with a made-up border the interior's
+// running sum shares the work buffer with the bands, so in place must equal out of place and
+// rows across the image hold the means.
+TEST(BoxFilter, LargeOutputsOnEveryTarget) {
+  const int w = 1024, h = 1030;
+  const int masks[][2] = {{5, 5}, {3, 3}};
+  for (const auto& m : masks) {
+    const int kw = m[0], kh = m[1];
+    Canvas<float> src(w, h, uint64_t(kw * 3 + kh), false, kMargin);
+    const std::vector<float> want = RingReference(src, kw, kh);
+    rymtest::ForEachTarget([&](const std::string& target) {
+      const std::vector<float> got = RunBox(src, kw, kh, 0xF0, 0, 20, 64);
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t i = 0; i < got.size(); ++i)
+        ASSERT_TRUE(gradtest::Same(got[i], want[i])) << target << " mask " << kw << "x" << kh << " at " << i;
+      const std::vector<float> out = RunBox(src, kw, kh, 3, 0, 8);
+      Canvas<float> img = src;
+      std::vector<uint8_t> buf(size_t(BufferSize(w, h, kw, kh)));
+      ASSERT_EQ(rym::BoxFilterBorder_32f_C1R(img.region(), img.step(), img.region(), img.step(), {w, h}, {kw, kh}, 3,
+                                             nullptr, buf.data()),
+                rymOk);
+      ASSERT_EQ(out.size(), size_t(w) * h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) ASSERT_TRUE(gradtest::Same(img.at(x, y), out[size_t(y) * w + x])) << x << "," << y;
+      for (int y : {0, 1, 2, 3, 36, 600, h - 3, h - 1})
+        for (int x = 0; x < w; ++x) {
+          double sum = 0;
+          for (int j = y - (kh - 1) / 2; j < y - (kh - 1) / 2 + kh; ++j)
+            for (int i = x - (kw - 1) / 2; i < x - (kw - 1) / 2 + kw; ++i) sum += Pixel(src, kw, kh, i, j, 3, 0);
+          ASSERT_NEAR(out[size_t(y) * w + x], sum / (kw * kh), 0.01) << target << " " << x << "," << y;
+        }
+    });
+  }
 }
 
 // Small integers and a power-of-two mask area make every sum exact, so each band layout must
