@@ -272,6 +272,24 @@ HWY_INLINE void RowStoreOne(float v, T* out) {
   RowStoreOut(d1, hn::Set(d1, v), out);
 }
 
+// Whole blocks of B outputs from output i on, then the last outputs by the last block again
+// (ending at the run's end), or for a run shorter than a block through a zero-padded copy of
+// its windows (each ext elements past its output); step(p, o) forms the block whose windows
+// start at p into o. kWin, kOut: the copies' capacities (ext + B, B).
+template <size_t kWin, size_t kOut, typename TS, typename T, class Step>
+HWY_INLINE void RowBlocksToEnd(const TS* src, T* out, size_t i, size_t n, size_t B, size_t ext,
+                               const Step& step) {
+  for (; i + B <= n; i += B) step(src + i, out + i);
+  if (i == n) return;
+  if (n >= B) return step(src + n - B, out + n - B);
+  HWY_ALIGN TS win[kWin];
+  HWY_ALIGN T res[kOut];
+  std::memcpy(win, src, (n + ext) * sizeof(TS));
+  std::memset(win + n + ext, 0, (B - n) * sizeof(TS));
+  step(static_cast<const TS*>(win), static_cast<T*>(res));
+  std::memcpy(out, res, n * sizeof(T));
+}
+
 // n consecutive outputs of one chain: the plain form, one instantiation per chain with the
 // kernel size, the tap set and the final scaling read at run time (the hot interior runs
 // take the fast paths below).
@@ -317,8 +335,10 @@ HWY_NOINLINE void RowApply(const T* src, ptrdiff_t st, T* out, size_t n, const R
         kvi[j] = hn::Set(di, t.k ? int32_t(t.k[j]) : 0);
       }
     }
-    auto eval = [&](auto d, size_t i, const auto* fv, const auto* iv) {
-      const RowWin<T> w{src + i, st};
+    // The outputs whose windows start at p, stored at o.
+    auto eval = [&](auto d, const T* p, T* o, const auto* fv, const auto* iv)
+        HWY_ATTR __attribute__((always_inline)) {
+      const RowWin<T> w{p, st};
       hn::VFromD<decltype(d)> v;
       if constexpr (kIntShape) {
         v = RowEvalInt<kShape, 0>(d, w, t, fv, iv);
@@ -326,16 +346,25 @@ HWY_NOINLINE void RowApply(const T* src, ptrdiff_t st, T* out, size_t n, const R
         v = RowEvalFloat<kShape, false, 0>(d, w, t, fv);
       }
       if (timesR) v = hn::Mul(v, hn::Set(d, t.r));
-      RowStoreOut(d, v, out + i);
+      RowStoreOut(d, v, o);
     };
-    size_t i = 0;
     const V* fv = kMayHold && held ? kv : nullptr;
     const VI* iv = kMayHold && held ? kvi : nullptr;
-    for (; i + N <= n; i += N) eval(df, i, fv, iv);
+    size_t i = 0;
+    for (; i + N <= n; i += N) eval(df, src + i, out + i, fv, iv);
+    // The outputs short of a vector: by the last vector again where the run has one (lanes
+    // are independent: the same bits as one at a time), else one at a time.
+    if (i < n && n >= N) {
+      eval(df, src + n - N, out + n - N, fv, iv);
+      return;
+    }
     const hn::CappedTag<float, 1> d1;
     using V1 = hn::VFromD<decltype(d1)>;
     using VI1 = hn::VFromD<hn::Rebind<int32_t, decltype(d1)>>;
-    for (; i < n; ++i) eval(d1, i, static_cast<const V1*>(nullptr), static_cast<const VI1*>(nullptr));
+    for (; i < n; ++i) {
+      eval(d1, src + i, out + i, static_cast<const V1*>(nullptr),
+           static_cast<const VI1*>(nullptr));
+    }
   }
 }
 
@@ -413,24 +442,6 @@ HWY_INLINE void RowFastStore2(DF df, hn::VFromD<DF> v0, hn::VFromD<DF> v1, T* ou
                                  RowRoundUnderCap(v1, kRowOutHi<T>)),
                dt, out);
   }
-}
-
-// Whole blocks of B outputs from output i on, then the last outputs by the last block again
-// (ending at the run's end), or for a run shorter than a block through a zero-padded copy of
-// its windows (each ext elements past its output); step(p, o) forms the block whose windows
-// start at p into o. kWin, kOut: the copies' capacities (ext + B, B).
-template <size_t kWin, size_t kOut, typename TS, typename T, class Step>
-HWY_INLINE void RowBlocksToEnd(const TS* src, T* out, size_t i, size_t n, size_t B, size_t ext,
-                               const Step& step) {
-  for (; i + B <= n; i += B) step(src + i, out + i);
-  if (i == n) return;
-  if (n >= B) return step(src + n - B, out + n - B);
-  HWY_ALIGN TS win[kWin];
-  HWY_ALIGN T res[kOut];
-  std::memcpy(win, src, (n + ext) * sizeof(TS));
-  std::memset(win + n + ext, 0, (B - n) * sizeof(TS));
-  step(static_cast<const TS*>(win), static_cast<T*>(res));
-  std::memcpy(out, res, n * sizeof(T));
 }
 
 // Forms of the exact integer sums: one sum of all products; the sum of the first four and
