@@ -14,7 +14,7 @@
 #include <type_traits>
 
 #include "filter/pipeline/lowp_row.h"
-#include "filter/pipeline/tap_sums-inl.h"
+#include "filter/pipeline/rows8u_simd-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

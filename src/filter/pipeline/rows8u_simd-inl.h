@@ -1,4 +1,4 @@
-// Vector helpers shared by the 8u16s row kernels; compiled once per target.
+// Vector helpers shared by the 8u16s and the low-precision row kernels; compiled once per target.
 #if defined(RYM_FILTER_PIPELINE_ROWS8U_SIMD_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef RYM_FILTER_PIPELINE_ROWS8U_SIMD_INL_H_
 #undef RYM_FILTER_PIPELINE_ROWS8U_SIMD_INL_H_
@@ -9,7 +9,6 @@
 #include <hwy/highway.h>
 
 #include "common/simd-inl.h"
-#include "filter/pipeline/tap_sums-inl.h"
 
 // The lambdas of the kernels' vector loops, inlined whatever their size (an outlined loop
 // body reloads its captured taps on every step).
@@ -54,6 +53,16 @@ HWY_INLINE hn::Vec<D32P> PairMulAdd(V16 a, V16 b, hn::Vec<D32P> acc) {
   return hn::ReorderWidenMulAccumulate(D32P(), a, b, acc, unused);
 }
 #endif
+
+// sum over j < K of tap(j) * load(j), lane by lane (integer lanes, so in any order; kK = K
+// when fixed, 0 for any K).
+template <size_t kK, class Tap, class Load>
+HWY_INLINE auto IntTapSum(size_t K, const Tap& tap, const Load& load) {
+  const size_t k = kK ? kK : K;
+  auto acc = hn::Mul(tap(0), load(0));
+  for (size_t j = 1; j < k; ++j) acc = hn::Add(acc, hn::Mul(tap(j), load(j)));
+  return acc;
+}
 
 // Clamp to the int16 range, round to nearest even, narrow and store.
 HWY_INLINE void StoreClampRound(hn::Vec<DF> v, int16_t* dst) {
