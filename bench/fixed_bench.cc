@@ -1,5 +1,5 @@
 // Fixed-kernel border filters, single thread: the 3x3 Laplacian 8u-to-16s, the 3x3 and 5x5
-// low-pass 8u and 32f and the 3x3 cross Sobel 8u-to-16s with the replicate rule around VGA,
+// low-pass 8u and 32f and the 3x3 cross Sobel 8u-to-16s and 32f with the replicate rule around VGA,
 // 1080p and 4K images, each against a memcpy of its destination bytes in the same run.
 #include <benchmark/benchmark.h>
 
@@ -65,6 +65,8 @@ BENCHMARK(BM_Filter<float, float, rymiFilterLowpassBorder_32f_C1R, rymiFilterLow
                     rymMask3x3>)->Name("dst32f/lowpass3x3") FIXED_SIZES;
 BENCHMARK(BM_Filter<float, float, rymiFilterLaplacianBorder_32f_C1R, rymiFilterLaplacianGetBufferSize_32f_C1R,
                     rymMask3x3>)->Name("dst32f/laplacian3x3") FIXED_SIZES;
+BENCHMARK(BM_Filter<float, float, rymiFilterSobelCrossBorder_32f_C1R, rymiFilterSobelCrossGetBufferSize_32f_C1R,
+                    rymMask3x3>)->Name("dst32f/sobelCross3x3") FIXED_SIZES;
 
 }  // namespace
 

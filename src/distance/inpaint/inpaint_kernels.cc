@@ -48,6 +48,19 @@ Rows3<T> RowsAround(T* base, int64_t step, const Axis& ay) {
   return {Row(base, step, ay.prev), Row(base, step, ay.cur), Row(base, step, ay.next)};
 }
 
+// The walk of the band kernels: row(y, ay) gives the pixel work of row y, which runs as
+// pixel(x, ax) on each position whose entry in the selecting plane is set.
+template <typename RowWork>
+void ForSelected(const uint8_t* pSelect, int32_t selectStep, RymSize32 band, RowWork&& row) {
+  for (int32_t y = 0; y < band.height; ++y) {
+    const Axis ay = AxisAt(y, band.height);
+    auto pixel = row(y, ay);
+    const uint8_t* select = Row(pSelect, selectStep, y);
+    for (int32_t x = 0; x < band.width; ++x)
+      if (select[x]) pixel(x, AxisAt(x, band.width));
+  }
+}
+
 // Edge-aware difference of the ring kernels: forward on the first position, backward on the
 // last, two-sided between.
 template <bool kAbs>
@@ -60,50 +73,52 @@ inline int32_t RingDiff(const Axis& a, int32_t vp, int32_t vc, int32_t vn) {
 template <bool kAbs, int C>
 void Ring(const uint8_t* pImage, int32_t imageStep, int16_t* pGrad, int32_t gradStep, const uint8_t* pRing,
           int32_t ringStep, RymSize32 band) {
-  for (int32_t y = 0; y < band.height; ++y) {
-    const Axis ay = AxisAt(y, band.height);
+  ForSelected(pRing, ringStep, band, [&](int32_t y, const Axis& ay) {
     const Rows3<const uint8_t> im = RowsAround(pImage, imageStep, ay);
-    const uint8_t* ring = Row(pRing, ringStep, y);
     int16_t* g = Row(pGrad, gradStep, y);
-    for (int32_t x = 0; x < band.width; ++x) {
-      if (!ring[x]) continue;
-      const Axis ax = AxisAt(x, band.width);
+    return [=](int32_t x, const Axis& ax) {
       for (int k = 0; k < C; ++k) {
         const uint8_t* mid = im.mid;
         g[2 * C * x + 2 * k] = Wrap16(RingDiff<kAbs>(ax, mid[C * ax.prev + k], mid[C * x + k], mid[C * ax.next + k]));
         g[2 * C * x + 2 * k + 1] = Wrap16(RingDiff<kAbs>(ay, im.up[C * x + k], mid[C * x + k], im.dn[C * x + k]));
       }
-    }
-  }
+    };
+  });
 }
 
-// The difference of a ring pixel between masked neighbours: before (L) and after (U) masked.
-// Returns false where the value stays.
+// What a difference becomes where both neighbours or neither may be used.
+enum class Both { kKeep, kZero, kTwoSided };
+
+// The difference at a position from the neighbours it may use (before, after): with one, the
+// one-sided difference to it; with both or neither, what `both` and `neither` say. Returns
+// false where the value stays.
+template <bool kAbs>
+inline bool UsableDiff(bool usePrev, bool useNext, Both both, Both neither, int32_t vp, int32_t vc, int32_t vn,
+                       int32_t* out) {
+  if (usePrev != useNext) {
+    *out = usePrev ? Diff<kAbs>::Backward(vp, vc) : Diff<kAbs>::Forward(vc, vn);
+    return true;
+  }
+  const Both rule = usePrev ? both : neither;
+  if (rule == Both::kKeep) return false;
+  *out = rule == Both::kZero ? 0 : Diff<kAbs>::Two(vp, vc, vn);
+  return true;
+}
+
+// The difference of a ring pixel between masked neighbours: before (L) and after (U) masked;
+// both masked give 0.
 template <bool kAbs>
 inline bool MaskedDiff(bool L, bool U, int32_t vp, int32_t vc, int32_t vn, int32_t* out) {
-  if (L && U) {
-    *out = 0;
-  } else if (U) {
-    *out = Diff<kAbs>::Backward(vp, vc);
-  } else if (L) {
-    *out = Diff<kAbs>::Forward(vc, vn);
-  } else {
-    return false;
-  }
-  return true;
+  return UsableDiff<kAbs>(!L, !U, Both::kKeep, Both::kZero, vp, vc, vn, out);
 }
 
 template <bool kAbs, int C>
 void NearMask(const uint8_t* pImage, int32_t imageStep, int16_t* pGrad, int32_t gradStep, const uint8_t* pRing,
               int32_t ringStep, const uint8_t* pMask, int32_t maskStep, RymSize32 band) {
-  for (int32_t y = 0; y < band.height; ++y) {
-    const Axis ay = AxisAt(y, band.height);
+  ForSelected(pRing, ringStep, band, [&](int32_t y, const Axis& ay) {
     const Rows3<const uint8_t> im = RowsAround(pImage, imageStep, ay), ms = RowsAround(pMask, maskStep, ay);
-    const uint8_t* ring = Row(pRing, ringStep, y);
     int16_t* g = Row(pGrad, gradStep, y);
-    for (int32_t x = 0; x < band.width; ++x) {
-      if (!ring[x]) continue;
-      const Axis ax = AxisAt(x, band.width);
+    return [=](int32_t x, const Axis& ax) {
       const bool L = ms.mid[ax.prev] != 0, U = ms.mid[ax.next] != 0;
       const bool vL = ms.up[x] != 0, vU = ms.dn[x] != 0;
       for (int k = 0; k < C; ++k) {
@@ -118,8 +133,8 @@ void NearMask(const uint8_t* pImage, int32_t imageStep, int16_t* pGrad, int32_t 
         }
         if (MaskedDiff<kAbs>(vL, vU, im.up[C * x + k], vc, im.dn[C * x + k], &v)) g[2 * C * x + 2 * k + 1] = Wrap16(v);
       }
-    }
-  }
+    };
+  });
 }
 
 // The recomputed difference at a position from its known neighbours (before, after).
@@ -127,26 +142,9 @@ template <bool kAbs>
 inline bool KnownDiff(int32_t c, int32_t n, bool knownPrev, bool knownNext, int32_t vp, int32_t vc, int32_t vn,
                       int32_t* out) {
   if (n == 1) return false;
-  if (c > 0 && c < n - 1) {
-    if (knownPrev && knownNext) {
-      *out = Diff<kAbs>::Two(vp, vc, vn);
-    } else if (knownNext) {
-      *out = Diff<kAbs>::Forward(vc, vn);
-    } else if (knownPrev) {
-      *out = Diff<kAbs>::Backward(vp, vc);
-    } else {
-      return false;
-    }
-    return true;
-  }
-  if (c == n - 1) {
-    if (!knownPrev) return false;
-    *out = Diff<kAbs>::Backward(vp, vc);
-    return true;
-  }
-  if (!knownNext) return false;
-  *out = Diff<kAbs>::Forward(vc, vn);
-  return true;
+  // The ends use only the neighbour inside.
+  return UsableDiff<kAbs>(c > 0 && knownPrev, c < n - 1 && knownNext, Both::kTwoSided, Both::kKeep, vp, vc, vn,
+                          out);
 }
 
 template <bool kAbs, int C>
@@ -168,28 +166,24 @@ void Update(const uint8_t* pImage, int32_t imageStep, int16_t* pGrad, int32_t gr
       G(x, y, k, 1) = Wrap16(v);
     if (KnownDiff<kAbs>(x, W, kLf, kRt, x > 0 ? I(x - 1, y, k) : c, c, x < W - 1 ? I(x + 1, y, k) : c, &v))
       G(x, y, k, 0) = Wrap16(v);
-    // Neighbours: two-sided where the pixel beyond is known, else one-sided where the
-    // neighbour itself is known.
-    if (y >= 2 && known(x, y - 2)) {
-      G(x, y - 1, k, 1) = Wrap16(Diff<kAbs>::Two(I(x, y - 2, k), I(x, y - 1, k), c));
-    } else if (kUp) {
-      G(x, y - 1, k, 1) = Wrap16(Diff<kAbs>::Forward(I(x, y - 1, k), c));
-    }
-    if (y <= H - 3 && known(x, y + 2)) {
-      G(x, y + 1, k, 1) = Wrap16(Diff<kAbs>::Two(c, I(x, y + 1, k), I(x, y + 2, k)));
-    } else if (kDn) {
-      G(x, y + 1, k, 1) = Wrap16(Diff<kAbs>::Backward(c, I(x, y + 1, k)));
-    }
-    if (x >= 2 && known(x - 2, y)) {
-      G(x - 1, y, k, 0) = Wrap16(Diff<kAbs>::Two(I(x - 2, y, k), I(x - 1, y, k), c));
-    } else if (kLf) {
-      G(x - 1, y, k, 0) = Wrap16(Diff<kAbs>::Forward(I(x - 1, y, k), c));
-    }
-    if (x <= W - 3 && known(x + 2, y)) {
-      G(x + 1, y, k, 0) = Wrap16(Diff<kAbs>::Two(c, I(x + 1, y, k), I(x + 2, y, k)));
-    } else if (kRt) {
-      G(x + 1, y, k, 0) = Wrap16(Diff<kAbs>::Backward(c, I(x + 1, y, k)));
-    }
+    // The neighbour one step (dx, dy) away along component comp: two-sided where the pixel
+    // beyond it is inside and known, else one-sided towards this pixel where the neighbour
+    // itself is known.
+    const auto neighbour = [&](int32_t dx, int32_t dy, int comp, bool beyondInside, bool neighbourKnown) {
+      const int32_t nx = x + dx, ny = y + dy;
+      const bool before = dx + dy < 0;
+      if (beyondInside && known(nx + dx, ny + dy)) {
+        const int32_t far = I(nx + dx, ny + dy, k), mid = I(nx, ny, k);
+        G(nx, ny, k, comp) = Wrap16(before ? Diff<kAbs>::Two(far, mid, c) : Diff<kAbs>::Two(c, mid, far));
+      } else if (neighbourKnown) {
+        const int32_t mid = I(nx, ny, k);
+        G(nx, ny, k, comp) = Wrap16(before ? Diff<kAbs>::Forward(mid, c) : Diff<kAbs>::Backward(c, mid));
+      }
+    };
+    neighbour(0, -1, 1, y >= 2, kUp);
+    neighbour(0, 1, 1, y <= H - 3, kDn);
+    neighbour(-1, 0, 0, x >= 2, kLf);
+    neighbour(1, 0, 0, x <= W - 3, kRt);
   }
 }
 
@@ -212,18 +206,14 @@ void InpaintDistanceGradient_32f16s_C1R(const float* pDist, int32_t distStep, in
     const float v = a.first ? F * (vn - vc) : a.last ? F * (vc - vp) : halfF * (vn - vp);
     return Wrap16(CvtTruncToI32(v));
   };
-  for (int32_t y = 0; y < bandSize.height; ++y) {
-    const Axis ay = AxisAt(y, bandSize.height);
+  ForSelected(pMask, maskStep, bandSize, [&](int32_t y, const Axis& ay) {
     const Rows3<const float> d = RowsAround(pDist, distStep, ay);
-    const uint8_t* m = Row(pMask, maskStep, y);
     int16_t* g = Row(pGrad, gradStep, y);
-    for (int32_t x = 0; x < bandSize.width; ++x) {
-      if (!m[x]) continue;
-      const Axis ax = AxisAt(x, bandSize.width);
+    return [=](int32_t x, const Axis& ax) {
       g[2 * x] = component(ax, d.mid[ax.prev], d.mid[x], d.mid[ax.next]);
       g[2 * x + 1] = component(ay, d.up[x], d.mid[x], d.dn[x]);
-    }
-  }
+    };
+  });
 }
 
 }  // namespace rym

@@ -21,26 +21,23 @@ T* At(T* base, int64_t bytes) {
 }
 
 // The gradient plane element and the filters of a source type.
+template <typename GT, auto Sobel, auto Scharr, auto Central, auto Products>
+struct GradientFilters {
+  using G = GT;
+  static constexpr int64_t kBytes = sizeof(GT);
+  static constexpr auto kSobel = Sobel;
+  static constexpr auto kScharr = Scharr;
+  static constexpr auto kCentral = Central;
+  static constexpr auto kProducts = Products;
+};
 template <typename T>
 struct GradientOf;
 template <>
-struct GradientOf<float> {
-  using G = float;
-  static constexpr int64_t kBytes = 4;
-  static constexpr auto kSobel = &SobelGradientBorder_32f_C1R;
-  static constexpr auto kScharr = &ScharrGradientBorder_32f_C1R;
-  static constexpr auto kCentral = &CentralDiffBorder_32f_C1R;
-  static constexpr auto kProducts = &CovarianceProducts_32f_C1R;
-};
+struct GradientOf<float> : GradientFilters<float, &SobelGradientBorder_32f_C1R, &ScharrGradientBorder_32f_C1R,
+                                           &CentralDiffBorder_32f_C1R, &CovarianceProducts_32f_C1R> {};
 template <>
-struct GradientOf<uint8_t> {
-  using G = int16_t;
-  static constexpr int64_t kBytes = 2;
-  static constexpr auto kSobel = &SobelGradientBorder_8u16s_C1R;
-  static constexpr auto kScharr = &ScharrGradientBorder_8u16s_C1R;
-  static constexpr auto kCentral = &CentralDiffBorder_8u16s_C1R;
-  static constexpr auto kProducts = &CovarianceProducts_16s32f_C1R;
-};
+struct GradientOf<uint8_t> : GradientFilters<int16_t, &SobelGradientBorder_8u16s_C1R, &ScharrGradientBorder_8u16s_C1R,
+                                             &CentralDiffBorder_8u16s_C1R, &CovarianceProducts_16s32f_C1R> {};
 
 // A product plane continued beyond the image by the rule (constant: 0.0).
 RymResult BorderedProducts(int32_t rule, const float* src, int64_t srcStep, RymSize32 srcSize, float* dst,

@@ -96,7 +96,13 @@ RymResult BorderedCopy(const CannyBorderCall& c, const RowLayout& l, uint8_t* ba
 class RowRoad {
  public:
   RowRoad(const CannyBorderCall& c, const RowLayout& l, uint8_t* base, const Source& s)
-      : c_(c), s_(s), k_(KernelSize(c.mask)), w_(c.roi.width), h_(c.roi.height), map_(base) {
+      : c_(c),
+        s_(s),
+        k_(KernelSize(c.mask)),
+        w_(c.roi.width),
+        h_(c.roi.height),
+        n_(MakeCannyRingNorm(c.filterKind, c.mask, c.norm, c.low, c.high)),
+        map_(base) {
     for (int i = 0; i < 4; ++i) slot_[i] = reinterpret_cast<float*>(base + l.ringOffset + 4 + 4 * i * (w_ + 2)) + 1;
     // Map offsets of the trace: its W * H entries and the scratch fit the a >= (W+2)(H+2)
     // entries of the stack.
@@ -113,14 +119,14 @@ class RowRoad {
       RowRoutine(0, slot_[1]);
       RowRoutine(1, slot_[2]);
     } else if (k_ == 3) {
-      CannyGradRow3x3First_8u32f_C1R(Row(0), s_.step, slot_[1], Codes(0), w_, c_.filterKind, c_.norm, s_.border,
-                                     c_.borderValue, c_.low);
+      CannyGradRow3x3First_8u32f_C1R(Row(0), s_.step, slot_[1], Codes(0), w_, c_.filterKind, n_.norm, s_.border,
+                                     c_.borderValue, n_.low);
       RowRoutine(1, slot_[2]);
     } else {
-      CannyGradRow5x5First_8u32f_C1R(Row(0), s_.step, slot_[1], Codes(0), w_, c_.norm, s_.border, c_.borderValue,
-                                     c_.low);
-      CannyGradRow5x5Second_8u32f_C1R(Row(0), s_.step, slot_[2], Codes(1), w_, c_.norm, s_.border, c_.borderValue,
-                                      c_.low);
+      CannyGradRow5x5First_8u32f_C1R(Row(0), s_.step, slot_[1], Codes(0), w_, n_.norm, s_.border, c_.borderValue,
+                                     n_.low);
+      CannyGradRow5x5Second_8u32f_C1R(Row(0), s_.step, slot_[2], Codes(1), w_, n_.norm, s_.border, c_.borderValue,
+                                      n_.low);
     }
     const int64_t d = bottomMade ? half : 0;
     for (int64_t y = 2; y < h_ - d; ++y) {
@@ -129,15 +135,15 @@ class RowRoad {
     }
     const RymSize32 roi{int32_t(w_), int32_t(h_)};
     if (bottomMade && k_ == 3) {
-      CannyGradRow3x3Last_8u32f_C1R(Row(h_ - 2), s_.step, slot_, Codes(h_ - 1), roi, c_.filterKind, c_.norm,
-                                    s_.border, c_.borderValue, c_.low);
+      CannyGradRow3x3Last_8u32f_C1R(Row(h_ - 2), s_.step, slot_, Codes(h_ - 1), roi, c_.filterKind, n_.norm,
+                                    s_.border, c_.borderValue, n_.low);
       SuppressAndRotate(h_ - 3);
     } else if (bottomMade) {
-      CannyGradRow5x5NextToLast_8u32f_C1R(Row(h_ - 4), s_.step, slot_, Codes(h_ - 2), roi, c_.norm, s_.border,
-                                          c_.borderValue, c_.low);
+      CannyGradRow5x5NextToLast_8u32f_C1R(Row(h_ - 4), s_.step, slot_, Codes(h_ - 2), roi, n_.norm, s_.border,
+                                          c_.borderValue, n_.low);
       SuppressAndRotate(h_ - 4);
-      CannyGradRow5x5Last_8u32f_C1R(Row(h_ - 3), s_.step, slot_, Codes(h_ - 1), roi, c_.norm, s_.border,
-                                    c_.borderValue, c_.low);
+      CannyGradRow5x5Last_8u32f_C1R(Row(h_ - 3), s_.step, slot_, Codes(h_ - 1), roi, n_.norm, s_.border,
+                                    c_.borderValue, n_.low);
       SuppressAndRotate(h_ - 3);
     }
     for (int64_t r = h_ - 2; r < h_; ++r) {
@@ -156,19 +162,20 @@ class RowRoad {
     const int half = k_ / 2;
     const uint8_t* window = Row(y - half) - ((s_.border & rymBorderLeftInMemory) ? half : 0);
     const RymSize32 roi{int32_t(w_), int32_t(h_)};
-    const bool l1 = c_.norm == rymMagnitudeL1;
+    const bool l1 = n_.norm == rymMagnitudeL1;
     if (k_ == 3 && w_ >= 8) {
-      (l1 ? CannyGradRow3x3L1_8u32f_C1R : CannyGradRow3x3L2_8u32f_C1R)(window, s_.step, mag, Codes(y), roi,
-                                                                       c_.filterKind, s_.border, c_.borderValue,
-                                                                       c_.low);
+      auto* const row = l1                             ? CannyGradRow3x3L1_8u32f_C1R
+                        : n_.norm == kCannyNormSquares ? CannyGradRow3x3Squares_8u32f_C1R
+                                                       : CannyGradRow3x3L2_8u32f_C1R;
+      row(window, s_.step, mag, Codes(y), roi, c_.filterKind, s_.border, c_.borderValue, n_.low);
     } else if (k_ == 3) {
-      CannyGradRow3x3_8u32f_C1R(window, s_.step, mag, Codes(y), roi, c_.filterKind, c_.norm, s_.border,
-                                c_.borderValue, c_.low);
+      CannyGradRow3x3_8u32f_C1R(window, s_.step, mag, Codes(y), roi, c_.filterKind, n_.norm, s_.border,
+                                c_.borderValue, n_.low);
     } else if (w_ >= 8) {
       (l1 ? CannyGradRow5x5L1_8u32f_C1R : CannyGradRow5x5L2_8u32f_C1R)(window, s_.step, mag, Codes(y), roi,
-                                                                       s_.border, c_.borderValue, c_.low);
+                                                                       s_.border, c_.borderValue, n_.low);
     } else {
-      CannyGradRow5x5_8u32f_C1R(window, s_.step, mag, Codes(y), roi, c_.norm, s_.border, c_.borderValue, c_.low);
+      CannyGradRow5x5_8u32f_C1R(window, s_.step, mag, Codes(y), roi, n_.norm, s_.border, c_.borderValue, n_.low);
     }
   }
 
@@ -177,7 +184,7 @@ class RowRoad {
   void SuppressAndRotate(int64_t r) {
     static constexpr int32_t kOffsets[5] = {0, 0, 1, 0, -1};
     static_assert(kCannyStrongSurvivor == kCannyStrong && kCannySurvivor == kCannyCandidate);
-    CannyNonMaxRowMarked_32f8u_C1R(slot_, Codes(r), int32_t(w_), c_.high, kOffsets);
+    CannyNonMaxRowMarked_32f8u_C1R(slot_, Codes(r), int32_t(w_), n_.high, kOffsets);
     CannyTraceRow(map_, w_, r, trace_, bits_);
     float* old = slot_[0];
     slot_[0] = slot_[1];
@@ -190,6 +197,7 @@ class RowRoad {
   const Source s_;
   const int k_;
   const int64_t w_, h_;
+  const CannyRingNorm n_;  // the magnitudes the ring holds, and their thresholds
   uint8_t* map_;
   float* slot_[4];
   uint32_t* trace_;

@@ -9,11 +9,37 @@
 
 namespace rym {
 
+namespace {
+
+constexpr int64_t kSquaresEnd = int64_t(1) << 22;
+
+float RootOf(int64_t q) { return float(std::sqrt(double(q))); }
+
+}  // namespace
+
+float CannySquaredThreshold(float t) {
+  if (!(t == t)) return t;  // a NaN keeps nothing either way
+  if (t < 0.0f) return -1.0f;
+  if (t >= 2048.0f) return float(kSquaresEnd);  // no root of a square up to 2^22 exceeds it
+  // The largest square whose root is not above t: near t^2, then a step or two to the exact one.
+  int64_t c = int64_t(double(t) * double(t));
+  while (c + 1 <= kSquaresEnd && !(RootOf(c + 1) > t)) ++c;
+  while (c > 0 && RootOf(c) > t) --c;
+  return float(c);
+}
+
+CannyRingNorm MakeCannyRingNorm(int32_t filterKind, int32_t mask, int32_t norm, float low, float high) {
+  if (filterKind != 2 || mask != rymMask3x3 || norm != rymMagnitudeL2) return CannyRingNorm{norm, low, high};
+  return CannyRingNorm{kCannyNormSquares, CannySquaredThreshold(low), CannySquaredThreshold(high)};
+}
+
 float CannyBorderPixel(int32_t dx, int32_t dy, int32_t norm, float lowThreshold, CannyBound bound, uint8_t* code) {
   const float ax = float(dx < 0 ? -dx : dx), ay = float(dy < 0 ? -dy : dy);
   float m;
   if (norm == rymMagnitudeL1) {
     m = ax + ay;
+  } else if (norm == kCannyNormSquares) {
+    m = float(int64_t(dx) * dx + int64_t(dy) * dy);
   } else {
     // fma(ax, ax, q) rounded once: ax * ax and the sum are exact in f64 for the kernels'
     // integer gradients (below 2^14). The root is the correctly rounded f64 one (Sqrt_64f's).
@@ -140,15 +166,26 @@ void GradRow(const Window& w, const Kernel& k, int64_t width, int64_t blockEnd, 
   for (int i = 0; i < k.size; ++i) rowsInMemory = rowsInMemory && w.rows[i] != nullptr;
   const int64_t half = k.size / 2;
   const int64_t inLo = rowsInMemory ? w.colLo + half : width, inHi = rowsInMemory ? w.colHi - half : -1;
-  // The 3x3 block columns inside memory in vector groups.
-  int64_t groupsLo = width, groupsHi = width;
-  if (k.size == 3 && inLo < blockEnd && inLo <= inHi) {
-    groupsLo = inLo < 0 ? 0 : inLo;
-    groupsHi = CannyGradRow3x3Groups(w.rows[0], w.rows[1], w.rows[2], k.smooth[0], k.smooth[1], norm, low, mag, codes,
-                                     groupsLo, inHi + 1 < blockEnd ? inHi + 1 : blockEnd);
+  // 3x3 columns whose window columns are in memory, in vector groups: a made-up row under the
+  // replicate rule reads the row it repeats. The block columns take the product bound, the
+  // others the fused one.
+  int64_t spans[2][2] = {{width, width}, {width, width}};  // columns done: [from, to) twice
+  if (k.size == 3 && (rowsInMemory || w.replicate)) {
+    const uint8_t* rows[3];
+    for (int i = 0; i < 3; ++i) rows[i] = w.rows[i] ? w.rows[i] : w.rows[w.replicateRow[i]];
+    const int64_t lo = w.colLo + 1 < 0 ? 0 : w.colLo + 1, hi = w.colHi < width ? w.colHi : width;
+    const int64_t split = blockEnd < lo ? lo : blockEnd > hi ? hi : blockEnd;
+    for (int s = 0; s < 2; ++s) {
+      const int64_t from = s == 0 ? lo : split, to = s == 0 ? split : hi;
+      if (from >= to) continue;
+      spans[s][0] = from;
+      spans[s][1] = CannyGradRow3x3Groups(rows[0], rows[1], rows[2], k.smooth[0], k.smooth[1], norm, s == 1, low, mag,
+                                          codes, from, to);
+    }
   }
   for (int64_t x = 0; x < width; ++x) {
-    if (x == groupsLo) x = groupsHi;
+    for (const auto& span : spans)
+      if (x == span[0]) x = span[1];
     if (x >= width) break;
     int32_t dx, dy;
     if (x >= inLo && x <= inHi) {
@@ -239,6 +276,12 @@ void CannyGradRow3x3L1_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag
 void CannyGradRow3x3L2_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes, RymSize32 roiSize,
                                  int32_t filterKind, int32_t border, int32_t borderValue, float lowThreshold) {
   WideRow(src, srcStep, mag, codes, roiSize, Kernel3x3(filterKind), rymMagnitudeL2, border, borderValue, lowThreshold);
+}
+void CannyGradRow3x3Squares_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes,
+                                      RymSize32 roiSize, int32_t filterKind, int32_t border, int32_t borderValue,
+                                      float lowThreshold) {
+  WideRow(src, srcStep, mag, codes, roiSize, Kernel3x3(filterKind), kCannyNormSquares, border, borderValue,
+          lowThreshold);
 }
 void CannyGradRow5x5L1_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes, RymSize32 roiSize,
                                  int32_t border, int32_t borderValue, float lowThreshold) {

@@ -24,8 +24,25 @@ enum CannyDirection : uint8_t {
 // 2 ax + t with one rounding (every other place).
 enum class CannyBound { kProduct, kFused };
 
+// The ring's own form of the L2 magnitude for 3x3 Sobel: the sum of squares itself. Its values
+// are integers up to 2 * 1020^2 < 2^22, where the f32 root is strictly increasing, so each
+// comparison of two roots gives what the comparison of their squares gives, and a comparison
+// of a root with a threshold t what the comparison of the square with CannySquaredThreshold(t)
+// gives: the edges are the same without a root.
+constexpr int32_t kCannyNormSquares = 0x100 | rymMagnitudeL2;
+float CannySquaredThreshold(float t);
+
+// Norm and thresholds the row roads use for a call: the squares form where it applies, else
+// the call's own.
+struct CannyRingNorm {
+  int32_t norm;
+  float low, high;
+};
+CannyRingNorm MakeCannyRingNorm(int32_t filterKind, int32_t mask, int32_t norm, float low, float high);
+
 // Magnitude (returned; 0 when not above lowThreshold) and code of one gradient. norm 2 (L1)
-// |dx| + |dy|, any other value the square root in f64 of fma(ax, ax, f32(ay * ay)).
+// |dx| + |dy|, kCannyNormSquares ax^2 + ay^2 (exact), any other value the square root in f64 of
+// fma(ax, ax, f32(ay * ay)).
 float CannyBorderPixel(int32_t dx, int32_t dy, int32_t norm, float lowThreshold, CannyBound bound, uint8_t* code);
 
 // ---- Scalar gradient rows ----
@@ -57,16 +74,22 @@ void CannyGradRow3x3L1_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag
                                  int32_t filterKind, int32_t border, int32_t borderValue, float lowThreshold);
 void CannyGradRow3x3L2_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes, RymSize32 roiSize,
                                  int32_t filterKind, int32_t border, int32_t borderValue, float lowThreshold);
+// The same in the squares form (lowThreshold already mapped).
+void CannyGradRow3x3Squares_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes,
+                                      RymSize32 roiSize, int32_t filterKind, int32_t border, int32_t borderValue,
+                                      float lowThreshold);
 void CannyGradRow5x5L1_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes, RymSize32 roiSize,
                                  int32_t border, int32_t borderValue, float lowThreshold);
 void CannyGradRow5x5L2_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes, RymSize32 roiSize,
                                  int32_t border, int32_t borderValue, float lowThreshold);
 
-// Vector groups of the rows above (the kernels check nothing): a 3x3 gradient row inside
-// memory, columns x0 .. up to x1 (side and middle the smoothing taps), and a suppression row
-// from column 0; each returns the first column it did not do.
+// Vector groups of the rows above (the kernels check nothing): a 3x3 gradient row whose window
+// rows are readable, columns x0 .. x1-1 where they fill a group (side and middle the smoothing
+// taps; the fused 67.5-degree bound or the product one), and a suppression row from column 0;
+// each returns the first column it did not do.
 int64_t CannyGradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side, int32_t middle,
-                              int32_t norm, float low, float* mag, uint8_t* codes, int64_t x0, int64_t x1);
+                              int32_t norm, bool fusedBound, float low, float* mag, uint8_t* codes, int64_t x0,
+                              int64_t x1);
 int64_t CannyNonMaxGroups_32f8u(const float* above, const float* cur, const float* below, uint8_t* codes,
                                 int64_t width, int32_t* stack, int64_t* count, int64_t capacity, bool* missed,
                                 float highThreshold, int32_t stackedRow);

@@ -49,6 +49,27 @@ HWY_INLINE void MagnitudeRow16s(const int16_t* dx, const int16_t* dy, int32_t* m
   const int64_t n = int64_t(hn::Lanes(d));
   const auto vlow = hn::Set(d, low);
   int64_t x = 0;
+#if HWY_TARGET != HWY_SCALAR
+  if constexpr (F == MagForm::kL1Saturated) {
+    // Twice the lanes in u16: |v| of -32768 is 32768 there, and the saturating sum is the
+    // sum clamped at 65535; m > low as m - low saturating at 0 being nonzero.
+    const hn::ScalableTag<int16_t> dw;
+    const hn::RebindToUnsigned<decltype(dw)> du16;
+    const hn::Half<decltype(du16)> dh;
+    const hn::Rebind<uint32_t, decltype(dh)> du32;
+    const int64_t wide = int64_t(hn::Lanes(dw));
+    const auto low16 = hn::Set(du16, uint16_t(low < 65535 ? low : 65535));
+    for (; x + wide <= end; x += wide) {
+      const auto a = hn::BitCast(du16, hn::Abs(hn::LoadU(dw, dx + x)));
+      const auto b = hn::BitCast(du16, hn::Abs(hn::LoadU(dw, dy + x)));
+      const auto m = hn::SaturatedAdd(a, b);
+      const auto kept = hn::IfThenZeroElse(hn::Eq(hn::SaturatedSub(m, low16), hn::Zero(du16)), m);
+      uint32_t* out = reinterpret_cast<uint32_t*>(mag + x);
+      hn::StoreU(hn::PromoteTo(du32, hn::LowerHalf(dh, kept)), du32, out);
+      hn::StoreU(hn::PromoteTo(du32, hn::UpperHalf(dh, kept)), du32, out + wide / 2);
+    }
+  }
+#endif
   for (; x + n <= end; x += n) {
     auto a = hn::PromoteTo(d, hn::LoadU(d16, dx + x));
     auto b = hn::PromoteTo(d, hn::LoadU(d16, dy + x));
@@ -186,16 +207,26 @@ HWY_INLINE void SuppressRow(const D* dx, const D* dy, const void* aboveRow, cons
     }
     const auto vert = hn::RebindMask(dm, hn::Gt(b, hn::Mul(a, tan67)));
     const auto horiz = hn::RebindMask(dm, hn::Lt(b, hn::Mul(a, tan22)));
-    const auto same = hn::RebindMask(dm, hn::Not(hn::Lt(signs, hn::Zero(di))));
-    const auto diagFirst = hn::IfThenElse(same, hn::LoadU(dm, above + x - 1), hn::LoadU(dm, above + x + 1));
-    const auto diagSecond = hn::IfThenElse(same, hn::LoadU(dm, below + x + 1), hn::LoadU(dm, below + x - 1));
+    // Signs differ: above-right and below-left; else above-left and below-right.
+    const auto diagFirst = hn::BitCast(
+        dm, hn::IfNegativeThenElse(signs, hn::BitCast(di, hn::LoadU(dm, above + x + 1)),
+                                   hn::BitCast(di, hn::LoadU(dm, above + x - 1))));
+    const auto diagSecond = hn::BitCast(
+        dm, hn::IfNegativeThenElse(signs, hn::BitCast(di, hn::LoadU(dm, below + x - 1)),
+                                   hn::BitCast(di, hn::LoadU(dm, below + x + 1))));
     const auto first = hn::IfThenElse(vert, hn::LoadU(dm, above + x),
                                       hn::IfThenElse(horiz, hn::LoadU(dm, mag + x - 1), diagFirst));
     const auto second = hn::IfThenElse(vert, hn::LoadU(dm, below + x),
                                        hn::IfThenElse(horiz, hn::LoadU(dm, mag + x + 1), diagSecond));
-    // Horizontal and vertical sectors accept a tie on the second side.
+    // Horizontal and vertical sectors accept a tie on the second side: for the integer
+    // magnitudes (0 .. 2 * 32767^2) m >= s is m > s - 1.
     const auto tieOk = hn::Or(vert, horiz);
-    const auto secondOk = hn::Or(hn::And(tieOk, AtLeast(m, second)), hn::AndNot(tieOk, hn::Gt(m, second)));
+    hn::Mask<decltype(dm)> secondOk;
+    if constexpr (sizeof(D) == 2) {
+      secondOk = hn::Gt(m, hn::Add(second, hn::VecFromMask(dm, tieOk)));
+    } else {
+      secondOk = hn::Or(hn::And(tieOk, AtLeast(m, second)), hn::AndNot(tieOk, hn::Gt(m, second)));
+    }
     const auto cand = hn::And(hn::Gt(m, first), secondOk);
     const auto strong = hn::And(cand, hn::Lt(vhigh, m));
     const auto bytes = hn::IfThenElse(hn::RebindMask(du, strong), hn::Set(du, kCannyStrong),
@@ -407,20 +438,25 @@ HWY_INLINE void CannyWriteEdges(const uint8_t* map, int64_t width, int64_t heigh
 
 // ---- Canny with border ----
 
-// Columns x0 .. of a 3x3 gradient row whose window rows r0, r1, r2 (column 0) are in memory at
-// every column read, in whole vector groups up to x1, with the bound of the eight-column
-// blocks; returns the first column not done. Exactly CannyBorderPixel per column: integer
-// gradients, the fused sum of squares rounded once and its correctly rounded square root
-// (the f64 root rounded to f32 is the same number).
-template <bool kSobel>
+// Columns x0 .. x1-1 of a 3x3 gradient row whose window rows r0, r1, r2 (column 0) are in
+// memory at every column read, in vector groups (the last one overlapping the one before where
+// the columns do not fill it), with the bound of the eight-column blocks or (kFused) the fused
+// one, 2 ax + t rounded once, which an f32 addition is (2 ax exact); returns the first column
+// not done (x0 where the columns fill no group). Exactly CannyBorderPixel per column:
+// integer gradients; L1 their sum, the squares form the exact sum of squares, L2 the fused sum
+// of squares rounded once and its correctly rounded square root (the f64 root rounded to f32
+// is the same number).
+enum class GradForm { kL1, kSquares, kRoot };
+
+template <bool kSobel, GradForm F, bool kFused>
 HWY_INLINE int64_t GradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side,
-                                    int32_t middle, int32_t norm, float low, float* mag, uint8_t* codes, int64_t x0,
-                                    int64_t x1) {
+                                    int32_t middle, float low, float* mag, uint8_t* codes, int64_t x0, int64_t x1) {
   const hn::ScalableTag<int32_t> di;
   const hn::Rebind<float, decltype(di)> df;
   const hn::RebindToUnsigned<decltype(di)> du;
   const hn::Rebind<uint8_t, decltype(di)> d8;
   const int64_t lanes = int64_t(hn::Lanes(di));
+  if (x1 - x0 < lanes) return x0;
   const auto s0 = hn::Set(di, side), s1 = hn::Set(di, middle);
   // side (a + c) + middle b, exact in int32; the Sobel taps 1, 2, 1 as additions.
   auto taps = [&](hn::Vec<decltype(di)> a, hn::Vec<decltype(di)> b, hn::Vec<decltype(di)> c) {
@@ -435,30 +471,55 @@ HWY_INLINE int64_t GradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const 
   const auto horizontal = hn::Set(di, kCannyHorizontal), vertical = hn::Set(di, kCannyVertical);
   const auto opposite = hn::Set(di, kCannyDiagonalOpp), same = hn::Set(di, kCannyDiagonalSame);
   auto at = [&](const uint8_t* r, int64_t x) { return hn::PromoteTo(di, hn::LoadU(d8, r + x)); };
-  int64_t x = x0;
-  for (; x + lanes <= x1; x += lanes) {
+  auto group = [&](int64_t x) {
     const auto a0 = at(r0, x - 1), a1 = at(r0, x), a2 = at(r0, x + 1);
     const auto c0 = at(r2, x - 1), c1 = at(r2, x), c2 = at(r2, x + 1);
     const auto gx = taps(hn::Sub(a2, a0), hn::Sub(at(r1, x + 1), at(r1, x - 1)), hn::Sub(c2, c0));
     const auto gy = taps(hn::Sub(c0, a0), hn::Sub(c1, a1), hn::Sub(c2, a2));
     const auto ax = hn::ConvertTo(df, hn::Abs(gx)), ay = hn::ConvertTo(df, hn::Abs(gy));
-    const auto m = norm == rymMagnitudeL1 ? hn::Add(ax, ay) : hn::Sqrt(MulAddFused(df, ax, ax, hn::Mul(ay, ay)));
+    hn::Vec<decltype(df)> m;
+    if constexpr (F == GradForm::kL1) {
+      m = hn::Add(ax, ay);
+    } else if constexpr (F == GradForm::kSquares) {
+      m = hn::Add(hn::Mul(ax, ax), hn::Mul(ay, ay));  // exact: integers below 2^22
+    } else {
+      m = hn::Sqrt(MulAddFused(df, ax, ax, hn::Mul(ay, ay)));
+    }
     const auto keep = hn::Gt(m, vlow);
-    const auto diag = hn::IfThenElse(hn::RebindMask(di, hn::Lt(hn::Xor(gx, gy), hn::Zero(di))), opposite, same);
-    const auto horiz = hn::IfThenElse(hn::RebindMask(di, hn::Gt(hn::Mul(ax, tan22), ay)), horizontal, diag);
-    const auto code = hn::IfThenElse(hn::RebindMask(di, hn::Gt(ay, hn::Mul(ax, tan67))), vertical, horiz);
+    const auto diag = hn::IfNegativeThenElse(hn::Xor(gx, gy), opposite, same);
+    const auto t = hn::Mul(ax, tan22);
+    const auto bound = kFused ? hn::Add(hn::Add(ax, ax), t) : hn::Mul(ax, tan67);
+    const auto horiz = hn::IfThenElse(hn::RebindMask(di, hn::Gt(t, ay)), horizontal, diag);
+    const auto code = hn::IfThenElse(hn::RebindMask(di, hn::Gt(ay, bound)), vertical, horiz);
     hn::StoreU(hn::IfThenElseZero(keep, m), df, mag + x);
     const auto kept = hn::BitCast(du, hn::IfThenElse(hn::RebindMask(di, keep), code, same));
     hn::StoreU(hn::U8FromU32(kept), d8, codes + x);
-  }
-  return x;
+  };
+  int64_t x = x0;
+  for (; x + lanes <= x1; x += lanes) group(x);
+  // The same values again where the groups overlap.
+  if (x < x1) group(x1 - lanes);
+  return x1;
+}
+
+template <bool kSobel, bool kFused>
+HWY_INLINE int64_t GradRow3x3GroupsOf(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side,
+                                      int32_t middle, int32_t norm, float low, float* mag, uint8_t* codes, int64_t x0,
+                                      int64_t x1) {
+  if (norm == rymMagnitudeL1)
+    return GradRow3x3Groups<kSobel, GradForm::kL1, kFused>(r0, r1, r2, side, middle, low, mag, codes, x0, x1);
+  if (norm == kCannyNormSquares)
+    return GradRow3x3Groups<kSobel, GradForm::kSquares, kFused>(r0, r1, r2, side, middle, low, mag, codes, x0, x1);
+  return GradRow3x3Groups<kSobel, GradForm::kRoot, kFused>(r0, r1, r2, side, middle, low, mag, codes, x0, x1);
 }
 
 HWY_INLINE int64_t CannyGradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side,
-                                         int32_t middle, int32_t norm, float low, float* mag, uint8_t* codes,
-                                         int64_t x0, int64_t x1) {
-  if (side == 1 && middle == 2) return GradRow3x3Groups<true>(r0, r1, r2, side, middle, norm, low, mag, codes, x0, x1);
-  return GradRow3x3Groups<false>(r0, r1, r2, side, middle, norm, low, mag, codes, x0, x1);
+                                         int32_t middle, int32_t norm, bool fusedBound, float low, float* mag,
+                                         uint8_t* codes, int64_t x0, int64_t x1) {
+  const bool sobel = side == 1 && middle == 2;
+  auto* const run = sobel ? (fusedBound ? GradRow3x3GroupsOf<true, true> : GradRow3x3GroupsOf<true, false>)
+                          : (fusedBound ? GradRow3x3GroupsOf<false, true> : GradRow3x3GroupsOf<false, false>);
+  return run(r0, r1, r2, side, middle, norm, low, mag, codes, x0, x1);
 }
 
 // Whole vector groups of a suppression row (the rules of CannyNonMaxRowBounded_32f8u_C1R,
@@ -478,6 +539,8 @@ HWY_INLINE int64_t CannyNonMaxGroups_32f8u(const float* above, const float* cur,
   int64_t x = 0;
   for (; x + lanes <= width; x += lanes) {
     const auto m = hn::LoadU(df, cur + x);
+    // Nothing above the low threshold: the codes stay.
+    if (hn::AllTrue(df, hn::Eq(m, hn::Zero(df)))) continue;
     const auto code = hn::PromoteTo(di, hn::LoadU(d8, codes + x));
     const auto horiz = hn::RebindMask(df, hn::Eq(code, hn::Set(di, kCannyHorizontal)));
     const auto vert = hn::RebindMask(df, hn::Eq(code, hn::Set(di, kCannyVertical)));

@@ -31,35 +31,32 @@ inline int RowPassEntry(int64_t border) {
 }
 
 // ---- Hand-tuned 32f row passes ----------------------------------------------------------------
-using FixedRowPassFn = void (*)(const float* src, float** dstRows, int64_t n, int64_t rows,
-                                int64_t gap, const float* pValue, int64_t border);
+// The parameter lists of the row-pass shapes, stated once for the function types, the
+// declarations here and the definitions beside the passes.
+#define RYM_FIXED_ROW32F_PARAMS \
+  const float* src, float** dstRows, int64_t n, int64_t rows, int64_t gap, const float* pValue, int64_t border
 // Second output row (8 x centre) at dstRows[i] + offset bytes.
-using FixedRowPairPassFn = void (*)(const float* src, float** dstRows, int64_t n, int64_t rows,
-                                    int64_t gap, int64_t offset, const float* pValue,
-                                    int64_t border);
+#define RYM_FIXED_PAIR32F_PARAMS                                                                      \
+  const float* src, float** dstRows, int64_t n, int64_t rows, int64_t gap, int64_t offset, const float* pValue, \
+      int64_t border
 // Fused 3x3 cross derivative over srcRows source rows (srcRows - 1 output rows).
-using FixedCrossPassFn = void (*)(const float* src, float* pDst, float** ring, int64_t n,
-                                  int64_t srcRows, int64_t srcGap, int64_t dstGap,
-                                  int64_t inCache, const float* pValue, int64_t border);
+#define RYM_FIXED_CROSS32F_PARAMS                                                                   \
+  const float* src, float* pDst, float** ring, int64_t n, int64_t srcRows, int64_t srcGap, int64_t dstGap, \
+      int64_t inCache, const float* pValue, int64_t border
+using FixedRowPassFn = void (*)(RYM_FIXED_ROW32F_PARAMS);
+using FixedRowPairPassFn = void (*)(RYM_FIXED_PAIR32F_PARAMS);
+using FixedCrossPassFn = void (*)(RYM_FIXED_CROSS32F_PARAMS);
 
-#define RYM_FIXED_ROW32F_DECL(K, RULE, NUM)                                                 \
-  void FixedRow##K##RULE##_32f_C1R(const float* src, float** dstRows, int64_t n, int64_t rows, \
-                                   int64_t gap, const float* pValue, int64_t border);
+#define RYM_FIXED_ROW32F_DECL(K, RULE, NUM) void FixedRow##K##RULE##_32f_C1R(RYM_FIXED_ROW32F_PARAMS);
 #define RYM_FIXED_ROW32F_DECL3(K) RYM_FIXED_RULES3(RYM_FIXED_ROW32F_DECL, K)
 #define RYM_FIXED_ROW32F_DECL5(K) RYM_FIXED_RULES5(RYM_FIXED_ROW32F_DECL, K)
 RYM_FIXED_KINDS3_32F(RYM_FIXED_ROW32F_DECL3)
 RYM_FIXED_KINDS5(RYM_FIXED_ROW32F_DECL5)
 
-#define RYM_FIXED_PAIR32F_DECL(K, RULE, NUM)                                                \
-  void FixedRow##K##RULE##_32f_C1R(const float* src, float** dstRows, int64_t n, int64_t rows, \
-                                   int64_t gap, int64_t offset, const float* pValue,          \
-                                   int64_t border);
+#define RYM_FIXED_PAIR32F_DECL(K, RULE, NUM) void FixedRow##K##RULE##_32f_C1R(RYM_FIXED_PAIR32F_PARAMS);
 RYM_FIXED_RULES3(RYM_FIXED_PAIR32F_DECL, NeighbourCentre3)
 
-#define RYM_FIXED_CROSS32F_DECL(K, RULE, NUM)                                                \
-  void FixedCross##K##RULE##_32f_C1R(const float* src, float* pDst, float** ring, int64_t n, \
-                                     int64_t srcRows, int64_t srcGap, int64_t dstGap,          \
-                                     int64_t inCache, const float* pValue, int64_t border);
+#define RYM_FIXED_CROSS32F_DECL(K, RULE, NUM) void FixedCross##K##RULE##_32f_C1R(RYM_FIXED_CROSS32F_PARAMS);
 RYM_FIXED_RULES3(RYM_FIXED_CROSS32F_DECL, DiffNeg3)
 
 // The five-entry tables of row modes 0 to 6 and of the fused cross pass.
@@ -129,16 +126,16 @@ void LaplacianRowTaps5x5_32f(const float* pRowLeft2, float* pA, float* pB, float
 int32_t QueryCacheSize();
 
 // ---- Spare 8u-to-16s fixed-tap row passes (no side flags; n >= 8) ---------------------------
-#define RYM_FIXED_ROW8U_DECL(K, RULE, NUM)                                                  \
-  int FixedRow##K##RULE##_8u16s_C1R(const uint8_t* src, int16_t** dstRows, int64_t n,        \
-                                    int64_t rows, int64_t gap, int64_t value);
+#define RYM_FIXED_ROW8U_PARAMS \
+  const uint8_t* src, int16_t** dstRows, int64_t n, int64_t rows, int64_t gap, int64_t value
+#define RYM_FIXED_PAIR8U_PARAMS \
+  const uint8_t* src, int16_t** dstRows, int64_t n, int64_t rows, int64_t gap, int64_t offset, int64_t value
+#define RYM_FIXED_ROW8U_DECL(K, RULE, NUM) int FixedRow##K##RULE##_8u16s_C1R(RYM_FIXED_ROW8U_PARAMS);
 #define RYM_FIXED_ROW8U_DECL3(K) RYM_FIXED_RULES3(RYM_FIXED_ROW8U_DECL, K)
 #define RYM_FIXED_ROW8U_DECL5(K) RYM_FIXED_RULES5(RYM_FIXED_ROW8U_DECL, K)
 RYM_FIXED_KINDS3_8U(RYM_FIXED_ROW8U_DECL3)
 RYM_FIXED_KINDS5(RYM_FIXED_ROW8U_DECL5)
-#define RYM_FIXED_PAIR8U_DECL(K, RULE, NUM)                                                 \
-  int FixedRow##K##RULE##_8u16s_C1R(const uint8_t* src, int16_t** dstRows, int64_t n,        \
-                                    int64_t rows, int64_t gap, int64_t offset, int64_t value);
+#define RYM_FIXED_PAIR8U_DECL(K, RULE, NUM) int FixedRow##K##RULE##_8u16s_C1R(RYM_FIXED_PAIR8U_PARAMS);
 RYM_FIXED_RULES3(RYM_FIXED_PAIR8U_DECL, NeighbourCentre3)
 
 // ---- Spare 32f row passes with caller taps --------------------------------------------------
@@ -154,13 +151,12 @@ void TapRowNValid_32f(const float* src, float* dst, int64_t count,
                       const RymRowTapVectors_32f* taps, int64_t numTaps);
 void SymRow5Valid_32f(const float* src, float* dst, int64_t count,
                       const RymRowTapVectors_32f* taps, int64_t inCache);
-#define RYM_TAP_ROW3_DECL(K, RULE, NUM)                                                     \
-  void K##RULE##_32f_C1R(const float* src, float** dstRows, int64_t n, int64_t rows,         \
-                         int64_t gap, const float* pValue, const float* taps, int64_t inCache);
-#define RYM_TAP_ROW5_DECL(K, RULE, NUM)                                                     \
-  void K##RULE##_32f_C1R(const float* src, float** dstRows, int64_t n, int64_t rows,         \
-                         int64_t gap, const float* pValue, const RymRowTapVectors_32f* taps,  \
-                         int64_t inCache);
+// The tap rows' parameters, for taps of type TAPS.
+#define RYM_TAP_ROW_PARAMS(TAPS)                                                                 \
+  const float* src, float** dstRows, int64_t n, int64_t rows, int64_t gap, const float* pValue, TAPS taps, \
+      [[maybe_unused]] int64_t inCache
+#define RYM_TAP_ROW3_DECL(K, RULE, NUM) void K##RULE##_32f_C1R(RYM_TAP_ROW_PARAMS(const float*));
+#define RYM_TAP_ROW5_DECL(K, RULE, NUM) void K##RULE##_32f_C1R(RYM_TAP_ROW_PARAMS(const RymRowTapVectors_32f*));
 RYM_FIXED_RULES3(RYM_TAP_ROW3_DECL, TapRow3)
 RYM_FIXED_RULES5(RYM_TAP_ROW5_DECL, SymRow5)
 RYM_FIXED_RULES5(RYM_TAP_ROW5_DECL, TapRow5)

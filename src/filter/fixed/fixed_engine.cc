@@ -23,18 +23,27 @@ T* RowAt(T* base, int stepBytes, int64_t row) {
   return reinterpret_cast<T*>(reinterpret_cast<Byte*>(base) + row * stepBytes);
 }
 
-// ---- The instances: element types, stages, ring rows, cache rule --------------------------
-struct Engine32f {
-  using Src = float;
-  using Ring = float;
-  using Dst = float;
-  using Value = float;
+// An instance's element types, and its scratch: the row and column pipelines' at the
+// buffer's start, in the sizes their queries give.
+using PipelineBytesFn = RymResult (*)(RymSize32, int, int*);
+template <typename SrcT, typename RingT, typename DstT, typename ValueT, PipelineBytesFn RowBytes,
+          PipelineBytesFn ColumnBytes>
+struct EngineBase {
+  using Src = SrcT;
+  using Ring = RingT;
+  using Dst = DstT;
+  using Value = ValueT;
   static Scratch Carve(uint8_t* b, RymSize32 roi, int k) {
     int r = 0, c = 0;
-    rymiFilterRowBorderPipelineGetBufferSize_32f_C1R(roi, k, &r);
-    rymiFilterColumnPipelineGetBufferSize_32f_C1R(roi, k, &c);
+    RowBytes(roi, k, &r);
+    ColumnBytes(roi, k, &c);
     return {b, b + r, b + r + c};
   }
+};
+
+// ---- The instances: element types, stages, ring rows, cache rule --------------------------
+struct Engine32f : EngineBase<float, float, float, float, rymiFilterRowBorderPipelineGetBufferSize_32f_C1R,
+                              rymiFilterColumnPipelineGetBufferSize_32f_C1R> {
   static int64_t RingStride(int width, int /*rowMode*/) { return (int64_t(width) + 3) & ~int64_t(3); }
   static bool FitsInCache(RymSize32 roi) { return int64_t(roi.width) * roi.height < QueryCacheSize() / 8; }
   static Ring Constant(Value v, Value tapSum) { return v * tapSum; }
@@ -48,20 +57,12 @@ struct Engine32f {
 };
 
 template <typename DstT>
-struct Engine8uBase {
-  using Src = uint8_t;
-  using Ring = int16_t;
-  using Dst = DstT;
-  using Value = int32_t;
-  static Scratch Carve(uint8_t* b, RymSize32 roi, int k) {
-    int r = 0, c = 0;
-    rymiFilterRowBorderPipelineGetBufferSize_8u16s_C1R(roi, k, &r);
-    rymiFilterColumnPipelineGetBufferSize_16s8u_C1R(roi, k, &c);
-    return {b, b + r, b + r + c};
-  }
-  static Ring Constant(Value v, Value tapSum) { return SaturateToS16(int64_t(v) * tapSum); }
-  static void Row(int mode, const Src* first, Ring** to, uint8_t* scratch, int srcStep, int a, RymSize32 size,
-                  int border, Value v) {
+struct Engine8uBase : EngineBase<uint8_t, int16_t, DstT, int32_t,
+                                 rymiFilterRowBorderPipelineGetBufferSize_8u16s_C1R,
+                                 rymiFilterColumnPipelineGetBufferSize_16s8u_C1R> {
+  static int16_t Constant(int32_t v, int32_t tapSum) { return SaturateToS16(int64_t(v) * tapSum); }
+  static void Row(int mode, const uint8_t* first, int16_t** to, uint8_t* scratch, int srcStep, int a,
+                  RymSize32 size, int border, int32_t v) {
     kFixedRowPasses8u[mode](first, to, scratch, srcStep, a, size, border, uint8_t(v));
   }
 };
@@ -200,18 +201,18 @@ struct Ring32f : Engine32f {
                             inCache);
   }
 };
-struct Ring8u16s : Engine8u16s {
-  static void Driver(const FixedEngineCall8u16s& c, int16_t** ring, uint8_t*, RymSize32 size, int inCache) {
-    RingOfThree8u(c.src, c.srcStep, c.dst, c.dstStep / 2, ring, c.rowMode, kFixedColumnPasses8u16s[c.columnMode],
+// The 8u instances over their table of column passes; destination steps in elements.
+template <class E, auto ColumnPasses>
+struct Ring8uOver : E {
+  using Dst = typename E::Dst;
+  static void Driver(const FixedEngineCall<uint8_t, Dst, int32_t>& c, int16_t** ring, uint8_t*, RymSize32 size,
+                     int inCache) {
+    RingOfThree8u(c.src, c.srcStep, c.dst, c.dstStep / int(sizeof(Dst)), ring, c.rowMode, ColumnPasses[c.columnMode],
                   size, c.border, uint8_t(c.value), inCache);
   }
 };
-struct Ring8u : Engine8u {
-  static void Driver(const FixedEngineCall8u& c, int16_t** ring, uint8_t*, RymSize32 size, int inCache) {
-    RingOfThree8u(c.src, c.srcStep, c.dst, c.dstStep, ring, c.rowMode, kFixedColumnPasses8u[c.columnMode], size,
-                  c.border, uint8_t(c.value), inCache);
-  }
-};
+using Ring8u16s = Ring8uOver<Engine8u16s, kFixedColumnPasses8u16s>;
+using Ring8u = Ring8uOver<Engine8u, kFixedColumnPasses8u>;
 
 template <class E>
 RymResult RunRing3x3(const FixedEngineCall<typename E::Src, typename E::Dst, typename E::Value>& c) {

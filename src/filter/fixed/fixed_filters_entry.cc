@@ -63,121 +63,123 @@ int64_t EngineBytes(RymSize32 roi, int k, int64_t elemBytes, int64_t pointerPart
   return AlignTo(roi.width, 16) * elemBytes * (2 * k + 15) + pointerPart + scratch;
 }
 
+// One call of a filter, as its export received it (after the checks).
+template <typename Src, typename Dst, typename Value>
+struct FilterCall {
+  const Src* src;
+  int srcStep;
+  Dst* dst;
+  int dstStep;
+  RymSize32 roi;
+  int maskCode;
+  int border;
+  Value value;
+  uint8_t* buffer;
+};
+using FilterCall32f = FilterCall<float, float, float>;
+using FilterCall8u16s = FilterCall<uint8_t, int16_t, uint8_t>;
+using FilterCall8u = FilterCall<uint8_t, uint8_t, uint8_t>;
+
+// The engine call of a filter with the given ring rows' tap sum and row and column modes.
+template <typename Src, typename Dst, typename Value, typename EngineValue>
+FixedEngineCall<Src, Dst, EngineValue> EngineCall(const FilterCall<Src, Dst, Value>& c, int k, EngineValue tapSum,
+                                                  int rowMode, int columnMode) {
+  return {c.src, c.srcStep, c.dst, c.dstStep, c.roi, k, tapSum, c.border, c.value, c.buffer, rowMode, columnMode};
+}
+
+RymResult Laplacian32f(const FilterCall32f& c) {
+  const float value = c.value;
+  return LaplacianDriver_32f_C1R(c.src, c.srcStep, c.dst, c.dstStep, c.roi, c.maskCode, c.border, &value, c.buffer,
+                                 rymElem32f, 1, 0);
+}
+
+RymResult Lowpass32f(const FilterCall32f& c) {
+  const int k = MaskSide(c.maskCode);
+  const float tapSum = k == 3 ? (1.0f + 1.0f) + 1.0f : (((1.0f + 1.0f) + 1.0f) + 1.0f) + 1.0f;
+  return FixedKernelEngine_32f_C1R(EngineCall(c, k, tapSum, k == 3 ? 4 : 5, k == 3 ? 5 : 6));
+}
+
+RymResult SobelCross32f(const FilterCall32f& c) {
+  if (c.maskCode == rymMask3x3)
+    return CrossSobel3x3Path_32f(c.src, c.srcStep, c.dst, c.dstStep, c.roi, c.border, c.value, c.buffer);
+  // Taps 1, 2, 0, -2, -1: their sum, 0, forms the constant border rows.
+  return FixedKernelEngine_32f_C1R(EngineCall(c, 5, 0.0f, 1, 1));
+}
+
+RymResult Laplacian8u16s(const FilterCall8u16s& c) {
+  if (c.maskCode == rymMask3x3) return Ring3x3Path_8u16s_C1R(EngineCall(c, 3, 2, 6, 3));  // row taps 1, 0, 1
+  // Two runs on one buffer: (1 4 6 4 1 across, 1 0 -2 0 1 down), then the transposed pair added.
+  const RymResult first = FixedKernelEngine_8u16s_C1R(EngineCall(c, 5, 16, 3, 2));
+  if (first != rymOk) return first;
+  return FixedKernelEngine_8u16s_C1R(EngineCall(c, 5, 0, 2, 4));
+}
+
+RymResult Lowpass8u(const FilterCall8u& c) {
+  if (c.maskCode == rymMask3x3) return Ring3x3Path_8u_C1R(EngineCall(c, 3, 3, 4, 0));
+  return FixedKernelEngine_8u_C1R(EngineCall(c, 5, 5, 5, 1));
+}
+
+RymResult SobelCross8u16s(const FilterCall8u16s& c) {
+  // Row taps 1, 2, 0, -2, -1 or 1, 0, -1: their sum, 0, forms the constant border rows.
+  if (c.maskCode == rymMask5x5) return FixedKernelEngine_8u16s_C1R(EngineCall(c, 5, 0, 1, 1));
+  if (int64_t(c.roi.width) * c.roi.height >= 0x100000) return FixedKernelEngine_8u16s_C1R(EngineCall(c, 3, 0, 0, 0));
+  return CrossSobel3x3Path_8u16s(c.src, c.srcStep, c.dst, c.dstStep, c.roi, c.border, c.value, c.buffer);
+}
+
+// Work-buffer bytes for mask side k.
+int64_t LaplacianBytes32f(RymSize32 roi, int side) {
+  const int64_t k = side, W = roi.width, H = roi.height;
+  const int64_t n = (k < W && k < H) ? ((W > H ? W : H) + k - 1) * (k + k / 4) : (W + k - 1) * (H + k - 1);
+  const int64_t bytes = AlignTo(4 * n, 32) + (k == 3 ? 3 : 12) * AlignTo(4 * W, 32) + 32;
+  // The driver's own carving never needs more; the larger of the two is reported.
+  const int64_t needed = LaplacianDriverBufferBytes(roi, side);
+  return bytes > needed ? bytes : needed;
+}
+int64_t LowpassBytes32f(RymSize32 roi, int k) { return EngineBytes(roi, k, 4, 24 * k + 304, true); }
+int64_t SobelCrossBytes32f(RymSize32 roi, int k) { return EngineBytes(roi, k, 4, 24 * k + 368, true); }
+int64_t LaplacianBytes8u16s(RymSize32 roi, int k) { return EngineBytes(roi, k, 4, 48 * k + 576, false); }
+int64_t LowpassBytes8u(RymSize32 roi, int k) { return EngineBytes(roi, k, 2, 24 * k + 368, false); }
+
 }  // namespace
 }  // namespace rym
 
 using namespace rym;
 
-extern "C" RYM_API RymResult rymiFilterLaplacianBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-                                                               int dstStep, RymSize32 roiSize, int maskSize,
-                                                               int borderType, float borderValue,
-                                                               uint8_t* pBuffer) {
-  RYM_RETURN_IF_ERROR(CheckFilter(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, pBuffer));
-  const float value = borderValue;
-  return LaplacianDriver_32f_C1R(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, &value, pBuffer,
-                                 rymElem32f, 1, 0);
-}
+// The exports: (filter, types, source, destination and border value types). Each checks its
+// arguments, then runs the routine of the filter's name; its size query checks its own and
+// reports the routine's bytes.
+#define RYM_FIXED_FILTERS(X)                                      \
+  X(Laplacian, 32f, float, float, float)                          \
+  X(Lowpass, 32f, float, float, float)                            \
+  X(SobelCross, 32f, float, float, float)                         \
+  X(Laplacian, 8u16s, uint8_t, int16_t, uint8_t)                  \
+  X(Lowpass, 8u, uint8_t, uint8_t, uint8_t)                       \
+  X(SobelCross, 8u16s, uint8_t, int16_t, uint8_t)
+#define RYM_FIXED_FILTER_EXPORT(NAME, TYPES, SRC, DST, VALUE)                                                   \
+  extern "C" RYM_API RymResult rymiFilter##NAME##Border_##TYPES##_C1R(                                         \
+      const SRC* pSrc, int srcStep, DST* pDst, int dstStep, RymSize32 roiSize, int maskSize, int borderType,   \
+      VALUE borderValue, uint8_t* pBuffer) {                                                                   \
+    RYM_RETURN_IF_ERROR(CheckFilter(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, pBuffer));    \
+    return NAME##TYPES({pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, borderValue, pBuffer});   \
+  }
+RYM_FIXED_FILTERS(RYM_FIXED_FILTER_EXPORT)
+#undef RYM_FIXED_FILTER_EXPORT
 
-extern "C" RYM_API RymResult rymiFilterLowpassBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-                                                             int dstStep, RymSize32 roiSize, int maskSize,
-                                                             int borderType, float borderValue,
-                                                             uint8_t* pBuffer) {
-  RYM_RETURN_IF_ERROR(CheckFilter(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, pBuffer));
-  const int k = MaskSide(maskSize);
-  const float tapSum = k == 3 ? (1.0f + 1.0f) + 1.0f : (((1.0f + 1.0f) + 1.0f) + 1.0f) + 1.0f;
-  return FixedKernelEngine_32f_C1R(FixedEngineCall32f{pSrc, srcStep, pDst, dstStep, roiSize, k, tapSum, borderType,
-                                                      borderValue, pBuffer, k == 3 ? 4 : 5, k == 3 ? 5 : 6});
-}
-
-extern "C" RYM_API RymResult rymiFilterSobelCrossBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
-                                                                int dstStep, RymSize32 roiSize, int maskSize,
-                                                                int borderType, float borderValue,
-                                                                uint8_t* pBuffer) {
-  RYM_RETURN_IF_ERROR(CheckFilter(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, pBuffer));
-  if (maskSize == rymMask3x3)
-    return CrossSobel3x3Path_32f(pSrc, srcStep, pDst, dstStep, roiSize, borderType, borderValue, pBuffer);
-  // Taps 1, 2, 0, -2, -1: their sum, 0, forms the constant border rows.
-  return FixedKernelEngine_32f_C1R(FixedEngineCall32f{pSrc, srcStep, pDst, dstStep, roiSize, 5, 0.0f, borderType,
-                                                      borderValue, pBuffer, 1, 1});
-}
-
-extern "C" RYM_API RymResult rymiFilterLaplacianGetBufferSize_32f_C1R(RymSize32 roiSize, int maskSize,
-                                                                      int* pBufferSize) {
-  RYM_RETURN_IF_ERROR(CheckSizeArgs(roiSize, maskSize, pBufferSize));
-  const int64_t k = MaskSide(maskSize), W = roiSize.width, H = roiSize.height;
-  const int64_t n = (k < W && k < H) ? ((W > H ? W : H) + k - 1) * (k + k / 4) : (W + k - 1) * (H + k - 1);
-  const int64_t bytes = AlignTo(4 * n, 32) + (k == 3 ? 3 : 12) * AlignTo(4 * W, 32) + 32;
-  // The driver's own carving never needs more; the larger of the two is reported.
-  const int64_t needed = LaplacianDriverBufferBytes(roiSize, int(k));
-  return StoreQueriedSize(bytes > needed ? bytes : needed, pBufferSize);
-}
-
-extern "C" RYM_API RymResult rymiFilterLowpassGetBufferSize_32f_C1R(RymSize32 roiSize, int maskSize,
-                                                                    int* pBufferSize) {
-  RYM_RETURN_IF_ERROR(CheckSizeArgs(roiSize, maskSize, pBufferSize));
-  return StoreQueriedSize(EngineBytes(roiSize, MaskSide(maskSize), 4, 24 * MaskSide(maskSize) + 304, true), pBufferSize);
-}
-
-extern "C" RYM_API RymResult rymiFilterSobelCrossGetBufferSize_32f_C1R(RymSize32 roiSize, int maskSize,
-                                                                       int* pBufferSize) {
-  RYM_RETURN_IF_ERROR(CheckSizeArgs(roiSize, maskSize, pBufferSize));
-  return StoreQueriedSize(EngineBytes(roiSize, MaskSide(maskSize), 4, 24 * MaskSide(maskSize) + 368, true), pBufferSize);
-}
-
-extern "C" RYM_API RymResult rymiFilterLaplacianBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t* pDst,
-                                                                 int dstStep, RymSize32 roiSize, int maskSize,
-                                                                 int borderType, uint8_t borderValue,
-                                                                 uint8_t* pBuffer) {
-  RYM_RETURN_IF_ERROR(CheckFilter(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, pBuffer));
-  if (maskSize == rymMask3x3)  // row taps 1, 0, 1
-    return Ring3x3Path_8u16s_C1R({pSrc, srcStep, pDst, dstStep, roiSize, 3, 2, borderType, borderValue, pBuffer, 6, 3});
-  // Two runs on one buffer: (1 4 6 4 1 across, 1 0 -2 0 1 down), then the transposed pair added.
-  const RymResult first = FixedKernelEngine_8u16s_C1R(
-      {pSrc, srcStep, pDst, dstStep, roiSize, 5, 16, borderType, borderValue, pBuffer, 3, 2});
-  if (first != rymOk) return first;
-  return FixedKernelEngine_8u16s_C1R(
-      {pSrc, srcStep, pDst, dstStep, roiSize, 5, 0, borderType, borderValue, pBuffer, 2, 4});
-}
-
-extern "C" RYM_API RymResult rymiFilterLowpassBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
-                                                            int dstStep, RymSize32 roiSize, int maskSize,
-                                                            int borderType, uint8_t borderValue,
-                                                            uint8_t* pBuffer) {
-  RYM_RETURN_IF_ERROR(CheckFilter(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, pBuffer));
-  if (maskSize == rymMask3x3)
-    return Ring3x3Path_8u_C1R({pSrc, srcStep, pDst, dstStep, roiSize, 3, 3, borderType, borderValue, pBuffer, 4, 0});
-  return FixedKernelEngine_8u_C1R({pSrc, srcStep, pDst, dstStep, roiSize, 5, 5, borderType, borderValue, pBuffer, 5, 1});
-}
-
-extern "C" RYM_API RymResult rymiFilterSobelCrossBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t* pDst,
-                                                                  int dstStep, RymSize32 roiSize, int maskSize,
-                                                                  int borderType, uint8_t borderValue,
-                                                                  uint8_t* pBuffer) {
-  RYM_RETURN_IF_ERROR(CheckFilter(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, pBuffer));
-  // Row taps 1, 2, 0, -2, -1 or 1, 0, -1: their sum, 0, forms the constant border rows.
-  if (maskSize == rymMask5x5)
-    return FixedKernelEngine_8u16s_C1R(
-        {pSrc, srcStep, pDst, dstStep, roiSize, 5, 0, borderType, borderValue, pBuffer, 1, 1});
-  if (int64_t(roiSize.width) * roiSize.height >= 0x100000)
-    return FixedKernelEngine_8u16s_C1R(
-        {pSrc, srcStep, pDst, dstStep, roiSize, 3, 0, borderType, borderValue, pBuffer, 0, 0});
-  return CrossSobel3x3Path_8u16s(pSrc, srcStep, pDst, dstStep, roiSize, borderType, borderValue, pBuffer);
-}
-
-extern "C" RYM_API RymResult rymiFilterLaplacianGetBufferSize_8u16s_C1R(RymSize32 roiSize, int maskSize,
-                                                                        int* pBufferSize) {
-  RYM_RETURN_IF_ERROR(CheckSizeArgs(roiSize, maskSize, pBufferSize));
-  const int k = MaskSide(maskSize);
-  return StoreQueriedSize(EngineBytes(roiSize, k, 4, 48 * k + 576, false), pBufferSize);
-}
+// The size queries; the 8u16s cross Sobel shares the 8u low-pass buffer.
+#define RYM_FIXED_SIZE_QUERIES(X) \
+  X(Laplacian, 32f) X(Lowpass, 32f) X(SobelCross, 32f) X(Laplacian, 8u16s) X(Lowpass, 8u)
+#define RYM_FIXED_SIZE_EXPORT(NAME, TYPES)                                                                     \
+  extern "C" RYM_API RymResult rymiFilter##NAME##GetBufferSize_##TYPES##_C1R(RymSize32 roiSize, int maskSize,   \
+                                                                          int* pBufferSize) {                \
+    RYM_RETURN_IF_ERROR(CheckSizeArgs(roiSize, maskSize, pBufferSize));                                        \
+    return StoreQueriedSize(NAME##Bytes##TYPES(roiSize, MaskSide(maskSize)), pBufferSize);                     \
+  }
+RYM_FIXED_SIZE_QUERIES(RYM_FIXED_SIZE_EXPORT)
+#undef RYM_FIXED_SIZE_EXPORT
+#undef RYM_FIXED_SIZE_QUERIES
+#undef RYM_FIXED_FILTERS
 
 // One routine, exported under both names.
-extern "C" RYM_API RymResult rymiFilterLowpassGetBufferSize_8u_C1R(RymSize32 roiSize, int maskSize,
-                                                                   int* pBufferSize) {
-  RYM_RETURN_IF_ERROR(CheckSizeArgs(roiSize, maskSize, pBufferSize));
-  const int k = MaskSide(maskSize);
-  return StoreQueriedSize(EngineBytes(roiSize, k, 2, 24 * k + 368, false), pBufferSize);
-}
 extern "C" RYM_API RymResult rymiFilterSobelCrossGetBufferSize_8u16s_C1R(RymSize32 roiSize, int maskSize,
                                                                          int* pBufferSize)
     __attribute__((alias("rymiFilterLowpassGetBufferSize_8u_C1R")));

@@ -5,6 +5,7 @@
 
 #include "filter/fixed/fixed.h"
 #include "filter/fixed/fixed_row_engine.h"
+#include "filter/fixed/ring_of_three.h"
 
 namespace rym {
 namespace {
@@ -65,31 +66,20 @@ void FixedCrossPass(const float* src, float* pDst, float** ring, int64_t n, int6
   if (n < 8 || srcRows < 2) return;
   const int64_t L = n + 1;
   const float v = Rule == kRuleConst ? *pValue : 0.0f;
-  float* prev = ring[0];
-  float* cur = ring[1];
-  float* next = ring[2];
-  CrossDifferenceRow<Rule>(src, L, v, border, cur);
   float* out = pDst;
-  for (int64_t k = 1; k < srcRows; ++k) {
-    CrossDifferenceRow<Rule>(PassRow(src, L, srcGap, k), L, v, border, next);
-    for (int64_t x = 0; x < L; ++x) out[x] = next[x] - prev[x];
-    float* const oldPrev = prev;
-    prev = cur;
-    cur = next;
-    next = oldPrev;
-    out = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(out + L) + dstGap);
-  }
-  // All three pointers written back, so the ring never names one buffer twice.
-  ring[0] = prev;
-  ring[1] = cur;
-  ring[2] = next;
+  WalkRingOfThree(
+      ring, srcRows - 1,
+      [&](int64_t row, float* d) { CrossDifferenceRow<Rule>(PassRow(src, L, srcGap, row), L, v, border, d); },
+      [&](int64_t, const float* prev, const float*, const float* next) {
+        for (int64_t x = 0; x < L; ++x) out[x] = next[x] - prev[x];
+        out = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(out + L) + dstGap);
+      });
 }
 
 }  // namespace
 
 #define RYM_FIXED_ROW32F_DEF(K, RULE, NUM)                                                   \
-  void FixedRow##K##RULE##_32f_C1R(const float* src, float** dstRows, int64_t n, int64_t rows, \
-                                   int64_t gap, const float* pValue, int64_t border) {         \
+  void FixedRow##K##RULE##_32f_C1R(RYM_FIXED_ROW32F_PARAMS) {                                  \
     FixedRowPass<Kind##K, NUM>(src, dstRows, n, rows, gap, pValue, border);                   \
   }
 #define RYM_FIXED_ROW32F_DEF3(K) RYM_FIXED_RULES3(RYM_FIXED_ROW32F_DEF, K)
@@ -98,17 +88,13 @@ RYM_FIXED_KINDS3_32F(RYM_FIXED_ROW32F_DEF3)
 RYM_FIXED_KINDS5(RYM_FIXED_ROW32F_DEF5)
 
 #define RYM_FIXED_PAIR32F_DEF(K, RULE, NUM)                                                  \
-  void FixedRow##K##RULE##_32f_C1R(const float* src, float** dstRows, int64_t n, int64_t rows, \
-                                   int64_t gap, int64_t offset, const float* pValue,          \
-                                   int64_t border) {                                          \
+  void FixedRow##K##RULE##_32f_C1R(RYM_FIXED_PAIR32F_PARAMS) {                                \
     NeighbourCentrePass<NUM>(src, dstRows, n, rows, gap, offset, pValue, border);             \
   }
 RYM_FIXED_RULES3(RYM_FIXED_PAIR32F_DEF, NeighbourCentre3)
 
 #define RYM_FIXED_CROSS32F_DEF(K, RULE, NUM)                                                  \
-  void FixedCross##K##RULE##_32f_C1R(const float* src, float* pDst, float** ring, int64_t n, \
-                                     int64_t srcRows, int64_t srcGap, int64_t dstGap,          \
-                                     int64_t inCache, const float* pValue, int64_t border) {   \
+  void FixedCross##K##RULE##_32f_C1R(RYM_FIXED_CROSS32F_PARAMS) {                             \
     FixedCrossPass<NUM>(src, pDst, ring, n, srcRows, srcGap, dstGap, inCache, pValue, border); \
   }
 RYM_FIXED_RULES3(RYM_FIXED_CROSS32F_DEF, DiffNeg3)

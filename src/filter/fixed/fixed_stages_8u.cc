@@ -14,6 +14,7 @@
 #include "common/machine.h"
 #include "filter/fixed/fixed_row_engine.h"
 #include "filter/fixed/fixed_stages_8u.h"
+#include "filter/fixed/ring_of_three.h"
 
 namespace rym {
 namespace {
@@ -134,14 +135,7 @@ RYM_FIXED_ROW8U_SLOTS(RYM_FIXED_ROW8U_SLOT_DEF)
 RYM_FIXED_ROW8U_SLOT_DEF(6, FixedRowLaplace3_8u16s, )
 #undef RYM_FIXED_ROW8U_SLOT_DEF
 
-// Column passes: name, destination type, vector entry, mode.
-#define RYM_FIXED_COLUMN8U_PASSES(X)                                                                    \
-  X(FixedColumnDiff3_16s, int16_t, FixedColumns8u16sLanes, 0)                                         \
-  X(FixedColumnDeriv5_16s, int16_t, FixedColumns8u16sLanes, 1)                                        \
-  X(FixedColumnSecond5_16s, int16_t, FixedColumns8u16sLanes, 2)                                       \
-  X(FixedColumnLaplace3_16s, int16_t, FixedColumns8u16sLanes, 3)                                      \
-  X(FixedColumnBinom5Add_16s, int16_t, FixedColumns8u16sLanes, 4)                                     \
-  X(FixedColumnMean3_16s8u, uint8_t, FixedColumns8uLanes, 0) X(FixedColumnMean5_16s8u, uint8_t, FixedColumns8uLanes, 1)
+// The column passes.
 #define RYM_FIXED_COLUMN8U_DEF(NAME, DST, LANES, MODE)                                                   \
   void NAME(const int16_t* const* r, DST* dst, int dstStep, RymSize32 roi, void*, int inCache) {          \
     LANES(MODE, r, dst, dstStep, roi);                                                                    \
@@ -149,31 +143,21 @@ RYM_FIXED_ROW8U_SLOT_DEF(6, FixedRowLaplace3_8u16s, )
   }
 RYM_FIXED_COLUMN8U_PASSES(RYM_FIXED_COLUMN8U_DEF)
 #undef RYM_FIXED_COLUMN8U_DEF
-#undef RYM_FIXED_COLUMN8U_PASSES
 
 template <typename Dst>
 void RingOfThree8u(const uint8_t* src, int srcStep, Dst* dst, int dstStep, int16_t** ring, int rowSlot,
                    void (*column)(const int16_t* const*, Dst*, int, RymSize32, void*, int), RymSize32 roi,
                    int border, uint8_t value, int inCache) {
   const RymSize32 oneRow{roi.width, 1};
-  auto filter = [&](int64_t row, int16_t* d) { FixedRows8uLanes(rowSlot, src + row * srcStep, &d, srcStep, oneRow, border, value); };
-  int16_t* prev = ring[0];
-  int16_t* cur = ring[1];
-  int16_t* next = ring[2];
-  filter(0, cur);
-  for (int64_t i = 0; i < roi.height; ++i) {
-    filter(i + 1, next);
-    const int16_t* const window[3] = {prev, cur, next};
-    column(window, dst + i * int64_t(dstStep), dstStep, oneRow, nullptr, inCache);
-    int16_t* const oldPrev = prev;
-    prev = cur;
-    cur = next;
-    next = oldPrev;
-  }
-  // All three written back, so the ring never names one row twice.
-  ring[0] = prev;
-  ring[1] = cur;
-  ring[2] = next;
+  WalkRingOfThree(
+      ring, roi.height,
+      [&](int64_t row, int16_t* d) {
+        FixedRows8uLanes(rowSlot, src + row * srcStep, &d, srcStep, oneRow, border, value);
+      },
+      [&](int64_t i, const int16_t* prev, const int16_t* cur, const int16_t* next) {
+        const int16_t* const window[3] = {prev, cur, next};
+        column(window, dst + i * int64_t(dstStep), dstStep, oneRow, nullptr, inCache);
+      });
 }
 template void RingOfThree8u<int16_t>(const uint8_t*, int, int16_t*, int, int16_t**, int, FixedColumnPass16sFn,
                                      RymSize32, int, uint8_t, int);

@@ -35,20 +35,19 @@ RYM_FIXED_ROW8U_PASS_DECL(FixedRowBoxSum5_8u16s)
 RYM_FIXED_ROW8U_PASS_DECL(FixedRowLaplace3_8u16s)
 #undef RYM_FIXED_ROW8U_PASS_DECL
 
-void FixedColumnDiff3_16s(const int16_t* const* ringRows, int16_t* dst, int dstStep, RymSize32 roi, void* work,
-                          int fitsInCache);
-void FixedColumnDeriv5_16s(const int16_t* const* ringRows, int16_t* dst, int dstStep, RymSize32 roi, void* work,
-                           int fitsInCache);
-void FixedColumnSecond5_16s(const int16_t* const* ringRows, int16_t* dst, int dstStep, RymSize32 roi, void* work,
-                            int fitsInCache);
-void FixedColumnLaplace3_16s(const int16_t* const* ringRows, int16_t* dst, int dstStep, RymSize32 roi, void* work,
-                             int fitsInCache);
-void FixedColumnBinom5Add_16s(const int16_t* const* ringRows, int16_t* dst, int dstStep, RymSize32 roi, void* work,
-                              int fitsInCache);
-void FixedColumnMean3_16s8u(const int16_t* const* ringRows, uint8_t* dst, int dstStep, RymSize32 roi, void* work,
-                            int fitsInCache);
-void FixedColumnMean5_16s8u(const int16_t* const* ringRows, uint8_t* dst, int dstStep, RymSize32 roi, void* work,
-                            int fitsInCache);
+// Column passes: name, destination type, vector entry, mode.
+#define RYM_FIXED_COLUMN8U_PASSES(X)                                                                        \
+  X(FixedColumnDiff3_16s, int16_t, FixedColumns8u16sLanes, 0)                                             \
+  X(FixedColumnDeriv5_16s, int16_t, FixedColumns8u16sLanes, 1)                                            \
+  X(FixedColumnSecond5_16s, int16_t, FixedColumns8u16sLanes, 2)                                           \
+  X(FixedColumnLaplace3_16s, int16_t, FixedColumns8u16sLanes, 3)                                          \
+  X(FixedColumnBinom5Add_16s, int16_t, FixedColumns8u16sLanes, 4)                                         \
+  X(FixedColumnMean3_16s8u, uint8_t, FixedColumns8uLanes, 0)                                              \
+  X(FixedColumnMean5_16s8u, uint8_t, FixedColumns8uLanes, 1)
+#define RYM_FIXED_COLUMN8U_PASS_DECL(NAME, DST, LANES, MODE) \
+  void NAME(const int16_t* const* ringRows, DST* dst, int dstStep, RymSize32 roi, void* work, int fitsInCache);
+RYM_FIXED_COLUMN8U_PASSES(RYM_FIXED_COLUMN8U_PASS_DECL)
+#undef RYM_FIXED_COLUMN8U_PASS_DECL
 
 // Output rows 0 .. roi.height - 1 from a ring of three row-pass rows: ring[0] holds on entry
 // the pass of the row above src; each step filters the next source row with `row` (slot

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "filter/fixed/fixed.h"
+#include "filter/fixed/ring_of_three.h"
 #include "filter/pipeline/row_edges.h"
 
 namespace rym {
@@ -39,23 +40,15 @@ int SobelCrossRowDriver_32f(const float* pSrc, int srcStep, float* pDst, int dst
     return 0;
   }
   float* scratch = static_cast<float*>(pScratch);
-  float* prev = ring[0];
-  float* cur = ring[1];
-  float* next = ring[2];
-  DifferenceRow(pSrc, scratch, w, anchor, border, borderValue, cur);
-  for (int64_t i = 0; i < rows; ++i) {
-    DifferenceRow(pSrc + (i + 1) * int64_t(srcStep), scratch, w, anchor, border, borderValue,
-                  next);
-    float* out = pDst + i * int64_t(dstStep);
-    for (int x = 0; x < w; ++x) out[x] = next[x] - prev[x];
-    float* const oldPrev = prev;
-    prev = cur;
-    cur = next;
-    next = oldPrev;
-  }
-  ring[0] = prev;
-  ring[1] = cur;
-  ring[2] = next;
+  WalkRingOfThree(
+      ring, rows,
+      [&](int64_t row, float* d) {
+        DifferenceRow(pSrc + row * int64_t(srcStep), scratch, w, anchor, border, borderValue, d);
+      },
+      [&](int64_t i, const float* prev, const float*, const float* next) {
+        float* out = pDst + i * int64_t(dstStep);
+        for (int x = 0; x < w; ++x) out[x] = next[x] - prev[x];
+      });
   return 0;
 }
 

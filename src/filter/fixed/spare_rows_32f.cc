@@ -90,8 +90,7 @@ void SymRow5Valid_32f(const float* src, float* dst, int64_t count,
 }
 
 #define RYM_TAP_ROW_DEF(K, RULE, NUM, R, TAPS)                                               \
-  void K##RULE##_32f_C1R(const float* src, float** dstRows, int64_t n, int64_t rows,          \
-                         int64_t gap, const float* pValue, TAPS taps, int64_t /*inCache*/) {  \
+  void K##RULE##_32f_C1R(RYM_TAP_ROW_PARAMS(TAPS)) {                                           \
     TapRows<R, NUM>(src, dstRows, n, rows, gap, pValue, Make##K(taps));                       \
   }
 #define RYM_TAP_ROW3_DEF(K, RULE, NUM) RYM_TAP_ROW_DEF(K, RULE, NUM, 1, const float*)

@@ -46,8 +46,7 @@ int NeighbourCentre8u(const uint8_t* src, int16_t** dstRows, int64_t n, int64_t 
 }  // namespace
 
 #define RYM_FIXED_ROW8U_DEF(K, RULE, NUM)                                                  \
-  int FixedRow##K##RULE##_8u16s_C1R(const uint8_t* src, int16_t** dstRows, int64_t n,       \
-                                    int64_t rows, int64_t gap, int64_t value) {             \
+  int FixedRow##K##RULE##_8u16s_C1R(RYM_FIXED_ROW8U_PARAMS) {                               \
     return FixedRow8u<Kind##K, NUM>(src, dstRows, n, rows, gap, value);                     \
   }
 #define RYM_FIXED_ROW8U_DEF3(K) RYM_FIXED_RULES3(RYM_FIXED_ROW8U_DEF, K)
@@ -56,9 +55,7 @@ RYM_FIXED_KINDS3_8U(RYM_FIXED_ROW8U_DEF3)
 RYM_FIXED_KINDS5(RYM_FIXED_ROW8U_DEF5)
 
 #define RYM_FIXED_PAIR8U_DEF(K, RULE, NUM)                                                 \
-  int FixedRow##K##RULE##_8u16s_C1R(const uint8_t* src, int16_t** dstRows, int64_t n,       \
-                                    int64_t rows, int64_t gap, int64_t offset,              \
-                                    int64_t value) {                                        \
+  int FixedRow##K##RULE##_8u16s_C1R(RYM_FIXED_PAIR8U_PARAMS) {                              \
     return NeighbourCentre8u<NUM>(src, dstRows, n, rows, gap, offset, value);               \
   }
 RYM_FIXED_RULES3(RYM_FIXED_PAIR8U_DEF, NeighbourCentre3)

@@ -48,18 +48,17 @@ RymResult RunLowpRowStage(int C, bool general, const int16_t* pSrc, int srcStep,
 // ---- Interior kernels (vector form for every output) ---------------------------------------
 // table: tap t as eight int16 at table + 8t, then r as eight int16; the general one-channel
 // kernel finds {r, 0, ..} and {0, r, ..} in the 32 bytes before table. n: outputs (pixels).
-void RowKernelK3_Low_16s_C1R(const int16_t* src, int16_t* dst, const int16_t* table, int64_t n);
-void RowKernelK3Sym_Low_16s_C1R(const int16_t* src, int16_t* dst, const int16_t* table,
-                                int64_t n);
-void RowKernelK3Unscaled_Low_16s_C1R(const int16_t* src, int16_t* dst, const int16_t* table,
-                                     int64_t n);
-void RowKernelK3SymUnscaled_Low_16s_C1R(const int16_t* src, int16_t* dst, const int16_t* table,
-                                        int64_t n);
-void RowKernelK5_Low_16s_C1R(const int16_t* src, int16_t* dst, const int16_t* table, int64_t n);
+// The fixed-size kernels, one signature; the general ones take K.
+#define RYM_LOWP_FIXED_KERNELS(X)                                                                \
+  X(RowKernelK3_Low_16s_C1R) X(RowKernelK3Sym_Low_16s_C1R) X(RowKernelK3Unscaled_Low_16s_C1R)    \
+  X(RowKernelK3SymUnscaled_Low_16s_C1R) X(RowKernelK5_Low_16s_C1R) X(RowKernelK3_Low_16s_C3R)    \
+  X(RowKernelK5_Low_16s_C3R)
+#define RYM_LOWP_FIXED_KERNEL(NAME) \
+  void NAME(const int16_t* src, int16_t* dst, const int16_t* table, int64_t n);
+RYM_LOWP_FIXED_KERNELS(RYM_LOWP_FIXED_KERNEL)
+#undef RYM_LOWP_FIXED_KERNEL
 void RowKernelKN_Low_16s_C1R(const int16_t* src, int16_t* dst, const int16_t* table, int64_t n,
                              int64_t K);
-void RowKernelK3_Low_16s_C3R(const int16_t* src, int16_t* dst, const int16_t* table, int64_t n);
-void RowKernelK5_Low_16s_C3R(const int16_t* src, int16_t* dst, const int16_t* table, int64_t n);
 void RowKernelKN_Low_16s_C3R(const int16_t* src, int16_t* dst, const int16_t* table, int64_t n,
                              int64_t K);
 

@@ -1,11 +1,11 @@
-// Engines of the low-precision 16s row pass: per-size drivers, row stages and the fused
-// five-tap replicate pass.
+// The low-precision 16s row pass: the plan of a stage, the kernel by which the row engine
+// (row_engine.h) runs it, the per-size drivers and the fused five-tap replicate pass.
 #include <cstring>
 
 #include "common/align.h"
 #include "common/divisor.h"
 #include "filter/pipeline/lowp_row.h"
-#include "filter/pipeline/row_walk.h"
+#include "filter/pipeline/row_engine.h"
 
 namespace rym {
 namespace {
@@ -63,36 +63,45 @@ LowpPlan PlanLowpStage(uint8_t* pBuffer, const int16_t* k, int64_t K, int diviso
   return p;
 }
 
+// The kernel of a low-precision stage for the row engine: the edge form from the exact
+// products modulo 2^32, the interior kernel of the plan.
 template <int C>
-RymResult RunLowpStage(const int16_t* pSrc, int64_t srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                       RymSize32 roi, const int16_t* k, int64_t K, int64_t a, int borderType,
-                       const int16_t* values, int divisor, bool generalC1,
-                       int64_t tableOffset) {
-  const LowpPlan plan = PlanLowpStage<C>(pBuffer, k, K, divisor, generalC1, tableOffset);
-  // The pieces start at the first even address: the buffer may sit at any byte, and the
-  // room before the tap table covers the one byte this may cost.
-  int16_t* pieces =
-      reinterpret_cast<int16_t*>(pBuffer + (reinterpret_cast<uintptr_t>(pBuffer) & 1));
-  auto ends = [&](const int16_t* window, int16_t* out, int64_t n) {
+struct LowpKernel {
+  static constexpr bool kMayMerge = false;
+  const LowpPlan& p;
+  const int16_t* k;
+  int64_t K;
+
+  void Ends(const int16_t* window, int16_t* out, int64_t n) const {
     for (int64_t x = 0; x < n; ++x) {
       const int16_t* b = window + x * C;
       for (int c = 0; c < C; ++c) {
         uint32_t sum = 0;
         for (int64_t t = 0; t < K; ++t)
           sum += uint32_t(int32_t(k[t])) * uint32_t(int32_t(b[t * C + c]));
-        out[x * C + c] = LowpEdgeForm(sum, plan.r);
+        out[x * C + c] = LowpEdgeForm(sum, p.r);
       }
     }
-  };
-  auto middle = [&](const int16_t* row, int16_t* out, int64_t n) {
-    if (plan.fixed) plan.fixed(row, out, plan.table, n);
-    else if (C == 1) RowKernelKN_Low_16s_C1R(row, out, plan.taps, n, K);
-    else RowKernelKN_Low_16s_C3R(row, out, plan.table, n, K);
-  };
-  const RowWalk<int16_t, int16_t> walk{pSrc,      srcStep,    ppDst,  roi.width,
-                                       roi.height, int32_t(K), int32_t(a), borderType,
-                                       values,    pieces,     true};
-  return WalkRows<C>(walk, ends, middle) ? rymOk : rymErrNullPointer;
+  }
+  void Middle(const int16_t* row, int16_t* out, int64_t n) const {
+    if (p.fixed) p.fixed(row, out, p.table, n);
+    else if (C == 1) RowKernelKN_Low_16s_C1R(row, out, p.taps, n, K);
+    else RowKernelKN_Low_16s_C3R(row, out, p.table, n, K);
+  }
+};
+
+template <int C>
+RymResult RunLowpStage(const int16_t* pSrc, int64_t srcStep, int16_t** ppDst, uint8_t* pBuffer,
+                       RymSize32 roi, const int16_t* k, int64_t K, int64_t a, int borderType,
+                       const int16_t* values, int divisor, bool generalC1,
+                       int64_t tableOffset) {
+  // The edge pieces start at the first even address: the buffer may sit at any byte, and
+  // the room before the tap table covers the one byte this may cost.
+  auto d = MakeRowStage<LowpPlan>(pSrc, srcStep, ppDst, roi, int(K), int(a), borderType, values,
+                                  C, pBuffer, true);
+  d.plan = PlanLowpStage<C>(pBuffer, k, K, divisor, generalC1, tableOffset);
+  return RunRows<C, int16_t, int16_t>(d, LowpKernel<C>{d.plan, k, K}) ? rymOk
+                                                                        : rymErrNullPointer;
 }
 
 }  // namespace

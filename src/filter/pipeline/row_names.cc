@@ -19,14 +19,22 @@ namespace rym {
 #define RYM_ROW_GENERAL_ARGS                                                                     \
   (pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize, anchor, borderType, borderValue,     \
    divisor)
-#define RYM_ROW_16U_ARGS(K, C, COPIES, KSIZE)                                                    \
-  (pSrc, srcStep, ppDst, roi, FloatTapBlock16u(pBuffer, pKernel, K, C, COPIES), KSIZE anchor,    \
-   borderType, borderValue, divisor, pBuffer)
-#define RYM_ROW_32F_ARGS(KSIZE)                                                                  \
-  (pSrc, srcStep, ppDst, pWork, roi, pTaps, KSIZE anchor, borderType, borderValue)
 #define RYM_ROW_KERNEL_K5_16S_ARGS (pSrcRow, pDstRow, pTapBlock, count)
-#define RYM_ROW8U_ARGS(STAGE, K, VALUES)                                                         \
-  (STAGE, pSrc, srcStep, ppDst, pBuffer, roi, pKernel, K, anchor, borderType, VALUES, divisor)
+// A stage table's runner: the stage, the call with its taps (KERNEL), K and values; the
+// per-type drivers' form converts the step from bytes to 16-bit elements.
+#define RYM_ROW_STAGE_ARGS(STAGE, KERNEL, K, VALUES)                                             \
+  (STAGE, pSrc, srcStep, ppDst, pBuffer, roi, KERNEL, K, anchor, borderType, VALUES, divisor)
+#define RYM_ROW8U_ARGS(STAGE, K, VALUES) RYM_ROW_STAGE_ARGS(STAGE, pKernel, K, VALUES)
+#define RYM_ROW_BYTES_ARGS(STAGE, KERNEL, VALUES)                                                \
+  (STAGE, pSrc, srcStep >> 1, ppDst, pBuffer, roi, KERNEL, kernelSize, anchor, borderType,       \
+   VALUES, divisor)
+// The 32f stages: the work area in place of the buffer (the per-type drivers' at its first
+// 32-byte boundary, with the step in bytes), no divisor.
+#define RYM_ROW32F_ARGS(STAGE, K, VALUES)                                                        \
+  (STAGE, pSrc, srcStep, ppDst, pWork, roi, pTaps, K, anchor, borderType, VALUES, 1)
+#define RYM_ROW32F_BYTES_ARGS(STAGE, VALUES)                                                     \
+  (STAGE, pSrc, srcStep >> 2, ppDst, AlignUp<float>(pWork, 32), roi, pTaps, kernelSize, anchor,  \
+   borderType, VALUES, 1)
 #define RYM_KSIZE kernelSize,
 
 #define RYM_ROW_THIN(R, NAME, PARAMS, ROUTINE, ARGS)                                             \
@@ -37,11 +45,6 @@ RYM_ROW_NAMES(RYM_ROW_THIN)
 // The per-size drivers' arguments; k... is the kernel size where the driver takes it.
 #define RYM_BY_SIZE_BUFFER_FIRST                                                                 \
   (pSrc, srcStep >> 1, ppDst, pBuffer, roi, pKernel, k..., anchor, borderType, borderValue, divisor)
-#define RYM_BY_SIZE_BUFFER_LAST                                                                  \
-  (pSrc, srcStep >> 1, ppDst, roi, pKernel, k..., anchor, borderType, borderValue, divisor, pBuffer)
-#define RYM_BY_SIZE_32F                                                                          \
-  (pSrc, srcStep >> 2, ppDst, AlignUp<float>(pWork, 32), roi, pTaps, k..., anchor,               \
-   borderType, borderValue)
 
 #define RYM_ROW_BY_SIZE(NAME, PARAMS, ARGS, K3, K5, KN)                                          \
   RymResult NAME PARAMS {                                                                        \

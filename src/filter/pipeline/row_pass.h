@@ -17,81 +17,42 @@
 
 namespace rym {
 
-// The per-type drivers (srcStep in bytes: RowPipe_16s_C1R .. RowPipe_32f_C3R) and the per-size
-// drivers (srcStep in elements) that only route a call to the stage of their size are
-// declared in row_names.h. The per-size drivers with work of their own:
-RymResult RowPipeK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst, uint8_t* pBuffer,
-                            RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                            int16_t borderValue, int divisor);
-RymResult RowPipeKN_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roiSize,
-                            const uint16_t* pKernel, int kernelSize, int anchor, int borderType,
-                            uint16_t borderValue, int divisor, uint8_t* pBuffer);
-RymResult RowPipeK3_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t** ppDst, RymSize32 roiSize,
-                            const uint16_t* pKernel, int anchor, int borderType,
-                            const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer);
-RymResult RowPipeKN_32f_C1R(const float* pSrc, int srcStep, float** ppDst, float* pWork,
-                            RymSize32 roiSize, const float* pTaps, int kernelSize, int anchor,
-                            int borderType, float borderValue);
+// The per-type drivers (srcStep in bytes: RowPipe_16s_C1R .. RowPipe_32f_C3R), the per-size
+// drivers (srcStep in elements) and the named 16s and 16u stages are thin wrappers, declared
+// in row_names.h.
+
+// ---- The 16s, 16u and 32f stage tables (one channel, then three; the wide form, then the
+// narrow one). Every per-type and per-size driver classifies its call once into one of
+// them, and every named stage runs its own: the table row plans the call's taps and zones,
+// the row engine follows the plan. One-channel 16s rows with five taps and three-channel
+// 16u rows with three taps take the narrow form below kRow16WideFrom pixels; the narrow
+// five-tap 16s stage stops at the first null ppDst[y] with rymErrNullPointer.
+constexpr int kRow16WideFrom = 256;
+enum class Row16sStageId : int32_t { kK3C1, kK5C1, kK5C1Narrow, kKNC1, kK3C3, kK5C3, kKNC3 };
+enum class Row16uStageId : int32_t { kK3C1, kK5C1, kKNC1, kK3C3, kK3C3Narrow, kK5C3, kKNC3 };
+enum class Row32fStageId : int32_t { kK3C1, kK5C1, kKNC1, kK3C3, kK5C3, kKNC3 };
+Row16sStageId PickRow16sStage(int kernelSize, int width, int C);
+Row16uStageId PickRow16uStage(int kernelSize, int width, int C);
+Row32fStageId PickRow32fStage(int kernelSize, int width, int C);
+// srcStep in elements; pValues: the C border values. 16s stages take the integer taps; 16u
+// stages the float tap block (tap j as 4 equal floats for one channel and the narrow
+// three-channel stage, 8 for the other three-channel stages), RowPipe16u the integer taps,
+// of which it writes that block first.
+// Id: Row16sStageId with T int16_t and Taps int16_t, Row16uStageId with T uint16_t and Taps
+// float, or Row32fStageId with T and Taps float (the taps as 32-byte blocks of eight equal
+// floats, pBuffer the work area, no divisor).
+template <typename T, typename Id, typename Taps>
+RymResult RunRowStage(Id id, const T* pSrc, int srcStep, T* const* ppDst, void* pBuffer,
+                        RymSize32 roiSize, const Taps* pTaps, int kernelSize, int anchor,
+                        int borderType, const T* pValues, int divisor);
+RymResult RowPipe16u(Row16uStageId id, const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst,
+                     uint8_t* pBuffer, RymSize32 roiSize, const uint16_t* pKernel, int kernelSize,
+                     int anchor, int borderType, const uint16_t* pValues, int divisor);
 
 // Tap j of pKernel as `copies` equal floats, block after block, where the 16u stages of
 // kernel size K and C channels find their taps in pBuffer. Returns the block.
 const float* FloatTapBlock16u(uint8_t* pBuffer, const uint16_t* pKernel, int K, int C,
                               int copies);
-
-// ---- row stages (srcStep in elements); each returns 0 ----
-int RowStageK3_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, RymSize32 roiSize,
-                       const int16_t* pKernel, int anchor, int borderType, int16_t borderValue,
-                       int divisor, uint8_t* pBuffer);
-int RowStageK5_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
-                       RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                       int16_t borderValue, int divisor);
-int RowStageKN_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
-                       RymSize32 roiSize, const int16_t* pKernel, int kernelSize, int anchor,
-                       int borderType, int16_t borderValue, int divisor);
-int RowStageK3_16s_C3R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
-                       RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                       const int16_t* pBorderValue, int divisor);
-int RowStageK5_16s_C3R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
-                       RymSize32 roiSize, const int16_t* pKernel, int anchor, int borderType,
-                       const int16_t* pBorderValue, int divisor);
-int RowStageKN_16s_C3R(const int16_t* pSrc, int srcStep, int16_t* const* ppDst, uint8_t* pBuffer,
-                       RymSize32 roiSize, const int16_t* pKernel, int kernelSize, int anchor,
-                       int borderType, const int16_t* pBorderValue, int divisor);
-// 16u stages take float tap blocks: tap j as `copies` equal floats (4: 16-byte blocks).
-int RowStageK3_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst,
-                       RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
-                       uint16_t borderValue, int divisor, uint8_t* pBuffer);
-int RowStageK5_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst,
-                       RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
-                       uint16_t borderValue, int divisor, uint8_t* pBuffer);
-int RowStageK3_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst,
-                       RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
-                       const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer);
-int RowStageK3_16u_C3R_Narrow(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst,
-                              RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
-                              const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer);
-int RowStageK5_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst,
-                       RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
-                       const uint16_t* pBorderValue, int divisor, uint8_t* pBuffer);
-int RowStageKN_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* const* ppDst,
-                       RymSize32 roiSize, const float* pTaps, int kernelSize, int anchor,
-                       int borderType, const uint16_t* pBorderValue, int divisor,
-                       uint8_t* pBuffer);
-int RowStageK3_32f_C1R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
-                       RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
-                       float borderValue);
-int RowStageK5_32f_C1R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
-                       RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
-                       float borderValue);
-int RowStageK3_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
-                       RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
-                       const float* pBorderValue);
-int RowStageK5_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
-                       RymSize32 roiSize, const float* pTaps, int anchor, int borderType,
-                       const float* pBorderValue);
-int RowStageKN_32f_C3R(const float* pSrc, int srcStep, float* const* ppDst, float* pWork,
-                       RymSize32 roiSize, const float* pTaps, int kernelSize, int anchor,
-                       int borderType, const float* pBorderValue);
 
 // ---- interior kernels: count outputs straight from a source row, output m from
 // pSrcRow[m .. m + K - 1]; nothing for a count of 0 or less ----

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/align.h"
 #include "rymcv.h"
 
 namespace rym {
@@ -74,24 +75,39 @@ struct RowZonePlan {
   int32_t n1 = 0, n2 = 0;
 };
 
-struct RowStageDesc {
+// What every row stage hands to the row engine (row_engine.h): the call's geometry, the same
+// for every element type, and the plan its kernel follows (the 16-bit and 32f chains below;
+// the 8u16s and low-precision stages carry their own). C-channel rows of the source element,
+// kernel size K, anchor a, border code and values, the edge buffer, the output rows.
+struct RowGeometry {
   const void* src = nullptr;
   ptrdiff_t srcStep = 0;         // elements
   void* const* dst = nullptr;
   int32_t w = 0, h = 0, K = 1, a = 0, code = 1, channels = 1;
-  const void* border = nullptr;  // channels values of the element type
-  void* edge = nullptr;          // edge buffer, element type
+  const void* border = nullptr;  // channels values of the source element type
+  void* edge = nullptr;          // edge buffer, source element type, aligned to it
   bool nullRowStops = false;     // a null destination row ends the call with an error
-  RowTaps taps;
-  RowZonePlan plan;
 };
 
-// The descriptor of a call's geometry: C-channel rows of T, kernel size K, anchor a, border
-// code and values, the edge buffer; the stage adds its taps and zone plan.
-template <typename T, typename B>
-RowStageDesc MakeRowStageDesc(const T* src, ptrdiff_t step, T* const* dst, RymSize32 roi, int K,
-                              int a, int code, const B* border, int channels, void* edge) {
-  RowStageDesc d;
+template <class Plan>
+struct RowStageFor : RowGeometry {
+  Plan plan;
+};
+
+// The plan of the 16-bit and 32f chains: the taps and which outputs take which chain.
+struct RowChainPlan {
+  RowTaps taps;
+  RowZonePlan zones;
+};
+using RowStageDesc = RowStageFor<RowChainPlan>;
+
+// The geometry of a call: T source element, O output element; the edge buffer starts at the
+// first element boundary of the caller's work buffer.
+template <class Plan, typename T, typename O, typename B>
+RowStageFor<Plan> MakeRowStage(const T* src, ptrdiff_t step, O* const* dst, RymSize32 roi, int K,
+                               int a, int code, const B* border, int channels, void* edge,
+                               bool nullRowStops) {
+  RowStageFor<Plan> d;
   d.src = src;
   d.srcStep = step;
   d.dst = reinterpret_cast<void* const*>(dst);
@@ -102,8 +118,18 @@ RowStageDesc MakeRowStageDesc(const T* src, ptrdiff_t step, T* const* dst, RymSi
   d.code = code;
   d.border = border;
   d.channels = channels;
-  d.edge = edge;
-  d.taps.K = K;
+  d.edge = AlignUp<T>(edge, alignof(T));
+  d.nullRowStops = nullRowStops;
+  return d;
+}
+
+// A 16-bit or 32f chain stage of that geometry; the stage adds its taps and zones.
+template <typename T, typename B>
+RowStageDesc MakeRowStageDesc(const T* src, ptrdiff_t step, T* const* dst, RymSize32 roi, int K,
+                              int a, int code, const B* border, int channels, void* edge) {
+  RowStageDesc d =
+      MakeRowStage<RowChainPlan>(src, step, dst, roi, K, a, code, border, channels, edge, false);
+  d.plan.taps.K = K;
   return d;
 }
 

@@ -1,6 +1,5 @@
-// Engines of the 8u16s row pass: the per-type and per-size drivers and the row stages.
-// Each stage builds the row's edge buffer, forms the outputs whose windows reach past an
-// end from it, and filters the interior straight from the source row.
+// The 8u16s row pass: the stage table, the plan each call is classified into once, the
+// kernel by which the row engine (row_engine.h) runs that plan, and the per-type drivers.
 #include <cmath>
 #include <cstring>
 
@@ -10,7 +9,7 @@
 #include "filter/pipeline/rows8u.h"
 #include "filter/pipeline/rows8u_internal.h"
 #include "filter/pipeline/rows8u_math.h"
-#include "filter/pipeline/row_walk.h"
+#include "filter/pipeline/row_engine.h"
 
 namespace rym {
 namespace {
@@ -83,22 +82,6 @@ NarrowTapLayout NarrowLayout(int C, int64_t K, bool general) {
   return C == 1 ? kNarrowK5C1 : K == 3 ? kNarrowK3C3 : kNarrowK5C3;
 }
 
-struct StageArgs {
-  const uint8_t* src;
-  int64_t srcStep;
-  int16_t** dst;
-  uint8_t* edge;  // where the edge buffer goes
-  int64_t width, height;
-  const int16_t* taps;  // tap j at taps[j * tapStride]
-  int64_t tapStride;
-  int64_t K, anchor;
-  int borderType;
-  const uint8_t* values;  // channel border values
-  int divisor;
-  bool checkRows;
-  const float* scaledTaps;  // kWideC3 blocks
-};
-
 // How a single output (an end of a row, or what a block form leaves) is formed.
 enum class RowSingle {
   kUnrolled,  // sizes 3 and 5 without a clamp: int32 sums of the gathered taps
@@ -107,9 +90,14 @@ enum class RowSingle {
   kExact64,   // int64 sums, saturated
 };
 
-// The choices of one call, made once: the form (a stage's form gives way to the exact one
-// where their values agree), the exact kernel's plan and the rule of single outputs.
+// The plan of one call, made once: where the taps are, the form (a stage's form gives way to
+// the exact one where their values agree), the exact kernel's plan and the rule of single
+// outputs. The row engine runs it through Row8uKernel.
 struct Row8uPlan {
+  const int16_t* taps;  // tap j at taps[j * tapStride]
+  int64_t tapStride;
+  int64_t K;
+  const float* scaledTaps;  // kWideC3 blocks
   RowForm form;
   RowExactPlan exact;
   float s;
@@ -120,15 +108,19 @@ struct Row8uPlan {
 };
 
 template <int C>
-Row8uPlan PlanRow8u(const StageArgs& g, RowForm form) {
+Row8uPlan PlanRow8u(const int16_t* taps, int64_t ts, int64_t K, const float* scaledTaps,
+                    int divisor, RowForm form) {
   Row8uPlan p;
-  const int64_t K = g.K, ts = g.tapStride;
-  p.s = FloatReciprocal(g.divisor);
-  p.exact = PlanRowExact(g.taps, ts, K, C, p.s);
+  p.taps = taps;
+  p.tapStride = ts;
+  p.K = K;
+  p.scaledTaps = scaledTaps;
+  p.s = FloatReciprocal(divisor);
+  p.exact = PlanRowExact(taps, ts, K, C, p.s);
   // With a power-of-two divisor and sums below 2^24 every product, fused step and scaling of
   // the three-channel wide forms is exact, so they give the exact form's values.
-  if (form == RowForm::kWideC3 && IsPowerOfTwoDivisor(g.divisor)) {
-    if (255 * AbsTapSum(g.taps, K, ts) < (int64_t(1) << 24)) form = RowForm::kExact;
+  if (form == RowForm::kWideC3 && IsPowerOfTwoDivisor(divisor)) {
+    if (255 * AbsTapSum(taps, K, ts) < (int64_t(1) << 24)) form = RowForm::kExact;
   }
   // The split five-tap blocks equal the exact sums when the four-tap partial sums do.
   if (form == RowForm::kSplitK5 && p.exact.splitIsExact) form = RowForm::kExact;
@@ -140,97 +132,90 @@ Row8uPlan PlanRow8u(const StageArgs& g, RowForm form) {
              : form == RowForm::kWideC3 ? RowSingle::kWide
              : p.exact.noClamp          ? RowSingle::kExact32
                                         : RowSingle::kExact64;
-  for (int64_t j = 0; j < 5; ++j) p.t5[j] = j < K ? g.taps[j * ts] : 0;
+  for (int64_t j = 0; j < 5; ++j) p.t5[j] = j < K ? taps[j * ts] : 0;
   // The pre-scaled chains cannot reach the int16 limits when 255 * sum |ks| <= 32766 (their
   // roundings add far less than one).
   p.wideInRange = false;
   if (form == RowForm::kWideC3) {
     double bound = 0;
-    for (int64_t j = 0; j < K; ++j) bound += std::fabs(double(g.scaledTaps[j]));
+    for (int64_t j = 0; j < K; ++j) bound += std::fabs(double(scaledTaps[j]));
     p.wideInRange = 255.0 * bound <= 32766.0;
   }
   p.wideKind = K == 3 ? 3 : K == 5 ? 5 : 0;
   return p;
 }
 
+// The kernel of an 8u16s stage for the row engine: C-channel pixels by the plan.
 template <int C>
-RymResult RunRowStage(const StageArgs& g, const Row8uPlan& p) {
-  const int64_t w = g.width, K = g.K, a = g.anchor;
-  const int64_t ts = g.tapStride;
-  const RowForm form = p.form;
-  const RowExactPlan& plan = p.exact;
-  const float s = p.s;
-  const bool fits = plan.fits;
-  const int32_t* t5 = p.t5;
+struct Row8uKernel {
+  static constexpr bool kMayMerge = false;
+  const Row8uPlan& p;
 
   // One output pixel from window b (C elements per pixel), by the plan's single rule.
-  auto single = [&](const uint8_t* b, int16_t* out) {
+  void Single(const uint8_t* b, int16_t* out) const {
+    const int64_t K = p.K, ts = p.tapStride;
+    const int32_t* t5 = p.t5;
     for (int c = 0; c < C; ++c) {
       const uint8_t* q = b + c;
       switch (p.single) {
         case RowSingle::kUnrolled: {
           int32_t sum = t5[0] * q[0] + t5[1] * q[C] + t5[2] * q[2 * C];
           if (K == 5) sum += t5[3] * q[3 * C] + t5[4] * q[4 * C];
-          out[c] = ScaleExactSumInRange(sum, s);
+          out[c] = ScaleExactSumInRange(sum, p.s);
           break;
         }
         case RowSingle::kWide: {
-          const float v = K == 3   ? WideSingleK3(g.taps, q, C, s)
-                          : K == 5 ? WideSingleK5(g.taps, q, C, s)
-                                   : WideSingleKN(g.taps, K, q, C, s);
+          const float v = K == 3   ? WideSingleK3(p.taps, q, C, p.s)
+                          : K == 5 ? WideSingleK5(p.taps, q, C, p.s)
+                                   : WideSingleKN(p.taps, K, q, C, p.s);
           out[c] = ClampRoundToS16(v);
           break;
         }
         case RowSingle::kExact32: {
           int32_t sum = 0;  // exact: 255 * sum |tap| < 2^31
-          for (int64_t j = 0; j < K; ++j) sum += int32_t(g.taps[j * ts]) * q[j * C];
-          out[c] = ScaleExactSumInRange(sum, s);
+          for (int64_t j = 0; j < K; ++j) sum += int32_t(p.taps[j * ts]) * q[j * C];
+          out[c] = ScaleExactSumInRange(sum, p.s);
           break;
         }
         case RowSingle::kExact64: {
           int64_t sum = 0;  // exact whatever the kernel; saturated below
-          for (int64_t j = 0; j < K; ++j) sum += int64_t(g.taps[j * ts]) * q[j * C];
-          out[c] = ScaleExactSum(sum, s);
+          for (int64_t j = 0; j < K; ++j) sum += int64_t(p.taps[j * ts]) * q[j * C];
+          out[c] = ScaleExactSum(sum, p.s);
           break;
         }
       }
     }
-  };
+  }
   // Exact interior pixels [0, n) from src into out.
-  auto exactRun = [&](const uint8_t* src, int16_t* out, int64_t n) {
+  void Exact(const uint8_t* src, int16_t* out, int64_t n) const {
     if (n <= 0) return;
-    if (fits) {
-      RowExact8u16s(src, out, n * C, plan);
+    if (p.exact.fits) {
+      RowExact8u16s(src, out, n * C, p.exact);
     } else {
-      for (int64_t i = 0; i < n; ++i) single(src + i * C, out + i * C);
+      for (int64_t i = 0; i < n; ++i) Single(src + i * C, out + i * C);
     }
-  };
-
+  }
   // Interior pixels [0, n) of a row by the form.
-  auto middle = [&](const uint8_t* row, int16_t* out, int64_t n) {
-    if (form == RowForm::kExact) {
-      exactRun(row, out, n);
-    } else if (form == RowForm::kSplitK5) {
+  void Middle(const uint8_t* row, int16_t* out, int64_t n) const {
+    if (p.form == RowForm::kExact) {
+      Exact(row, out, n);
+    } else if (p.form == RowForm::kSplitK5) {
       const int64_t blocks = 16 * (n / 16);
-      RowSplitK5_8u16s(row, out, blocks, plan);
-      exactRun(row + blocks, out + blocks, n - blocks);
+      RowSplitK5_8u16s(row, out, blocks, p.exact);
+      Exact(row + blocks, out + blocks, n - blocks);
     } else {
       // Eight-pixel blocks while at least nine interior pixels remain; kernel size 3 then
       // takes one four-pixel block when five or more remain.
       int64_t nb = n >= 9 ? 8 * ((n - 1) / 8) : 0;
-      if (K == 3 && n - nb >= 5) nb += 4;
-      RowWideBlock8u16s(row, out, nb * C, g.scaledTaps, K, p.wideKind, p.wideInRange);
-      for (int64_t i = nb; i < n; ++i) single(row + i * C, out + i * C);
+      if (p.K == 3 && n - nb >= 5) nb += 4;
+      RowWideBlock8u16s(row, out, nb * C, p.scaledTaps, p.K, p.wideKind, p.wideInRange);
+      for (int64_t i = nb; i < n; ++i) Single(row + i * C, out + i * C);
     }
-  };
-  auto ends = [&](const uint8_t* window, int16_t* out, int64_t n) {
-    for (int64_t x = 0; x < n; ++x) single(window + x * C, out + x * C);
-  };
-  const RowWalk<uint8_t, int16_t> walk{g.src,        g.srcStep,  g.dst,      int32_t(w),
-                                       int32_t(g.height), int32_t(K), int32_t(a),
-                                       g.borderType, g.values,   g.edge,     g.checkRows};
-  return WalkRows<C>(walk, ends, middle) ? rymOk : rymErrNullPointer;
-}
+  }
+  void Ends(const uint8_t* window, int16_t* out, int64_t n) const {
+    for (int64_t x = 0; x < n; ++x) Single(window + x * C, out + x * C);
+  }
+};
 
 // The narrow one-channel tap blocks: tap j eight times (16 bytes a tap), the reciprocal as
 // four f32, and for each four taps 4m .. 4m + 3 a block of them twice over.
@@ -290,10 +275,10 @@ RymResult RunStage(const Row8uStage& st, const uint8_t* pSrc, int srcStep, int16
     scaled = ks;
   }
   const int64_t tapStride = st.taps == RowTapPlace::kWideBlock ? 16 : 1;
-  const StageArgs g{pSrc,   srcStep,    ppDst,  pBuffer, roi.width,    roi.height, pKernel,
-                    tapStride, K,       anchor, borderType, values,    divisor,    st.checkRows,
-                    scaled};
-  return RunRowStage<C>(g, PlanRow8u<C>(g, st.form));
+  auto d = MakeRowStage<Row8uPlan>(pSrc, srcStep, ppDst, roi, int(K), anchor, borderType, values,
+                                   C, pBuffer, st.checkRows);
+  d.plan = PlanRow8u<C>(pKernel, tapStride, K, scaled, divisor, st.form);
+  return RunRows<C, uint8_t, int16_t>(d, Row8uKernel<C>{d.plan}) ? rymOk : rymErrNullPointer;
 }
 
 }  // namespace

@@ -13,6 +13,11 @@
 namespace rym {
 
 enum AdvOp : int32_t { kAdvOpen, kAdvClose, kAdvTophat, kAdvBlackhat, kAdvGradient };
+// The operations of an export grid: X(export name, operation, further arguments).
+#define RYM_ADV_OPS(X, ...)                                                                               \
+  X(Open, kAdvOpen __VA_OPT__(, ) __VA_ARGS__) X(Close, kAdvClose __VA_OPT__(, ) __VA_ARGS__)              \
+  X(Tophat, kAdvTophat __VA_OPT__(, ) __VA_ARGS__) X(Blackhat, kAdvBlackhat __VA_OPT__(, ) __VA_ARGS__)    \
+  X(Gradient, kAdvGradient __VA_OPT__(, ) __VA_ARGS__)
 
 // The operation a compound runs first: erosion for opening and top-hat, dilation otherwise.
 constexpr int32_t FirstPassOp(int32_t op) {

@@ -318,11 +318,7 @@ RymResult BitBorderOp(const uint8_t* pSrc, int srcStep, int srcBitOffset, uint8_
                                                     RymMorphAdvSpec* pSpec, uint8_t* pBuffer) {                  \
     return AdvInit(roiSize, pMask, maskSize, pSpec, pBuffer);                                                    \
   }                                                                                                              \
-  RYM_ADV_DEFINE_OP(Open, kAdvOpen, N, T, C)                                                                     \
-  RYM_ADV_DEFINE_OP(Close, kAdvClose, N, T, C)                                                                   \
-  RYM_ADV_DEFINE_OP(Tophat, kAdvTophat, N, T, C)                                                                 \
-  RYM_ADV_DEFINE_OP(Blackhat, kAdvBlackhat, N, T, C)                                                             \
-  RYM_ADV_DEFINE_OP(Gradient, kAdvGradient, N, T, C)
+  RYM_ADV_OPS(RYM_ADV_DEFINE_OP, N, T, C)
 RYM_MORPH_FORMS(RYM_ADV_DEFINE_EXPORTS)
 #undef RYM_ADV_DEFINE_EXPORTS
 #undef RYM_ADV_DEFINE_OP
@@ -342,11 +338,7 @@ extern "C" RYM_API RymResult rymiMorphAdvInit_1u_C1R(RymSize32 roiSize, const ui
     return BitBorderOp<Op>(pSrc, srcStep, srcBitOffset, pDst, dstStep, dstBitOffset, roiSize, borderType,        \
                            borderValue, pSpec, pBuffer);                                                         \
   }
-RYM_ADV_DEFINE_BIT_OP(Open, kAdvOpen)
-RYM_ADV_DEFINE_BIT_OP(Close, kAdvClose)
-RYM_ADV_DEFINE_BIT_OP(Tophat, kAdvTophat)
-RYM_ADV_DEFINE_BIT_OP(Blackhat, kAdvBlackhat)
-RYM_ADV_DEFINE_BIT_OP(Gradient, kAdvGradient)
+RYM_ADV_OPS(RYM_ADV_DEFINE_BIT_OP)
 #undef RYM_ADV_DEFINE_BIT_OP
 
 }  // namespace rym

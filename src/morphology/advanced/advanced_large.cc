@@ -214,14 +214,24 @@ inline bool OverLimit(const RymSize64* roi, int64_t s1, int64_t s2) {
   return roi->height >= kLimit31 || roi->width >= kLimit31 || s1 >= kLimit31 || s2 >= kLimit31;
 }
 
+// What the hats and the gradient check first, on any layout's call: the region pointer,
+// then the 31-bit limits of the size and the steps.
+template <class Call>
+RymResult CheckLimitsFirst(const Call& a) {
+  RYM_RETURN_IF(!a.roi, rymErrNullPointer);
+  RYM_RETURN_IF(OverLimit(a.roi, a.srcStep, a.dstStep), rymErrSizeOverLimit);
+  return rymOk;
+}
+
+constexpr bool IsHat(int op) { return op == kAdvTophat || op == kAdvBlackhat; }
+
 template <typename T, int C>
 RymResult LargeGradient(const LargeCall<T, C>& a) {
   using P = AdvPasses<T, C>;
   constexpr int64_t kElem = sizeof(T);
   constexpr bool kFloat = std::is_same_v<T, float>;
   constexpr bool kMultiFloat = kFloat && C > 1;
-  RYM_RETURN_IF(!a.roi, rymErrNullPointer);
-  RYM_RETURN_IF(OverLimit(a.roi, a.srcStep, a.dstStep), rymErrSizeOverLimit);
+  RYM_RETURN_IF_ERROR(CheckLimitsFirst(a));
   RYM_RETURN_IF(!a.src || !a.dst || !a.spec || !a.buffer, rymErrNullPointer);
   // The float layouts leave a missing value to their dilation pass.
   RYM_RETURN_IF(!kFloat && (a.word & 0x0F) == rymBorderConstant && !a.value, rymErrNullPointer);
@@ -256,11 +266,8 @@ RymResult LargeOp(const LargeCall<T, C>& a) {
   if constexpr (kOp == kAdvGradient) {
     return LargeGradient(a);
   } else {
-    constexpr bool kHat = kOp == kAdvTophat || kOp == kAdvBlackhat;
-    if (kHat) {
-      RYM_RETURN_IF(!a.roi, rymErrNullPointer);
-      RYM_RETURN_IF(OverLimit(a.roi, a.srcStep, a.dstStep), rymErrSizeOverLimit);
-    }
+    constexpr bool kHat = IsHat(kOp);
+    if (kHat) RYM_RETURN_IF_ERROR(CheckLimitsFirst(a));
     BorderParts parts;
     RYM_RETURN_IF_ERROR(CheckTwoPass(a.src, a.srcStep, a.dst, a.dstStep, a.roi, a.word, a.value, a.spec, a.buffer,
                                      sizeof(T), C, &parts));
@@ -278,18 +285,10 @@ RymResult LargeOp(const LargeCall<T, C>& a) {
 
 // ---- Bit images ----
 
-struct BitCall {
-  const uint8_t* src;
-  int64_t srcStep;
+// A byte-image call with the bit offsets of the first pixels.
+struct BitCall : LargeCall<uint8_t, 1> {
   int32_t srcBit;
-  uint8_t* dst;
-  int64_t dstStep;
   int32_t dstBit;
-  const RymSize64* roi;
-  int32_t word;
-  const uint8_t* value;
-  const RymMorphSpec* spec;
-  uint8_t* buffer;
 };
 
 RymResult BitPassL(int32_t op, const uint8_t* s, int64_t ss, int32_t so, uint8_t* d, int64_t ds, int32_t dof,
@@ -299,6 +298,28 @@ RymResult BitPassL(int32_t op, const uint8_t* s, int64_t ss, int32_t so, uint8_t
                             : rymiErode_1u_C1R_L(s, ss, so, d, ds, dof, roi, word, value, spec, buf);
 }
 
+// A bit call's first pixels, spec and intermediate image, once its own checks have passed;
+// then (in this order) an in-place call where refused, and a bad spec.
+struct BitSetup {
+  BitPos src, dstPos;
+  uint8_t* dst;
+  LargeSpecView view;
+  RymSize64 roi;
+  uint8_t* inter;
+};
+RymResult SetUpBitCall(const BitCall& a, bool refuseInPlace, BitSetup* s) {
+  s->src = MoveBits(a.src, a.srcBit, 0);
+  s->dstPos = MoveBits(a.dst, a.dstBit, 0);
+  s->dst = const_cast<uint8_t*>(s->dstPos.row);
+  RYM_RETURN_IF(refuseInPlace && s->src.row == s->dst, rymErrInPlace);
+  RYM_RETURN_IF(!ReadLargeSpec(a.spec, &s->view), rymErrBadSpec);
+  s->roi = *a.roi;
+  int64_t area = 0;
+  RYM_RETURN_IF_ERROR(EngineArea(s->roi, s->view.callerMask, rymElem1u, 1, &area));
+  s->inter = a.buffer + 2 * area;
+  return rymOk;
+}
+
 RymResult MorphTwoPass_1u_L(const BitCall& a, int32_t firstOp, bool hat) {
   BorderParts parts;
   RYM_RETURN_IF_ERROR(CheckTwoPass(a.src, a.srcStep, a.dst, a.dstStep, a.roi, a.word, a.value, a.spec, a.buffer, 1, 1,
@@ -306,36 +327,30 @@ RymResult MorphTwoPass_1u_L(const BitCall& a, int32_t firstOp, bool hat) {
   const int64_t w = a.roi->width, h = a.roi->height;
   // The passes refuse these before writing; the widened source start needs them sound.
   RYM_RETURN_IF(a.srcBit < 0 || a.dstBit < 0, rymErrBadSize);
-  const BitPos src = MoveBits(a.src, a.srcBit, 0), dstPos = MoveBits(a.dst, a.dstBit, 0);
-  uint8_t* dst = const_cast<uint8_t*>(dstPos.row);
-  RYM_RETURN_IF(hat && src.row == dst, rymErrInPlace);
-  LargeSpecView view;
-  RYM_RETURN_IF(!ReadLargeSpec(a.spec, &view), rymErrBadSpec);
-  const RymSize64 roi = *a.roi;
-  int64_t area = 0;
-  RYM_RETURN_IF_ERROR(EngineArea(roi, view.callerMask, rymElem1u, 1, &area));
-  uint8_t* inter = a.buffer + 2 * area;
+  BitSetup s;
+  RYM_RETURN_IF_ERROR(SetUpBitCall(a, hat, &s));
   int64_t ax, ay, mw, mh;
-  SecondMaskGeometry(view.second, true, &ax, &ay, &mw, &mh);
-  const TwoPassPlan plan = PlanTwoPass(a.word, parts, roi, ax, ay, mw, mh);
+  SecondMaskGeometry(s.view.second, true, &ax, &ay, &mw, &mh);
+  const TwoPassPlan plan = PlanTwoPass(a.word, parts, s.roi, ax, ay, mw, mh);
   // One byte of row space a pixel.
-  const int64_t interStep = plan.widened ? plan.region.width : Align32(roi.width);
-  const BitPos start = MoveBits(src.row - plan.top * a.srcStep, src.bit, -plan.left);
-  RYM_RETURN_IF_ERROR(BitPassL(firstOp, start.row, a.srcStep, start.bit, inter, interStep, 0, &plan.region,
-                               plan.word1, a.value, view.first, a.buffer));
-  const BitPos mid = MoveBits(inter + plan.top * interStep, 0, plan.left);
-  RYM_RETURN_IF_ERROR(BitPassL(OtherOp(firstOp), mid.row, interStep, mid.bit, dst, a.dstStep, dstPos.bit, &roi,
-                               plan.word2, a.value, view.second, a.buffer));
+  const int64_t interStep = plan.widened ? plan.region.width : Align32(s.roi.width);
+  const BitPos start = MoveBits(s.src.row - plan.top * a.srcStep, s.src.bit, -plan.left);
+  RYM_RETURN_IF_ERROR(BitPassL(firstOp, start.row, a.srcStep, start.bit, s.inter, interStep, 0, &plan.region,
+                               plan.word1, a.value, s.view.first, a.buffer));
+  const BitPos mid = MoveBits(s.inter + plan.top * interStep, 0, plan.left);
+  RYM_RETURN_IF_ERROR(BitPassL(OtherOp(firstOp), mid.row, interStep, mid.bit, s.dst, a.dstStep, s.dstPos.bit,
+                               &s.roi, plan.word2, a.value, s.view.second, a.buffer));
   if (hat && firstOp == kMorphErode)
-    AndNotBits(src.row, a.srcStep, src.bit, dst, a.dstStep, dstPos.bit, dst, a.dstStep, dstPos.bit, w, h);
+    AndNotBits(s.src.row, a.srcStep, s.src.bit, s.dst, a.dstStep, s.dstPos.bit, s.dst, a.dstStep, s.dstPos.bit, w,
+               h);
   if (hat && firstOp == kMorphDilate)
-    AndNotBits(dst, a.dstStep, dstPos.bit, src.row, a.srcStep, src.bit, dst, a.dstStep, dstPos.bit, w, h);
+    AndNotBits(s.dst, a.dstStep, s.dstPos.bit, s.src.row, a.srcStep, s.src.bit, s.dst, a.dstStep, s.dstPos.bit, w,
+               h);
   return rymOk;
 }
 
 RymResult BitGradient_L(const BitCall& a) {
-  RYM_RETURN_IF(!a.roi, rymErrNullPointer);
-  RYM_RETURN_IF(OverLimit(a.roi, a.srcStep, a.dstStep), rymErrSizeOverLimit);
+  RYM_RETURN_IF_ERROR(CheckLimitsFirst(a));
   RYM_RETURN_IF(!a.src || !a.dst || !a.spec || !a.buffer, rymErrNullPointer);
   RYM_RETURN_IF(a.srcBit < 0 || a.dstBit < 0, rymErrBadSize);
   RYM_RETURN_IF((a.word & 0x0F) == rymBorderConstant && !a.value, rymErrNullPointer);
@@ -345,21 +360,14 @@ RymResult BitGradient_L(const BitCall& a) {
   BorderParts parts;
   RYM_RETURN_IF_ERROR(ParseMorphBorder(a.word, &parts, rymBorderNeutral));
   RYM_RETURN_IF(parts.kind == rymBorderMirror, rymErrBadBorder);
-  const BitPos src = MoveBits(a.src, a.srcBit, 0), dstPos = MoveBits(a.dst, a.dstBit, 0);
-  uint8_t* dst = const_cast<uint8_t*>(dstPos.row);
-  RYM_RETURN_IF(src.row == dst, rymErrInPlace);
-  LargeSpecView view;
-  RYM_RETURN_IF(!ReadLargeSpec(a.spec, &view), rymErrBadSpec);
-  const RymSize64 roi = *a.roi;
-  int64_t area = 0;
-  RYM_RETURN_IF_ERROR(EngineArea(roi, view.callerMask, rymElem1u, 1, &area));
-  uint8_t* inter = a.buffer + 2 * area;
+  BitSetup s;
+  RYM_RETURN_IF_ERROR(SetUpBitCall(a, true, &s));
   const int64_t interStep = Align32(w);
-  RYM_RETURN_IF_ERROR(BitPassL(kMorphDilate, src.row, a.srcStep, src.bit, dst, a.dstStep, dstPos.bit, &roi, a.word,
-                               a.value, view.first, a.buffer));
-  RYM_RETURN_IF_ERROR(BitPassL(kMorphErode, src.row, a.srcStep, src.bit, inter, interStep, dstPos.bit, &roi, a.word,
-                               a.value, view.first, a.buffer));
-  AndNotBits(dst, a.dstStep, dstPos.bit, inter, interStep, dstPos.bit, dst, a.dstStep, dstPos.bit, w, h);
+  RYM_RETURN_IF_ERROR(BitPassL(kMorphDilate, s.src.row, a.srcStep, s.src.bit, s.dst, a.dstStep, s.dstPos.bit, &s.roi,
+                               a.word, a.value, s.view.first, a.buffer));
+  RYM_RETURN_IF_ERROR(BitPassL(kMorphErode, s.src.row, a.srcStep, s.src.bit, s.inter, interStep, s.dstPos.bit,
+                               &s.roi, a.word, a.value, s.view.first, a.buffer));
+  AndNotBits(s.dst, a.dstStep, s.dstPos.bit, s.inter, interStep, s.dstPos.bit, s.dst, a.dstStep, s.dstPos.bit, w, h);
   return rymOk;
 }
 
@@ -368,11 +376,8 @@ RymResult BitLargeOp(const BitCall& a) {
   if constexpr (kOp == kAdvGradient) {
     return BitGradient_L(a);
   } else {
-    constexpr bool kHat = kOp == kAdvTophat || kOp == kAdvBlackhat;
-    if (kHat) {
-      RYM_RETURN_IF(!a.roi, rymErrNullPointer);
-      RYM_RETURN_IF(OverLimit(a.roi, a.srcStep, a.dstStep), rymErrSizeOverLimit);
-    }
+    constexpr bool kHat = IsHat(kOp);
+    if (kHat) RYM_RETURN_IF_ERROR(CheckLimitsFirst(a));
     return MorphTwoPass_1u_L(a, FirstPassOp(kOp), kHat);
   }
 }
@@ -459,12 +464,7 @@ extern "C" RYM_API RymResult rymiMorphSetMode_L(int mode, RymMorphSpec* pSpec) {
     return LargeOp<T, C, Op>(                                                                                    \
         LargeCall<T, C>{pSrc, srcStep, pDst, dstStep, roiSize, borderType, pBorderValue, pSpec, pBuffer});       \
   }
-#define RYM_LARGE_DEFINE_EXPORTS(N, T, C, TYPE)    \
-  RYM_LARGE_DEFINE_OP(Open, kAdvOpen, N, T, C)     \
-  RYM_LARGE_DEFINE_OP(Close, kAdvClose, N, T, C)   \
-  RYM_LARGE_DEFINE_OP(Tophat, kAdvTophat, N, T, C) \
-  RYM_LARGE_DEFINE_OP(Blackhat, kAdvBlackhat, N, T, C) \
-  RYM_LARGE_DEFINE_OP(Gradient, kAdvGradient, N, T, C)
+#define RYM_LARGE_DEFINE_EXPORTS(N, T, C, TYPE) RYM_ADV_OPS(RYM_LARGE_DEFINE_OP, N, T, C)
 RYM_MORPH_FORMS(RYM_LARGE_DEFINE_EXPORTS)
 #undef RYM_LARGE_DEFINE_EXPORTS
 #undef RYM_LARGE_DEFINE_OP
@@ -474,14 +474,11 @@ RYM_MORPH_FORMS(RYM_LARGE_DEFINE_EXPORTS)
       const uint8_t* pSrc, int64_t srcStep, int srcBitOffset, uint8_t* pDst, int64_t dstStep, int dstBitOffset,  \
       const RymSize64* roiSize, int borderType, const uint8_t* pBorderValue, const RymMorphSpec* pSpec,          \
       uint8_t* pBuffer) {                                                                                        \
-    return BitLargeOp<Op>(BitCall{pSrc, srcStep, srcBitOffset, pDst, dstStep, dstBitOffset, roiSize, borderType, \
-                                  pBorderValue, pSpec, pBuffer});                                                \
+    return BitLargeOp<Op>(                                                                                      \
+        BitCall{{pSrc, srcStep, pDst, dstStep, roiSize, borderType, pBorderValue, pSpec, pBuffer}, srcBitOffset, \
+                dstBitOffset});                                                                                  \
   }
-RYM_LARGE_DEFINE_BIT_OP(Open, kAdvOpen)
-RYM_LARGE_DEFINE_BIT_OP(Close, kAdvClose)
-RYM_LARGE_DEFINE_BIT_OP(Tophat, kAdvTophat)
-RYM_LARGE_DEFINE_BIT_OP(Blackhat, kAdvBlackhat)
-RYM_LARGE_DEFINE_BIT_OP(Gradient, kAdvGradient)
+RYM_ADV_OPS(RYM_LARGE_DEFINE_BIT_OP)
 #undef RYM_LARGE_DEFINE_BIT_OP
 
 }  // namespace rym

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "features/edges/canny_border_rows.h"
@@ -114,7 +115,7 @@ float RefMagnitude(int32_t dx, int32_t dy, int norm, float low, bool product, ui
   return m;
 }
 
-enum class Row { k3x3, k3x3Last, k5x5, k5x5First, k5x5Second, k5x5NextToLast, k5x5Last, kWide3x3, kWide5x5 };
+enum class Row { k3x3, k3x3First, k3x3Last, k5x5, k5x5First, k5x5Second, k5x5NextToLast, k5x5Last, kWide3x3, kWide5x5 };
 
 struct RowSpec {
   Row row;
@@ -139,6 +140,9 @@ void RunRow(const RowSpec& s, Framed& img, int kind, int norm, int border, int v
     case Row::kWide3x3:
       (norm == rymMagnitudeL1 ? rym::CannyGradRow3x3L1_8u32f_C1R : rym::CannyGradRow3x3L2_8u32f_C1R)(
           img.At(s.y - 1, left ? -1 : 0), int(step), mag, codes, roi, kind, border, value, low);
+      break;
+    case Row::k3x3First:
+      rym::CannyGradRow3x3First_8u32f_C1R(img.At(0, 0), int(step), mag, codes, img.w, kind, norm, border, value, low);
       break;
     case Row::k3x3Last:
       rym::CannyGradRow3x3Last_8u32f_C1R(img.At(img.h - 2, 0), int(step), ring, codes, roi, kind, norm, border, value,
@@ -171,7 +175,8 @@ void RunRow(const RowSpec& s, Framed& img, int kind, int norm, int border, int v
 TEST(CannyBorderRowsTest, RowsMatchReference) {
   constexpr int kH = 7;
   const RowSpec rows[] = {
-      {Row::k3x3, 3, 3, 2, 4, 1},          {Row::k3x3Last, 3, kH - 1, kH - 2, kH - 1, 1},
+      {Row::k3x3, 3, 3, 2, 4, 1},          {Row::k3x3First, 3, 0, 0, 1, 1},
+      {Row::k3x3Last, 3, kH - 1, kH - 2, kH - 1, 1},
       {Row::k5x5, 5, 3, 1, 5, 1},          {Row::k5x5First, 5, 0, 0, 2, 1},
       {Row::k5x5Second, 5, 1, 0, 3, 1},    {Row::k5x5NextToLast, 5, kH - 2, kH - 4, kH - 1, 1},
       {Row::k5x5Last, 5, kH - 1, kH - 3, kH - 1, 1}, {Row::kWide3x3, 3, 3, 2, 4, 8},
@@ -223,6 +228,66 @@ TEST(CannyBorderRowsTest, RowsMatchReference) {
             EXPECT_EQ(codes[size_t(w) + 1], 0xEE);
             });
           }
+    }
+}
+
+// The ring's squares form of 3x3 Sobel with the L2 norm: roots of the squares up to
+// 2 * 1020^2 strictly increase, each threshold maps to the square bound that keeps the same
+// pixels, and the squares rows keep the codes and pixels of the root rows on every target.
+TEST(CannyBorderRowsTest, SquaresFormMatchesRoots) {
+  auto root = [](int64_t q) { return float(std::sqrt(double(q))); };
+  constexpr int64_t kMax = 2 * 1020 * 1020;
+  for (int64_t q = 1; q <= kMax; ++q) ASSERT_GT(root(q), root(q - 1)) << q;
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  std::vector<float> ts = {nan, -inf, -1.0f, -0.0f, 0.0f, 0.5f, 1.0f, 50.0f, 150.0f, 1442.5f, 2047.9999f, 2048.0f, inf};
+  rymtest::Rng rng(17);
+  for (int i = 0; i < 200; ++i) {
+    const float r = root(rng.Int(0, kMax));
+    ts.insert(ts.end(), {r, std::nextafter(r, 0.0f), std::nextafter(r, inf)});
+  }
+  for (float t : ts) {
+    const float bound = rym::CannySquaredThreshold(t);
+    const double center = t == t && t > 0.0f && t < 2048.0f ? double(t) * double(t) : 0.0;
+    std::vector<int64_t> qs = {0, 1, kMax};
+    for (int64_t d = -40; d <= 40; ++d) qs.push_back(int64_t(center) + d);
+    for (int64_t q : qs) {
+      if (q < 0 || q > kMax) continue;
+      EXPECT_EQ(root(q) > t, float(q) > bound) << "t " << t << " q " << q;
+    }
+  }
+  const rym::CannyRingNorm sobel = rym::MakeCannyRingNorm(2, rymMask3x3, rymMagnitudeL2, 50.0f, 150.0f);
+  EXPECT_EQ(sobel.norm, rym::kCannyNormSquares);
+  EXPECT_EQ(sobel.low, 2500.0f);
+  EXPECT_EQ(sobel.high, 22500.0f);
+  for (const auto& [kind, mask, norm] : {std::tuple{5, rymMask3x3, rymMagnitudeL2}, {2, rymMask5x5, rymMagnitudeL2},
+                                         {2, rymMask3x3, rymMagnitudeL1}})
+    EXPECT_EQ(rym::MakeCannyRingNorm(kind, mask, norm, 50.0f, 150.0f).norm, norm);
+  // Rows: thresholds at roots that occur, made-up and in-memory sides, groups and tails.
+  for (int w : {8, 9, 17, 70})
+    for (int border : {0x01, 0x06, 0xF0, 0x41}) {
+      Framed img(w, 3);
+      for (auto& p : img.px) p = rng.Int(0, 2) == 0 ? uint8_t(rng.Int(0, 255)) : uint8_t(rng.Int(95, 115));
+      const bool left = border & rymBorderLeftInMemory;
+      const uint8_t* src = img.At(0, left ? -1 : 0);
+      std::vector<float> roots(size_t(w) + 2), squares(size_t(w) + 2, -7.0f);
+      std::vector<uint8_t> rootCodes(size_t(w), 0), codes(size_t(w) + 2, 0xEE);
+      rym::CannyGradRow3x3L2_8u32f_C1R(src, int(img.step), roots.data(), rootCodes.data(), {w, 3}, 2, border, 9, 0.0f);
+      const float low = roots[size_t(rng.Int(0, w - 1))];
+      rym::CannyGradRow3x3L2_8u32f_C1R(src, int(img.step), roots.data(), rootCodes.data(), {w, 3}, 2, border, 9, low);
+      rymtest::ForEachTarget([&](const std::string& target) {
+        rym::CannyGradRow3x3Squares_8u32f_C1R(src, int(img.step), squares.data() + 1, codes.data() + 1, {w, 3}, 2,
+                                              border, 9, rym::CannySquaredThreshold(low));
+        for (int x = 0; x < w; ++x) {
+          const float q = squares[size_t(x) + 1];
+          ASSERT_EQ(q == 0.0f ? 0.0f : root(int64_t(q)), roots[size_t(x)]) << w << " " << border << " x" << x
+                                                                             << " " << target;
+          ASSERT_EQ(codes[size_t(x) + 1], rootCodes[size_t(x)]) << w << " " << border << " x" << x << " " << target;
+        }
+        EXPECT_EQ(squares[0], -7.0f);
+        EXPECT_EQ(squares[size_t(w) + 1], -7.0f);
+        EXPECT_EQ(codes[0], 0xEE);
+        EXPECT_EQ(codes[size_t(w) + 1], 0xEE);
+      });
     }
 }
 
@@ -340,6 +405,11 @@ TEST(CannyBorderRowsTest, SuppressionMatchesReference) {
       // Few distinct values: ties are common.
       for (int x = 1; x <= w; ++x) r[size_t(x)] = rng.Int(0, 2) == 0 ? 0.0f : float(rng.Int(1, 6) * 10);
     }
+    // Odd widths: the middle row flat in every third run of eight columns (groups with nothing
+    // to suppress beside ones with work).
+    if (w % 2 == 1)
+      for (int x = 1; x <= w; ++x)
+        if ((x - 1) / 8 % 3 == 1) rows[1][size_t(x)] = 0.0f;
     std::vector<uint8_t> in(static_cast<size_t>(w));
     for (auto& c : in) c = uint8_t(rng.Int(1, 4));
     float* ring[3] = {rows[0].data() + 1, rows[1].data() + 1, rows[2].data() + 1};

@@ -164,6 +164,8 @@ TEST(CannyBorderTest, WideImagesOnEveryTarget) {
       {5, rymMask3x3, 0x06, 7, rymMagnitudeL2, 300.0f, 1200.0f},
       {2, rymMask5x5, 0x01, 0, rymMagnitudeL2, 400.0f, 1500.0f},
       {2, rymMask3x3, 0x96, 40, rymMagnitudeL1, 60.0f, 200.0f},
+      // Thresholds that are roots of squares the images hold.
+      {2, rymMask3x3, 0x06, 9, rymMagnitudeL2, 70.710678f, 268.328156f},
   };
   for (const auto& [w, h] : {std::pair{1100, 12}, std::pair{67, 30}, std::pair{40, 9}}) {
     Framed img(w, h);

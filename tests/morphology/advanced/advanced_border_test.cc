@@ -15,14 +15,7 @@
 
 namespace {
 
-using advtest::AdvApi;
-using advtest::Op;
-using advtest::Plane;
-using morphtest::Canvas;
-using morphtest::Reach;
-using morphtest::Target;
-
-using morphtest::MaskCase;
+using namespace advtest::names;
 
 std::vector<MaskCase> Masks() {
   return {
@@ -36,8 +29,6 @@ std::vector<MaskCase> Masks() {
 
 const int kWords[] = {0x01, 0x03, 0x05, 0x06, 0xF0, 0x16, 0xA3, 0x1F1};
 const RymSize32 kRegions[] = {{19, 7}, {70, 5}, {1, 1}, {3, 9}};
-
-inline bool RuleOk(int kind) { return kind == 1 || kind == 3 || kind == 5 || kind == 6; }
 
 // The expected result of an op over the region, from the plain passes.
 template <typename T>
@@ -83,23 +74,18 @@ struct Runner {
     const std::vector<T> want =
         Expected<T>(op, advtest::FromCanvas(src, roi.width, roi.height, C, reach), roi.width, roi.height, m, word,
                     value);
-    std::vector<uint8_t> bytes(want.size() * sizeof(T));
-    std::memcpy(bytes.data(), want.data(), bytes.size());
-    EXPECT_EQ(dst.Bytes(), bytes) << what;
+    advtest::ExpectPixels(dst, want, what);
   }
   static void Sweep() {
     const auto masks = Masks();
-    rymtest::ForEachTarget([&](const std::string& target) {
-      uint64_t seed = 1;
-      for (Op op : advtest::kOps)
-        for (size_t mi = 0; mi < masks.size(); ++mi)
-          for (size_t wi = 0; wi < std::size(kWords); ++wi) {
-            const int word = kWords[wi];
-            // The gradient takes words up to 0xFF and no neutral rule.
-            if (op == advtest::kGradient && (word > 0xFF || (word & 15) == 5)) continue;
-            Run(op, kRegions[(mi + wi) % std::size(kRegions)], masks[mi], word, seed++, target);
-          }
-    });
+    advtest::SweepCases(masks.size(), std::size(kWords),
+                        [&](Op op, size_t mi, size_t wi, uint64_t seed, const std::string& target) {
+                          const int word = kWords[wi];
+                          // The gradient takes words up to 0xFF and no neutral rule.
+                          if (op == advtest::kGradient && (word > 0xFF || (word & 15) == 5)) return false;
+                          Run(op, kRegions[(mi + wi) % std::size(kRegions)], masks[mi], word, seed, target);
+                          return true;
+                        });
   }
 };
 

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <type_traits>
 #include <vector>
 
 #include "morphology/dilate_erode/morph_harness.h"
 #include "rymcv.h"
+#include "support/targets.h"
 
 namespace advtest {
 
@@ -201,6 +203,31 @@ std::vector<T> FinishHat(Op op, const Plane<T>& src, const Plane<T>& res, bool r
   return out;
 }
 
+// The destination holds exactly these pixels.
+template <typename T>
+void ExpectPixels(const morphtest::Target<T>& dst, const std::vector<T>& px, const std::string& what) {
+  std::vector<uint8_t> bytes(px.size() * sizeof(T));
+  std::memcpy(bytes.data(), px.data(), bytes.size());
+  EXPECT_EQ(dst.Bytes(), bytes) << what;
+}
+
+// The reference sweep: on every dispatch target, run(op, mask index, word index, seed, target)
+// for every op, mask and word; a run that returns true has taken the seed, and the next run
+// gets the next one (seeds start at 1 on each target).
+template <typename Run>
+void SweepCases(size_t masks, size_t words, Run&& run) {
+  rymtest::ForEachTarget([&](const std::string& target) {
+    uint64_t seed = 1;
+    for (Op op : kOps)
+      for (size_t mi = 0; mi < masks; ++mi)
+        for (size_t wi = 0; wi < words; ++wi)
+          if (run(op, mi, wi, seed, target)) ++seed;
+  });
+}
+
+// Border rules a pass takes with any side flags.
+inline bool RuleOk(int kind) { return kind == 1 || kind == 3 || kind == 5 || kind == 6; }
+
 // ---- Bit images ----
 
 inline bool GetBit(const uint8_t* row, int64_t pos) { return (row[pos >> 3] >> (pos & 7)) & 1; }
@@ -208,5 +235,17 @@ inline void PutBit(uint8_t* row, int64_t pos, bool v) {
   const uint8_t m = uint8_t(1u << (pos & 7));
   row[pos >> 3] = v ? uint8_t(row[pos >> 3] | m) : uint8_t(row[pos >> 3] & ~m);
 }
+
+// The names both compound tests use unqualified.
+namespace names {
+using advtest::AdvApi;
+using advtest::Op;
+using advtest::Plane;
+using advtest::RuleOk;
+using morphtest::Canvas;
+using morphtest::MaskCase;
+using morphtest::Reach;
+using morphtest::Target;
+}  // namespace names
 
 }  // namespace advtest

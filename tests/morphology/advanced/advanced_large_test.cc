@@ -15,14 +15,7 @@
 
 namespace {
 
-using advtest::AdvApi;
-using advtest::Op;
-using advtest::Plane;
-using morphtest::Canvas;
-using morphtest::Reach;
-using morphtest::Target;
-
-using morphtest::MaskCase;
+using namespace advtest::names;
 
 std::vector<MaskCase> Masks() {
   return {
@@ -35,8 +28,6 @@ std::vector<MaskCase> Masks() {
 
 const int kWords[] = {0x01, 0x03, 0x05, 0x06, 0x41, 0xF0, 0xF2, 0x106, 0x1F0, 0xA3, 0x56, 0xF5};
 const RymSize32 kRegions[] = {{17, 6}, {66, 4}, {1, 1}, {2, 7}};
-
-inline bool RuleOk(int kind) { return kind == 1 || kind == 3 || kind == 5 || kind == 6; }
 
 template <typename T>
 constexpr int TypeOf() { return morphtest::ElemTypeOf<T>(); }
@@ -139,22 +130,16 @@ struct Runner {
       EXPECT_EQ(dst.Bytes(), Target<T>(roi32.width, roi32.height, C).Bytes()) << what;
       return;
     }
-    const std::vector<T> px = want.pixels(src);
-    std::vector<uint8_t> bytes(px.size() * sizeof(T));
-    std::memcpy(bytes.data(), px.data(), bytes.size());
-    EXPECT_EQ(dst.Bytes(), bytes) << what;
+    advtest::ExpectPixels(dst, want.pixels(src), what);
   }
   static void Sweep() {
     const auto masks = Masks();
-    rymtest::ForEachTarget([&](const std::string& target) {
-      uint64_t seed = 1;
-      for (Op op : advtest::kOps)
-        for (size_t mi = 0; mi < masks.size(); ++mi)
-          for (size_t wi = 0; wi < std::size(kWords); ++wi) {
-            Run(op, kRegions[(mi + wi) % std::size(kRegions)], masks[mi], kWords[wi], int(seed & 1), seed, target);
-            ++seed;
-          }
-    });
+    advtest::SweepCases(masks.size(), std::size(kWords),
+                        [&](Op op, size_t mi, size_t wi, uint64_t seed, const std::string& target) {
+                          Run(op, kRegions[(mi + wi) % std::size(kRegions)], masks[mi], kWords[wi], int(seed & 1),
+                              seed, target);
+                          return true;
+                        });
   }
 };
 
