@@ -1206,6 +1206,7 @@ RYM_API RymResult rymiCannyGetSize_L(const RymSize64* pRoiSize, int64_t* pBuffer
  *   rymErrBadArgument  filterKind other than 2 and 5; norm other than 2 and 4; lowThresh
  *                      negative or NaN, then above highThresh (or highThresh NaN);
  *   rymErrBadBorder    a code above 0xFF, or a rule other than 1 and 6 (but 0xF0);
+ *   rymErrSizeOverLimit the size rymiCannyBorderGetSize reports would not fit an int;
  *   rymErrBadStep      an image smaller than the mask (not every side in memory), or one of
  *                      three rows or fewer, with srcStep below 1 (from the copy or filter);
  *   rymOk. */

@@ -13,6 +13,7 @@ namespace rym {
 HWY_EXPORT(BorderRowFillPattern);
 HWY_EXPORT(BorderRowStreamPattern);
 HWY_EXPORT(BorderRowReversePixels);
+HWY_EXPORT(BorderBandRows);
 
 void BorderFillPattern(uint8_t* dst, size_t n, const uint8_t* pattern, size_t phase, size_t cycle) {
   HWY_DYNAMIC_DISPATCH(BorderRowFillPattern)(dst, n, pattern, phase, cycle);
@@ -23,5 +24,6 @@ void BorderStreamPattern(uint8_t* dst, size_t blocks, const uint8_t* pattern, si
 void BorderReversePixels(uint8_t* dst, const uint8_t* last, size_t count, int pixelBytes) {
   HWY_DYNAMIC_DISPATCH(BorderRowReversePixels)(dst, last, count, pixelBytes);
 }
+void BorderBuildBand(const BorderBand& band) { HWY_DYNAMIC_DISPATCH(BorderBandRows)(band); }
 }  // namespace rym
 #endif

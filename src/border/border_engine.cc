@@ -110,6 +110,24 @@ inline void MirrorBorderRowsFromBand(uint8_t* dst, int32_t step, const Geometry&
   }
 }
 
+// The memory a call reads and the memory it writes do not meet: the band kernel copies
+// rows forwards by whole vectors, which overlapping rows would not survive.
+bool Disjoint(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, const Geometry& g, int P) {
+  const uintptr_t s = reinterpret_cast<uintptr_t>(src), d = reinterpret_cast<uintptr_t>(dst);
+  const uintptr_t sEnd = s + uintptr_t((g.srcH - 1) * int64_t(srcStep) + g.srcW * P);
+  const uintptr_t dEnd = d + uintptr_t((g.dstH - 1) * int64_t(dstStep) + g.dstW * P);
+  return sEnd <= d || dEnd <= s;
+}
+
+// A band of all the call's destination rows; the caller sets what its rules need more.
+BorderBand Band(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, const Geometry& g, int P,
+                BandSides sides, BandRows rule, void (*copyLong)(uint8_t*, const uint8_t*, int64_t)) {
+  return BorderBand{.dst = dst, .dstStep = dstStep, .src = src, .srcStep = srcStep, .rows = g.dstH,
+                    .srcW = g.srcW, .srcH = g.srcH, .left = g.left, .right = g.right, .top = g.top, .phase = 0,
+                    .pixelBytes = P, .sides = sides, .rowRule = rule, .pattern = nullptr, .cycle = 0,
+                    .copyLong = copyLong};
+}
+
 template <typename T, int C>
 constexpr bool kUsesRegionFill =
     (std::is_same_v<T, uint16_t> && (C == 3 || C == 4)) || (std::is_same_v<T, float> && C == 3);
@@ -146,11 +164,20 @@ RymResult ConstBorderEngine(const T* pSrc, int32_t srcStep, RymSize32 srcSize, T
   const PixelPattern pat(pValue, P);
 
   FillBorderRows<T, C>(pValue, dst, dstStep, g.dstW, g.top, pat);
-  for (int64_t y = 0; y < g.srcH; ++y) {
-    uint8_t* d = RowAt(dst, dstStep, g.top + y);
-    FillPixels<P>(d, pat, g.left);
-    CopyBytesSmall(d + g.left * P, RowAt(src, srcStep, y), g.srcW * P);
-    FillPixels<P>(d + (g.left + g.srcW) * P, pat, g.right);
+  if (Disjoint(src, srcStep, dst, dstStep, g, P)) {
+    BorderBand band = Band(src, srcStep, RowAt(dst, dstStep, g.top), dstStep, g, P, BandSides::kPattern,
+                           BandRows::kDirect, CopyBytesSmall);
+    band.rows = g.srcH;
+    band.pattern = pat.bytes;
+    band.cycle = pat.cycle;
+    BorderBuildBand(band);
+  } else {
+    for (int64_t y = 0; y < g.srcH; ++y) {
+      uint8_t* d = RowAt(dst, dstStep, g.top + y);
+      FillPixels<P>(d, pat, g.left);
+      CopyBytesSmall(d + g.left * P, RowAt(src, srcStep, y), g.srcW * P);
+      FillPixels<P>(d + (g.left + g.srcW) * P, pat, g.right);
+    }
   }
   FillBorderRows<T, C>(pValue, RowAt(dst, dstStep, g.top + g.srcH), dstStep, g.dstW, g.bottom, pat);
   return rymOk;
@@ -173,8 +200,11 @@ RymResult ReplicateBorderEngine(const T* pSrc, int32_t srcStep, RymSize32 srcSiz
     FillPixels<P>(d + (g.left + g.srcW) * P, s + (g.srcW - 1) * P, g.right);
   };
 
-  if constexpr (std::is_same_v<T, uint8_t> && C == 1) {
-    // Every row built from its source row; no destination row is read back.
+  if (Disjoint(src, srcStep, dst, dstStep, g, P)) {
+    // Every row built from its source row in one band; no destination row is read back.
+    BorderBuildBand(Band(src, srcStep, dst, dstStep, g, P, BandSides::kReplicate, BandRows::kReplicate,
+                         CopyBytesSmall));
+  } else if constexpr (std::is_same_v<T, uint8_t> && C == 1) {
     for (int64_t y = 0; y < g.dstH; ++y) {
       build(RowAt(dst, dstStep, y), RowAt(src, srcStep, ReplicateIndex(y - g.top, g.srcH)));
     }
@@ -227,7 +257,13 @@ RymResult MirrorBorderEngine(const T* pSrc, int32_t srcStep, RymSize32 srcSize, 
     MirrorWalk<P>(d + (g.left + g.srcW) * P, s, ax, kRight, g.right);
   };
 
-  if (g.top < g.srcH && g.bottom < g.srcH && !(std::is_same_v<T, uint8_t> && C == 1)) {
+  const bool oneRunSides = (g.left == 0 && g.right == 0) || (g.left < g.srcW && g.right < g.srcW);
+  if (oneRunSides && Disjoint(src, srcStep, dst, dstStep, g, P)) {
+    // Each side one reversed run: every row from its source row in one band.
+    BorderBand band = Band(src, srcStep, dst, dstStep, g, P, BandSides::kMirror, BandRows::kMirror, CopyBytesLarge);
+    band.phase = ay.PhaseBefore(g.top);
+    BorderBuildBand(band);
+  } else if (g.top < g.srcH && g.bottom < g.srcH && !(std::is_same_v<T, uint8_t> && C == 1)) {
     // Every top and bottom row mirrors a band row: build the band, then copy rows. One-byte
     // pixels build every row from its source row instead, as the replicate rule does.
     for (int64_t i = 0; i < g.srcH; ++i) build(RowAt(dst, dstStep, g.top + i), RowAt(src, srcStep, i));

@@ -12,6 +12,11 @@
 
 #include <cstring>
 
+#include "border/border_kernels.h"
+#include "common/border_index.h"
+#include "core/bulk_kernels-inl.h"
+#include "core/memory.h"
+
 HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
@@ -110,6 +115,82 @@ inline void BorderRowReversePixels(uint8_t* dst, const uint8_t* last, size_t cou
       for (size_t i = 0; i < count; ++i) std::memcpy(dst + i * p, last - i * p, p);
       return;
     }
+  }
+}
+
+// The middle of a band row: short runs by overlapping words, long ones by the band's long
+// copy, the others by one unaligned vector, the forward vector copy of whole vectors from
+// the next destination vector boundary on, and the run's last vector (stores that straddle
+// cache lines cost more than loads).
+inline void BandCopyRow(uint8_t* dst, const uint8_t* src, size_t n, const BorderBand& band) {
+  if (n <= 64) {
+    CopyShort(dst, src, n);
+  } else if (n >= size_t(kCopyLargeFrom)) {
+    band.copyLong(dst, src, int64_t(n));
+  } else {
+    const hn::ScalableTag<uint8_t> d;
+    const size_t N = hn::Lanes(d);  // at most 64 < n
+    const size_t head = (N - reinterpret_cast<uintptr_t>(dst) % N) % N;
+    hn::StoreU(hn::LoadU(d, src), d, dst);
+    CopyForward(dst + head, src + head, (n - head) / N * N);
+    hn::StoreU(hn::LoadU(d, src + n - N), d, dst + n - N);
+  }
+}
+
+template <int P>
+void BandBuildRows(const BorderBand& b) {
+  const auto longFill = [](uint8_t* dst, size_t n, const uint8_t* pattern, size_t phase, size_t cycle) {
+    BorderRowFillPattern(dst, n, pattern, phase, cycle);
+  };
+  const auto longReverse = [](uint8_t* dst, const uint8_t* last, size_t count, int pixelBytes) {
+    BorderRowReversePixels(dst, last, count, pixelBytes);
+  };
+  // One side of `count` pixels at `at`: the pattern, source pixel `edge` repeated, or the
+  // source pixels from `mirrorFrom` down.
+  const auto side = [&](uint8_t* at, const uint8_t* s, int64_t count, int64_t edge, int64_t mirrorFrom) {
+    if (count <= 0) return;
+    const size_t n = size_t(count) * P;
+    if (b.sides == BandSides::kPattern) {
+      if (n <= 64) {
+        CopyShort(at, b.pattern, n);
+      } else {
+        longFill(at, n, b.pattern, 0, b.cycle);
+      }
+    } else if (b.sides == BandSides::kReplicate) {
+      FillPixelsWith<P>(at, s + edge * P, count, longFill);
+    } else {
+      ReversePixelsWith<P>(at, s + mirrorFrom * P, count, longReverse);
+    }
+  };
+  const size_t leftBytes = size_t(b.left) * P, midBytes = size_t(b.srcW) * P;
+  const int64_t period = MirrorPeriod(b.srcH);
+  int64_t k = b.phase;
+  for (int64_t y = 0; y < b.rows; ++y) {
+    int64_t sy = y;
+    if (b.rowRule == BandRows::kReplicate) {
+      sy = ReplicateIndex(y - b.top, b.srcH);
+    } else if (b.rowRule == BandRows::kMirror) {
+      sy = MirrorPhaseIndex(k, b.srcH);
+      k = (period == 0 || k + 1 == period) ? 0 : k + 1;
+    }
+    const uint8_t* s = b.src + int64_t(b.srcStep) * sy;
+    uint8_t* d = b.dst + int64_t(b.dstStep) * y;
+    side(d, s, b.left, 0, b.left);
+    BandCopyRow(d + leftBytes, s, midBytes, b);
+    side(d + leftBytes + midBytes, s, b.right, b.srcW - 1, b.srcW - 2);
+  }
+}
+
+inline void BorderBandRows(const BorderBand& band) {
+  switch (band.pixelBytes) {
+    case 1: return BandBuildRows<1>(band);
+    case 2: return BandBuildRows<2>(band);
+    case 3: return BandBuildRows<3>(band);
+    case 4: return BandBuildRows<4>(band);
+    case 6: return BandBuildRows<6>(band);
+    case 8: return BandBuildRows<8>(band);
+    case 12: return BandBuildRows<12>(band);
+    default: return BandBuildRows<16>(band);
   }
 }
 

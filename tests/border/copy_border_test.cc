@@ -369,6 +369,23 @@ TEST(CopyBorder, ContiguousUnalignedPlainCopyWritesNothingElse) {
   }
 }
 
+// Rows of 32 KiB and more go through the long row copies inside the band of rows.
+TEST(CopyBorder, LongRowsMatchTheReferenceOnEveryTarget) {
+  rymtest::Rng rng(18);
+  for (const Form& f : Forms()) {
+    const Geo g{(32768 + 100) / f.pixel() + 1, 3, 2, 5, 3, 2};
+    GuardedImage<uint8_t> src = MakeSource(f, g, rng, 1, 3);
+    const Bytes value = RandomValue(f, rng);
+    const Bytes expected = Reference(f, g, src, value);
+    rymtest::ForEachTarget([&](const std::string& target) {
+      SCOPED_TRACE(std::string(f.name) + " on " + target);
+      const Outcome out = RunOutOfPlace(f, g, src, value, 2, 1);
+      EXPECT_EQ(out.status, rymOk);
+      EXPECT_TRUE(out.pixels == expected && out.guards);
+    });
+  }
+}
+
 // The 8u one-channel replicate form builds its rows differently from the others: source
 // rows of 1 to 200 bytes at every offset modulo 16, out of place and in place.
 TEST(ReplicateBorder, OneChannelBytesAtEverySourceOffset) {

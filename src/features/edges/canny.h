@@ -125,4 +125,84 @@ uint64_t* CannyTraceScratch(S* stack, int64_t width, int64_t height, uint64_t* l
 // Destination rows from the map: 255 at edges, 0 elsewhere.
 void CannyWriteEdges(const uint8_t* map, int64_t width, int64_t height, uint8_t* dst, int64_t dstStep);
 
+// Hysteresis on bit planes, 64 columns a word: as each row becomes final its candidates and
+// strong pixels become bits, and the runs of candidates holding a strong pixel or touching an
+// edge of the row above become edges; the row above is flagged when a new edge touches an open
+// candidate there. Then passes up and down the planes visit only flagged rows and the rows
+// their changes reach, until none is flagged, and the edges are written from the planes: no
+// map row is read twice and the planes (a quarter of the map) stay in cache. Should the passes
+// take too long (paths that turn up and down many times), the edges go into the map and a walk
+// from every open candidate beside an edge ends the work. Rows too narrow for the planes'
+// words take the trace below at once.
+// Words of a row awaiting a grow: open candidates there touch edges of the row below (`up`)
+// or above (`down`); none when lo > hi.
+struct CannyPending {
+  int32_t lo, hi;
+};
+struct CannyPlanes {
+  int64_t width, height, words;  // words a row
+  uint64_t* cand;                // candidate bits of each row (none past the width)
+  uint64_t* edges;               // edge bits
+  uint64_t* scratch;             // two rows of words
+  CannyPending* up;              // of each row
+  CannyPending* down;
+  int64_t flagged;               // pending entries not empty
+};
+// The planes in `bytes` bytes at `area`; false when they do not fit.
+bool CarveCannyPlanes(uint8_t* area, int64_t bytes, int64_t width, int64_t height, CannyPlanes* planes);
+// Row `row`, once final (map row entered at pixel 0; rows traced in order from 0).
+void CannyTraceRowBits(const uint8_t* mapRow, CannyPlanes* planes, int64_t row);
+// The passes; false when they stopped unfinished (the edge planes then hold a part of the
+// edges, every one of them right).
+bool CannySettlePlanes(CannyPlanes* planes);
+// Destination rows from the edge planes: 255 at edges, 0 elsewhere.
+void CannyWriteEdgeBits(const CannyPlanes* planes, uint8_t* dst, int64_t dstStep);
+// The end of an unfinished settle: marks the plane edges in the map, then walks from every
+// open candidate beside an edge (the planes' room then serves as the stack).
+void CannyFinishInMap32(uint8_t* map, const CannyPlanes* planes, uint32_t* stack);
+void CannyFinishInMap64(uint8_t* map, const CannyPlanes* planes, int64_t* stack);
+inline void CannyFinishInMap(uint8_t* map, const CannyPlanes* planes, uint32_t* stack) {
+  CannyFinishInMap32(map, planes, stack);
+}
+inline void CannyFinishInMap(uint8_t* map, const CannyPlanes* planes, int64_t* stack) {
+  CannyFinishInMap64(map, planes, stack);
+}
+
+// The whole hysteresis of a detector: Row(r) for r = 0 .. H-1 as each becomes final, then
+// Write. `area` (`bytes` long) is the trace stack's room: W * H entries of S and the map-based
+// trace's scratch after them.
+template <typename S>
+class CannyHysteresis {
+ public:
+  CannyHysteresis(uint8_t* map, int64_t width, int64_t height, uint8_t* area, int64_t bytes)
+      : map_(map), width_(width), height_(height), stack_(reinterpret_cast<S*>(area)) {
+    usePlanes_ = CarveCannyPlanes(area, bytes, width, height, &planes_);
+    if (!usePlanes_) bits_ = CannyTraceScratch(stack_, width, height, local_);
+  }
+  void Row(int64_t r) {
+    if (usePlanes_) {
+      CannyTraceRowBits(map_ + (r + 1) * (width_ + 2) + 1, &planes_, r);
+    } else {
+      CannyTraceRow(map_, width_, r, stack_, bits_);
+    }
+  }
+  void Write(uint8_t* dst, int64_t dstStep) {
+    if (usePlanes_ && CannySettlePlanes(&planes_)) {
+      CannyWriteEdgeBits(&planes_, dst, dstStep);
+      return;
+    }
+    if (usePlanes_) CannyFinishInMap(map_, &planes_, stack_);
+    CannyWriteEdges(map_, width_, height_, dst, dstStep);
+  }
+
+ private:
+  uint8_t* map_;
+  int64_t width_, height_;
+  S* stack_;
+  bool usePlanes_;
+  CannyPlanes planes_;
+  uint64_t local_[kCannyLocalTraceWords];
+  uint64_t* bits_ = nullptr;
+};
+
 }  // namespace rym

@@ -102,12 +102,10 @@ class RowRoad {
         w_(c.roi.width),
         h_(c.roi.height),
         n_(MakeCannyRingNorm(c.filterKind, c.mask, c.norm, c.low, c.high)),
-        map_(base) {
+        map_(base),
+        // The trace's W * H entries and scratch fit the a >= (W+2)(H+2) entries of the stack.
+        trace_(base, w_, h_, base + l.stackOffset, 4 * l.a) {
     for (int i = 0; i < 4; ++i) slot_[i] = reinterpret_cast<float*>(base + l.ringOffset + 4 + 4 * i * (w_ + 2)) + 1;
-    // Map offsets of the trace: its W * H entries and the scratch fit the a >= (W+2)(H+2)
-    // entries of the stack.
-    trace_ = reinterpret_cast<uint32_t*>(base + l.stackOffset);
-    bits_ = CannyTraceScratch(trace_, w_, h_, local_);
     Zero_8u_Kernel(base, l.stackOffset);
   }
 
@@ -150,7 +148,7 @@ class RowRoad {
       SuppressAndRotate(r);
       Zero_8u_Kernel(reinterpret_cast<uint8_t*>(slot_[2] - 1), 4 * (w_ + 2));
     }
-    CannyWriteEdges(map_, w_, h_, c_.dst, c_.dstStep);
+    trace_.Write(c_.dst, c_.dstStep);
   }
 
  private:
@@ -185,7 +183,7 @@ class RowRoad {
     static constexpr int32_t kOffsets[5] = {0, 0, 1, 0, -1};
     static_assert(kCannyStrongSurvivor == kCannyStrong && kCannySurvivor == kCannyCandidate);
     CannyNonMaxRowMarked_32f8u_C1R(slot_, Codes(r), int32_t(w_), n_.high, kOffsets);
-    CannyTraceRow(map_, w_, r, trace_, bits_);
+    trace_.Row(r);
     float* old = slot_[0];
     slot_[0] = slot_[1];
     slot_[1] = slot_[2];
@@ -200,9 +198,7 @@ class RowRoad {
   const CannyRingNorm n_;  // the magnitudes the ring holds, and their thresholds
   uint8_t* map_;
   float* slot_[4];
-  uint32_t* trace_;
-  uint64_t local_[kCannyLocalTraceWords];
-  uint64_t* bits_;
+  CannyHysteresis<uint32_t> trace_;
 };
 
 // ---- Short-image road (three rows or fewer) ----

@@ -46,6 +46,10 @@ RYM_API RymResult rymiCannyBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8
   RYM_RETURN_IF(!(lowThresh >= 0.0f), rymErrBadArgument);
   RYM_RETURN_IF(!(lowThresh <= highThresh), rymErrBadArgument);
   RYM_RETURN_IF_ERROR(rym::CheckBorder(borderType));
+  // A region whose buffer the size query cannot report has no valid buffer (and its map
+  // offsets would not fit the 32-bit trace entries).
+  const int64_t bytes = rym::CannyBorderBufferBytes(roiSize, mask);
+  RYM_RETURN_IF(bytes < 0 || bytes > INT32_MAX, rymErrSizeOverLimit);
   const rym::CannyBorderCall call{pSrc,       srcStep,   pDst,      dstStep,    roiSize, filterKind, mask,
                                   borderType, borderValue, lowThresh, highThresh, norm,    pBuffer};
   return rym::RunCannyBorder(call);

@@ -32,6 +32,11 @@ namespace rym {
     (map, width, row, stack, bits))                                                                        \
   X(void, CannyTraceRow64, (uint8_t * map, int64_t width, int64_t row, int64_t* stack, uint64_t* bits),         \
     (map, width, row, stack, bits))                                                                        \
+  X(void, CannyTraceRowBits, (const uint8_t* mapRow, CannyPlanes* planes, int64_t row), (mapRow, planes, row))  \
+  X(bool, CannySettlePlanes, (CannyPlanes * planes), (planes))                                                 \
+  X(void, CannyWriteEdgeBits, (const CannyPlanes* planes, uint8_t* dst, int64_t dstStep), (planes, dst, dstStep)) \
+  X(void, CannyFinishInMap32, (uint8_t * map, const CannyPlanes* planes, uint32_t* stack), (map, planes, stack))  \
+  X(void, CannyFinishInMap64, (uint8_t * map, const CannyPlanes* planes, int64_t* stack), (map, planes, stack))   \
   X(void, CannyWriteEdges, (const uint8_t* map, int64_t width, int64_t height, uint8_t* dst, int64_t dstStep),   \
     (map, width, height, dst, dstStep))                                                                    \
   X(int64_t, CannyGradRow3x3Groups,                                                                                 \

@@ -1,5 +1,6 @@
 // Canny driver: carves the work buffer, computes magnitude rows into the four-slot ring and
-// suppresses each row once its lower neighbour exists, then traces from the strong pixels.
+// suppresses each row once its lower neighbour exists and traces it at once, then writes the
+// edges.
 #include <cstdint>
 #include <cstring>
 
@@ -22,6 +23,23 @@ CannyLayout CarveCannyLayout(uint8_t* buffer, int64_t width, int64_t height) {
   l.stack = AlignUp(l.ring + 16 * (width + 2), 8);
   l.longStack = CannyNeedsLongStack(width, height);
   return l;
+}
+
+bool CarveCannyPlanes(uint8_t* area, int64_t bytes, int64_t width, int64_t height, CannyPlanes* p) {
+  const int64_t words = (width + 63) / 64;
+  uint8_t* at = AlignUp(area, 8);
+  if (16 * (height + 1) * words + 2 * int64_t(sizeof(CannyPending)) * height > bytes - (at - area)) return false;
+  p->width = width;
+  p->height = height;
+  p->words = words;
+  p->cand = reinterpret_cast<uint64_t*>(at);
+  p->edges = p->cand + height * words;
+  p->scratch = p->edges + height * words;
+  p->up = reinterpret_cast<CannyPending*>(p->scratch + 2 * words);
+  p->down = p->up + height;
+  for (int64_t r = 0; r < 2 * height; ++r) p->up[r] = CannyPending{INT32_MAX, -1};
+  p->flagged = 0;
+  return true;
 }
 
 namespace {
@@ -62,14 +80,12 @@ void RunRows(const CannyCall<D>& c, const CannyLayout& l) {
   // The L2 norm comes only through the 64-bit-size detector, which uses the kernel that
   // takes the norm; its L1 results equal the other kernel's.
   const bool keepNorm = c.norm == CannyNorm::kL2;
-  S* stack = reinterpret_cast<S*>(l.stack);
-  uint64_t local[kCannyLocalTraceWords];
-  uint64_t* bits = CannyTraceScratch(stack, w, h, local);
+  CannyHysteresis<S> trace(l.map, w, h, l.stack, int64_t(sizeof(S)) * (w + 2) * (h + 2));
   // Each row is traced as soon as it is suppressed, while its map rows are in cache.
   auto suppress = [&](int64_t r) {
     CannySuppressRow(Row(c.dx, c.dxStep, r), Row(c.dy, c.dyStep, r), slots[r % 4], slots[(r + 1) % 4],
                      slots[(r + 2) % 4], l.map + (r + 1) * stride + 1, high, 0, w);
-    CannyTraceRow(l.map, w, r, stack, bits);
+    trace.Row(r);
   };
   for (int64_t y = 0; y < 2 && y < h; ++y) MagnitudeRow(c, y, slots[y + 1], low, keepNorm);
   for (int64_t y = 2; y < h; ++y) {
@@ -78,7 +94,7 @@ void RunRows(const CannyCall<D>& c, const CannyLayout& l) {
   }
   Zero_8u_Kernel(slots[(h + 1) % 4] - 4, 4 * stride);
   for (int64_t r = h > 2 ? h - 2 : 0; r < h; ++r) suppress(r);
-  CannyWriteEdges(l.map, w, h, c.dst, c.dstStep);
+  trace.Write(c.dst, c.dstStep);
 }
 
 template <typename D>

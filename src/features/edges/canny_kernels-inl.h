@@ -8,12 +8,14 @@
 #define RYM_FEATURES_EDGES_CANNY_KERNELS_INL_H_
 #endif
 
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
+#include "common/align.h"
 #include "common/simd-inl.h"
 #include "features/edges/canny.h"
 #include "features/edges/canny_border_rows.h"
@@ -435,6 +437,234 @@ HWY_INLINE void CannyWriteEdges(const uint8_t* map, int64_t width, int64_t heigh
     for (; x < width; ++x) out[x] = uint8_t(0u - ((m[x] >> 6) & 1u));
   }
 }
+
+// ---- Hysteresis on bit planes ----
+
+// Word i of a row of bits spread to the 8 columns around (the row's words 0 .. n-1).
+HWY_INLINE uint64_t CannySpread(const uint64_t* r, int64_t i, int64_t n) {
+  const uint64_t v = r[i];
+  return v | v << 1 | v >> 1 | (i > 0 ? r[i - 1] >> 63 : 0) | (i + 1 < n ? r[i + 1] << 63 : 0);
+}
+
+// A range of words of a row; empty when lo > hi.
+struct CannyWordRange {
+  int64_t lo, hi;
+};
+
+// Grows the edge bits `e` of a row (candidate bits `c`) from new seeds in words lo .. hi: the
+// open candidates there touching an edge of the neighbour row `from` (null: none), and with
+// `fresh` (a row just made) the bits of `e` too. Each seed's run becomes edges, through other
+// words as far as it goes (the runs of a row are always all edges or none). Returns the words
+// of the neighbour rows the new edges reach (empty when none); *touched becomes the words of
+// the neighbour row whose open candidates they touch. `scratch` holds two rows of words.
+HWY_INLINE CannyWordRange CannyGrowRow(const uint64_t* c, uint64_t* e, const uint64_t* fromCand,
+                                       const uint64_t* fromEdges, int64_t words, CannyWordRange range,
+                                       uint64_t* scratch, bool fresh, CannyWordRange* touched) {
+  uint64_t* seeds = scratch;
+  uint64_t* added = scratch + words;  // the new edge bits, over the changed words
+  const int64_t lo = range.lo < 0 ? 0 : range.lo, hi = range.hi < words ? range.hi : words - 1;
+  CannyWordRange changed{words, -1};
+  *touched = CannyWordRange{words, -1};
+  uint64_t carry = 0;
+  int64_t i = lo;
+  for (; i <= hi || (carry && i < words); ++i) {
+    uint64_t s = i <= hi && fromEdges && c[i] ? c[i] & ~e[i] & CannySpread(fromEdges, i, words) : 0;
+    if (fresh) s |= e[i];
+    seeds[i] = s;
+    added[i] = 0;
+    if (!(s | carry)) continue;
+    const uint64_t n = e[i] | CannyFillUp(s, c[i], &carry);
+    added[i] = fresh ? n : n & ~e[i];
+    if (added[i]) {
+      changed.lo = changed.lo < i ? changed.lo : i;
+      changed.hi = i;
+    }
+    e[i] = n;
+  }
+  if (changed.hi < 0) return changed;
+  carry = 0;
+  for (int64_t k = changed.hi; k >= 0 && (k >= changed.lo || carry); --k) {
+    const uint64_t from = (k >= lo ? seeds[k] : 0) | (c[k] & carry << 63);
+    // Seeds at the foot of their runs (most runs are a pixel or two) fill nothing down.
+    const uint64_t down = c[k] & from >> 1 & ~from ? CannyFillDown(from, c[k]) : from;
+    carry = down & 1u;
+    if (k < lo) added[k] = 0;
+    added[k] |= down & ~e[k];
+    if (added[k]) changed.lo = changed.lo < k ? changed.lo : k;
+    e[k] |= down;
+  }
+  // New bits at a word's ends reach the next word of the neighbour rows.
+  auto at = [&](int64_t k) { return k >= changed.lo && k <= changed.hi ? added[k] : uint64_t(0); };
+  const CannyWordRange reach{changed.lo - int64_t(changed.lo > 0 && (added[changed.lo] & 1u)),
+                             changed.hi + int64_t(changed.hi + 1 < words && (added[changed.hi] >> 63))};
+  if (fromEdges)
+    for (int64_t k = reach.lo; k <= reach.hi; ++k) {
+      const uint64_t v = at(k), spread = v | v << 1 | v >> 1 | at(k - 1) >> 63 | at(k + 1) << 63;
+      if (fromCand[k] & ~fromEdges[k] & spread) {
+        touched->lo = touched->lo < k ? touched->lo : k;
+        touched->hi = k;
+      }
+    }
+  return reach;
+}
+
+// Adds words to a row's pending range.
+HWY_INLINE void CannyAddPending(CannyPlanes* p, CannyPending* at, CannyWordRange r) {
+  if (r.lo > r.hi) return;
+  p->flagged += at->lo > at->hi;
+  at->lo = at->lo < int32_t(r.lo) ? at->lo : int32_t(r.lo);
+  at->hi = at->hi > int32_t(r.hi) ? at->hi : int32_t(r.hi);
+}
+
+HWY_INLINE void CannyTraceRowBits(const uint8_t* mapRow, CannyPlanes* p, int64_t row) {
+  const hn::ScalableTag<uint8_t> d;
+  const int64_t lanes = int64_t(hn::Lanes(d));
+  const int64_t words = p->words;
+  uint64_t* c = p->cand + row * words;
+  uint64_t* e = p->edges + row * words;
+  // Candidate and strong bits from one load of each vector of map bytes.
+  for (int64_t i = 0; i < words; ++i) {
+    const int64_t x = 64 * i, n = p->width - x < 64 ? p->width - x : 64;
+    const uint8_t* q = mapRow + x;
+    uint64_t cw = 0, sw = 0;
+    int64_t k = 0;
+    for (; k + lanes <= n; k += lanes) {
+      const auto v = hn::LoadU(d, q + k);
+      uint64_t a = 0, b = 0;
+      hn::StoreMaskBits(d, hn::TestBit(v, hn::Set(d, kCannyCandidate)), reinterpret_cast<uint8_t*>(&a));
+      hn::StoreMaskBits(d, hn::Eq(v, hn::Set(d, kCannyStrong)), reinterpret_cast<uint8_t*>(&b));
+      cw |= a << k;
+      sw |= b << k;
+    }
+    for (; k < n; ++k) {
+      cw |= uint64_t(q[k] >> 7) << k;
+      sw |= uint64_t(q[k] == kCannyStrong) << k;
+    }
+    c[i] = cw;
+    e[i] = sw;
+  }
+  CannyWordRange touched;
+  const CannyWordRange all{0, words - 1};
+  if (row == 0) {
+    CannyGrowRow(c, e, nullptr, nullptr, words, all, p->scratch, true, &touched);
+    return;
+  }
+  CannyGrowRow(c, e, c - words, e - words, words, all, p->scratch, true, &touched);
+  CannyAddPending(p, p->up + row - 1, touched);
+}
+
+// One pass over the rows, upwards (dir -1) or downwards (+1): a row with words pending in this
+// direction, or following one that changed, grows there from the row it follows; open
+// candidates of that row the change touches become pending in the other direction. False when
+// `budget` runs out.
+HWY_INLINE bool CannyPass(CannyPlanes* p, int dir, int64_t* budget) {
+  const int64_t words = p->words, h = p->height;
+  CannyPending* pending = dir < 0 ? p->up : p->down;
+  CannyPending* back = dir < 0 ? p->down : p->up;
+  CannyWordRange chained{0, -1};  // the words the row before reaches with new edges
+  for (int64_t r = dir < 0 ? h - 1 : 0; r >= 0 && r < h; r += dir) {
+    CannyWordRange range = chained;
+    const CannyPending mine = pending[r];
+    if (mine.lo <= mine.hi) {
+      range = chained.lo > chained.hi ? CannyWordRange{mine.lo, mine.hi}
+                                      : CannyWordRange{range.lo < mine.lo ? range.lo : mine.lo,
+                                                       range.hi > mine.hi ? range.hi : mine.hi};
+      pending[r] = CannyPending{INT32_MAX, -1};
+      --p->flagged;
+    } else if (chained.lo > chained.hi) {
+      continue;
+    }
+    const int64_t f = r - dir;
+    chained = CannyWordRange{0, -1};
+    if (f < 0 || f >= h) continue;
+    *budget -= range.hi - range.lo + 1;
+    if (*budget < 0) return false;
+    CannyWordRange touched;
+    chained = CannyGrowRow(p->cand + r * words, p->edges + r * words, p->cand + f * words, p->edges + f * words,
+                           words, range, p->scratch, false, &touched);
+    CannyAddPending(p, back + f, touched);
+  }
+  return true;
+}
+
+HWY_INLINE bool CannySettlePlanes(CannyPlanes* p) {
+  // Words grown after the first pass: a few times the planes cover natural images; beyond it
+  // the walk in the map ends the work in bounded time.
+  int64_t budget = 4 * p->height * p->words + 4096;
+  for (int dir = -1; p->flagged > 0; dir = -dir)
+    if (!CannyPass(p, dir, &budget)) return false;
+  return true;
+}
+
+constexpr int64_t kCannyStreamBytes = int64_t(1) << 20;
+
+HWY_INLINE void CannyWriteEdgeBits(const CannyPlanes* p, uint8_t* dst, int64_t dstStep) {
+  const hn::ScalableTag<uint8_t> d;
+  const int64_t lanes = int64_t(hn::Lanes(d));
+  const bool stream = p->width * p->height >= kCannyStreamBytes;
+  for (int64_t y = 0; y < p->height; ++y) {
+    const uint64_t* e = p->edges + y * p->words;
+    uint8_t* out = dst + y * dstStep;
+    for (int64_t i = 0; i < p->words; ++i) {
+      const int64_t x = 64 * i, n = p->width - x < 64 ? p->width - x : 64;
+      const uint64_t word = e[i];
+      // Whole aligned 64-byte lines of large maps bypass the cache, which they would only
+      // flush; a line is written one way only (mixed, it is slow).
+      const bool line = stream && n == 64 && IsAligned(out + x, 64);
+      int64_t k = 0;
+      for (; k + lanes <= n; k += lanes) {
+        const uint64_t b = word >> k;
+        const auto v = hn::VecFromMask(d, hn::LoadMaskBits(d, reinterpret_cast<const uint8_t*>(&b)));
+        if (line) {
+          hn::Stream(v, d, out + x + k);
+        } else {
+          hn::StoreU(v, d, out + x + k);
+        }
+      }
+      for (; k < n; ++k) out[x + k] = uint8_t(0u - ((word >> k) & 1u));
+    }
+  }
+  if (stream) hwy::FlushStream();
+}
+
+template <typename S>
+HWY_INLINE void FinishInMap(uint8_t* map, const CannyPlanes* p, S* stack) {
+  const int64_t w = p->width, h = p->height, words = p->words, stride = w + 2;
+  for (int64_t y = 0; y < h; ++y)
+    for (int64_t i = 0; i < words; ++i) {
+      const int64_t x = 64 * i, n = w - x < 64 ? w - x : 64;
+      if (p->edges[y * words + i]) CannyMarkBits(map + (y + 1) * stride + 1 + x, n, p->edges[y * words + i]);
+    }
+  // The planes are done with: the stack may overwrite them.
+  using DU = hn::ScalableTag<uint8_t>;
+  auto reachedNear = [stride](DU d, const uint8_t* q) {
+    const auto r = hn::Set(d, kCannyReached);
+    auto m = hn::Or(hn::LoadU(d, q - 1), hn::LoadU(d, q + 1));
+    for (const uint8_t* row : {q - stride, q + stride})
+      m = hn::Or(m, hn::Or(hn::Or(hn::LoadU(d, row - 1), hn::LoadU(d, row)), hn::LoadU(d, row + 1)));
+    const auto open = hn::Eq(hn::And(hn::LoadU(d, q), hn::Set(d, 0xC0)), hn::Set(d, kCannyCandidate));
+    return hn::And(open, hn::TestBit(m, r));
+  };
+  auto reachedNearByte = [stride](const uint8_t* q) {
+    const uint8_t* a = q - stride;
+    const uint8_t* b = q + stride;
+    const int near = a[-1] | a[0] | a[1] | q[-1] | q[1] | b[-1] | b[0] | b[1];
+    return (*q & 0xC0) == kCannyCandidate && (near & kCannyReached);
+  };
+  for (int64_t y = 0; y < h; ++y)
+    for (int64_t x = 0; x < w; x += 64) {
+      const int64_t n = w - x < 64 ? w - x : 64;
+      const int64_t o = (y + 1) * stride + 1 + x;
+      for (uint64_t b = CannyBits(map + o, n, reachedNear, reachedNearByte); b; b &= b - 1) {
+        const int64_t at = o + int64_t(__builtin_ctzll(b));
+        if (map[at] & kCannyReached) continue;  // reached by an earlier walk
+        map[at] |= kCannyReached;
+        CannyReach(map, stride, stack, at);
+      }
+    }
+}
+HWY_INLINE void CannyFinishInMap32(uint8_t* map, const CannyPlanes* p, uint32_t* stack) { FinishInMap(map, p, stack); }
+HWY_INLINE void CannyFinishInMap64(uint8_t* map, const CannyPlanes* p, int64_t* stack) { FinishInMap(map, p, stack); }
 
 // ---- Canny with border ----
 

@@ -10,7 +10,11 @@
 
 #include <hwy/highway.h>
 
+#include <cstddef>
+#include <type_traits>
+
 #include "filter/pipeline/lowp_row.h"
+#include "filter/pipeline/rows8u_simd-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
@@ -41,47 +45,34 @@ HWY_NOINLINE void LowpRowV(const int16_t* src, int16_t* dst, size_t n, const int
   int shift = -1;
   for (int m = 0; m <= 14; ++m)
     if (r == int16_t(1 << m)) shift = 14 - m;
+  // The sums wrap modulo 2^16, so any order gives the same lanes; three and five taps held
+  // in registers.
+  hn::Vec<decltype(d)> held[5];
+  for (size_t j = 0; j < 5 && j < K; ++j) held[j] = hn::Set(d, taps[j * stride]);
+  auto run = [&](auto kKc, const auto& finish) {
+    constexpr size_t kK = decltype(kKc)::value;
+    for (; e + N <= n; e += N) {
+      auto load = [&](size_t j) { return hn::LoadU(d, src + e + C * j); };
+      hn::Vec<decltype(d)> acc;
+      if constexpr (kK > 0) {
+        acc = IntTapSum<kK>(K, [&](size_t j) { return held[j]; }, load);
+      } else {
+        acc = IntTapSum<0>(K, [&](size_t j) { return hn::Set(d, taps[j * stride]); }, load);
+      }
+      hn::StoreU(finish(acc), d, dst + e);
+    }
+  };
+  auto scaled = [&](hn::Vec<decltype(d)> acc) { return LowpScale(d, acc, rv); };
+  using K3 = std::integral_constant<size_t, 3>;
+  using K5 = std::integral_constant<size_t, 5>;
   if (K == 5 && shift >= 0) {
-    const auto t0 = hn::Set(d, taps[0]), t1 = hn::Set(d, taps[stride]);
-    const auto t2 = hn::Set(d, taps[2 * stride]), t3 = hn::Set(d, taps[3 * stride]);
-    const auto t4 = hn::Set(d, taps[4 * stride]);
-    for (; e + N <= n; e += N) {
-      auto acc = hn::Mul(t0, hn::LoadU(d, src + e));
-      acc = hn::Add(acc, hn::Mul(t1, hn::LoadU(d, src + e + C)));
-      acc = hn::Add(acc, hn::Mul(t2, hn::LoadU(d, src + e + 2 * C)));
-      acc = hn::Add(acc, hn::Mul(t3, hn::LoadU(d, src + e + 3 * C)));
-      acc = hn::Add(acc, hn::Mul(t4, hn::LoadU(d, src + e + 4 * C)));
-      hn::StoreU(hn::ShiftRightSame(acc, shift), d, dst + e);
-    }
-  }
-  if (K == 3) {
-    const auto t0 = hn::Set(d, taps[0]), t1 = hn::Set(d, taps[stride]);
-    const auto t2 = hn::Set(d, taps[2 * stride]);
-    for (; e + N <= n; e += N) {
-      auto acc = hn::Mul(t0, hn::LoadU(d, src + e));
-      acc = hn::Add(acc, hn::Mul(t1, hn::LoadU(d, src + e + C)));
-      acc = hn::Add(acc, hn::Mul(t2, hn::LoadU(d, src + e + 2 * C)));
-      hn::StoreU(LowpScale(d, acc, rv), d, dst + e);
-    }
+    run(K5(), [&](hn::Vec<decltype(d)> acc) { return hn::ShiftRightSame(acc, shift); });
+  } else if (K == 3) {
+    run(K3(), scaled);
   } else if (K == 5) {
-    const auto t0 = hn::Set(d, taps[0]), t1 = hn::Set(d, taps[stride]);
-    const auto t2 = hn::Set(d, taps[2 * stride]), t3 = hn::Set(d, taps[3 * stride]);
-    const auto t4 = hn::Set(d, taps[4 * stride]);
-    for (; e + N <= n; e += N) {
-      auto acc = hn::Mul(t0, hn::LoadU(d, src + e));
-      acc = hn::Add(acc, hn::Mul(t1, hn::LoadU(d, src + e + C)));
-      acc = hn::Add(acc, hn::Mul(t2, hn::LoadU(d, src + e + 2 * C)));
-      acc = hn::Add(acc, hn::Mul(t3, hn::LoadU(d, src + e + 3 * C)));
-      acc = hn::Add(acc, hn::Mul(t4, hn::LoadU(d, src + e + 4 * C)));
-      hn::StoreU(LowpScale(d, acc, rv), d, dst + e);
-    }
+    run(K5(), scaled);
   } else {
-    for (; e + N <= n; e += N) {
-      auto acc = hn::Zero(d);
-      for (size_t j = 0; j < K; ++j)
-        acc = hn::Add(acc, hn::Mul(hn::Set(d, taps[j * stride]), hn::LoadU(d, src + e + C * j)));
-      hn::StoreU(LowpScale(d, acc, rv), d, dst + e);
-    }
+    run(std::integral_constant<size_t, 0>(), scaled);
   }
   for (; e < n; ++e) {
     uint32_t acc = 0;

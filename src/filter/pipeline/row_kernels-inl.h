@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "common/fp_control.h"
 #include "common/simd-inl.h"
@@ -271,6 +272,24 @@ HWY_INLINE void RowStoreOne(float v, T* out) {
   RowStoreOut(d1, hn::Set(d1, v), out);
 }
 
+// Whole blocks of B outputs from output i on, then the last outputs by the last block again
+// (ending at the run's end), or for a run shorter than a block through a zero-padded copy of
+// its windows (each ext elements past its output); step(p, o) forms the block whose windows
+// start at p into o. kWin, kOut: the copies' capacities (ext + B, B).
+template <size_t kWin, size_t kOut, typename TS, typename T, class Step>
+HWY_INLINE void RowBlocksToEnd(const TS* src, T* out, size_t i, size_t n, size_t B, size_t ext,
+                               const Step& step) {
+  for (; i + B <= n; i += B) step(src + i, out + i);
+  if (i == n) return;
+  if (n >= B) return step(src + n - B, out + n - B);
+  HWY_ALIGN TS win[kWin];
+  HWY_ALIGN T res[kOut];
+  std::memcpy(win, src, (n + ext) * sizeof(TS));
+  std::memset(win + n + ext, 0, (B - n) * sizeof(TS));
+  step(static_cast<const TS*>(win), static_cast<T*>(res));
+  std::memcpy(out, res, n * sizeof(T));
+}
+
 // n consecutive outputs of one chain: the plain form, one instantiation per chain with the
 // kernel size, the tap set and the final scaling read at run time (the hot interior runs
 // take the fast paths below).
@@ -316,8 +335,10 @@ HWY_NOINLINE void RowApply(const T* src, ptrdiff_t st, T* out, size_t n, const R
         kvi[j] = hn::Set(di, t.k ? int32_t(t.k[j]) : 0);
       }
     }
-    auto eval = [&](auto d, size_t i, const auto* fv, const auto* iv) {
-      const RowWin<T> w{src + i, st};
+    // The outputs whose windows start at p, stored at o.
+    auto eval = [&](auto d, const T* p, T* o, const auto* fv, const auto* iv)
+        HWY_ATTR __attribute__((always_inline)) {
+      const RowWin<T> w{p, st};
       hn::VFromD<decltype(d)> v;
       if constexpr (kIntShape) {
         v = RowEvalInt<kShape, 0>(d, w, t, fv, iv);
@@ -325,16 +346,25 @@ HWY_NOINLINE void RowApply(const T* src, ptrdiff_t st, T* out, size_t n, const R
         v = RowEvalFloat<kShape, false, 0>(d, w, t, fv);
       }
       if (timesR) v = hn::Mul(v, hn::Set(d, t.r));
-      RowStoreOut(d, v, out + i);
+      RowStoreOut(d, v, o);
     };
-    size_t i = 0;
     const V* fv = kMayHold && held ? kv : nullptr;
     const VI* iv = kMayHold && held ? kvi : nullptr;
-    for (; i + N <= n; i += N) eval(df, i, fv, iv);
+    size_t i = 0;
+    for (; i + N <= n; i += N) eval(df, src + i, out + i, fv, iv);
+    // The outputs short of a vector: by the last vector again where the run has one (lanes
+    // are independent: the same bits as one at a time), else one at a time.
+    if (i < n && n >= N) {
+      eval(df, src + n - N, out + n - N, fv, iv);
+      return;
+    }
     const hn::CappedTag<float, 1> d1;
     using V1 = hn::VFromD<decltype(d1)>;
     using VI1 = hn::VFromD<hn::Rebind<int32_t, decltype(d1)>>;
-    for (; i < n; ++i) eval(d1, i, static_cast<const V1*>(nullptr), static_cast<const VI1*>(nullptr));
+    for (; i < n; ++i) {
+      eval(d1, src + i, out + i, static_cast<const V1*>(nullptr),
+           static_cast<const VI1*>(nullptr));
+    }
   }
 }
 
@@ -443,23 +473,25 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
   const size_t B = hn::Lanes(d16);
   const int K = kK > 0 ? kK : Kr;
   if (n == 0 || K > kRowMaxIntK) return 0;
-  // Tap constants as int32 lanes: pairs (k_j, k_j+1), and k_j alone in the low or high half.
-  uint32_t kPair[kRowMaxIntK], kLow[kRowMaxIntK], kHigh[kRowMaxIntK];
+  // Tap lanes, broadcast once for the run (held in registers where K is fixed): pairs
+  // (k_j, k_j+1), and k_j alone in the low or the high half.
+  constexpr int kTaps = kK > 0 ? kK : kRowMaxIntK;
+  V16 kPair[kTaps], kLow[kTaps], kHigh[kTaps];
   int32_t tapSum = 0;
   for (int j = 0; j < K; ++j) {
     const uint32_t lo = uint16_t(k[j]);
-    kPair[j] = lo | (j + 1 < K ? uint32_t(uint16_t(k[j + 1])) << 16 : 0u);
-    kLow[j] = lo;
-    kHigh[j] = lo << 16;
+    const uint32_t pair = lo | (j + 1 < K ? uint32_t(uint16_t(k[j + 1])) << 16 : 0u);
+    kPair[j] = hn::BitCast(d16, hn::Set(di, int32_t(pair)));
+    kLow[j] = hn::BitCast(d16, hn::Set(di, int32_t(lo)));
+    kHigh[j] = hn::BitCast(d16, hn::Set(di, int32_t(lo << 16)));
     tapSum += k[j];
   }
-  auto cst = [&](uint32_t v) { return hn::BitCast(d16, hn::Set(di, int32_t(v))); };
-  auto madd = [&](V16 a, V16 b, VI acc) {
+  auto madd = [&](V16 a, V16 b, VI acc) HWY_ATTR __attribute__((always_inline)) {
     VI unused = hn::Zero(di);
     return hn::ReorderWidenMulAccumulate(di, a, b, acc, unused);
   };
   const V16 flip = hn::Set(d16, int16_t(-32768));
-  auto load = [&](const T* p) {
+  auto load = [&](const T* p) HWY_ATTR __attribute__((always_inline)) {
     const V16 x = hn::BitCast(d16, hn::LoadU(dt, p));
     if constexpr (kUnsigned) {
       return hn::Xor(x, flip);
@@ -476,99 +508,99 @@ HWY_NOINLINE size_t RowIntBlocks(const T* src, T* out, size_t n, const int16_t* 
       0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15};
   const auto zip = hn::Load(du8, kZip);
   const VF r = hn::Set(df, rr);
-  // Exact sum over taps j0 .. j1 - 1 for the even and the odd outputs of the block at p.
-  auto sums = [&](const T* p, int j0, int j1, VI& ev, VI& od) {
-    ev = start;
-    od = start;
+  // Exact sums over taps j0 .. j1 - 1 for the even and the odd outputs of the kU blocks from
+  // p (block u at p + u B), the blocks' steps side by side.
+  auto sums = [&](auto U, const T* p, int j0, int j1, VI* ev, VI* od) HWY_ATTR
+      __attribute__((always_inline)) {
+    constexpr size_t kU = decltype(U)::value;
+    for (size_t u = 0; u < kU; ++u) ev[u] = od[u] = start;
     int j = j0;
     for (; j + 1 < j1; j += 2) {
-      const V16 kp = cst(kPair[j]);
-      ev = madd(load(p + j), kp, ev);
-      od = madd(load(p + j + 1), kp, od);
+      for (size_t u = 0; u < kU; ++u) {
+        ev[u] = madd(load(p + u * B + j), kPair[j], ev[u]);
+        od[u] = madd(load(p + u * B + j + 1), kPair[j], od[u]);
+      }
     }
     if (j < j1) {
-      const V16 x = load(p + j);
-      ev = madd(x, cst(kLow[j]), ev);
-      od = madd(x, cst(kHigh[j]), od);
+      // A tap alone: the odd outputs' elements are the low halves of the load one on, but
+      // that load would pass the windows' end for the last tap.
+      for (size_t u = 0; u < kU; ++u) {
+        const V16 x = load(p + u * B + j);
+        ev[u] = madd(x, kLow[j], ev[u]);
+        od[u] = j + 1 < K ? madd(load(p + u * B + j + 1), kLow[j], od[u])
+                          : madd(x, kHigh[j], od[u]);
+      }
     }
   };
   // Every partial sum lies inside +-65535 * 32768 (RowTaps::intSafe, or the 16u bound) and
   // |r| <= 1, so the one- and two-sum forms stay below 2^31 in magnitude and need no upper
   // bound before the conversion.
   constexpr bool kCap = kForm == kRowFormQuads;
-  auto finish = [&](VF v) {
+  auto finish = [&](VF v) HWY_ATTR __attribute__((always_inline)) {
     if (timesR) v = hn::Mul(v, r);
     return RowRoundUnderCap<kCap>(v, kRowOutHi<T>);
   };
   const VF mv = hn::Set(df, magic);
   const hn::RebindToUnsigned<decltype(di)> du32;
-  auto block = [&](const T* p, T* o) {
-    VF fe, fo;
+  // kU consecutive blocks of outputs from p to o.
+  auto blocks = [&](auto U, const T* p, T* o) HWY_ATTR __attribute__((always_inline)) {
+    constexpr size_t kU = decltype(U)::value;
+    VI ev[kU], od[kU];
+    VF fe[kU], fo[kU];
     if constexpr (kMagic) {
       // f32(S) x r is exact and lies well inside +-2^22, so one rounding of it plus magic leaves
       // the nearest integer (ties to even) in the low mantissa bits; the outputs need no
       // saturation, so their low 16 bits are the results, even outputs in the low halves.
-      VI ev, od;
-      sums(p, 0, K, ev, od);
-      const auto e = hn::BitCast(du32, hn::MulAdd(hn::ConvertTo(df, ev), r, mv));
-      const auto q = hn::ShiftLeft<16>(hn::BitCast(du32, hn::MulAdd(hn::ConvertTo(df, od), r, mv)));
-      hn::StoreU(hn::BitCast(dt, hn::OddEven(hn::BitCast(d16, q), hn::BitCast(d16, e))), dt, o);
+      sums(U, p, 0, K, ev, od);
+      for (size_t u = 0; u < kU; ++u) {
+        const auto e = hn::BitCast(du32, hn::MulAdd(hn::ConvertTo(df, ev[u]), r, mv));
+        const auto q =
+            hn::ShiftLeft<16>(hn::BitCast(du32, hn::MulAdd(hn::ConvertTo(df, od[u]), r, mv)));
+        hn::StoreU(hn::BitCast(dt, hn::OddEven(hn::BitCast(d16, q), hn::BitCast(d16, e))), dt,
+                   o + u * B);
+      }
       return;
-    } else if constexpr (kForm == kRowFormSum) {
-      VI ev, od;
-      sums(p, 0, K, ev, od);
-      fe = hn::ConvertTo(df, ev);
-      fo = hn::ConvertTo(df, od);
-    } else if constexpr (kForm == kRowFormK5Plus) {
-      VI e4, o4, e1, o1;
-      sums(p, 0, 4, e4, o4);
-      sums(p, 4, 5, e1, o1);
-      fe = hn::Add(hn::ConvertTo(df, e4), hn::ConvertTo(df, e1));
-      fo = hn::Add(hn::ConvertTo(df, o4), hn::ConvertTo(df, o1));
     } else {
-      fe = hn::Zero(df);
-      fo = hn::Zero(df);
-      const int G = (K - 1) / 4;
-      VI ev, od;
-      for (int q = 0; q < G; ++q) {
-        sums(p, 4 * q, 4 * q + 4, ev, od);
-        fe = hn::Add(fe, hn::ConvertTo(df, ev));
-        fo = hn::Add(fo, hn::ConvertTo(df, od));
+      // Each group's exact sum rounded once and added in order; the first group's rounded sum
+      // is the accumulator itself (0 + x is x: a converted integer is never -0).
+      bool first = true;
+      auto group = [&](int j0, int j1) HWY_ATTR __attribute__((always_inline)) {
+        sums(U, p, j0, j1, ev, od);
+        for (size_t u = 0; u < kU; ++u) {
+          const VF e = hn::ConvertTo(df, ev[u]), q = hn::ConvertTo(df, od[u]);
+          fe[u] = first ? e : hn::Add(fe[u], e);
+          fo[u] = first ? q : hn::Add(fo[u], q);
+        }
+        first = false;
+      };
+      if constexpr (kForm == kRowFormSum) {
+        group(0, K);
+      } else if constexpr (kForm == kRowFormK5Plus) {
+        group(0, 4);
+        group(4, 5);
+      } else {
+        // Quads, then k_j e_j alone (rounded once, as the float product).
+        const int G = (K - 1) / 4;
+        for (int q = 0; q < G; ++q) group(4 * q, 4 * q + 4);
+        for (int j = 4 * G; j < K; ++j) group(j, j + 1);
       }
-      for (int j = 4 * G; j < K; ++j) {  // k_j e_j rounded once, as the float product
-        sums(p, j, j + 1, ev, od);
-        fe = hn::Add(fe, hn::ConvertTo(df, ev));
-        fo = hn::Add(fo, hn::ConvertTo(df, od));
+      for (size_t u = 0; u < kU; ++u) {
+        const auto packed = PackI32BlocksTo16<T>(finish(fe[u]), finish(fo[u]));
+        hn::StoreU(hn::BitCast(dt, hn::TableLookupBytes(hn::BitCast(du8, packed), zip)), dt,
+                   o + u * B);
       }
     }
-    const auto packed = PackI32BlocksTo16<T>(finish(fe), finish(fo));
-    hn::StoreU(hn::BitCast(dt, hn::TableLookupBytes(hn::BitCast(du8, packed), zip)), dt, o);
   };
-  // Whole blocks; the last outputs by the last block again (ending at the run's end), or for
-  // a run shorter than a block through a zero-padded copy of its windows.
+  // Pairs of whole blocks, then the rest.
   constexpr size_t kMaxB = HWY_MAX_BYTES / sizeof(int16_t);
-  HWY_ALIGN T win[kMaxB + kRowMaxIntK];
-  HWY_ALIGN T res[kMaxB];
   size_t i = 0;
-  for (; i + B <= n; i += B) block(src + i, out + i);
-  while (i < n) {
-    const T* p = src + i;
-    T* o = out + i;
-    const bool last = i + B > n;
-    if (last && n >= B) {
-      p = src + n - B;
-      o = out + n - B;
-    } else if (last) {
-      const size_t have = n + size_t(K - 1);
-      std::memcpy(win, src, have * sizeof(T));
-      std::memset(win + have, 0, (B + size_t(K) - have) * sizeof(T));
-      p = win;
-      o = res;
-    }
-    block(p, o);
-    if (o == res) std::memcpy(out, res, n * sizeof(T));
-    i = last ? n : i + B;
-  }
+  for (; i + 2 * B <= n; i += 2 * B)
+    blocks(std::integral_constant<size_t, 2>(), src + i, out + i);
+  RowBlocksToEnd<kMaxB + kRowMaxIntK, kMaxB>(
+      src, out, i, n, B, size_t(K - 1),
+      [&](const T* p, T* o) HWY_ATTR __attribute__((always_inline)) {
+        blocks(std::integral_constant<size_t, 1>(), p, o);
+      });
   return n;
 }
 
@@ -763,6 +795,19 @@ HWY_INLINE int RowIntForm(const RowChain& c, const RowTaps& t, int16_t* k) {
   }
 }
 
+// The quads form with the kernel size fixed where it is one of kKs (the loops unrolled, the
+// taps held in registers), else read at run time.
+template <typename T, int... kKs>
+HWY_INLINE size_t RowQuadBlocks(std::integer_sequence<int, kKs...>, const T* src, T* out,
+                                size_t n, const int16_t* k, int K, bool timesR, float r) {
+  size_t got = 0;
+  const bool fixed =
+      ((K == kKs && ((got = RowIntBlocks<T, kRowFormQuads, kKs>(src, out, n, k, K, timesR, r)),
+                     true)) ||
+       ...);
+  return fixed ? got : RowIntBlocks<T, kRowFormQuads, 0>(src, out, n, k, K, timesR, r);
+}
+
 // The exact integer path of a prepared form (RowIntForm) over a one-channel run; returns
 // the outputs written from the run's start.
 template <typename T>
@@ -773,7 +818,8 @@ HWY_NOINLINE size_t RowFastInt(int form, const int16_t* k, const T* src, T* out,
     if (form == kRowFormK5Plus)
       return RowIntBlocks<T, kRowFormK5Plus, 5>(src, out, n, k, 5, timesR, t.r);
     if (form == kRowFormQuads)
-      return RowIntBlocks<T, kRowFormQuads, 0>(src, out, n, k, t.K, timesR, t.r);
+      return RowQuadBlocks<T>(std::integer_sequence<int, 7, 9, 11, 13, 15>(), src, out, n, k,
+                              t.K, timesR, t.r);
   }
   return 0;
 }
@@ -860,7 +906,7 @@ HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n
     kv = kreg;
   }
   const V r = hn::Set(df, t.r);
-  auto eval = [&](size_t i) {
+  auto eval = [&](size_t i) HWY_ATTR __attribute__((always_inline)) {
     V v = RowEvalFloat<kShape, false, kK>(df, RowWin<float>{src + i, st}, t, kv);
     if (timesR) v = hn::Mul(v, r);
     return v;
@@ -888,32 +934,14 @@ HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n
     RowFastStore2(df, v0, v1, out + i);
     RowFastStore2(df, v2, v3, out + i + 2 * N);
   }
-  // Whole vectors; the last outputs by the last vector again (ending at the run's end), or
-  // for a run shorter than a vector through a zero-padded copy of its windows.
   constexpr size_t kMaxN = HWY_MAX_BYTES / sizeof(float);
-  HWY_ALIGN float win[kMaxN + kRowSpan];
-  HWY_ALIGN T res[kMaxN];
-  const size_t ext = size_t(kK > 0 ? kK : t.K) - 1;
-  while (i < n) {
-    const float* b = src + i;
-    T* o = out + i;
-    const bool last = i + N > n;
-    if (last && n >= N) {
-      b = src + n - N;
-      o = out + n - N;
-    } else if (last) {
-      const size_t have = n + ext * size_t(st);
-      std::memcpy(win, src, have * sizeof(float));
-      std::memset(win + have, 0, (N + ext * size_t(st) - have) * sizeof(float));
-      b = win;
-      o = res;
-    }
+  const size_t ext = (size_t(kK > 0 ? kK : t.K) - 1) * size_t(st);
+  auto step = [&](const float* b, T* o) HWY_ATTR __attribute__((always_inline)) {
     V v = RowEvalFloat<kShape, false, kK>(df, RowWin<float>{b, st}, t, kv);
     if (timesR) v = hn::Mul(v, r);
     RowFastStore(df, v, o);
-    if (o == res) std::memcpy(out, res, n * sizeof(T));
-    i = last ? n : i + N;
-  }
+  };
+  RowBlocksToEnd<kMaxN + kRowSpan, kMaxN>(src, out, i, n, N, ext, step);
   return n;
 }
 

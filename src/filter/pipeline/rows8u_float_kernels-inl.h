@@ -29,16 +29,14 @@ HWY_NOINLINE void SplitK5Row8u16s(const uint8_t* src, int16_t* dst, size_t n,
   const DF df;
   const size_t N = hn::Lanes(d);
   const auto sv = hn::Set(df, s);
-  const auto t0 = hn::Set(d, taps(0)), t1 = hn::Set(d, taps(1)), t2 = hn::Set(d, taps(2));
-  const auto t3 = hn::Set(d, taps(3)), t4 = hn::Set(d, taps(4));
+  hn::Vec<D32> t[5];
+  for (size_t j = 0; j < 5; ++j) t[j] = hn::Set(d, taps(j));
   size_t e = 0;
   for (; e + N <= n; e += N) {
-    auto acc = hn::Mul(t0, LoadWide8u(src + e));
-    acc = hn::Add(acc, hn::Mul(t1, LoadWide8u(src + e + 1)));
-    acc = hn::Add(acc, hn::Mul(t2, LoadWide8u(src + e + 2)));
-    acc = hn::Add(acc, hn::Mul(t3, LoadWide8u(src + e + 3)));
-    const auto last = hn::Mul(t4, LoadWide8u(src + e + 4));
-    const auto sum = hn::Add(hn::ConvertTo(df, acc), hn::ConvertTo(df, last));
+    const auto four = IntTapSum<4>(4, [&](size_t j) { return t[j]; },
+                                   [&](size_t j) { return LoadWide8u(src + e + j); });
+    const auto last = hn::Mul(t[4], LoadWide8u(src + e + 4));
+    const auto sum = hn::Add(hn::ConvertTo(df, four), hn::ConvertTo(df, last));
     StoreClampRound(hn::Mul(sum, sv), dst + e);
   }
   for (; e < n; ++e) {
@@ -165,15 +163,12 @@ HWY_NOINLINE void K5IntSum16s(const int16_t* src, int16_t* dst, const int16_t* t
   const DF df;
   const size_t N = hn::Lanes(d);
   const auto sv = hn::Set(df, scale);
-  const auto t0 = hn::Set(d, taps[0]), t1 = hn::Set(d, taps[1]), t2 = hn::Set(d, taps[2]);
-  const auto t3 = hn::Set(d, taps[3]), t4 = hn::Set(d, taps[4]);
+  hn::Vec<D32> t[5];
+  for (size_t j = 0; j < 5; ++j) t[j] = hn::Set(d, taps[j]);
   size_t e = 0;
   for (; e + N <= n; e += N) {
-    auto acc = hn::Mul(t0, LoadWide16s(src + e));
-    acc = hn::Add(acc, hn::Mul(t1, LoadWide16s(src + e + 1)));
-    acc = hn::Add(acc, hn::Mul(t2, LoadWide16s(src + e + 2)));
-    acc = hn::Add(acc, hn::Mul(t3, LoadWide16s(src + e + 3)));
-    acc = hn::Add(acc, hn::Mul(t4, LoadWide16s(src + e + 4)));
+    const auto acc = IntTapSum<5>(5, [&](size_t j) { return t[j]; },
+                                  [&](size_t j) { return LoadWide16s(src + e + j); });
     StoreClampRound(hn::Mul(hn::ConvertTo(df, acc), sv), dst + e);
   }
   for (; e < n; ++e) {

@@ -10,6 +10,9 @@
 
 #include <hwy/highway.h>
 
+#include <type_traits>
+#include <utility>
+
 #include "filter/pipeline/rows8u_internal.h"
 #include "filter/pipeline/rows8u_math.h"
 #include "filter/pipeline/rows8u_simd-inl.h"
@@ -54,68 +57,50 @@ struct NarrowScaler {
 // scaling in two halves of 32-bit lanes.
 HWY_NOINLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t n,
                                      const RowExactPlan& p) {
-  const hn::ScalableTag<int16_t> d16;
-  const hn::Rebind<uint8_t, decltype(d16)> du8;
+  const D16 d16;
   const size_t N = hn::Lanes(d16);
   const size_t K = size_t(p.K), C = size_t(p.C), stride = size_t(p.stride);
-  const int16_t* taps = p.taps;
-  auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
-  const NarrowScaler<decltype(d16)> scale(d16, p.s);
-  auto finish = [&](hn::Vec<decltype(d16)> acc, int16_t* out) { hn::StoreU(scale(acc), d16, out); };
   // With a power-of-two scale the rounding is integer and a negative scale negates the taps
   // instead (rounding to nearest even is odd-symmetric; the taps are small here).
   const bool pow2 = p.pow2 >= 1;
   const bool flip = pow2 && p.negative;
   auto tap = [&](size_t j) {
-    const int16_t t = taps[j * stride];
+    const int16_t t = p.taps[j * stride];
     return hn::Set(d16, flip ? int16_t(-t) : t);
   };
-  if (K == 5) {
-    const auto t0 = tap(0), t1 = tap(1), t2 = tap(2), t3 = tap(3), t4 = tap(4);
-    // Integer sums in any order: the lanes wrap modulo 2^16 and the sum fits.
-    auto plain = [&](const uint8_t* q) {
-      auto acc = hn::Add(hn::Mul(t0, load(q)), hn::Mul(t1, load(q + C)));
-      acc = hn::Add(acc, hn::Add(hn::Mul(t2, load(q + 2 * C)), hn::Mul(t3, load(q + 3 * C))));
-      return hn::Add(acc, hn::Mul(t4, load(q + 4 * C)));
-    };
-    auto paired = [&](const uint8_t* q) {
-      auto acc = hn::Mul(t0, hn::Add(load(q), load(q + 4 * C)));
-      acc = hn::Add(acc, hn::Mul(t1, hn::Add(load(q + C), load(q + 3 * C))));
-      return hn::Add(acc, hn::Mul(t2, load(q + 2 * C)));
-    };
+  V16 held[5];
+  for (size_t j = 0; j < 5 && j < K; ++j) held[j] = tap(j);
+  // Integer sums in any order: the lanes wrap modulo 2^16 and the sum fits.
+  auto run = [&](const auto& sum) {
     if (pow2) {
-      const Pow2Rounder<decltype(d16)> round(d16, p.pow2);
-      if (p.symmetric)
-        return VectorRun(n, N, [&](size_t e) { hn::StoreU(round(paired(src + e)), d16, dst + e); });
-      return VectorRun(n, N, [&](size_t e) { hn::StoreU(round(plain(src + e)), d16, dst + e); });
-    }
-    if (p.symmetric)
-      return VectorRun(n, N, [&](size_t e) { finish(paired(src + e), dst + e); });
-    return VectorRun(n, N, [&](size_t e) { finish(plain(src + e), dst + e); });
-  }
-  if (K == 3) {
-    const auto t0 = tap(0), t1 = tap(1), t2 = tap(2);
-    auto sum = [&](const uint8_t* q) {
-      auto acc = hn::Mul(t0, load(q));
-      acc = hn::Add(acc, hn::Mul(t1, load(q + C)));
-      return hn::Add(acc, hn::Mul(t2, load(q + 2 * C)));
-    };
-    if (pow2) {
-      const Pow2Rounder<decltype(d16)> round(d16, p.pow2);
+      const Pow2Rounder<D16> round(d16, p.pow2);
       return VectorRun(n, N, [&](size_t e) { hn::StoreU(round(sum(src + e)), d16, dst + e); });
     }
-    return VectorRun(n, N, [&](size_t e) { finish(sum(src + e), dst + e); });
-  }
-  auto sum = [&](const uint8_t* q) {
-    auto acc = hn::Zero(d16);
-    for (size_t j = 0; j < K; ++j) acc = hn::Add(acc, hn::Mul(tap(j), load(q + C * j)));
-    return acc;
+    const NarrowScaler<D16> scale(d16, p.s);
+    return VectorRun(n, N, [&](size_t e) { hn::StoreU(scale(sum(src + e)), d16, dst + e); });
   };
-  if (pow2) {
-    const Pow2Rounder<decltype(d16)> round(d16, p.pow2);
-    return VectorRun(n, N, [&](size_t e) { hn::StoreU(round(sum(src + e)), d16, dst + e); });
+  auto plain = [&](auto kKc) {
+    constexpr size_t kK = decltype(kKc)::value;
+    return [&](const uint8_t* q) {
+      auto load = [&](size_t j) { return LoadPromoted8u(q + C * j); };
+      if constexpr (kK > 0) {
+        return IntTapSum<kK>(K, [&](size_t j) { return held[j]; }, load);
+      } else {
+        return IntTapSum<0>(K, tap, load);
+      }
+    };
+  };
+  if (K == 5 && p.symmetric) {
+    return run([&](const uint8_t* q) {
+      auto acc = hn::Mul(held[0], hn::Add(LoadPromoted8u(q), LoadPromoted8u(q + 4 * C)));
+      const V16 inner = hn::Add(LoadPromoted8u(q + C), LoadPromoted8u(q + 3 * C));
+      acc = hn::Add(acc, hn::Mul(held[1], inner));
+      return hn::Add(acc, hn::Mul(held[2], LoadPromoted8u(q + 2 * C)));
+    });
   }
-  return VectorRun(n, N, [&](size_t e) { finish(sum(src + e), dst + e); });
+  if (K == 5) return run(plain(std::integral_constant<size_t, 5>()));
+  if (K == 3) return run(plain(std::integral_constant<size_t, 3>()));
+  return run(plain(std::integral_constant<size_t, 0>()));
 }
 
 // The tap lanes of the one-channel even/odd forms, m = 0 .. M: even outputs pair
@@ -212,11 +197,21 @@ HWY_INLINE size_t RunScaled(const RowExactPlan& p, DF32 df, const Body& body) {
               magic);
 }
 
-// The scaled sums of the even and of the odd outputs (f32 lanes whose low pattern bits hold
-// the int16 results, see RunScaled) back in output order, stored at dst.
-template <class D16, class VF>
-HWY_INLINE void StoreEvenOdd(D16 d16, VF even, VF odd, int16_t* dst) {
-  hn::StoreU(LowHalvesInOrder(d16, even, odd), d16, dst);
+// The one-channel even/odd forms over n outputs: sums(q, even, odd) adds to the int32 sums
+// of the even and of the odd outputs of the N outputs whose windows start at q; they are
+// scaled (RunScaled) and stored back in output order.
+template <class Sums>
+HWY_INLINE size_t RunEvenOdd(const uint8_t* src, int16_t* dst, size_t n, const RowExactPlan& p,
+                             const Sums& sums) {
+  const D16 d16;
+  const D32P d32;
+  return RunScaled(p, DFP(), [&](auto scale, auto) RYM_LOOP_LAMBDA {
+    return VectorRun(n, hn::Lanes(d16), [&](size_t e) RYM_LOOP_LAMBDA {
+      auto even = hn::Zero(d32), odd = hn::Zero(d32);
+      sums(src + e, even, odd);
+      hn::StoreU(LowHalvesInOrder(d16, scale(even), scale(odd)), d16, dst + e);
+    });
+  });
 }
 
 // One channel, odd kernel sizes: even and odd outputs apart, each 32-bit lane a pairwise
@@ -227,30 +222,19 @@ HWY_INLINE void StoreEvenOdd(D16 d16, VF even, VF odd, int16_t* dst) {
 template <size_t kM>
 HWY_NOINLINE size_t ExactRowPairsC1(const uint8_t* src, int16_t* dst, size_t n,
                                   const RowExactPlan& p) {
-  const hn::ScalableTag<int16_t> d16;
-  const hn::Rebind<uint8_t, decltype(d16)> du8;
-  const hn::Repartition<int32_t, decltype(d16)> d32;
-  const hn::Repartition<float, decltype(d16)> df;
-  using V16 = hn::Vec<decltype(d16)>;
-  const size_t N = hn::Lanes(d16);
+  const D16 d16;
   const size_t K = size_t(p.K), st = size_t(p.stride);
   const size_t M = kM ? kM : (K - 1) / 2;
   auto tap = [&](size_t j) { return j < K ? p.taps[j * st] : int16_t(0); };
   V16 evenTaps[kMaxPairTaps / 2 + 1], oddTaps[kMaxPairTaps / 2 + 1];
   EvenOddTapPairs(
       M, tap, [&](int16_t a, int16_t b) { return PairLanes(d16, a, b); }, evenTaps, oddTaps);
-  auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
-  return RunScaled(p, df, [&](auto scale, auto) {
-    return VectorRun(n, N, [&](size_t e) {
-      auto unused = hn::Zero(d32);
-      auto even = hn::Zero(d32), odd = hn::Zero(d32);
-      for (size_t m = 0; m <= M; ++m) {
-        const auto l = load(src + e + 2 * m);
-        even = hn::ReorderWidenMulAccumulate(d32, l, evenTaps[m], even, unused);
-        odd = hn::ReorderWidenMulAccumulate(d32, l, oddTaps[m], odd, unused);
-      }
-      StoreEvenOdd(d16, scale(even), scale(odd), dst + e);
-    });
+  return RunEvenOdd(src, dst, n, p, [&](const uint8_t* q, auto& even, auto& odd) RYM_LOOP_LAMBDA {
+    for (size_t m = 0; m <= M; ++m) {
+      const V16 l = LoadPromoted8u(q + 2 * m);
+      even = PairMulAdd(l, evenTaps[m], even);
+      odd = PairMulAdd(l, oddTaps[m], odd);
+    }
   });
 }
 
@@ -264,35 +248,23 @@ template <size_t kK>
 HWY_NOINLINE size_t ExactRowEndsC1(const uint8_t* src, int16_t* dst, size_t n,
                                    const RowExactPlan& p) {
   static_assert(kK == 3 || kK == 5, "three or five taps");
-  const hn::ScalableTag<int16_t> d16;
-  const hn::Rebind<uint8_t, decltype(d16)> du8;
-  const hn::Repartition<int32_t, decltype(d16)> d32;
-  const hn::Repartition<float, decltype(d16)> df;
-  const size_t N = hn::Lanes(d16);
+  const D16 d16;
   const size_t st = size_t(p.stride);
   auto tap = [&](size_t j) { return p.taps[j * st]; };
-  const auto evenOuter = PairLanes(d16, tap(0), tap(1));
-  const auto oddOuter = PairLanes(d16, tap(kK - 2), tap(kK - 1));
-  const auto evenInner = PairLanes(d16, tap(2), tap(kK == 5 ? 3 : 0));
-  const auto oddInner = PairLanes(d16, tap(1), tap(2));
-  const auto zero = hn::Zero(d16);
-  auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
-  return RunScaled(p, df, [&](auto scale, auto) {
-    return VectorRun(n, N, [&](size_t e) {
-      const auto first = load(src + e), last = load(src + e + kK - 1);
-      auto unused = hn::Zero(d32);
-      auto even = hn::Zero(d32), odd = hn::Zero(d32);
-      if constexpr (kK == 5) {
-        const auto l2 = load(src + e + 2);
-        even = hn::ReorderWidenMulAccumulate(d32, l2, evenInner, even, unused);
-        odd = hn::ReorderWidenMulAccumulate(d32, l2, oddInner, odd, unused);
-      }
-      even = hn::ReorderWidenMulAccumulate(d32, hn::Add(first, hn::OddEven(zero, last)),
-                                           evenOuter, even, unused);
-      odd = hn::ReorderWidenMulAccumulate(d32, hn::Add(last, hn::OddEven(first, zero)),
-                                          oddOuter, odd, unused);
-      StoreEvenOdd(d16, scale(even), scale(odd), dst + e);
-    });
+  const V16 evenOuter = PairLanes(d16, tap(0), tap(1));
+  const V16 oddOuter = PairLanes(d16, tap(kK - 2), tap(kK - 1));
+  const V16 evenInner = PairLanes(d16, tap(2), tap(kK == 5 ? 3 : 0));
+  const V16 oddInner = PairLanes(d16, tap(1), tap(2));
+  const V16 zero = hn::Zero(d16);
+  return RunEvenOdd(src, dst, n, p, [&](const uint8_t* q, auto& even, auto& odd) RYM_LOOP_LAMBDA {
+    const V16 first = LoadPromoted8u(q), last = LoadPromoted8u(q + kK - 1);
+    if constexpr (kK == 5) {
+      const V16 l2 = LoadPromoted8u(q + 2);
+      even = PairMulAdd(l2, evenInner, even);
+      odd = PairMulAdd(l2, oddInner, odd);
+    }
+    even = PairMulAdd(hn::Add(first, hn::OddEven(zero, last)), evenOuter, even);
+    odd = PairMulAdd(hn::Add(last, hn::OddEven(first, zero)), oddOuter, odd);
   });
 }
 
@@ -302,82 +274,89 @@ HWY_NOINLINE size_t ExactRowEndsC1(const uint8_t* src, int16_t* dst, size_t n,
 // with (0, t2), so no element is moved across lanes and no pixel past the windows is read.
 HWY_NOINLINE size_t ExactRowSymK5EvenOdd(const uint8_t* src, int16_t* dst, size_t n,
                                        const RowExactPlan& p) {
-  const hn::ScalableTag<int16_t> d16;
-  const hn::Rebind<uint8_t, decltype(d16)> du8;
-  const hn::Repartition<int32_t, decltype(d16)> d32;
-  const hn::Repartition<uint32_t, decltype(d16)> du32;
-  const hn::Repartition<float, decltype(d16)> df;
-  const size_t N = hn::Lanes(d16);
+  const D16 d16;
+  const D32P d32;
+  const hn::Repartition<uint32_t, D16> du32;
   const size_t C = size_t(p.C), st = size_t(p.stride);
   const int16_t t0 = p.taps[0], t1 = p.taps[st], t2 = p.taps[2 * st];
-  const auto pairTaps = PairLanes(d16, t0, t1);
-  const auto evenCentre = PairLanes(d16, t2, 0);
-  const auto oddCentre = PairLanes(d16, 0, t2);
-  auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
-  return RunScaled(p, df, [&](auto scale, auto) {
-    return VectorRun(n, N, [&](size_t e) {
-      const uint8_t* q = src + e;
-      const auto a = hn::Add(load(q), load(q + 4 * C));
-      const auto b = hn::Add(load(q + C), load(q + 3 * C));
-      const auto c = load(q + 2 * C);
-      const auto bUp = hn::BitCast(d16, hn::ShiftLeft<16>(hn::BitCast(d32, b)));
-      const auto aDown = hn::BitCast(d16, hn::ShiftRight<16>(hn::BitCast(du32, a)));
-      auto unused = hn::Zero(d32);
-      auto even = hn::ReorderWidenMulAccumulate(d32, c, evenCentre, hn::Zero(d32), unused);
-      even = hn::ReorderWidenMulAccumulate(d32, hn::OddEven(bUp, a), pairTaps, even, unused);
-      auto odd = hn::ReorderWidenMulAccumulate(d32, c, oddCentre, hn::Zero(d32), unused);
-      odd = hn::ReorderWidenMulAccumulate(d32, hn::OddEven(b, aDown), pairTaps, odd, unused);
-      StoreEvenOdd(d16, scale(even), scale(odd), dst + e);
-    });
+  const V16 pairTaps = PairLanes(d16, t0, t1);
+  const V16 evenCentre = PairLanes(d16, t2, 0);
+  const V16 oddCentre = PairLanes(d16, 0, t2);
+  return RunEvenOdd(src, dst, n, p, [&](const uint8_t* q, auto& even, auto& odd) RYM_LOOP_LAMBDA {
+    const V16 a = hn::Add(LoadPromoted8u(q), LoadPromoted8u(q + 4 * C));
+    const V16 b = hn::Add(LoadPromoted8u(q + C), LoadPromoted8u(q + 3 * C));
+    const V16 c = LoadPromoted8u(q + 2 * C);
+    const V16 bUp = hn::BitCast(d16, hn::ShiftLeft<16>(hn::BitCast(d32, b)));
+    const V16 aDown = hn::BitCast(d16, hn::ShiftRight<16>(hn::BitCast(du32, a)));
+    even = PairMulAdd(hn::OddEven(bUp, a), pairTaps, PairMulAdd(c, evenCentre, even));
+    odd = PairMulAdd(hn::OddEven(b, aDown), pairTaps, PairMulAdd(c, oddCentre, odd));
   });
 }
 
 // Any channel count and kernel size: lanes interleaved with the element C further on, so
 // that one multiply-add forms two taps (the last of an odd count pairs with zero); both
 // halves stay within their 128-bit blocks and the signed pack restores the element order.
-// Reads exactly the elements the windows use. kK = K when fixed, 0 for any K. kFoldEnds
-// (three taps, t0 == t2): the outer elements added first (exact in int16), one pair
-// (e0 + e2, e1) by (t0, t1); the int32 sums are the same.
-template <size_t kK, bool kFoldEnds = false>
+// Reads exactly the elements the windows use. kK = K when fixed, 0 for any K. kSym (odd K,
+// t_j == t_(K-1-j)): the items paired are e_j + e_(K-1-j) for j < K / 2 (exact in int16)
+// and the centre e_(K/2), by t_0 .. t_(K/2): about half the multiply-adds, the same int32
+// sums (three taps: one pair (e0 + e2, e1) by (t0, t1)).
+template <size_t kK, bool kSym = false>
 HWY_NOINLINE size_t ExactRowPairs(const uint8_t* src, int16_t* dst, size_t n,
                                 const RowExactPlan& p) {
-  static_assert(!kFoldEnds || kK == 3, "folded ends: three taps");
-  const hn::ScalableTag<int16_t> d16;
-  const hn::Rebind<uint8_t, decltype(d16)> du8;
-  const hn::Repartition<int32_t, decltype(d16)> d32;
-  const hn::Repartition<float, decltype(d16)> df;
-  using V16 = hn::Vec<decltype(d16)>;
-  const size_t N = hn::Lanes(d16);
+  static_assert(!kSym || kK % 2 == 1 || kK == 0, "symmetric taps: odd kernel sizes");
+  const D16 d16;
+  const D32P d32;
   const size_t K = kK ? kK : size_t(p.K), st = size_t(p.stride), C = size_t(p.C);
-  const size_t P = kFoldEnds ? 1 : (K + 1) / 2;
+  const size_t I = kSym ? K / 2 + 1 : K;  // items
+  const size_t P = (I + 1) / 2;
   V16 taps[kMaxPairTaps / 2];
   for (size_t m = 0; m < P; ++m) {
-    const int16_t hi = 2 * m + 1 < K ? p.taps[(2 * m + 1) * st] : int16_t(0);
+    const int16_t hi = 2 * m + 1 < I ? p.taps[(2 * m + 1) * st] : int16_t(0);
     taps[m] = PairLanes(d16, p.taps[2 * m * st], hi);
   }
-  const auto zero = hn::Zero(d16);
-  auto load = [&](const uint8_t* q) { return hn::PromoteTo(d16, hn::LoadU(du8, q)); };
-  return RunScaled(p, df, [&](auto scale, auto magic) {
+  const V16 zero = hn::Zero(d16);
+  auto item = [&](const uint8_t* q, size_t i) RYM_LOOP_LAMBDA {
+    const V16 a = LoadPromoted8u(q + i * C);
+    return kSym && i < K / 2 ? hn::Add(a, LoadPromoted8u(q + (K - 1 - i) * C)) : a;
+  };
+  return RunScaled(p, DFP(), [&](auto scale, auto magic) RYM_LOOP_LAMBDA {
     const auto magicBits = hn::BitCast(d32, magic);
-    auto finish = [&](hn::Vec<decltype(d32)> acc) {
+    auto finish = [&](hn::Vec<D32P> acc) RYM_LOOP_LAMBDA {
       return hn::Sub(hn::BitCast(d32, scale(acc)), magicBits);
     };
-    return VectorRun(n, N, [&](size_t e) {
+    return VectorRun(n, hn::Lanes(d16), [&](size_t e) RYM_LOOP_LAMBDA {
       const uint8_t* q = src + e;
-      auto unused = hn::Zero(d32);
       auto lo = hn::Zero(d32), hi = hn::Zero(d32);
       for (size_t m = 0; m < P; ++m) {
-        auto a = load(q + 2 * m * C);
-        if constexpr (kFoldEnds) a = hn::Add(a, load(q + 2 * C));
-        const auto b = 2 * m + 1 < K ? load(q + (2 * m + 1) * C) : zero;
-        lo = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, a, b), taps[m], lo,
-                                           unused);
-        hi = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, a, b), taps[m], hi,
-                                           unused);
+        const V16 a = item(q, 2 * m);
+        const V16 b = 2 * m + 1 < I ? item(q, 2 * m + 1) : zero;
+        lo = PairMulAdd(hn::InterleaveLower(d16, a, b), taps[m], lo);
+        hi = PairMulAdd(hn::InterleaveUpper(d16, a, b), taps[m], hi);
       }
       hn::StoreU(hn::ReorderDemote2To(d16, finish(lo), finish(hi)), d16, dst + e);
     });
   });
+}
+
+// Odd kernel sizes whose taps mirror about the centre.
+inline bool MirroredTaps(const RowExactPlan& p) {
+  const int64_t K = p.K;
+  if (K % 2 == 0) return false;
+  for (int64_t j = 0; j < K / 2; ++j)
+    if (p.taps[j * p.stride] != p.taps[(K - 1 - j) * p.stride]) return false;
+  return true;
+}
+
+// The general pairs form; mirrored taps take the folded form, with the kernel size fixed
+// where it is one of kKs.
+template <size_t... kKs>
+HWY_INLINE size_t ExactRowPairsAny(std::index_sequence<kKs...>, const uint8_t* src,
+                                   int16_t* dst, size_t n, const RowExactPlan& p) {
+  if (!MirroredTaps(p)) return ExactRowPairs<0>(src, dst, n, p);
+  size_t got = 0;
+  const bool fixed =
+      ((size_t(p.K) == kKs && ((got = ExactRowPairs<kKs, true>(src, dst, n, p)), true)) || ...);
+  return fixed ? got : ExactRowPairs<0, true>(src, dst, n, p);
 }
 #endif
 
@@ -408,37 +387,35 @@ HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n,
     case F::kPairsK5: done = ExactRowPairs<5>(src, dst, n, p); break;
     case F::kPairsK3: done = ExactRowPairs<3>(src, dst, n, p); break;
     case F::kEndsPairsK3: done = ExactRowPairs<3, true>(src, dst, n, p); break;
-    case F::kPairs: done = ExactRowPairs<0>(src, dst, n, p); break;
+    case F::kPairs:
+      done = ExactRowPairsAny(std::index_sequence<7, 9, 11, 13, 15>(), src, dst, n, p);
+      break;
     case F::kPlain: break;
   }
   if (done == n) return;
 #endif
+  // The int32 sums in any order (they are exact), three and five taps held in registers.
+  hn::Vec<D32> held[5];
+  for (size_t j = 0; j < 5 && j < K; ++j) held[j] = hn::Set(d, taps(j));
+  auto run = [&](auto kKc) {
+    constexpr size_t kK = decltype(kKc)::value;
+    for (; e + N <= n; e += N) {
+      auto load = [&](size_t j) { return LoadWide8u(src + e + C * j); };
+      hn::Vec<D32> acc;
+      if constexpr (kK > 0) {
+        acc = IntTapSum<kK>(K, [&](size_t j) { return held[j]; }, load);
+      } else {
+        acc = IntTapSum<0>(K, [&](size_t j) { return hn::Set(d, taps(j)); }, load);
+      }
+      StoreClampRound(hn::Mul(hn::ConvertTo(df, acc), sv), dst + e);
+    }
+  };
   if (K == 3) {
-    const auto t0 = hn::Set(d, taps(0)), t1 = hn::Set(d, taps(1)), t2 = hn::Set(d, taps(2));
-    for (; e + N <= n; e += N) {
-      auto acc = hn::Mul(t0, LoadWide8u(src + e));
-      acc = hn::Add(acc, hn::Mul(t1, LoadWide8u(src + e + C)));
-      acc = hn::Add(acc, hn::Mul(t2, LoadWide8u(src + e + 2 * C)));
-      StoreClampRound(hn::Mul(hn::ConvertTo(df, acc), sv), dst + e);
-    }
+    run(std::integral_constant<size_t, 3>());
   } else if (K == 5) {
-    const auto t0 = hn::Set(d, taps(0)), t1 = hn::Set(d, taps(1)), t2 = hn::Set(d, taps(2));
-    const auto t3 = hn::Set(d, taps(3)), t4 = hn::Set(d, taps(4));
-    for (; e + N <= n; e += N) {
-      auto acc = hn::Mul(t0, LoadWide8u(src + e));
-      acc = hn::Add(acc, hn::Mul(t1, LoadWide8u(src + e + C)));
-      acc = hn::Add(acc, hn::Mul(t2, LoadWide8u(src + e + 2 * C)));
-      acc = hn::Add(acc, hn::Mul(t3, LoadWide8u(src + e + 3 * C)));
-      acc = hn::Add(acc, hn::Mul(t4, LoadWide8u(src + e + 4 * C)));
-      StoreClampRound(hn::Mul(hn::ConvertTo(df, acc), sv), dst + e);
-    }
+    run(std::integral_constant<size_t, 5>());
   } else {
-    for (; e + N <= n; e += N) {
-      auto acc = hn::Zero(d);
-      for (size_t j = 0; j < K; ++j)
-        acc = hn::Add(acc, hn::Mul(hn::Set(d, taps(j)), LoadWide8u(src + e + C * j)));
-      StoreClampRound(hn::Mul(hn::ConvertTo(df, acc), sv), dst + e);
-    }
+    run(std::integral_constant<size_t, 0>());
   }
   for (; e < n; ++e) {
     int32_t acc = 0;

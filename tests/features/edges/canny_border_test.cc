@@ -266,6 +266,7 @@ TEST(CannyBorderTest, ArgumentChecksInOrder) {
       {"mirror", rymErrBadBorder, [](BorderArgs& a) { a.border = 3; }},
       {"0x13", rymErrBadBorder, [](BorderArgs& a) { a.border = 0x13; }},
       {"0x100", rymErrBadBorder, [](BorderArgs& a) { a.border = 0x100; }},
+      {"buffer past an int", rymErrSizeOverLimit, [](BorderArgs& a) { a.roi = {40000, 40000}; a.srcStep = 0; }},
       {"small image, step 0", rymErrBadStep, [](BorderArgs& a) { a.roi = {2, 8}; a.srcStep = 0; }},
   };
   for (const Case& k : cases) {

@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "features/edges/canny.h"
 #include "features/edges/canny_reference.h"
 #include "support/guarded.h"
 #include "support/random.h"
@@ -118,12 +119,14 @@ TEST(CannyTest, MatchesReference16sLongL2) { CompareWithReference<int16_t>(Form:
 
 // Outlines of random rectangles, weak but for one strong side pixel in some of them: long
 // runs across 64-column words in both directions, paths that climb back to rows above their
-// strong pixel, merging outlines, and widths past the narrow rows' scratch.
+// strong pixel, merging outlines, widths past the narrow rows' scratch, and a map large enough
+// for the edges to be written past the cache.
 template <typename D>
 void CompareOutlines(Form f, uint64_t seed) {
   rymtest::Rng rng(seed);
   const bool l2 = f == Form::k16sL2Long;
-  for (const auto& [w, h] : {std::pair{65, 33}, std::pair{130, 61}, std::pair{1100, 24}, std::pair{64, 70}}) {
+  for (const auto& [w, h] : {std::pair{65, 33}, std::pair{130, 61}, std::pair{1100, 24}, std::pair{64, 70},
+                             std::pair{1031, 1024}}) {
     Case<D> c(w, h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) c.dx.at(x, y) = c.dy.at(x, y) = D(0);
@@ -154,6 +157,80 @@ TEST(CannyTest, TracesLongPaths) {
   CompareOutlines<int16_t>(Form::k16s, 5);
   CompareOutlines<float>(Form::k32f, 6);
   CompareOutlines<int16_t>(Form::k16sL2Long, 7);
+}
+
+// A path down and up the columns 1, 3, 5, .. of w x h, joined by turns along the bottom and
+// top rows, strong only at its free top end in column 1: every column needs a pass of its
+// own, more than the passes over the edge bits are allowed, so the walk in the map ends it.
+struct Serpentine {
+  int w, h;
+  std::vector<uint8_t> cand, strong;  // w x h
+  std::vector<std::pair<int, int>> columns, turns, corners;
+  Serpentine(int width, int height) : w(width), h(height), cand(size_t(w) * h), strong(size_t(w) * h) {
+    const int n = (w - 1) / 2;
+    for (int i = 0; i < n; ++i) {
+      const int x = 1 + 2 * i;
+      for (int y = 0; y < h; ++y) {
+        const bool bottom = y == h - 1 && (i % 2 == 0 ? i + 1 < n : true);
+        const bool top = y == 0 && (i % 2 == 1 ? i + 1 < n : i > 0);
+        (bottom || top ? corners : columns).push_back({x, y});
+      }
+      if (i + 1 < n) turns.push_back({x + 1, i % 2 == 0 ? h - 1 : 0});
+    }
+    for (const auto& v : {columns, turns, corners})
+      for (const auto& [x, y] : v) cand[size_t(y) * w + x] = 1;
+    strong[1] = 1;
+  }
+};
+
+TEST(CannyTest, TracesPathsTurningManyTimes) {
+  const Serpentine s(128, 100);
+  Case<int16_t> c(s.w, s.h);
+  for (int y = 0; y < s.h; ++y)
+    for (int x = 0; x < s.w; ++x) c.dx.at(x, y) = c.dy.at(x, y) = 0;
+  for (const auto& [x, y] : s.columns) c.dx.at(x, y) = 200;  // horizontal sector
+  for (const auto& [x, y] : s.turns) c.dy.at(x, y) = 200;    // vertical sector
+  for (const auto& [x, y] : s.corners) c.dx.at(x, y) = c.dy.at(x, y) = 200;
+  c.dx.at(1, 0) = 500;
+  const auto want = Reference(c.Plain(c.dx), c.Plain(c.dy), s.w, s.h, 120.0f, 400.0f, false);
+  EXPECT_EQ(want, cannytest::Hysteresis(s.cand, s.strong, s.w, s.h));
+  int64_t edges = 0;
+  for (uint8_t v : want) edges += v != 0;
+  EXPECT_EQ(edges, int64_t(s.columns.size() + s.turns.size() + s.corners.size()));
+  for (Form f : {Form::k16s, Form::k16sL1Long}) {
+    const auto got = rymtest::ResultsPerTarget([&] {
+      EXPECT_EQ(c.Run(f, 120.0f, 400.0f), rymOk);
+      EXPECT_TRUE(c.Intact());
+      return c.dst.PixelBytes();
+    });
+    for (const auto& g : got) ASSERT_EQ(g, want);
+  }
+}
+
+// The same path straight on a candidate map: the passes stop unfinished (every edge they found
+// right) and the walk in the map, with the planes' room as its stack, completes the edges.
+TEST(CannyTest, WalkEndsUnfinishedPasses) {
+  const Serpentine s(128, 100);
+  const int64_t stride = s.w + 2, p = stride * (s.h + 2);
+  const auto want = cannytest::Hysteresis(s.cand, s.strong, s.w, s.h);
+  const auto got = rymtest::ResultsPerTarget([&] {
+    std::vector<uint8_t> map(size_t(p), 0), dst(size_t(s.w) * s.h, 0x5A);
+    for (int y = 0; y < s.h; ++y)
+      for (int x = 0; x < s.w; ++x) {
+        const size_t i = size_t(y) * s.w + x;
+        map[size_t((y + 1) * stride + x + 1)] = s.strong[i] ? rym::kCannyStrong : s.cand[i] ? rym::kCannyCandidate : 0;
+      }
+    GuardedBuffer area(size_t(4 * p));
+    rym::CannyPlanes planes;
+    EXPECT_TRUE(rym::CarveCannyPlanes(area.data(), 4 * p, s.w, s.h, &planes));
+    for (int y = 0; y < s.h; ++y) rym::CannyTraceRowBits(map.data() + (y + 1) * stride + 1, &planes, y);
+    EXPECT_FALSE(rym::CannySettlePlanes(&planes));
+    rym::CannyFinishInMap(map.data(), &planes, reinterpret_cast<uint32_t*>(area.data()));
+    rym::CannyWriteEdges(map.data(), s.w, s.h, dst.data(), s.w);
+    EXPECT_TRUE(area.GuardsIntact());
+    return dst;
+  });
+  for (const auto& g : got) ASSERT_EQ(g, want);
 }
 
 TEST(CannyTest, BufferSizes) {

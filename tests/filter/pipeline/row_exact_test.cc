@@ -223,6 +223,29 @@ TEST(RowExactForms, NarrowSumsWithOneElementOutOfRange) {
   CheckOneElementOutOfRange<uint16_t>({3, 20, 50, 40, 15}, 1, 8);
 }
 
+// 16s one-channel interiors of the general sizes: quad sums rounded one by one (absolute tap
+// sums past 512, up to the int32 limit), fixed and run-time kernel sizes, interiors of one to
+// several blocks and pairs of blocks on every target, full-scale and random pixels.
+TEST(RowExactForms, Int16QuadsAtGeneralSizes) {
+  uint64_t seed = 700;
+  for (int K : {6, 7, 9, 11, 13, 15, 17}) {
+    rymtest::Rng rng(seed);
+    std::vector<int16_t> taps(K);
+    int sum = 0;
+    for (auto& t : taps) {
+      t = int16_t(rng.Int(-65535 / K, 65535 / K));
+      sum += t < 0 ? -t : t;
+    }
+    for (int w : {K + 15, K + 16, K + 31, K + 47, K + 64, K + 80, K + 111, 300}) {
+      for (int divisor : {1, -7, sum}) {
+        Check<int16_t>(1, w, taps, int(seed % K), seed % 2 ? 1 : 6, divisor, kKinds[seed % 4],
+                       seed);
+        ++seed;
+      }
+    }
+  }
+}
+
 // Long rows through the float forms of the 16s three-channel and 32f passes.
 TEST(RowExactForms, LongFloatRows) {
   uint64_t seed = 500;

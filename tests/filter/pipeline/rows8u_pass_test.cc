@@ -559,6 +559,36 @@ TEST(Rows8uPass, PairwiseInt32SumsMatchReference) {
   });
 }
 
+// Taps mirrored about the centre (odd sizes, the Gaussian shape, some negative) take the
+// folded pairs form on three channels: the same int32 sums at every width across the vector
+// seams and tails, for fixed and run-time kernel sizes and every kind of scale.
+TEST(Rows8uPass, MirroredTapsMatchReference) {
+  const int divisors[] = {4096, -4096, 3000, -2048, 8192};
+  rymtest::ForEachTarget([&](const std::string& target) {
+    Rng local(57);
+    int iteration = 0;
+    for (int K : {3, 7, 9, 11, 13, 15, 17, 31}) {
+      for (int C : {1, 3}) {
+        for (int w : {K, K + 1, K + 6, K + 11, K + 22, 301}) {
+          const int divisor = divisors[iteration++ % 5];
+          std::vector<int16_t> taps(K);
+          for (int j = 0; j <= K / 2; ++j)
+            taps[j] = taps[K - 1 - j] = int16_t(local.Int(-300, 4096 / K + 200));
+          Source src(w, 2, C, K, local);
+          const uint8_t v[3] = {255, 0, 128};
+          const int a = int(local.Int(0, K - 1)), code = iteration % 2 ? 6 : 3;
+          const PassRun run = RunPass(src, taps.data(), K, a, code, v, divisor);
+          ASSERT_EQ(run.status, rymOk);
+          ASSERT_TRUE(run.guards) << target;
+          const auto want = ReferenceImage(src, taps.data(), K, a, code, v, divisor);
+          ASSERT_EQ(AsS16(run.pixels), AsS16(want))
+              << target << " K " << K << " C" << C << " w " << w << " divisor " << divisor;
+        }
+      }
+    }
+  });
+}
+
 // The narrow stages stop at a null row pointer, with the rows before it written.
 TEST(Rows8uStages, NarrowStageStopsAtNullRow) {
   Rng rng(5);
