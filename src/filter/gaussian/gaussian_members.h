@@ -124,14 +124,18 @@ struct GaussianMember {
         pass(rows, dst, step, size, taps, kernelSize..., divisor, work);
       }
     };
+    if constexpr (std::is_same_v<Pixel, uint8_t>) {
+      // Sizes 3 and 5 take the column forms for sources within the bound of this filter's rows.
+      if (k == 3 || k == 5) {
+        (k == 3 ? ColumnPipeK3Bounded_16s8u_C1R : ColumnPipeK5Bounded_16s8u_C1R)(
+            rows, dst, step, size, taps, divisor, MidBound(taps, k, divisor));
+        return;
+      }
+    }
     if (k == 3) {
       run(Traits::kColumnK3);
     } else if (k != 5) {
       run(Traits::kColumnKN, int32_t(k));
-    } else if constexpr (std::is_same_v<Pixel, uint8_t>) {
-      // Size 5 takes the column form for sources within the bound of this filter's rows.
-      ColumnPipeK5Bounded_16s8u_C1R(rows, dst, step, size, taps, divisor,
-                                    MidBound(taps, k, divisor));
     } else {
       run(Traits::kColumnK5);
     }

@@ -13,13 +13,11 @@
 #include <cstdlib>
 
 #include "common/divisor.h"
+#include "filter/pipeline/column_shared.h"
 #include "filter/pipeline/column_scaled16s-inl.h"
 #include "rymcv.h"
 
-HWY_BEFORE_NAMESPACE();
-namespace rym {
-namespace HWY_NAMESPACE {
-namespace hn = hwy::HWY_NAMESPACE;
+RYM_COLUMN_BEGIN
 
 namespace column_detail {
 // The forms of the 16s kernels: X(TOut, kK, order, form).
@@ -49,30 +47,13 @@ HWY_INLINE void ColumnFilter16s(const int16_t* const* ppSrc, int16_t* pDst, int3
     // 16-column block that covers the remainder.
     if (absSum < 65535 && !(W < 16 || W - c0 <= 4)) tailStart = W;
   }
-  ScaledRows16s<int16_t, kK, Order::kAscending>({ppSrc, pDst, step, size, pKernel, k, divisor, r,
-                                                 0, false, 32768, tailStart, tailStart, nullptr,
-                                                 nullptr});
+  ScaledRows16s<int16_t, kK, Order::kAscending>({{ppSrc, pDst, step, size}, pKernel, k, divisor,
+                                                 r, 0, false, 32768, tailStart, tailStart,
+                                                 nullptr, nullptr});
 }
 
-inline int32_t ColumnFilterK3_16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
-                                  RymSize32 size, const int16_t* pKernel, int32_t divisor) {
-  ColumnFilter16s<3>(ppSrc, pDst, step, size, pKernel, 3, divisor);
-  return 0;
-}
-inline int32_t ColumnFilterK5_16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
-                                  RymSize32 size, const int16_t* pKernel, int32_t divisor) {
-  ColumnFilter16s<5>(ppSrc, pDst, step, size, pKernel, 5, divisor);
-  return 0;
-}
-inline int32_t ColumnFilterKN_16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
-                                  RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
-                                  int32_t divisor) {
-  ColumnFilter16s<0>(ppSrc, pDst, step, size, pKernel, kernelSize, divisor);
-  return 0;
-}
+RYM_COLUMN_SIZE_ENTRIES(16s, ColumnFilter16s, RYM_COLUMN_P16S, RYM_COLUMN_DIVISOR, RYM_COLUMN_DIVISOR_ARG)
 
-}  // namespace HWY_NAMESPACE
-}  // namespace rym
-HWY_AFTER_NAMESPACE();
+RYM_COLUMN_END
 
 #endif  // include guard

@@ -13,13 +13,11 @@
 #include <cstdint>
 
 #include "common/divisor.h"
+#include "filter/pipeline/column_shared.h"
 #include "filter/pipeline/column_scaled16s-inl.h"
 #include "rymcv.h"
 
-HWY_BEFORE_NAMESPACE();
-namespace rym {
-namespace HWY_NAMESPACE {
-namespace hn = hwy::HWY_NAMESPACE;
+RYM_COLUMN_BEGIN
 
 namespace column_detail {
 // The forms of the 16s-to-8-bit kernels: X(TOut, kK, order, form).
@@ -64,7 +62,7 @@ HWY_INLINE void ColumnFilter16s8(const int16_t* const* ppSrc, TOut* pDst, int32_
   // The wide size-3 kernel recomputes a leftover of 5 or more columns as the last 16
   // columns of the row, from the second output row on, when its taps are small.
   if (kWideK3 && smallTaps && W - endLater >= 5) endLater = W;
-  ScaledRows16s<TOut, kK, kOrder>({ppSrc, pDst, dstStep, size, pKernel, k, divisor, r, 1,
+  ScaledRows16s<TOut, kK, kOrder>({{ppSrc, pDst, dstStep, size}, pKernel, k, divisor, r, 1,
                                    kOrder == Order::kMiddle3 && symmetric, inputBound, end0,
                                    endLater, nullptr, nullptr});
 }
@@ -107,8 +105,6 @@ inline int32_t ColumnFilterK5Bounded_16s8u(const int16_t* const* ppSrc, uint8_t*
   return 0;
 }
 
-}  // namespace HWY_NAMESPACE
-}  // namespace rym
-HWY_AFTER_NAMESPACE();
+RYM_COLUMN_END
 
 #endif  // include guard

@@ -16,23 +16,19 @@
 #include "common/divisor.h"
 #include "filter/pipeline/column_common-inl.h"
 #include "filter/pipeline/column_exact-inl.h"
+#include "filter/pipeline/column_shared.h"
 #include "rymcv.h"
 
-HWY_BEFORE_NAMESPACE();
-namespace rym {
-namespace HWY_NAMESPACE {
-namespace hn = hwy::HWY_NAMESPACE;
+RYM_COLUMN_BEGIN
 
 namespace column_detail {
 
 // 16u: unscaled taps summed in float, then multiplied by r. kInRange: every r x sum stays
 // below 2^31 in magnitude.
 template <int kKernel, bool kInRange>
-struct Ops16u {
-  using TS = uint16_t;
+struct Ops16u : Loads16<uint16_t> {
   using TOut = uint16_t;
   static constexpr int kK = kKernel;
-  static constexpr bool kPairs = RYM_COLUMN_PAIRS != 0;
   const float* block;  // tap block, eight copies of each tap
   float r;
   template <class D>
@@ -46,18 +42,10 @@ struct Ops16u {
   float Tap(int32_t i) const { return block[8 * size_t(i)]; }
   float PairTap(int32_t i) const { return Tap(i); }
   template <class D>
-  HWY_INLINE hn::VFromD<D> Load(D d, const uint16_t* p) const {
-    return LoadAsF32(d, p);
-  }
-  template <class D>
   HWY_INLINE void Store(D d, hn::VFromD<D> t, uint16_t* p) const {
     StoreRounded(d, hn::Mul(hn::Set(d, r), t), p);
   }
 #if RYM_COLUMN_PAIRS
-  template <class D>
-  HWY_INLINE void LoadPair(D d, const uint16_t* p, hn::VFromD<D>& lo, hn::VFromD<D>& hi) const {
-    LoadPairAsF32(d, p, lo, hi);
-  }
   template <class D>
   HWY_INLINE void StorePair(D d, hn::VFromD<D> lo, hn::VFromD<D> hi, uint16_t* p) const {
     const auto rv = hn::Set(d, r);
@@ -99,11 +87,7 @@ inline bool ResultsInInt32(const float* block, int32_t k, float r) {
 namespace column_detail {
 
 // One 16u column call with what it needs decided once.
-struct Column16uCall {
-  const uint16_t* const* ppSrc;
-  uint16_t* pDst;
-  int32_t step;
-  RymSize32 size;
+struct Column16uCall : ColumnRows<uint16_t, uint16_t> {
   const float* pTaps;
   int32_t k;
   int32_t divisor;
@@ -161,7 +145,7 @@ HWY_NOINLINE void Column16uRows(const Column16uCall& c) {
       ForRowGroupsKN(0, c.size.height, [&](auto rc, int32_t y) {
         constexpr int R = decltype(rc)::value;
         uint16_t* out[R];
-        for (int o = 0; o < R; ++o) out[o] = c.pDst + RowOffset(c.step, y + o);
+        for (int o = 0; o < R; ++o) out[o] = c.Row(y + o);
         BodyRowsKN<R>(ops, c.ppSrc + y, out, c.tailStart, c.k);
         for (int o = 0; o < R; ++o) tail(y + o, out[o]);
       });
@@ -177,15 +161,12 @@ HWY_NOINLINE void Column16uRows(const Column16uCall& c) {
 #define RYM_COLUMN_16U_EXTERN(K, FORM) extern template RYM_COLUMN_16U_SIG(K, FORM);
 RYM_COLUMN_16U_FORMS(RYM_COLUMN_16U_EXTERN)
 
-}  // namespace column_detail
-
 template <int kK>
 HWY_INLINE void ColumnFilter16u(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t step,
                                 RymSize32 size, const float* pTaps, int32_t kernelSize,
                                 int32_t divisor) {
-  using namespace column_detail;
   const int32_t k = kK ? kK : kernelSize;
-  const Column16uCall c{ppSrc, pDst, step, size, pTaps, k, divisor, FloatReciprocal(divisor),
+  const Column16uCall c{{ppSrc, pDst, step, size}, pTaps, k, divisor, FloatReciprocal(divisor),
                         size_t(size.width) & ~size_t(7)};
 #if RYM_COLUMN_PAIRS
   if constexpr (kK != 0) {
@@ -199,26 +180,10 @@ HWY_INLINE void ColumnFilter16u(const uint16_t* const* ppSrc, uint16_t* pDst, in
   }
 }
 
-inline int32_t ColumnFilterK3_16u(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t step,
-                                  RymSize32 size, const float* pTaps, int32_t divisor,
-                                  uint8_t* /*pBuffer*/) {
-  ColumnFilter16u<3>(ppSrc, pDst, step, size, pTaps, 3, divisor);
-  return 0;
-}
-inline int32_t ColumnFilterK5_16u(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t step,
-                                  RymSize32 size, const float* pTaps, int32_t divisor) {
-  ColumnFilter16u<5>(ppSrc, pDst, step, size, pTaps, 5, divisor);
-  return 0;
-}
-inline int32_t ColumnFilterKN_16u(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t step,
-                                  RymSize32 size, const float* pTaps, int32_t kernelSize,
-                                  int32_t divisor) {
-  ColumnFilter16u<0>(ppSrc, pDst, step, size, pTaps, kernelSize, divisor);
-  return 0;
-}
+}  // namespace column_detail
 
-}  // namespace HWY_NAMESPACE
-}  // namespace rym
-HWY_AFTER_NAMESPACE();
+RYM_COLUMN_SIZE_ENTRIES(16u, column_detail::ColumnFilter16u, RYM_COLUMN_P16U, RYM_COLUMN_DIVISOR, RYM_COLUMN_DIVISOR_ARG)
+
+RYM_COLUMN_END
 
 #endif  // include guard

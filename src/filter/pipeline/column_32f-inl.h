@@ -12,12 +12,10 @@
 #include <cstdint>
 
 #include "filter/pipeline/column_common-inl.h"
+#include "filter/pipeline/column_shared.h"
 #include "rymcv.h"
 
-HWY_BEFORE_NAMESPACE();
-namespace rym {
-namespace HWY_NAMESPACE {
-namespace hn = hwy::HWY_NAMESPACE;
+RYM_COLUMN_BEGIN
 
 namespace column_detail {
 
@@ -84,24 +82,8 @@ extern template RYM_COLUMN_32F_SIG(3);
 extern template RYM_COLUMN_32F_SIG(5);
 extern template RYM_COLUMN_32F_SIG(0);
 
-inline int32_t ColumnFilterK3_32f(const float* const* ppSrc, float* pDst, int32_t step,
-                                  RymSize32 size, const float* pTaps) {
-  ColumnFilter32f<3>(ppSrc, pDst, step, size, pTaps, 3);
-  return 0;
-}
-inline int32_t ColumnFilterK5_32f(const float* const* ppSrc, float* pDst, int32_t step,
-                                  RymSize32 size, const float* pTaps) {
-  ColumnFilter32f<5>(ppSrc, pDst, step, size, pTaps, 5);
-  return 0;
-}
-inline int32_t ColumnFilterKN_32f(const float* const* ppSrc, float* pDst, int32_t step,
-                                  RymSize32 size, const float* pTaps, int32_t kernelSize) {
-  ColumnFilter32f<0>(ppSrc, pDst, step, size, pTaps, kernelSize);
-  return 0;
-}
+RYM_COLUMN_SIZE_ENTRIES(32f, ColumnFilter32f, RYM_COLUMN_P32F, , )
 
-}  // namespace HWY_NAMESPACE
-}  // namespace rym
-HWY_AFTER_NAMESPACE();
+RYM_COLUMN_END
 
 #endif  // include guard

@@ -31,6 +31,7 @@
 #include "common/divisor.h"
 #include "common/machine.h"
 #include "common/simd-inl.h"
+#include "filter/pipeline/column_shared.h"
 #include "rymcv.h"
 
 // Pair steps (two f32 vectors from one vector of 16-bit elements) on the x86 targets.
@@ -41,10 +42,7 @@
 #define RYM_COLUMN_PAIRS 0
 #endif
 
-HWY_BEFORE_NAMESPACE();
-namespace rym {
-namespace HWY_NAMESPACE {
-namespace hn = hwy::HWY_NAMESPACE;
+RYM_COLUMN_BEGIN
 
 namespace column_detail {
 
@@ -168,31 +166,38 @@ HWY_INLINE void StorePairI32(DF /*df*/, VI lo, VI hi, TOut* p) {
   }
 }
 
-// Narrows the 16-bit lanes (memory order) of two output rows to 8 bits, saturating, with
-// one pack for both rows: the per-block pack interleaves the rows in 8-byte pieces, which
-// one 64-bit permute puts back (on 128-bit vectors the pieces are already the two halves).
+// The 16-bit lanes (memory order) of a and then b narrowed to 8 bits, saturating, in memory
+// order: the per-block pack interleaves them in 8-byte pieces, which one 64-bit permute puts
+// back (on 128-bit vectors the pack alone is in order).
 template <typename TOut, class V16>
-HWY_INLINE void StoreTwoRows8(V16 a, V16 b, TOut* pa, TOut* pb) {
+HWY_INLINE auto PackRowTo8(V16 a, V16 b) {
   static_assert(sizeof(TOut) == 1, "8-bit outputs");
   constexpr bool kSigned = std::is_signed_v<TOut>;
   const hn::DFromV<V16> d16;
   const hn::Repartition<TOut, decltype(d16)> d8;
-  const hn::Half<decltype(d8)> dh;
+  using V8 = hn::VFromD<decltype(d8)>;
   using Raw = decltype(a.raw);
-  hn::VFromD<decltype(d8)> v;
   if constexpr (std::is_same_v<Raw, __m128i>) {
-    v = hn::VFromD<decltype(d8)>{kSigned ? _mm_packs_epi16(a.raw, b.raw) : _mm_packus_epi16(a.raw, b.raw)};
+    return V8{kSigned ? _mm_packs_epi16(a.raw, b.raw) : _mm_packus_epi16(a.raw, b.raw)};
 #if HWY_TARGET <= HWY_AVX2
   } else if constexpr (std::is_same_v<Raw, __m256i>) {
     const __m256i p = kSigned ? _mm256_packs_epi16(a.raw, b.raw) : _mm256_packus_epi16(a.raw, b.raw);
-    v = hn::VFromD<decltype(d8)>{_mm256_permute4x64_epi64(p, 0xD8)};
+    return V8{_mm256_permute4x64_epi64(p, 0xD8)};
 #endif
 #if HWY_TARGET <= HWY_AVX3
   } else {
     const __m512i p = kSigned ? _mm512_packs_epi16(a.raw, b.raw) : _mm512_packus_epi16(a.raw, b.raw);
-    v = hn::VFromD<decltype(d8)>{_mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), p)};
+    return V8{_mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), p)};
 #endif
   }
+}
+
+// The same for two output rows, with one pack for both: a to pa, b to pb.
+template <typename TOut, class V16>
+HWY_INLINE void StoreTwoRows8(V16 a, V16 b, TOut* pa, TOut* pb) {
+  const hn::DFromV<V16> d16;
+  const hn::Half<hn::Repartition<TOut, decltype(d16)>> dh;
+  const auto v = PackRowTo8<TOut>(a, b);
   hn::StoreU(hn::LowerHalf(dh, v), dh, pa);
   hn::StoreU(hn::UpperHalf(dh, v), dh, pb);
 }
@@ -209,6 +214,24 @@ HWY_INLINE void StorePairRounded(DF df, V lo, V hi, TOut* p) {
   }
 }
 #endif  // RYM_COLUMN_PAIRS
+
+// The loads of the families over 16-bit rows (TS: int16_t or uint16_t): elements converted to
+// f32 (exact), and on the x86 targets the pair loads.
+template <typename TS_>
+struct Loads16 {
+  using TS = TS_;
+  static constexpr bool kPairs = RYM_COLUMN_PAIRS != 0;
+  template <class D>
+  HWY_INLINE hn::VFromD<D> Load(D d, const TS* p) const {
+    return LoadAsF32(d, p);
+  }
+#if RYM_COLUMN_PAIRS
+  template <class D>
+  HWY_INLINE void LoadPair(D d, const TS* p, hn::VFromD<D>& lo, hn::VFromD<D>& hi) const {
+    LoadPairAsF32(d, p, lo, hi);
+  }
+#endif
+};
 
 // On x86 Highway's float Max/Min are maxps/minps, the ordered selections
 // (a > b ? a : b); the scalar target takes the written-out form.
@@ -432,6 +455,21 @@ HWY_INLINE bool RowsCrowdL1Sets(const T* const* rows, int32_t count) {
   return same >= kCrowded;
 }
 
+// Rows [y0, y1) in blocks of at most kBlockRows output rows: block(y, n, src, out) with the
+// block's n + kK - 1 source rows and its n destination rows.
+template <int kK, typename TS, typename TOut, class Block>
+HWY_INLINE void ForRowBlocks(const TS* const* ppSrc, TOut* pDst, int32_t step, int32_t y0,
+                             int32_t y1, const Block& block) {
+  for (int32_t y = y0; y < y1; y += kBlockRows) {
+    const int n = int(y1 - y < kBlockRows ? y1 - y : kBlockRows);
+    const TS* src[kBlockRows + kK - 1];
+    for (int j = 0; j < n + kK - 1; ++j) src[j] = ppSrc[y + j];
+    TOut* out[kBlockRows];
+    for (int o = 0; o < n; ++o) out[o] = pDst + ptrdiff_t(step) * ptrdiff_t(y + o);
+    block(y, n, src, out);
+  }
+}
+
 // Rows [y0, y1) of a fixed-size kernel with one body end: the pair steps in blocks of
 // kBlockRows rows by the sliding form where the target has them, the rest of each row's
 // body by BodyRows, then tail(y, out) for the one-at-a-time columns of row y.
@@ -458,18 +496,13 @@ HWY_NOINLINE void FixedRows(const Ops& ops, const typename Ops::TS* const* ppSrc
     return;
   }
   if constexpr (Ops::kPairs && RYM_COLUMN_PAIRS) {
-    for (int32_t y = y0; y < y1; y += kBlockRows) {
-      const int n = int(y1 - y < kBlockRows ? y1 - y : kBlockRows);
-      const TS* src[kBlockRows + kK - 1];
-      for (int j = 0; j < n + kK - 1; ++j) src[j] = ppSrc[y + j];
-      TOut* out[kBlockRows];
-      for (int o = 0; o < n; ++o) out[o] = pDst + ptrdiff_t(step) * ptrdiff_t(y + o);
+    ForRowBlocks<kK>(ppSrc, pDst, step, y0, y1, [&](int32_t y, int n, const TS** src, TOut** out) {
       const size_t done = BodySliding<kOrder>(ops, src, out, n, end);
       for (int o = 0; o < n; ++o) {
         if (done < end) BodyRows<1, kOrder>(ops, src + o, out + o, end, done);
         tail(y + o, out[o]);
       }
-    }
+    });
   } else {
     ForRowGroups(y0, y1, groups);
   }
@@ -607,8 +640,6 @@ inline float TailKNInt(const T* const* rows, size_t x, const int16_t* taps, int3
 inline ptrdiff_t RowOffset(int32_t step, int32_t y) { return ptrdiff_t(step) * ptrdiff_t(y); }
 
 }  // namespace column_detail
-}  // namespace HWY_NAMESPACE
-}  // namespace rym
-HWY_AFTER_NAMESPACE();
+RYM_COLUMN_END
 
 #endif  // include guard

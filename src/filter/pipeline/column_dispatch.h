@@ -1,6 +1,6 @@
 // What the per-target column translation units share: the export of a column kernel (each
-// name is the dispatched kernel of the same name, one dispatch per call) and the parameter
-// lists of the kernel families.
+// name is the dispatched kernel of the same name, one dispatch per call), by the parameters
+// after the leading ones (column_shared.h).
 #pragma once
 
 #include <hwy/highway.h>
@@ -8,20 +8,11 @@
 #include <cstdint>
 
 #include "filter/pipeline/column_kernels.h"
+#include "filter/pipeline/column_shared.h"
 
 #define RYM_COLUMN_DISPATCH(NAME, PARAMS, ARGS)                   \
   HWY_EXPORT(NAME);                                               \
   int32_t NAME PARAMS { return HWY_DYNAMIC_DISPATCH(NAME) ARGS; }
-
-// The leading parameters of every column kernel, by family, and their names as arguments.
-#define RYM_COLUMN_PARAMS(TSRC, TDST, TTAP)                                             \
-  const TSRC* const* ppSrc, TDST* pDst, int32_t step, RymSize32 size, const TTAP* pTaps
-#define RYM_COLUMN_P16S RYM_COLUMN_PARAMS(int16_t, int16_t, int16_t)
-#define RYM_COLUMN_P16U RYM_COLUMN_PARAMS(uint16_t, uint16_t, float)
-#define RYM_COLUMN_P8S RYM_COLUMN_PARAMS(int16_t, int8_t, int16_t)
-#define RYM_COLUMN_P8U RYM_COLUMN_PARAMS(int16_t, uint8_t, int16_t)
-#define RYM_COLUMN_P32F RYM_COLUMN_PARAMS(float, float, float)
-#define RYM_COLUMN_ARGS ppSrc, pDst, step, size, pTaps
 
 // One line per kernel: the export for each list of parameters after the leading ones.
 #define RYM_COLUMN_DISPATCH_PLAIN(NAME, P) RYM_COLUMN_DISPATCH(NAME, (P), (RYM_COLUMN_ARGS))

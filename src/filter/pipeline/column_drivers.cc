@@ -1,5 +1,6 @@
-// The column driver with work of its own: the low-precision five-tap driver picks the slot,
-// streaming or aligned kernel of a symmetric divisor-16 call. The drivers that only route a
+// The column drivers with work of their own: the bounded size-3 driver to 8u takes its exact
+// form where it applies; the low-precision five-tap driver picks the slot, streaming or
+// aligned kernel of a symmetric divisor-16 call. The drivers that only route a
 // call are generated in column_names.cc.
 #include <cstdint>
 
@@ -8,6 +9,16 @@
 #include "filter/pipeline/column_pass.h"
 
 namespace rym {
+
+// The exact form where the bound allows it, else the plain kernel (the same bits).
+int32_t ColumnPipeK3Bounded_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst,
+                                      int32_t dstStep, RymSize32 size, const int16_t* pKernel,
+                                      int32_t divisor, int32_t inputBound) {
+  if (ColumnFilterK3Bounded_16s8u(ppSrc, pDst, dstStep, size, pKernel, divisor, inputBound)) {
+    return 0;
+  }
+  return ColumnPipeK3_16s8u_C1R(ppSrc, pDst, dstStep, size, pKernel, divisor, nullptr);
+}
 
 int32_t ColumnPipeK5_Low_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst, int32_t dstStep,
                                  RymSize32 size, const int16_t* pKernel, int32_t divisor,

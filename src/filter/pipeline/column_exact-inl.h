@@ -14,11 +14,9 @@
 
 #include "common/divisor.h"
 #include "filter/pipeline/column_common-inl.h"
+#include "filter/pipeline/column_shared.h"
 
-HWY_BEFORE_NAMESPACE();
-namespace rym {
-namespace HWY_NAMESPACE {
-namespace hn = hwy::HWY_NAMESPACE;
+RYM_COLUMN_BEGIN
 
 namespace column_detail {
 
@@ -366,12 +364,7 @@ HWY_NOINLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, in
                             [[maybe_unused]] const BoundedSym5* sym = nullptr,
                             [[maybe_unused]] const NarrowColumn* narrow = nullptr) {
   [[maybe_unused]] const bool crowded = narrow && RowsCrowdL1Sets(ppSrc + y0, y1 - y0 + kK - 1);
-  for (int32_t y = y0; y < y1; y += kBlockRows) {
-    const int n = int(y1 - y < kBlockRows ? y1 - y : kBlockRows);
-    const TS* src[kBlockRows + kK - 1];
-    for (int j = 0; j < n + kK - 1; ++j) src[j] = ppSrc[y + j];
-    TOut* out[kBlockRows];
-    for (int o = 0; o < n; ++o) out[o] = pDst + ptrdiff_t(step) * ptrdiff_t(y + o);
+  ForRowBlocks<kK>(ppSrc, pDst, step, y0, y1, [&](int32_t y, int n, const TS** src, TOut** out) {
 #if RYM_COLUMN_PAIRS
     if (end >= hn::Lanes(hn::ScalableTag<int16_t>())) {
       // The last source row of this block that may be out of the narrow bound.
@@ -420,13 +413,11 @@ HWY_NOINLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, in
       }
     }
     for (int o = 0; o < n; ++o) tail(y + o, out[o]);
-  }
+  });
 }
 
 }  // namespace column_detail
 
-}  // namespace HWY_NAMESPACE
-}  // namespace rym
-HWY_AFTER_NAMESPACE();
+RYM_COLUMN_END
 
 #endif  // include guard

@@ -30,7 +30,7 @@ RYM_COLUMN_16S_KERNELS_DECL(16s)
 
 // 16u to 16u: pTaps is the f32 tap block.
 int32_t ColumnFilterK3_16u(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t step,
-                           RymSize32 size, const float* pTaps, int32_t divisor, uint8_t* pBuffer);
+                           RymSize32 size, const float* pTaps, int32_t divisor);
 int32_t ColumnFilterK5_16u(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t step,
                            RymSize32 size, const float* pTaps, int32_t divisor);
 int32_t ColumnFilterKN_16u(const uint16_t* const* ppSrc, uint16_t* pDst, int32_t step,
@@ -51,6 +51,11 @@ RYM_COLUMN_8BIT_KERNEL_DECL(ColumnFilterK5_16s8u, uint8_t)
 int32_t ColumnFilterK5Bounded_16s8u(const int16_t* const* ppSrc, uint8_t* pDst, int32_t dstStep,
                                     RymSize32 size, const int16_t* pKernel, int32_t divisor,
                                     int32_t inputBound);
+// Size 3, sources with |S_i| <= inputBound: true where its exact form took the call, else
+// false, with nothing written (the caller runs the plain kernel; both give the same bits).
+bool ColumnFilterK3Bounded_16s8u(const int16_t* const* ppSrc, uint8_t* pDst, int32_t dstStep,
+                                 RymSize32 size, const int16_t* pKernel, int32_t divisor,
+                                 int32_t inputBound);
 int32_t ColumnFilterKN_16s8s(const int16_t* const* ppSrc, int8_t* pDst, int32_t dstStep,
                              RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
                              int32_t divisor, uint8_t* pBuffer);

@@ -7,43 +7,32 @@
 #include "filter/pipeline/column_lowp_kernels-inl.h"
 
 #if HWY_ONCE
-#include "filter/pipeline/column_kernels.h"
+#include "filter/pipeline/column_dispatch.h"
 
 namespace rym {
 
-#define RYM_LOWP_DISPATCH(RET, NAME, PARAMS, ARGS) \
-  HWY_EXPORT(NAME);                                \
-  RET NAME PARAMS { return HWY_DYNAMIC_DISPATCH(NAME) ARGS; }
+RYM_COLUMN_DISPATCH_DIV(ColumnFilterK3_Low_16s, RYM_COLUMN_P16S)
+RYM_COLUMN_DISPATCH_DIV(ColumnFilterK5_Low_16s, RYM_COLUMN_P16S)
+RYM_COLUMN_DISPATCH_K_DIV(ColumnFilterKN_Low_16s, RYM_COLUMN_P16S)
 
-#define RYM_LOWP_PARAMS \
-  const int16_t* const* ppSrc, int16_t* pDst, int32_t step, RymSize32 size, const int16_t* pKernel
-#define RYM_LOWP_ARGS ppSrc, pDst, step, size, pKernel
-RYM_LOWP_DISPATCH(int32_t, ColumnFilterK3_Low_16s, (RYM_LOWP_PARAMS, int32_t divisor),
-                  (RYM_LOWP_ARGS, divisor))
-RYM_LOWP_DISPATCH(int32_t, ColumnFilterK5_Low_16s, (RYM_LOWP_PARAMS, int32_t divisor),
-                  (RYM_LOWP_ARGS, divisor))
-RYM_LOWP_DISPATCH(int32_t, ColumnFilterKN_Low_16s,
-                  (RYM_LOWP_PARAMS, int32_t kernelSize, int32_t divisor),
-                  (RYM_LOWP_ARGS, kernelSize, divisor))
-
+// The symmetric five-tap kernels (no result), by their parameter lists.
+#define RYM_LOWP_DISPATCH(NAME, PARAMS, ARGS) \
+  HWY_EXPORT(NAME);                           \
+  void NAME PARAMS { HWY_DYNAMIC_DISPATCH(NAME) ARGS; }
 #define RYM_SYM5_PARAMS                                                                  \
-  const int16_t* const* ppSrc, int16_t* pDst, int32_t step, int32_t width, int32_t height, \
-      const int16_t* pKernel, uint8_t* pBuffer
+  (const int16_t* const* ppSrc, int16_t* pDst, int32_t step, int32_t width, int32_t height, \
+   const int16_t* pKernel, uint8_t* pBuffer)
 #define RYM_SYM5_ARGS (ppSrc, pDst, step, width, height, pKernel, pBuffer)
-RYM_LOWP_DISPATCH(void, ColumnFilterSym5Div16_Low_16s_AlignedStream, (RYM_SYM5_PARAMS), RYM_SYM5_ARGS)
-RYM_LOWP_DISPATCH(void, ColumnFilterSym5Div16_Low_16s_Aligned, (RYM_SYM5_PARAMS), RYM_SYM5_ARGS)
-RYM_LOWP_DISPATCH(void, ColumnFilterSym5Div16_Low_16s_Stream, (RYM_SYM5_PARAMS), RYM_SYM5_ARGS)
-RYM_LOWP_DISPATCH(void, ColumnFilterSym5Div16_Low_16s, (RYM_SYM5_PARAMS), RYM_SYM5_ARGS)
-
 #define RYM_SLOT_PARAMS                                                                      \
-  const int16_t* const* ppSrc, int16_t* pDst, int64_t dstGap, int64_t width, int64_t height, \
-      const int16_t* pTaps, int16_t* pBuffer
+  (const int16_t* const* ppSrc, int16_t* pDst, int64_t dstGap, int64_t width, int64_t height, \
+   const int16_t* pTaps, int16_t* pBuffer)
 #define RYM_SLOT_ARGS (ppSrc, pDst, dstGap, width, height, pTaps, pBuffer)
-RYM_LOWP_DISPATCH(void, ColumnKernelK5Sym_Low_16s, (RYM_SLOT_PARAMS), RYM_SLOT_ARGS)
-RYM_LOWP_DISPATCH(void, ColumnKernelK5SymAligned_Low_16s, (RYM_SLOT_PARAMS), RYM_SLOT_ARGS)
-
-#undef RYM_LOWP_PARAMS
-#undef RYM_LOWP_ARGS
+#define RYM_LOWP_SYM5(SUFFIX) \
+  RYM_LOWP_DISPATCH(ColumnFilterSym5Div16_Low_16s##SUFFIX, RYM_SYM5_PARAMS, RYM_SYM5_ARGS)
+RYM_LOWP_SYM5(_AlignedStream) RYM_LOWP_SYM5(_Aligned) RYM_LOWP_SYM5(_Stream) RYM_LOWP_SYM5()
+RYM_LOWP_DISPATCH(ColumnKernelK5Sym_Low_16s, RYM_SLOT_PARAMS, RYM_SLOT_ARGS)
+RYM_LOWP_DISPATCH(ColumnKernelK5SymAligned_Low_16s, RYM_SLOT_PARAMS, RYM_SLOT_ARGS)
+#undef RYM_LOWP_SYM5
 #undef RYM_SYM5_PARAMS
 #undef RYM_SYM5_ARGS
 #undef RYM_SLOT_PARAMS

@@ -18,12 +18,10 @@
 #include "common/align.h"
 #include "common/divisor.h"
 #include "common/simd.h"
+#include "filter/pipeline/column_shared.h"
 #include "rymcv.h"
 
-HWY_BEFORE_NAMESPACE();
-namespace rym {
-namespace HWY_NAMESPACE {
-namespace hn = hwy::HWY_NAMESPACE;
+RYM_COLUMN_BEGIN
 
 namespace lowp_detail {
 
@@ -206,11 +204,7 @@ inline bool AllAligned16(const int16_t* const* p, int n) {
 }
 
 // One fixed-size call with what it needs decided once.
-struct LowFixedCall {
-  const int16_t* const* ppSrc;
-  int16_t* pDst;
-  int32_t step;
-  RymSize32 size;
+struct LowFixedCall : ColumnRows<int16_t, int16_t> {
   const int16_t* taps;
   LowScaling sc;
   bool stream;  // large enough for non-temporal stores where a group is aligned
@@ -241,41 +235,10 @@ RYM_LOW_FIXED_MODES(RYM_LOW_FIXED_EXTERN, 5, false)
 
 }  // namespace lowp_detail
 
-// kK: 3 or 5. Streams above 262144 destination elements where a group's sources and
-// destination rows are all 16-byte aligned.
-template <int kK>
-HWY_INLINE void ColumnFilterLowFixed(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
-                                     RymSize32 size, const int16_t* pKernel, int32_t divisor) {
-  using namespace lowp_detail;
-  const LowFixedCall c{ppSrc, pDst, step, size, pKernel, LowScaling(divisor),
-                       int64_t(size.width) * int64_t(size.height) > 262144};
-  bool sym = true;
-  for (int i = 0; i < kK / 2; ++i) sym = sym && pKernel[i] == pKernel[kK - 1 - i];
-  auto withMode = [&](auto symC) {
-    constexpr bool kSym = decltype(symC)::value;
-    switch (ModeOf(divisor, c.sc.M)) {
-      case LowMode::kIdentity: return LowFixedRows<kK, kSym, LowMode::kIdentity>(c);
-      case LowMode::kHigh: return LowFixedRows<kK, kSym, LowMode::kHigh>(c);
-      default: return LowFixedRows<kK, kSym, LowMode::kAny>(c);
-    }
-  };
-  const bool streamed = sym ? withMode(std::true_type()) : withMode(std::false_type());
-  if (streamed) StoreFence();
-}
-
-inline int32_t ColumnFilterK3_Low_16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
-                                      RymSize32 size, const int16_t* pKernel, int32_t divisor) {
-  ColumnFilterLowFixed<3>(ppSrc, pDst, step, size, pKernel, divisor);
-  return 0;
-}
-inline int32_t ColumnFilterK5_Low_16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
-                                      RymSize32 size, const int16_t* pKernel, int32_t divisor) {
-  ColumnFilterLowFixed<5>(ppSrc, pDst, step, size, pKernel, divisor);
-  return 0;
-}
-inline int32_t ColumnFilterKN_Low_16s(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
-                                      RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
-                                      int32_t divisor) {
+// The general kernel (any size): rows in groups of kLowGroupRows, then one at a time.
+inline void ColumnFilterLowGeneral(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
+                                   RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
+                                   int32_t divisor) {
   using namespace lowp_detail;
   const LowScaling sc(divisor);
   const size_t W = size_t(size.width);
@@ -296,8 +259,37 @@ inline int32_t ColumnFilterKN_Low_16s(const int16_t* const* ppSrc, int16_t* pDst
     case LowMode::kHigh: rows(std::integral_constant<LowMode, LowMode::kHigh>()); break;
     default: rows(std::integral_constant<LowMode, LowMode::kAny>()); break;
   }
-  return 0;
 }
+
+// kK: 3 or 5, or 0 for the general kernel. The fixed sizes stream above 262144 destination
+// elements where a group's sources and destination rows are all 16-byte aligned.
+template <int kK>
+HWY_INLINE void ColumnFilterLow(const int16_t* const* ppSrc, int16_t* pDst, int32_t step,
+                                RymSize32 size, const int16_t* pKernel, int32_t kernelSize,
+                                int32_t divisor) {
+  using namespace lowp_detail;
+  if constexpr (kK == 0) {
+    ColumnFilterLowGeneral(ppSrc, pDst, step, size, pKernel, kernelSize, divisor);
+  } else {
+    const LowFixedCall c{{ppSrc, pDst, step, size}, pKernel, LowScaling(divisor),
+                         int64_t(size.width) * int64_t(size.height) > 262144};
+    bool sym = true;
+    for (int i = 0; i < kK / 2; ++i) sym = sym && pKernel[i] == pKernel[kK - 1 - i];
+    auto withMode = [&](auto symC) {
+      constexpr bool kSym = decltype(symC)::value;
+      switch (ModeOf(divisor, c.sc.M)) {
+        case LowMode::kIdentity: return LowFixedRows<kK, kSym, LowMode::kIdentity>(c);
+        case LowMode::kHigh: return LowFixedRows<kK, kSym, LowMode::kHigh>(c);
+        default: return LowFixedRows<kK, kSym, LowMode::kAny>(c);
+      }
+    };
+    const bool streamed = sym ? withMode(std::true_type()) : withMode(std::false_type());
+    if (streamed) StoreFence();
+  }
+}
+
+RYM_COLUMN_SIZE_ENTRIES(Low_16s, ColumnFilterLow, RYM_COLUMN_P16S, RYM_COLUMN_DIVISOR,
+                        RYM_COLUMN_DIVISOR_ARG)
 
 // ---- Symmetric five taps, divisor 16: v = t0 (S0 + S4) + t1 (S1 + S3) + t2 S2, v >> 4 ----
 // The four forms differ in their stores only: kStream streams rows whose destination is
@@ -424,8 +416,6 @@ inline void ColumnKernelK5SymAligned_Low_16s(const int16_t* const* ppSrc, int16_
   ColumnKernelK5SymImpl<true>(ppSrc, pDst, dstGap, width, height, pTaps, pBuffer);
 }
 
-}  // namespace HWY_NAMESPACE
-}  // namespace rym
-HWY_AFTER_NAMESPACE();
+RYM_COLUMN_END
 
 #endif  // include guard

@@ -55,7 +55,7 @@
     ColumnFilterKN_16s, (ppSrc, pDst, dstStep, size, pKernel, kernelSize, divisor))              \
   X(int32_t, ColumnPipeK3_16u_C1R, RYM_COL_FIXED(uint16_t, uint16_t, uint16_t),                  \
     ColumnFilterK3_16u,                                                                          \
-    (ppSrc, pDst, dstStep, size, WriteTapBlock16u(pKernel, 3, pBuffer), divisor, pBuffer))       \
+    (ppSrc, pDst, dstStep, size, WriteTapBlock16u(pKernel, 3, pBuffer), divisor))       \
   X(int32_t, ColumnPipeK5_16u_C1R, RYM_COL_FIXED(uint16_t, uint16_t, uint16_t),                  \
     ColumnFilterK5_16u,                                                                          \
     (ppSrc, pDst, dstStep, size, WriteTapBlock16u(pKernel, 5, pBuffer), divisor))                \

@@ -21,7 +21,8 @@ namespace rym {
 //   16s8u_C1R; kernel size 3 to 8u picks its kernel by W (at most 256 elements, or wider).
 //   ColumnPipeK5Bounded_16s8u_C1R: the same over sources the caller knows to lie within
 //   -inputBound .. inputBound (such as outputs of a row pass it ran itself): same results,
-//   faster for some kernels.
+//   faster for some kernels. ColumnPipeK3Bounded_16s8u_C1R: the same for size 3 (declared
+//   below).
 // - 16s to 16s (step in elements; the buffer is not used): ColumnPipeK3/K5/KN_16s_C1R.
 // - 16u to 16u (step in elements): ColumnPipeK3/K5/KN_16u_C1R write the taps as f32 blocks
 //   of eight copies at pBuffer rounded up to 16; pBuffer holds at least 15 + 32 x kernelSize
@@ -33,6 +34,9 @@ namespace rym {
 //   1, else (v x M) >> 14 saturated to 16s. The size-5 driver picks the slot, streaming or
 //   aligned kernel of a symmetric divisor-16 call; its pBuffer is what
 //   rymiFilterColumnPipelineGetBufferSize_Low_16s_* reports.
+int32_t ColumnPipeK3Bounded_16s8u_C1R(const int16_t* const* ppSrc, uint8_t* pDst,
+                                      int32_t dstStep, RymSize32 size, const int16_t* pKernel,
+                                      int32_t divisor, int32_t inputBound);
 int32_t ColumnPipeK5_Low_16s_C1R(const int16_t* const* ppSrc, int16_t* pDst, int32_t dstStep,
                                  RymSize32 size, const int16_t* pKernel, int32_t divisor,
                                  uint8_t* pBuffer);

@@ -16,12 +16,10 @@
 
 #include "filter/pipeline/column_common-inl.h"
 #include "filter/pipeline/column_exact-inl.h"
+#include "filter/pipeline/column_shared.h"
 #include "rymcv.h"
 
-HWY_BEFORE_NAMESPACE();
-namespace rym {
-namespace HWY_NAMESPACE {
-namespace hn = hwy::HWY_NAMESPACE;
+RYM_COLUMN_BEGIN
 
 namespace column_detail {
 
@@ -48,11 +46,9 @@ struct ScaledTaps {
 // 16s sources rounded to TOut: scaled taps s_i = K_i x r summed in float. kInRange: every
 // sum stays below 2^31 in magnitude.
 template <typename TOut_, int kKernel, bool kInRange>
-struct OpsScaled16s {
-  using TS = int16_t;
+struct OpsScaled16s : Loads16<int16_t> {
   using TOut = TOut_;
   static constexpr int kK = kKernel;
-  static constexpr bool kPairs = RYM_COLUMN_PAIRS != 0;
   const float* scaled;  // kK scaled taps (fixed sizes)
   const ScaledTaps* general;
   template <class D>
@@ -66,18 +62,10 @@ struct OpsScaled16s {
   float Tap(int32_t i) const { return (*general)(i); }
   float PairTap(int32_t i) const { return general->Pair(i); }
   template <class D>
-  HWY_INLINE hn::VFromD<D> Load(D d, const int16_t* p) const {
-    return LoadAsF32(d, p);
-  }
-  template <class D>
   HWY_INLINE void Store(D d, hn::VFromD<D> t, TOut* p) const {
     StoreRounded(d, t, p);
   }
 #if RYM_COLUMN_PAIRS
-  template <class D>
-  HWY_INLINE void LoadPair(D d, const int16_t* p, hn::VFromD<D>& lo, hn::VFromD<D>& hi) const {
-    LoadPairAsF32(d, p, lo, hi);
-  }
   template <class D>
   HWY_INLINE void StorePair(D d, hn::VFromD<D> lo, hn::VFromD<D> hi, TOut* p) const {
     StorePairRounded<TOut, kInRange>(d, lo, hi, p);
@@ -106,11 +94,7 @@ inline bool SumsInInt32(const float* s, int32_t k, const ScaledTaps* general) {
 // once: rows before firstGrouped go one at a time (the first-row body end), the rest in
 // groups; sym: the later rows of the size-3 middle-first order take the symmetric form.
 template <typename TOut>
-struct ScaledCall {
-  const int16_t* const* ppSrc;
-  TOut* pDst;
-  int32_t step;
-  RymSize32 size;
+struct ScaledCall : ColumnRows<int16_t, TOut> {
   const int16_t* pKernel;
   int32_t k;
   int32_t divisor;
@@ -179,7 +163,7 @@ HWY_NOINLINE void ScaledRows(const ScaledCall<TOut>& c) {
     ops.general = c.general;
     const int16_t* const* rows = c.ppSrc + y;
     TOut* out[R];
-    for (int o = 0; o < R; ++o) out[o] = c.pDst + RowOffset(c.step, y + o);
+    for (int o = 0; o < R; ++o) out[o] = c.Row(y + o);
     const size_t end = c.BodyEnd(y);
     if constexpr (kK != 0) {
       const int16_t* src[R + kK - 1];
@@ -278,8 +262,6 @@ HWY_INLINE void ScaledRows16s(column_detail::ScaledCall<TOut> c) {
   floatRows(std::integral_constant<Order, kOrder>());
 }
 
-}  // namespace HWY_NAMESPACE
-}  // namespace rym
-HWY_AFTER_NAMESPACE();
+RYM_COLUMN_END
 
 #endif  // include guard

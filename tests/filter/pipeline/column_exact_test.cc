@@ -245,14 +245,56 @@ TEST(ColumnExactSums, NarrowSumsWithOneSourceOutOfRange) {
   }
 }
 
-// Sources known to lie within +-bound (the Gaussian's row outputs): the bounded driver gives
-// the bits of the plain one, on both sides of each limit of its symmetric form (bound x sum
-// |K| against 2^24 and against 32767 |divisor|, bound against 16383, asymmetric taps).
+// Sources known to lie within +-bound (such as the Gaussian's row outputs): a bounded driver
+// gives the bits of the plain one (the float forms' statement), over the widths and heights
+// given, with the bound's extremes and zero as often as the rest.
+struct Bounded {
+  std::vector<int16_t> taps;
+  int32_t divisor, bound;
+};
+using BoundedDriver = int32_t (*)(const int16_t* const*, uint8_t*, int32_t, RymSize32,
+                                  const int16_t*, int32_t, int32_t);
+
+template <size_t kCases>
+void ExpectBoundedGivesPlainBits(const Bounded (&cases)[kCases], BoundedDriver driver,
+                                 const std::vector<int>& widths, const std::vector<int>& heights,
+                                 uint64_t seed) {
+  rymtest::Rng rng(seed);
+  for (const Bounded& c : cases) {
+    const int k = int(c.taps.size());
+    for (int width : widths) {
+      for (int height : heights) {
+        const Rows<int16_t> rows(height + k - 1, size_t(width), [&]() -> int16_t {
+          switch (rng.Int(0, 3)) {
+            case 0: return int16_t(-c.bound);
+            case 1: return int16_t(c.bound);
+            case 2: return 0;
+            default: return int16_t(rng.Int(-c.bound, c.bound));
+          }
+        });
+        const std::string what = "taps " + std::to_string(c.taps[0]) + " " +
+                                 std::to_string(c.taps[1]) + " divisor " +
+                                 std::to_string(c.divisor) + " bound " + std::to_string(c.bound) +
+                                 " w" + std::to_string(width) + " h" + std::to_string(height);
+        coltest::ExpectMatchesReference<uint8_t>(
+            what, rows, width, height, 1, 0,
+            [&](const int16_t* const* pp, uint8_t* dst, int32_t step, RymSize32 roi, uint8_t*) {
+              return RymResult(driver(pp, dst, step, roi, c.taps.data(), c.divisor, c.bound));
+            },
+            [&](int x, int y) {
+              int16_t col[coltest::kMaxTaps] = {};
+              for (int i = 0; i < k; ++i) col[i] = rows.ptrs[size_t(y + i)][x];
+              return uint8_t(Ref8<true>(col, c.taps.data(), k, c.divisor, width, x, y));
+            });
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
+// Five taps: both sides of each limit of the symmetric form (bound x sum |K| against 2^24 and
+// against 32767 |divisor|, bound against 16383, asymmetric taps).
 TEST(ColumnExactSums, BoundedSymmetricFiveTaps) {
-  struct Bounded {
-    std::vector<int16_t> taps;
-    int32_t divisor, bound;
-  };
   const Bounded cases[] = {
       {{276, 1050, 1444, 1050, 276}, 4096, 257},
       {{256, 256, 0, 256, 256}, 512, 16383},   // both limits met exactly
@@ -264,35 +306,67 @@ TEST(ColumnExactSums, BoundedSymmetricFiveTaps) {
       {{1, 4, 6, 4, 2}, 16, 255},              // not symmetric
       {{1, 4, 6, 4, 1}, 15, 255},              // not a power of two
   };
-  rymtest::Rng rng(0xB0DD);
-  for (const Bounded& c : cases) {
-    for (int width : {1, 15, 16, 17, 33, 100, 300}) {
-      for (int height : {1, 2, 5, 33}) {
-        const Rows<int16_t> rows(height + 4, size_t(width), [&]() -> int16_t {
-          switch (rng.Int(0, 3)) {
-            case 0: return int16_t(-c.bound);
-            case 1: return int16_t(c.bound);
-            case 2: return 0;
-            default: return int16_t(rng.Int(-c.bound, c.bound));
-          }
-        });
-        const std::string what = "taps " + std::to_string(c.taps[0]) + " divisor " +
-                                 std::to_string(c.divisor) + " bound " + std::to_string(c.bound) +
-                                 " w" + std::to_string(width) + " h" + std::to_string(height);
-        coltest::ExpectMatchesReference<uint8_t>(
-            what, rows, width, height, 1, 0,
-            [&](const int16_t* const* pp, uint8_t* dst, int32_t step, RymSize32 roi, uint8_t*) {
-              return RymResult(rym::ColumnPipeK5Bounded_16s8u_C1R(pp, dst, step, roi, c.taps.data(),
-                                                                   c.divisor, c.bound));
-            },
-            [&](int x, int y) {
-              int16_t col[5];
-              for (int i = 0; i < 5; ++i) col[i] = rows.ptrs[size_t(y + i)][x];
-              return uint8_t(Ref8<true>(col, c.taps.data(), 5, c.divisor, width, x, y));
-            });
-        if (::testing::Test::HasFailure()) return;
-      }
+  ExpectBoundedGivesPlainBits(cases, rym::ColumnPipeK5Bounded_16s8u_C1R,
+                              {1, 15, 16, 17, 33, 100, 300}, {1, 2, 5, 33}, 0xB0DD);
+}
+
+// Three taps: each limit of the exact form (bound x sum |K| against 2^24, bound against 16383,
+// symmetric taps, a power-of-two divisor) met and just passed, over widths across the one- and
+// two-vector steps.
+TEST(ColumnExactSums, BoundedSymmetricThreeTaps) {
+  const Bounded cases[] = {
+      {{1123, 1851, 1123}, 4096, 257},  // the 8u Gaussian's taps and row bound
+      {{1123, 1851, 1123}, -4096, 257},
+      {{1024, 0, 1024}, 2, 8192},       // 2^24 met exactly
+      {{1024, 1, 1024}, 2, 8192},       // past 2^24
+      {{1, 2, 1}, 4, 16383},            // pair sums at the edge of int16
+      {{1, 2, 1}, 4, 16384},            // past it
+      {{-32768, 0, -32768}, 65536, 256},
+      {{-300, 1000, -300}, 1024, 255},
+      {{7, 9, 7}, 1, 255},
+      {{3, 5, 7}, 16, 255},             // not symmetric
+      {{1, 2, 1}, 3, 255},              // not a power of two
+      {{1, 2, 1}, INT_MIN, 16383},
+  };
+  ExpectBoundedGivesPlainBits(cases, rym::ColumnPipeK3Bounded_16s8u_C1R,
+                              {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 48, 63, 65, 100, 257, 300},
+                              {1, 2, 5}, 0xB0D3);
+}
+
+// Over the Gaussian's whole bound: every pair of the first two sources in -257 .. 257, the
+// third at either extreme, zero or at random, in one row of 515 x 515 elements, gives the
+// plain driver's bits and the rounded quotient of the exact sum.
+TEST(ColumnExactSums, BoundedThreeTapsOverTheWholeBound) {
+  const int16_t taps[3] = {1123, 1851, 1123};
+  constexpr int kBound = 257, kSpan = 2 * kBound + 1, W = kSpan * kSpan;
+  rymtest::Rng rng(0x3B0D);
+  for (int third = 0; third < 4; ++third) {
+    std::vector<std::vector<int16_t>> src(3, std::vector<int16_t>(static_cast<size_t>(W)));
+    for (int x = 0; x < W; ++x) {
+      src[0][size_t(x)] = int16_t(x / kSpan - kBound);
+      src[1][size_t(x)] = int16_t(x % kSpan - kBound);
+      src[2][size_t(x)] = int16_t(third == 0 ? -kBound : third == 1 ? 0 : third == 2 ? kBound
+                                                     : rng.Int(-kBound, kBound));
     }
+    const int16_t* rows[3] = {src[0].data(), src[1].data(), src[2].data()};
+    std::vector<uint8_t> want(static_cast<size_t>(W));
+    for (int x = 0; x < W; ++x) {
+      int32_t S = 0;
+      for (int i = 0; i < 3; ++i) S += int32_t(taps[i]) * rows[i][x];
+      // Round half to even of S / 4096, then saturate.
+      int32_t q = S >> 12;
+      const int32_t rem = S & 4095;
+      if (rem > 2048 || (rem == 2048 && (q & 1))) ++q;
+      want[size_t(x)] = uint8_t(std::clamp(q, 0, 255));
+    }
+    rymtest::ForEachTarget([&](const std::string& target) {
+      std::vector<uint8_t> bounded(static_cast<size_t>(W)), plain(static_cast<size_t>(W));
+      rym::ColumnPipeK3Bounded_16s8u_C1R(rows, bounded.data(), W, RymSize32{W, 1}, taps, 4096,
+                                         kBound);
+      rym::ColumnPipeK3_16s8u_C1R(rows, plain.data(), W, RymSize32{W, 1}, taps, 4096, nullptr);
+      ASSERT_EQ(plain, want) << "plain driver, third source " << third << " on " << target;
+      ASSERT_EQ(bounded, want) << "bounded driver, third source " << third << " on " << target;
+    });
   }
 }
 
