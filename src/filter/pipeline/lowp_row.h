@@ -29,18 +29,16 @@ inline int16_t LowpVectorForm(int16_t s16, int16_t r) {
 int64_t LowpRowBufferSize_C1R(int kernelSize);
 int64_t LowpRowBufferSize_C3R(int kernelSize);
 
-// ---- Drivers: the per-type drivers (srcStep in bytes) and the per-size drivers (srcStep in
-// elements) that only route a call are declared in row_names.h; the five-tap one-channel
-// driver takes the fused pass below for symmetric taps, anchor 2, replicate, divisor 16.
-RymResult RowPipeK5_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                int anchor, int borderType, int16_t borderValue, int divisor);
-
-// ---- Row stages: rymOk, or rymErrNullPointer at the first null ppDst[y] ------------------
-// Every named stage is a thin wrapper (row_names.h) over RunLowpRowStage: C channels, the
-// general-size stage or a fixed-size one (the general one-channel table keeps the two
-// reciprocal vectors in front of the taps), pValues the C border values.
-RymResult RunLowpRowStage(int C, bool general, const int16_t* pSrc, int srcStep, int16_t** ppDst,
+// ---- Stages: every per-type driver (srcStep in bytes), per-size driver (srcStep in
+// elements) and named stage is a thin wrapper (row_names.h) over RunLowpRowStage with the
+// stage its kernel size and channels pick (one channel, then three). kK5C1Fused is the
+// per-size five-tap one-channel stage: it takes the fused pass below where the call allows
+// it (symmetric taps, anchor 2, replicate, divisor 16, width above 10), else kK5C1. The
+// general one-channel stage keeps the two reciprocal vectors in front of its taps.
+enum class LowpStageId : int32_t { kK3C1, kK5C1, kK5C1Fused, kKNC1, kK3C3, kK5C3, kKNC3 };
+LowpStageId PickLowpStage(int kernelSize, int width, int C);
+// rymOk, or rymErrNullPointer at the first null ppDst[y]; pValues: the C border values.
+RymResult RunLowpRowStage(LowpStageId id, const int16_t* pSrc, int srcStep, int16_t** ppDst,
                           uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
                           int kernelSize, int anchor, int borderType, const int16_t* pValues,
                           int divisor);

@@ -1,5 +1,5 @@
-// The low-precision 16s row pass: the plan of a stage, the kernel by which the row engine
-// (row_engine.h) runs it, the per-size drivers and the fused five-tap replicate pass.
+// The low-precision 16s row pass: its stage table and pick, the plan of a stage, the kernel by
+// which the row engine (row_engine.h) runs it, and the fused five-tap replicate pass.
 #include <cstring>
 
 #include "common/align.h"
@@ -51,6 +51,9 @@ LowpPlan PlanLowpStage(uint8_t* pBuffer, const int16_t* k, int64_t K, int diviso
   }
   p.taps = taps;
   p.fixed = nullptr;
+  // The fixed-size kernels read the fixed layout: the general one-channel stage runs the
+  // general kernel at every size.
+  if (C == 1 && generalC1) return p;
   if (C == 1 && K == 3) {
     const bool sym = k[0] == k[2], unscaled = divisor == 1;
     p.fixed = sym ? (unscaled ? RowKernelK3SymUnscaled_Low_16s_C1R : RowKernelK3Sym_Low_16s_C1R)
@@ -104,18 +107,67 @@ RymResult RunLowpStage(const int16_t* pSrc, int64_t srcStep, int16_t** ppDst, ui
                                                                         : rymErrNullPointer;
 }
 
+// A row of the stage table: channels, the general size (its one-channel table layout), and
+// whether the stage takes the fused replicate pass where the call allows it.
+struct LowpStage {
+  int C;
+  bool general;
+  bool fused;
+};
+
+// In the order of LowpStageId.
+constexpr LowpStage kLowpStages[] = {
+    {1, false, false}, {1, false, false}, {1, false, true}, {1, true, false},
+    {3, false, false}, {3, false, false}, {3, true, false},
+};
+
+// The fused pass fits symmetric taps, anchor 2, replicate, divisor 16 and more than eight
+// outputs between the two at each end.
+bool FusedPassFits(const int16_t* k, int width, int anchor, int borderType, int divisor) {
+  return borderType == rymBorderReplicate && anchor == 2 && k[0] == k[4] && k[1] == k[3] &&
+         width - 2 > 8 && divisor == 16;
+}
+
+// The fused pass over the whole region (srcStep in elements), its taps on the stack.
+RymResult RunFusedPass(const int16_t* pSrc, int srcStep, int16_t** ppDst, RymSize32 roi,
+                       const int16_t* k) {
+  alignas(32) int16_t taps[32] = {};
+  for (int i = 0; i < 5; ++i) taps[i] = k[i];
+  for (int i = 0; i < 8; ++i) {
+    taps[8 + i] = k[0];
+    taps[16 + i] = k[1];
+    taps[24 + i] = k[2];
+  }
+  const int64_t w = roi.width, h = roi.height;
+  const int64_t gap = (int64_t(srcStep) - w) * 2;
+  const int64_t streaming = w * h > 0x80000 ? 1 : 0;
+  return RowFilterK5SymReplicate_Low_16s_C1R(pSrc, ppDst, w - 2, h, gap, taps, streaming) == 1
+             ? rymErrNullPointer
+             : rymOk;
+}
+
 }  // namespace
 
-RymResult RunLowpRowStage(int C, bool general, const int16_t* pSrc, int srcStep, int16_t** ppDst,
+LowpStageId PickLowpStage(int kernelSize, int, int C) {
+  using S = LowpStageId;
+  if (C == 3) return kernelSize == 3 ? S::kK3C3 : kernelSize == 5 ? S::kK5C3 : S::kKNC3;
+  return kernelSize == 3 ? S::kK3C1 : kernelSize == 5 ? S::kK5C1Fused : S::kKNC1;
+}
+
+RymResult RunLowpRowStage(LowpStageId id, const int16_t* pSrc, int srcStep, int16_t** ppDst,
                           uint8_t* pBuffer, RymSize32 roi, const int16_t* pKernel,
                           int kernelSize, int anchor, int borderType, const int16_t* pValues,
                           int divisor) {
+  const LowpStage& st = kLowpStages[int(id)];
+  if (st.fused && FusedPassFits(pKernel, roi.width, anchor, borderType, divisor))
+    return RunFusedPass(pSrc, srcStep, ppDst, roi, pKernel);
   // The tap table follows the edge pieces: 8 bytes a tap and channel.
-  const int64_t tableOffset = 8 * int64_t(C) * kernelSize;
-  return C == 3 ? RunLowpStage<3>(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize, anchor,
-                                  borderType, pValues, divisor, false, tableOffset)
-                : RunLowpStage<1>(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize, anchor,
-                                  borderType, pValues, divisor, general, tableOffset);
+  const int64_t tableOffset = 8 * int64_t(st.C) * kernelSize;
+  return st.C == 3
+             ? RunLowpStage<3>(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize, anchor,
+                               borderType, pValues, divisor, false, tableOffset)
+             : RunLowpStage<1>(pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize, anchor,
+                               borderType, pValues, divisor, st.general, tableOffset);
 }
 
 // ---- Fused five-tap replicate pass ---------------------------------------------------------
@@ -148,32 +200,6 @@ int64_t RowFilterK5SymReplicate_Low_16s_C1R(const int16_t* pSrc, int16_t** ppDst
     rowBytes += 2 * w + srcGap;
   }
   return 0;
-}
-
-// ---- Per-size drivers ----------------------------------------------------------------------
-
-RymResult RowPipeK5_Low_16s_C1R(const int16_t* pSrc, int srcStep, int16_t** ppDst,
-                                uint8_t* pBuffer, RymSize32 roiSize, const int16_t* pKernel,
-                                int anchor, int borderType, int16_t borderValue, int divisor) {
-  const bool fused = borderType == rymBorderReplicate && anchor == 2 &&
-                     pKernel[0] == pKernel[4] && pKernel[1] == pKernel[3] &&
-                     roiSize.width - 2 > 8 && divisor == 16;
-  if (!fused)
-    return RowStageK5_Low_16s_C1R(pSrc, srcStep, ppDst, pBuffer, roiSize, pKernel, anchor,
-                                  borderType, borderValue, divisor);
-  alignas(32) int16_t taps[32] = {};
-  for (int i = 0; i < 5; ++i) taps[i] = pKernel[i];
-  for (int i = 0; i < 8; ++i) {
-    taps[8 + i] = pKernel[0];
-    taps[16 + i] = pKernel[1];
-    taps[24 + i] = pKernel[2];
-  }
-  const int64_t w = roiSize.width, h = roiSize.height;
-  const int64_t gap = (int64_t(srcStep) - w) * 2;
-  const int64_t streaming = w * h > 0x80000 ? 1 : 0;
-  const int64_t st = RowFilterK5SymReplicate_Low_16s_C1R(pSrc, ppDst, w - 2, h, gap, taps,
-                                                         streaming);
-  return st == 1 ? rymErrNullPointer : rymOk;
 }
 
 int64_t LowpRowBufferSize_C1R(int kernelSize) { return 24 * int64_t(kernelSize) + 96; }

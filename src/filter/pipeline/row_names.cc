@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "common/align.h"
-#include "filter/pipeline/kernel_size.h"
 #include "filter/pipeline/lowp_row.h"
 #include "filter/pipeline/row_names.h"
 #include "filter/pipeline/row_pass.h"
@@ -14,11 +13,6 @@ namespace rym {
 
 // Argument lists of the routines the names run.
 
-#define RYM_ROW_FIXED_ARGS                                                                       \
-  (pSrc, srcStep, ppDst, pBuffer, roi, pKernel, anchor, borderType, borderValue, divisor)
-#define RYM_ROW_GENERAL_ARGS                                                                     \
-  (pSrc, srcStep, ppDst, pBuffer, roi, pKernel, kernelSize, anchor, borderType, borderValue,     \
-   divisor)
 #define RYM_ROW_KERNEL_K5_16S_ARGS (pSrcRow, pDstRow, pTapBlock, count)
 // A stage table's runner: the stage, the call with its taps (KERNEL), K and values; the
 // per-type drivers' form converts the step from bytes to 16-bit elements.
@@ -41,17 +35,5 @@ namespace rym {
   R NAME PARAMS { return R(ROUTINE ARGS); }
 RYM_ROW_NAMES(RYM_ROW_THIN)
 #undef RYM_ROW_THIN
-
-// The per-size drivers' arguments; k... is the kernel size where the driver takes it.
-#define RYM_BY_SIZE_BUFFER_FIRST                                                                 \
-  (pSrc, srcStep >> 1, ppDst, pBuffer, roi, pKernel, k..., anchor, borderType, borderValue, divisor)
-
-#define RYM_ROW_BY_SIZE(NAME, PARAMS, ARGS, K3, K5, KN)                                          \
-  RymResult NAME PARAMS {                                                                        \
-    auto call = [&](auto driver, auto... k) { return RymResult(driver ARGS); };                  \
-    return BySize(kernelSize, call, K3, K5, KN);                                                 \
-  }
-RYM_ROW_PER_TYPE(RYM_ROW_BY_SIZE)
-#undef RYM_ROW_BY_SIZE
 
 }  // namespace rym

@@ -1,9 +1,9 @@
 // The row routines that only route a call: every per-type and per-size driver that is a thin
 // wrapper over the stage its kernel size, width and channels pick in its family's stage
-// table (or, per type, over the per-size driver of its kernel size), every named stage over
-// a family's one stage routine, and each second name beside its canonical routine. They are
-// declared here from the tables row_names.cc defines them from; the routines with work of
-// their own are declared in row_pass.h, rows8u.h and lowp_row.h.
+// table, every named stage over a family's one stage routine, and each second name beside
+// its canonical routine. They are declared here from the tables row_names.cc defines them
+// from; the routines with work of their own are declared in row_pass.h, rows8u.h and
+// lowp_row.h.
 #pragma once
 
 #include <cstdint>
@@ -38,11 +38,13 @@
 #define RYM_ROW8U_STAGE(X, NAME, SIZE, V, STAGE, K, VALUES)                                      \
   X(RymResult, NAME, RYM_ROW_##SIZE(uint8_t, V), RunRow8uStage,                                  \
     RYM_ROW8U_ARGS(Row8uStageId::STAGE, K, VALUES))
-// A named low-precision stage: channels, general size or not, kernel size, values.
-#define RYM_LOWP_STAGE(X, NAME, SIZE, V, C, GENERAL, K, VALUES)                                  \
+// A named low-precision stage, and a low-precision per-size driver (its stage picked).
+#define RYM_LOWP_STAGE(X, NAME, SIZE, V, STAGE, K, VALUES)                                       \
   X(RymResult, NAME, RYM_ROW_##SIZE(int16_t, V), RunLowpRowStage,                                \
-    (C, GENERAL, pSrc, srcStep, ppDst, pBuffer, roi, pKernel, K, anchor, borderType, VALUES,     \
-     divisor))
+    RYM_ROW_STAGE_ARGS(LowpStageId::STAGE, pKernel, K, VALUES))
+#define RYM_LOWP_PIPE(X, NAME, SIZE, V, K, C, VALUES)                                            \
+  X(RymResult, NAME, RYM_ROW_##SIZE(int16_t, V), RunLowpRowStage,                                \
+    RYM_ROW_STAGE_ARGS(PickLowpStage(K, roi.width, C), pKernel, K, VALUES))
 // The 16s, 16u and 32f per-type drivers, per-size drivers (their stage picked by kernel size, width
 // and channels) and named stages: name, the parameter form, the border value(s), stage, K,
 // values.
@@ -85,9 +87,6 @@
      const float* pTaps, KSIZE int anchor, int borderType, V borderValue, int divisor,           \
      uint8_t* pBuffer),                                                                          \
     RunRowStage, RYM_ROW_STAGE_ARGS(Row16uStageId::STAGE, pTaps, K, VALUES))
-// A routine whose parameters are those of its canonical routine, in the same order.
-#define RYM_ROW_ALIKE(X, NAME, SIZE, S, V, ROUTINE)                                              \
-  X(RymResult, NAME, RYM_ROW_##SIZE(S, V), ROUTINE, RYM_ROW_##SIZE##_ARGS)
 // The kernel-size parameter and argument of the general forms.
 #define RYM_KSIZE_PARAM int kernelSize,
 
@@ -156,21 +155,19 @@
                   borderValue)                                                                   \
   RYM_ROW8U_STAGE(X, RowStageKN_8u16s_C3R_Narrow, GENERAL, const uint8_t*, kKNC3Narrow,          \
                   kernelSize, borderValue)                                                       \
-  /* low precision */                                                                            \
-  RYM_LOWP_STAGE(X, RowStageK3_Low_16s_C1R, FIXED, int16_t, 1, false, 3, &borderValue)           \
-  RYM_LOWP_STAGE(X, RowStageK5_Low_16s_C1R, FIXED, int16_t, 1, false, 5, &borderValue)           \
-  RYM_LOWP_STAGE(X, RowStageKN_Low_16s_C1R, GENERAL, int16_t, 1, true, kernelSize,               \
+  /* low precision: every driver and stage runs the stage table's row */                        \
+  RYM_ROW16_TYPE(X, RowPipe_Low_16s_C1R, int16_t, int16_t, RunLowpRowStage, PickLowpStage, 1,    \
                  &borderValue)                                                                   \
-  RYM_LOWP_STAGE(X, RowStageK3_Low_16s_C3R, FIXED, const int16_t*, 3, false, 3, borderValue)     \
-  RYM_LOWP_STAGE(X, RowStageK5_Low_16s_C3R, FIXED, const int16_t*, 3, false, 5, borderValue)     \
-  RYM_LOWP_STAGE(X, RowStageKN_Low_16s_C3R, GENERAL, const int16_t*, 3, true, kernelSize,        \
+  RYM_ROW16_TYPE(X, RowPipe_Low_16s_C3R, int16_t, const int16_t*, RunLowpRowStage,              \
+                 PickLowpStage, 3, borderValue)                                                  \
+  RYM_ROW_PIPES(X, RYM_LOWP_PIPE, Low_16s, int16_t)                                              \
+  RYM_LOWP_STAGE(X, RowStageK3_Low_16s_C1R, FIXED, int16_t, kK3C1, 3, &borderValue)              \
+  RYM_LOWP_STAGE(X, RowStageK5_Low_16s_C1R, FIXED, int16_t, kK5C1, 5, &borderValue)              \
+  RYM_LOWP_STAGE(X, RowStageKN_Low_16s_C1R, GENERAL, int16_t, kKNC1, kernelSize, &borderValue)   \
+  RYM_LOWP_STAGE(X, RowStageK3_Low_16s_C3R, FIXED, const int16_t*, kK3C3, 3, borderValue)        \
+  RYM_LOWP_STAGE(X, RowStageK5_Low_16s_C3R, FIXED, const int16_t*, kK5C3, 5, borderValue)        \
+  RYM_LOWP_STAGE(X, RowStageKN_Low_16s_C3R, GENERAL, const int16_t*, kKNC3, kernelSize,          \
                  borderValue)                                                                    \
-  RYM_ROW_ALIKE(X, RowPipeK3_Low_16s_C1R, FIXED, int16_t, int16_t, RowStageK3_Low_16s_C1R)       \
-  RYM_ROW_ALIKE(X, RowPipeKN_Low_16s_C1R, GENERAL, int16_t, int16_t, RowStageKN_Low_16s_C1R)     \
-  RYM_ROW_ALIKE(X, RowPipeK3_Low_16s_C3R, FIXED, int16_t, const int16_t*, RowStageK3_Low_16s_C3R) \
-  RYM_ROW_ALIKE(X, RowPipeK5_Low_16s_C3R, FIXED, int16_t, const int16_t*, RowStageK5_Low_16s_C3R) \
-  RYM_ROW_ALIKE(X, RowPipeKN_Low_16s_C3R, GENERAL, int16_t, const int16_t*,                      \
-                RowStageKN_Low_16s_C3R)                                                          \
   X(int64_t, RowKernelSym5Div16_Low_16s,                                                         \
     (const int16_t* pSrc, int16_t** ppDst, int64_t count, int64_t height, int64_t srcGap,        \
      const int16_t* pTaps, int64_t streaming),                                                   \
@@ -185,8 +182,8 @@
     RYM_ROW_KERNEL_K5_16S_ARGS)
 
 
-// The per-type drivers (srcStep in bytes): the per-size driver of the kernel size, with the
-// step in elements. Parameters: S source, D destination, P tap and V border value(s).
+// The per-type drivers (srcStep in bytes), their parameters: S source, D destination, P tap
+// and V border value(s).
 #define RYM_ROW_TYPE(S, D, P, V)                                                                 \
   (const S* pSrc, int srcStep, D** ppDst, RymSize32 roi, const P* pKernel, int kernelSize,       \
    int anchor, int borderType, V borderValue, int divisor, uint8_t* pBuffer)
@@ -194,21 +191,8 @@
   (const float* pSrc, int srcStep, float** ppDst, RymSize32 roi, const float* pTaps,             \
    int kernelSize, int anchor, int borderType, V borderValue, float* pWork)
 
-// (name, parameters, the per-size drivers' arguments, the drivers of sizes 3, 5 and others).
-#define RYM_ROW_PER_TYPE(X)                                                                      \
-  X(RowPipe_Low_16s_C1R, RYM_ROW_TYPE(int16_t, int16_t, int16_t, int16_t),                       \
-    RYM_BY_SIZE_BUFFER_FIRST, RowPipeK3_Low_16s_C1R, RowPipeK5_Low_16s_C1R,                      \
-    RowPipeKN_Low_16s_C1R)                                                                       \
-  X(RowPipe_Low_16s_C3R, RYM_ROW_TYPE(int16_t, int16_t, int16_t, const int16_t*),                \
-    RYM_BY_SIZE_BUFFER_FIRST, RowPipeK3_Low_16s_C3R, RowPipeK5_Low_16s_C3R,                      \
-    RowPipeKN_Low_16s_C3R)
-
-
 namespace rym {
 #define RYM_ROW_DECLARE(R, NAME, PARAMS, ROUTINE, ARGS) R NAME PARAMS;
 RYM_ROW_NAMES(RYM_ROW_DECLARE)
 #undef RYM_ROW_DECLARE
-#define RYM_ROW_DECLARE_BY_SIZE(NAME, PARAMS, ARGS, K3, K5, KN) RymResult NAME PARAMS;
-RYM_ROW_PER_TYPE(RYM_ROW_DECLARE_BY_SIZE)
-#undef RYM_ROW_DECLARE_BY_SIZE
 }  // namespace rym

@@ -307,6 +307,70 @@ TEST(LowpRowPass, FusedPassUnderItsSecondName) {
             1);
 }
 
+// Every per-size driver and named stage, the general ones at every size (they once took the
+// fixed-size kernels at sizes 3 and 5 over the general table), against the reference.
+TEST(LowpRowPass, NamedStagesAndDriversMatchTheReference) {
+  using Run = std::function<RymResult(const Source&, int16_t**, uint8_t*, const int16_t*, int,
+                                      const int16_t*)>;
+  // anchor 1, replicate, divisor 3: no call takes the fused pass.
+  // NAME's call: KSIZE is GENERAL for the general forms, VALUE the one value or the three.
+#define GENERAL K,
+#define NAMED(NAME, KSIZE, VALUE)                                                        \
+  [](const Source& s, int16_t** d, uint8_t* b, const int16_t* k, [[maybe_unused]] int K, \
+     const int16_t* v) {                                                                 \
+    return rym::NAME(s.row(0), s.step() / 2, d, b, {s.w, s.h}, k, KSIZE 1, 1, VALUE, 3); \
+  }
+  const struct {
+    const char* name;
+    int C;
+    std::vector<int> sizes;
+    Run run;
+  } cases[] = {
+      {"RowStageK3 C1", 1, {3}, NAMED(RowStageK3_Low_16s_C1R, , v[0])},
+      {"RowStageK5 C1", 1, {5}, NAMED(RowStageK5_Low_16s_C1R, , v[0])},
+      {"RowStageKN C1", 1, {3, 5, 7}, NAMED(RowStageKN_Low_16s_C1R, GENERAL, v[0])},
+      {"RowPipeK3 C1", 1, {3}, NAMED(RowPipeK3_Low_16s_C1R, , v[0])},
+      {"RowPipeK5 C1", 1, {5}, NAMED(RowPipeK5_Low_16s_C1R, , v[0])},
+      {"RowPipeKN C1", 1, {3, 5, 7}, NAMED(RowPipeKN_Low_16s_C1R, GENERAL, v[0])},
+      {"RowStageK3 C3", 3, {3}, NAMED(RowStageK3_Low_16s_C3R, , v)},
+      {"RowStageK5 C3", 3, {5}, NAMED(RowStageK5_Low_16s_C3R, , v)},
+      {"RowStageKN C3", 3, {3, 5, 7}, NAMED(RowStageKN_Low_16s_C3R, GENERAL, v)},
+      {"RowPipeK3 C3", 3, {3}, NAMED(RowPipeK3_Low_16s_C3R, , v)},
+      {"RowPipeK5 C3", 3, {5}, NAMED(RowPipeK5_Low_16s_C3R, , v)},
+      {"RowPipeKN C3", 3, {3, 5, 7}, NAMED(RowPipeKN_Low_16s_C3R, GENERAL, v)},
+  };
+#undef NAMED
+#undef GENERAL
+  rymtest::ForEachTarget([&](const std::string& target) {
+    Rng rng(11);
+    for (const auto& c : cases) {
+      for (int K : c.sizes) {
+        for (int w : {2, 9, 40}) {
+          std::vector<int16_t> taps(K);
+          for (auto& t : taps) t = int16_t(rng.Int(-40, 40));
+          taps[0] = taps[K - 1];  // the symmetric kernels of size 3
+          Source src(w, 2, c.C, K + 1, rng);
+          const int16_t v[3] = {9, -5, 7};
+          GuardedImage<int16_t> dst(w, 2, c.C);
+          std::vector<int16_t*> rows = {dst.row(0), dst.row(1)};
+          int size = 0;
+          const RymSize32 roi{w, 2};
+          ASSERT_EQ(c.C == 1 ? rymiFilterRowBorderPipelineGetBufferSize_Low_16s_C1R(roi, K, &size)
+                             : rymiFilterRowBorderPipelineGetBufferSize_Low_16s_C3R(roi, K, &size),
+                    rymOk);
+          GuardedBuffer buf(size_t(size), 1);
+          ASSERT_EQ(c.run(src, rows.data(), buf.data(), taps.data(), K, v), rymOk);
+          for (int y = 0; y < 2; ++y)
+            ASSERT_EQ(std::vector<int16_t>(dst.row(y), dst.row(y) + w * c.C),
+                      ReferenceRow(src.row(y), w, c.C, taps.data(), K, 1, 1, v, 3))
+                << target << " " << c.name << " K " << K << " w " << w << " y " << y;
+          ASSERT_TRUE(dst.GuardsIntact() && buf.GuardsIntact()) << c.name;
+        }
+      }
+    }
+  });
+}
+
 // ---- Reference comparison ------------------------------------------------------------------
 
 TEST(LowpRowPass, MatchesReferenceOnEveryTarget) {
