@@ -206,7 +206,7 @@ HWY_INLINE size_t RunEvenOdd(const uint8_t* src, int16_t* dst, size_t n, const R
   const D16 d16;
   const D32P d32;
   return RunScaled(p, DFP(), [&](auto scale, auto) RYM_LOOP_LAMBDA {
-    return VectorRun(n, hn::Lanes(d16), [&](size_t e) RYM_LOOP_LAMBDA {
+    return VectorRunTwice(n, hn::Lanes(d16), [&](size_t e) RYM_LOOP_LAMBDA {
       auto even = hn::Zero(d32), odd = hn::Zero(d32);
       sums(src + e, even, odd);
       hn::StoreU(LowHalvesInOrder(d16, scale(even), scale(odd)), d16, dst + e);
@@ -238,34 +238,60 @@ HWY_NOINLINE size_t ExactRowPairsC1(const uint8_t* src, int16_t* dst, size_t n,
   });
 }
 
-// One channel, kK = 3 or 5 taps with t0 == t(kK-1): the even/odd pairs above with the first
-// and last loads added first, kK - 1 multiply-adds instead of kK + 1. Even output 2i:
-// (e0 + e(kK-1), e1) by (t0, t1); odd output 2i + 1: (e(kK-1), e1 + e(kK)) by (t(kK-2), t(kK-1));
-// five taps add (e2, e3) by (t2, t3) to the even and by (t1, t2) to the odd outputs. ej is
-// pixel 2i + j; the sums of two pixels are exact in int16, the int32 sums are those of
-// ExactRowPairsC1.
+// Three taps with t0 == t2 over kC = 1 or 3 channels: with the end sums a = e0 + e(2C)
+// (exact in int16) of each output, even output 2i pairs (a, its centre) by (t0, t1) and odd
+// output 2i + 1 pairs (its centre, a) by (t1, t0). The centres come from loads one element
+// before and after the centre offset (one channel: the two end loads themselves), so no
+// lane is moved across and no pixel past the windows is read.
+template <size_t kC>
+HWY_NOINLINE size_t ExactRowEndsK3(const uint8_t* src, int16_t* dst, size_t n,
+                                   const RowExactPlan& p) {
+  const D16 d16;
+  static_assert(kC == 1 || kC == 3, "one or three channels");
+  constexpr size_t C = kC;
+  const size_t st = size_t(p.stride);
+  const V16 evenTaps = PairLanes(d16, p.taps[0], p.taps[st]);
+  const V16 oddTaps = PairLanes(d16, p.taps[st], p.taps[0]);
+  return RunEvenOdd(src, dst, n, p, [&](const uint8_t* q, auto& even, auto& odd) RYM_LOOP_LAMBDA {
+    const V16 first = LoadPromoted8u(q), last = LoadPromoted8u(q + 2 * C);
+    const V16 ends = hn::Add(first, last);
+    const V16 before = C == 1 ? first : LoadPromoted8u(q + C - 1);
+    const V16 after = C == 1 ? last : LoadPromoted8u(q + C + 1);
+    even = PairMulAdd(hn::OddEven(before, ends), evenTaps, even);
+    odd = PairMulAdd(hn::OddEven(ends, after), oddTaps, odd);
+  });
+}
+
+// One channel, five taps with t0 == t4: the even/odd pairs above with the first and last
+// loads added first, four multiply-adds instead of six. Even output 2i: (e0 + e4, e1) by
+// (t0, t1) and (e2, e3) by (t2, t3); odd output 2i + 1: (e4, e1 + e5) by (t3, t4) and
+// (e2, e3) by (t1, t2). ej is pixel 2i + j; the sums of two pixels are exact in int16, the
+// int32 sums are those of ExactRowPairsC1. Three taps take ExactRowEndsK3.
 template <size_t kK>
 HWY_NOINLINE size_t ExactRowEndsC1(const uint8_t* src, int16_t* dst, size_t n,
                                    const RowExactPlan& p) {
   static_assert(kK == 3 || kK == 5, "three or five taps");
-  const D16 d16;
-  const size_t st = size_t(p.stride);
-  auto tap = [&](size_t j) { return p.taps[j * st]; };
-  const V16 evenOuter = PairLanes(d16, tap(0), tap(1));
-  const V16 oddOuter = PairLanes(d16, tap(kK - 2), tap(kK - 1));
-  const V16 evenInner = PairLanes(d16, tap(2), tap(kK == 5 ? 3 : 0));
-  const V16 oddInner = PairLanes(d16, tap(1), tap(2));
-  const V16 zero = hn::Zero(d16);
-  return RunEvenOdd(src, dst, n, p, [&](const uint8_t* q, auto& even, auto& odd) RYM_LOOP_LAMBDA {
-    const V16 first = LoadPromoted8u(q), last = LoadPromoted8u(q + kK - 1);
-    if constexpr (kK == 5) {
+  if constexpr (kK == 3) {
+    return ExactRowEndsK3<1>(src, dst, n, p);
+  } else {
+    const D16 d16;
+    const size_t st = size_t(p.stride);
+    auto tap = [&](size_t j) { return p.taps[j * st]; };
+    const V16 evenOuter = PairLanes(d16, tap(0), tap(1));
+    const V16 oddOuter = PairLanes(d16, tap(3), tap(4));
+    const V16 evenInner = PairLanes(d16, tap(2), tap(3));
+    const V16 oddInner = PairLanes(d16, tap(1), tap(2));
+    const V16 zero = hn::Zero(d16);
+    return RunEvenOdd(src, dst, n, p,
+                      [&](const uint8_t* q, auto& even, auto& odd) RYM_LOOP_LAMBDA {
+      const V16 first = LoadPromoted8u(q), last = LoadPromoted8u(q + 4);
       const V16 l2 = LoadPromoted8u(q + 2);
       even = PairMulAdd(l2, evenInner, even);
       odd = PairMulAdd(l2, oddInner, odd);
-    }
-    even = PairMulAdd(hn::Add(first, hn::OddEven(zero, last)), evenOuter, even);
-    odd = PairMulAdd(hn::Add(last, hn::OddEven(first, zero)), oddOuter, odd);
-  });
+      even = PairMulAdd(hn::Add(first, hn::OddEven(zero, last)), evenOuter, even);
+      odd = PairMulAdd(hn::Add(last, hn::OddEven(first, zero)), oddOuter, odd);
+    });
+  }
 }
 
 // Five symmetric taps, any channel count: with a = e0 + e4 and b = e1 + e3 (exact in int16)
@@ -386,7 +412,9 @@ HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n,
     case F::kSymK5EvenOdd: done = ExactRowSymK5EvenOdd(src, dst, n, p); break;
     case F::kPairsK5: done = ExactRowPairs<5>(src, dst, n, p); break;
     case F::kPairsK3: done = ExactRowPairs<3>(src, dst, n, p); break;
-    case F::kEndsPairsK3: done = ExactRowPairs<3, true>(src, dst, n, p); break;
+    case F::kEndsPairsK3:
+      done = C == 3 ? ExactRowEndsK3<3>(src, dst, n, p) : ExactRowPairs<3, true>(src, dst, n, p);
+      break;
     case F::kPairs:
       done = ExactRowPairsAny(std::index_sequence<7, 9, 11, 13, 15>(), src, dst, n, p);
       break;

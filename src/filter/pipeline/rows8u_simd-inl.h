@@ -54,6 +54,24 @@ HWY_INLINE hn::Vec<D32P> PairMulAdd(V16 a, V16 b, hn::Vec<D32P> acc) {
 }
 #endif
 
+// VectorRun (every element one formula, a last step ending at n) with two steps a loop:
+// the short vector bodies of the exact forms spend a fair share on the loop itself.
+template <class Body>
+HWY_INLINE size_t VectorRunTwice(size_t n, size_t N, const Body& body) {
+  if (n < N) return 0;
+  size_t e = 0;
+  for (; e + 2 * N <= n; e += 2 * N) {
+    body(e);
+    body(e + N);
+  }
+  if (e + N <= n) {
+    body(e);
+    e += N;
+  }
+  if (e < n) body(n - N);
+  return n;
+}
+
 // sum over j < K of tap(j) * load(j), lane by lane (integer lanes, so in any order; kK = K
 // when fixed, 0 for any K).
 template <size_t kK, class Tap, class Load>
