@@ -283,12 +283,21 @@ HWY_INLINE void ForRowGroups(int32_t y0, int32_t y1, Group&& group) {
 }
 
 // The same for the general kernel, whose outputs take the same steps in any group: a rest of
-// three or two rows goes as one group. Calls of a few rows (the Gaussian's bands of k rows)
-// spent about a third of their column time on rows one at a time.
+// three or two rows goes as one group, and a last row after a group joins it as three and
+// two. Calls of a few rows (the Gaussian's bands) spent about a third of their column time on
+// rows one at a time.
 template <class Group>
 HWY_INLINE void ForRowGroupsKN(int32_t y0, int32_t y1, Group&& group) {
+  static_assert(kGroupRows == 4, "the rests below split 4 + 1 rows as 3 + 2");
   int32_t y = y0;
-  for (; y + kGroupRows <= y1; y += kGroupRows) group(std::integral_constant<int, kGroupRows>(), y);
+  for (; y + kGroupRows <= y1; y += kGroupRows) {
+    if (y + kGroupRows + 1 == y1) {
+      group(std::integral_constant<int, 3>(), y);
+      group(std::integral_constant<int, 2>(), y + 3);
+      return;
+    }
+    group(std::integral_constant<int, kGroupRows>(), y);
+  }
   if (y + 3 <= y1) {
     group(std::integral_constant<int, 3>(), y);
     y += 3;
@@ -510,63 +519,65 @@ HWY_NOINLINE void FixedRows(const Ops& ops, const typename Ops::TS* const* ppSrc
 
 // One column step of R output rows of the general kernel: load(j, s) gives the NV vectors of
 // source row j, tapOf(i) tap i. Source row j meets output o with tap j - o, so each output
-// takes its products in ascending tap order, the first a plain product; the R taps of row j
-// are those of row j - 1 moved up one output, plus tap j broadcast once. With k >= R the rows
-// go in three runs without per-output tests: the first R (output j starts), those that meet
-// every output, and the last R - 1 (output o ends at row o + k - 1).
+// takes its products in ascending tap order, the first a plain product. Each product
+// broadcasts its tap from memory: a window of R tap vectors carried from row to row spilled
+// to the stack on 16-register targets, and the reloads stalled on those stores. With k >= R the rows go in three runs without
+// per-output tests: the first R (output j starts), those that meet every output, and the
+// last R - 1 (output o ends at row o + k - 1).
 template <int R, int NV, class D, class Load, class TapOf>
 HWY_INLINE void AccumulateKN(D d, int32_t k, hn::VFromD<D> (&acc)[NV][R], const Load& load,
                              const TapOf& tapOf) {
   using V = hn::VFromD<D>;
-  V win[R], s[NV];
-  for (int o = 0; o < R; ++o) {
-    win[o] = hn::Zero(d);
-    for (int v = 0; v < NV; ++v) acc[v][o] = hn::Zero(d);
-  }
-  auto slide = [&](int32_t j) {
-    for (int o = R - 1; o > 0; --o) win[o] = win[o - 1];
-    win[0] = j < k ? hn::Set(d, tapOf(j)) : hn::Zero(d);
-  };
+  V s[NV];
+  auto tap = [&](int32_t i) { return hn::Set(d, tapOf(i)); };
   if (k >= R) {
     [&]<int... J>(std::integer_sequence<int, J...>) {
       (
           [&] {
-            slide(J);
             load(J, s);
-            for (int v = 0; v < NV; ++v) {
-              for (int o = 0; o < J; ++o) acc[v][o] = MulAddFused(d, win[o], s[v], acc[v][o]);
-              acc[v][J] = hn::Mul(win[J], s[v]);
+            for (int o = 0; o < J; ++o) {
+              const V t = tap(J - o);
+              for (int v = 0; v < NV; ++v) acc[v][o] = MulAddFused(d, t, s[v], acc[v][o]);
             }
+            const V t = tap(0);
+            for (int v = 0; v < NV; ++v) acc[v][J] = hn::Mul(t, s[v]);
           }(),
           ...);
     }(std::make_integer_sequence<int, R>());
     for (int32_t j = R; j < k; ++j) {
-      slide(j);
       load(j, s);
-      for (int v = 0; v < NV; ++v)
-        for (int o = 0; o < R; ++o) acc[v][o] = MulAddFused(d, win[o], s[v], acc[v][o]);
+      // The tap index hidden from the optimiser, which would otherwise carry the taps of one
+      // row to the next as that window again.
+      int32_t ji = j;
+      __asm__("" : "+r"(ji));
+      for (int o = 0; o < R; ++o) {
+        const V t = tap(ji - o);
+        for (int v = 0; v < NV; ++v) acc[v][o] = MulAddFused(d, t, s[v], acc[v][o]);
+      }
     }
     [&]<int... T>(std::integer_sequence<int, T...>) {
       (
           [&] {
-            slide(k + T);
             load(k + T, s);
-            for (int v = 0; v < NV; ++v)
-              for (int o = T + 1; o < R; ++o) acc[v][o] = MulAddFused(d, win[o], s[v], acc[v][o]);
+            for (int o = T + 1; o < R; ++o) {
+              const V t = tap(k + T - o);
+              for (int v = 0; v < NV; ++v) acc[v][o] = MulAddFused(d, t, s[v], acc[v][o]);
+            }
           }(),
           ...);
     }(std::make_integer_sequence<int, R - 1>());
     return;
   }
+  for (int o = 0; o < R; ++o)
+    for (int v = 0; v < NV; ++v) acc[v][o] = hn::Zero(d);
   for (int32_t j = 0; j < R + k - 1; ++j) {
-    slide(j);
     load(j, s);
-    for (int v = 0; v < NV; ++v) {
-      for (int o = 0; o < R; ++o) {
-        const int32_t i = j - o;
-        if (i < 0 || i >= k) continue;
-        acc[v][o] = i == 0 ? hn::Mul(win[o], s[v]) : MulAddFused(d, win[o], s[v], acc[v][o]);
-      }
+    for (int o = 0; o < R; ++o) {
+      const int32_t i = j - o;
+      if (i < 0 || i >= k) continue;
+      const V t = tap(i);
+      for (int v = 0; v < NV; ++v)
+        acc[v][o] = i == 0 ? hn::Mul(t, s[v]) : MulAddFused(d, t, s[v], acc[v][o]);
     }
   }
 }
