@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/bulk_kernels-inl.h"
 #include "features/gradient/box_kernels-inl.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -24,13 +25,11 @@ inline BoxLines BoxWholeLines(const float* p, int64_t n) {
 // Copies n floats into a row, its whole 64-byte lines with streaming stores (around the
 // caches), the rest lane by lane.
 HWY_INLINE void BoxStreamRow(const float* from, float* to, int64_t n) {
-  const hn::ScalableTag<float> d;
-  const int64_t N = int64_t(hn::Lanes(d));
   const BoxLines lines = BoxWholeLines(to, n);
-  int64_t x = 0;
-  for (; x < lines.begin; ++x) to[x] = from[x];
-  for (; x < lines.end; x += N) hn::Stream(hn::LoadU(d, from + x), d, to + x);
-  for (; x < n; ++x) to[x] = from[x];
+  std::copy(from, from + lines.begin, to);
+  CopyStream64(reinterpret_cast<uint8_t*>(to + lines.begin), reinterpret_cast<const uint8_t*>(from + lines.begin),
+               size_t(lines.end - lines.begin) / 16);
+  std::copy(from + lines.end, from + n, to + lines.end);
 }
 
 // Steps in elements. The ring holds kh rows of ringStride floats; the running vertical sum
