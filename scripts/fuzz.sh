@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs clang where it is missing (see setup-deps.sh), builds the libFuzzer targets of
 # tests/fuzz with it (address and undefined-behaviour sanitizers) in the given directory
-# (default: build-fuzz) and runs each one for RYMCV_FUZZ_SECONDS seconds (default 60) on one
-# core. Fails on the first finding (a failed check, a sanitizer report, a leak, a unit that
-# runs 300 s); the input that found it is left in <dir>/fuzz-artifacts/. Each target's corpus
-# is kept in <dir>/fuzz-corpus/, so a later run goes on from it. RYMCV_JOBS sets the build's
+# (default: build-fuzz) and runs each one for RYMCV_FUZZ_SECONDS seconds (default 60, the one
+# place that sets it), as many side by side as there are cores (RYMCV_FUZZ_JOBS sets another
+# count). Fails on any finding (a failed check, a sanitizer report, a leak, a unit that runs
+# 300 s); the input that found it is left in <dir>/fuzz-artifacts/. Each target's corpus is
+# kept in <dir>/fuzz-corpus/, so a later run goes on from it. RYMCV_JOBS sets the build's
 # parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +13,7 @@ scripts/setup-deps.sh --clang
 dir=${1:-build-fuzz}
 seconds=${RYMCV_FUZZ_SECONDS:-60}
 jobs=${RYMCV_JOBS:-$(nproc)}
+runners=${RYMCV_FUZZ_JOBS:-$(nproc)}
 export CC=${RYMCV_FUZZ_CC:-clang} CXX=${RYMCV_FUZZ_CXX:-clang++}
 scripts/configure.sh "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRYMCV_BUILD_FUZZ=ON \
   -DRYMCV_BUILD_TESTS=OFF -DRYMCV_BUILD_BENCH=OFF -DRYMCV_BUILD_EXAMPLES=OFF
@@ -26,16 +28,52 @@ if [ ${#targets[@]} -eq 0 ]; then
   echo "fuzz.sh: no fuzz targets were built in $dir/tests/fuzz" >&2
   exit 1
 fi
-for exe in "${targets[@]}"; do
+
+# One target's run; its exit status says whether it found anything.
+run_one() {
+  local exe=$1 name
   name=$(basename "$exe")
   mkdir -p "$dir/fuzz-corpus/$name"
-  echo "== $name: ${seconds} s"
   "$exe" -max_total_time="$seconds" -timeout=300 -print_funcs=0 -print_final_stats=1 \
-    -artifact_prefix="$dir/fuzz-artifacts/$name-" "$dir/fuzz-corpus/$name" 2>"$dir/fuzz-artifacts/$name.log" || {
-    tail -n 60 "$dir/fuzz-artifacts/$name.log" >&2
-    echo "fuzz.sh: $name found a fault; its input is in $dir/fuzz-artifacts/" >&2
-    exit 1
-  }
-  grep -E "^stat::number_of_executed_units|^Done" "$dir/fuzz-artifacts/$name.log" || true
+    -artifact_prefix="$dir/fuzz-artifacts/$name-" "$dir/fuzz-corpus/$name" \
+    >"$dir/fuzz-artifacts/$name.log" 2>&1
+}
+
+echo "fuzz.sh: ${#targets[@]} targets, ${seconds} s each, ${runners} at a time"
+declare -A pid_name=()
+failed=()
+reap() {
+  local pid
+  for pid in "${!pid_name[@]}"; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid" || failed+=("${pid_name[$pid]}")
+      unset "pid_name[$pid]"
+    fi
+  done
+}
+for exe in "${targets[@]}"; do
+  while [ ${#pid_name[@]} -ge "$runners" ]; do
+    sleep 1
+    reap
+  done
+  run_one "$exe" &
+  pid_name[$!]=$(basename "$exe")
 done
+while [ ${#pid_name[@]} -gt 0 ]; do
+  sleep 1
+  reap
+done
+
+for exe in "${targets[@]}"; do
+  name=$(basename "$exe")
+  echo "== $name: $(grep -E "^stat::number_of_executed_units" "$dir/fuzz-artifacts/$name.log" || echo "no stats")"
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  for name in "${failed[@]}"; do
+    echo "---- $name" >&2
+    tail -n 60 "$dir/fuzz-artifacts/$name.log" >&2
+  done
+  echo "fuzz.sh: ${failed[*]} found a fault; the inputs are in $dir/fuzz-artifacts/" >&2
+  exit 1
+fi
 echo "fuzz.sh: every target ran ${seconds} s without a finding"

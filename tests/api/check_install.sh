@@ -3,6 +3,8 @@
 # be relocatable), then builds a C++ consumer through find_package(rymcv) and a C99 consumer
 # through pkg-config against it. Both run with an empty LD_LIBRARY_PATH and the linker gets
 # no -rpath-link: the installed libraries must find each other through their own runtime path.
+# Last, the README's own lines for a private prefix run as they stand, on the README's first
+# program, with HOME in the scratch directory.
 set -euo pipefail
 build=$1
 src=$2
@@ -23,4 +25,18 @@ export PKG_CONFIG_PATH="$lib/pkgconfig"
 cc -std=c99 -pedantic -Wall -Wextra -Werror -o "$work/pc" "$src/consumer/main.c" \
   $(pkg-config --cflags --libs rymcv) -Wl,-rpath,"$lib"
 LD_LIBRARY_PATH= "$work/pc"
+
+readme=$src/../../README.md
+home=$work/home
+mkdir -p "$home/app"
+ln -s "$(cd "$build" && pwd)" "$home/app/build"
+sed -n '/<!-- install-test: app.c begin -->/,/<!-- install-test: app.c end -->/p' "$readme" |
+  sed '/^<!--/d; /^```/d' >"$home/app/app.c"
+{
+  grep -E '^    cmake --install build --prefix \$HOME/rym$' "$readme" | sed 's/^    //'
+  sed -n '/<!-- install-test: begin/,/<!-- install-test: end -->/p' "$readme" | sed '/^<!--/d; s/^    //'
+} >"$home/app/lines.sh"
+[ "$(wc -l <"$home/app/lines.sh")" = 3 ] || { echo "README's install lines not found"; cat "$home/app/lines.sh"; exit 1; }
+(cd "$home/app" && unset PKG_CONFIG_PATH && HOME=$home quiet bash -euo pipefail lines.sh)
+LD_LIBRARY_PATH= "$home/app/a.out"
 echo "install check passed"
