@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "filter/pipeline/column_reference.h"
+#include "filter/pipeline/columns/column_reference.h"
 #include "fuzz/fuzz_support.h"
 #include "rymcv.h"
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "filter/pipeline/lowp_row_reference.h"
-#include "filter/pipeline/row_reference.h"
-#include "filter/pipeline/rows8u_reference.h"
+#include "filter/pipeline/lowp/lowp_row_reference.h"
+#include "filter/pipeline/rows/row_reference.h"
+#include "filter/pipeline/rows8u/rows8u_reference.h"
 #include "fuzz/fuzz_support.h"
 #include "rymcv.h"
 #include "support/pipeline_reference.h"

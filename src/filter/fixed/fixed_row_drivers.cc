@@ -7,7 +7,7 @@
 #include "common/align.h"
 #include "filter/fixed/fixed.h"
 #include "filter/fixed/fixed_row_engine.h"
-#include "filter/pipeline/row_edges.h"
+#include "filter/pipeline/rows/row_edges.h"
 
 namespace rym {
 namespace {

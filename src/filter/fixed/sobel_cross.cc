@@ -5,7 +5,7 @@
 
 #include "filter/fixed/fixed.h"
 #include "filter/fixed/ring_of_three.h"
-#include "filter/pipeline/row_edges.h"
+#include "filter/pipeline/rows/row_edges.h"
 
 namespace rym {
 namespace {

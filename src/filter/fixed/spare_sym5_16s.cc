@@ -7,7 +7,7 @@
 
 #include "common/machine.h"
 #include "filter/fixed/fixed.h"
-#include "filter/pipeline/lowp_row.h"
+#include "filter/pipeline/lowp/lowp_row.h"
 
 namespace rym {
 

@@ -11,7 +11,7 @@
 #include "core/memory.h"
 #include "filter/pipeline/column_pass.h"
 #include "filter/pipeline/row_pass.h"
-#include "filter/pipeline/rows8u.h"
+#include "filter/pipeline/rows8u/rows8u.h"
 #include "rymcv.h"
 
 namespace rym {

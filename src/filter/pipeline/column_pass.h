@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "filter/pipeline/column_names.h"
+#include "filter/pipeline/columns/column_names.h"
 #include "rymcv.h"
 
 namespace rym {

@@ -6,10 +6,10 @@
 
 #include "common/checks.h"
 #include "common/status.h"
-#include "filter/pipeline/lowp_row.h"
+#include "filter/pipeline/lowp/lowp_row.h"
 #include "filter/pipeline/row_pass.h"
 #include "filter/pipeline/row_pass_checks.h"
-#include "filter/pipeline/rows8u.h"
+#include "filter/pipeline/rows8u/rows8u.h"
 #include "rymcv.h"
 
 namespace rym {

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "common/align.h"
-#include "filter/pipeline/row_names.h"
+#include "filter/pipeline/rows/row_names.h"
 #include "rymcv.h"
 
 namespace rym {

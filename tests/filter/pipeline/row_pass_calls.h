@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/pipeline/row_reference.h"
+#include "filter/pipeline/rows/row_reference.h"
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/targets.h"

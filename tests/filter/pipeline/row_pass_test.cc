@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "filter/pipeline/row_reference.h"
+#include "filter/pipeline/rows/row_reference.h"
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/random.h"

@@ -1,0 +1,89 @@
+// Column kernels from 32f rows to 32f. Re-included once per target.
+#if defined(RYM_FILTER_PIPELINE_COLUMN_32F_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RYM_FILTER_PIPELINE_COLUMN_32F_INL_H_
+#undef RYM_FILTER_PIPELINE_COLUMN_32F_INL_H_
+#else
+#define RYM_FILTER_PIPELINE_COLUMN_32F_INL_H_
+#endif
+
+#include <hwy/highway.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "filter/pipeline/columns/column_common-inl.h"
+#include "filter/pipeline/columns/column_shared.h"
+#include "rymcv.h"
+
+RYM_COLUMN_BEGIN
+
+namespace column_detail {
+
+// kK: 3 or 5 (fixed-size kernels; 0 for the general kernel, whose taps come through Tap(i)).
+
+// 32f: no pair steps (the walk down a block of rows is slower than groups of rows here,
+// as nothing is converted).
+struct Ops32fBase {
+  using TS = float;
+  using TOut = float;
+  static constexpr bool kPairs = false;
+  static constexpr bool kPrefetch = true;
+  const float* block;  // tap block, eight copies of each tap
+  template <class D>
+  HWY_INLINE hn::VFromD<D> Load(D d, const float* p) const {
+    return hn::LoadU(d, p);
+  }
+  template <class D>
+  HWY_INLINE void Store(D d, hn::VFromD<D> t, float* p) const {
+    hn::StoreU(t, d, p);
+  }
+  float Tap(int32_t i) const { return block[8 * size_t(i)]; }
+};
+template <int kKernel>
+struct Ops32f : Ops32fBase {
+  static constexpr int kK = kKernel;
+  template <class D>
+  HWY_INLINE TapVectors<kK, D> Taps(D d) const {
+    return MakeTapVectors<kK>(d, block, 8, 1.0f);
+  }
+};
+
+}  // namespace column_detail
+
+// ---- 32f --------------------------------------------------------------------------------
+// kK: 3 (middle tap first), 5 (last tap first) or 0 for the general kernel (ascending).
+template <int kK>
+HWY_NOINLINE void ColumnFilter32f(const float* const* ppSrc, float* pDst, int32_t step,
+                                  RymSize32 size, const float* pTaps, int32_t kernelSize) {
+  using namespace column_detail;
+  const size_t W = size_t(size.width);
+  if constexpr (kK != 0) {
+    Ops32f<kK> ops;
+    ops.block = pTaps;
+    FixedRows<kK == 3 ? Order::kMiddle3 : Order::kDescending>(ops, ppSrc, pDst, step, 0, size.height, W,
+                                                              [](int32_t, float*) {});
+  } else {
+    ForRowGroupsKN(0, size.height, [&](auto rc, int32_t y) {
+      constexpr int R = decltype(rc)::value;
+      float* out[R];
+      for (int o = 0; o < R; ++o) out[o] = pDst + RowOffset(step, y + o);
+      Ops32fBase ops;
+      ops.block = pTaps;
+      BodyRowsKN<R>(ops, ppSrc + y, out, W, kernelSize);
+    });
+  }
+}
+
+// Each size is built in a unit of its own.
+#define RYM_COLUMN_32F_SIG(K)                                                                \
+  void ColumnFilter32f<K>(const float* const*, float*, int32_t, RymSize32, const float*, \
+                          int32_t)
+extern template RYM_COLUMN_32F_SIG(3);
+extern template RYM_COLUMN_32F_SIG(5);
+extern template RYM_COLUMN_32F_SIG(0);
+
+RYM_COLUMN_SIZE_ENTRIES(32f, ColumnFilter32f, RYM_COLUMN_P32F, , )
+
+RYM_COLUMN_END
+
+#endif  // include guard

@@ -1,0 +1,20 @@
+// Per-target instantiation of the narrow groups of the exact size-5 column kernels from
+// 16s rows to 8u: apart from the rest of the exact form, which keeps each build short.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "filter/pipeline/columns/forms/column_16s8u_k5_narrow.cc"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "filter/pipeline/columns/column_exact-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+namespace column_detail {
+#if RYM_COLUMN_PAIRS
+RYM_COLUMN_NARROW_K5(RYM_COLUMN_NARROW_INSTANCE, int16_t, uint8_t)
+#endif
+}  // namespace column_detail
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();

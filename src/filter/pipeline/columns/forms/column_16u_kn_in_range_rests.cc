@@ -1,0 +1,19 @@
+// Per-target instantiation of the three- and two-row groups (a call's last rows) of the float form
+// with results in the int32 range of the general-size column kernel from 16u rows to 16u: apart
+// from the rest of the form, which keeps each build short.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "filter/pipeline/columns/forms/column_16u_kn_in_range_rests.cc"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "filter/pipeline/columns/column_16u-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+namespace column_detail {
+RYM_COLUMN_KN_RESTS_INSTANCE(uint16_t, uint16_t, Ops16u<0, true>)
+}  // namespace column_detail
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();

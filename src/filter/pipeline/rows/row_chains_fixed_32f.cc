@@ -1,0 +1,16 @@
+// Per-target instantiation of the plain fixed-size and integer row chains of 32f rows, which the row
+// engine of the same type calls.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "filter/pipeline/rows/row_chains_fixed_32f.cc"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "filter/pipeline/rows/row_kernels-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+RYM_ROW_SHAPES_FIXED(RYM_ROW_CHAIN_INSTANCE, float)
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();

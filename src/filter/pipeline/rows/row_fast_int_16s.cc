@@ -1,0 +1,18 @@
+// Per-target instantiation of the fast interior path of 16s rows by exact integer sums (vector
+// targets), which the row engine of the same type calls.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "filter/pipeline/rows/row_fast_int_16s.cc"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "filter/pipeline/rows/row_kernels-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+#if HWY_TARGET != HWY_SCALAR
+template RYM_ROW_FAST_INT_SIG(int16_t);
+#endif
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();
