@@ -655,37 +655,56 @@ typedef struct RymDilateErodeSpec {
  * rymErrBadSize (a region or mask dimension below 1), rymErrBadMaskSize (a mask wider than
  * 65535: the row lists cannot index it; not for 1u), rymErrSizeOverLimit (a size beyond the
  * int32 output). */
-#define RYM_MORPH_GETSIZE_DECL(N) \
-  RYM_API RymResult rymiMorphologyBorderGetSize_##N(RymSize32 roiSize, RymSize32 maskSize, \
-                                                    int* pSpecSize, int* pBufferSize);
-RYM_MORPH_GETSIZE_DECL(8u_C1R)
-RYM_MORPH_GETSIZE_DECL(8u_C3R)
-RYM_MORPH_GETSIZE_DECL(8u_C4R)
-RYM_MORPH_GETSIZE_DECL(16u_C1R)
-RYM_MORPH_GETSIZE_DECL(16s_C1R)
-RYM_MORPH_GETSIZE_DECL(32f_C1R)
-RYM_MORPH_GETSIZE_DECL(32f_C3R)
-RYM_MORPH_GETSIZE_DECL(32f_C4R)
-RYM_MORPH_GETSIZE_DECL(1u_C1R)
-#undef RYM_MORPH_GETSIZE_DECL
+RYM_API RymResult rymiMorphologyBorderGetSize_8u_C1R(RymSize32 roiSize, RymSize32 maskSize,
+                                                     int* pSpecSize, int* pBufferSize);
+RYM_API RymResult rymiMorphologyBorderGetSize_8u_C3R(RymSize32 roiSize, RymSize32 maskSize,
+                                                     int* pSpecSize, int* pBufferSize);
+RYM_API RymResult rymiMorphologyBorderGetSize_8u_C4R(RymSize32 roiSize, RymSize32 maskSize,
+                                                     int* pSpecSize, int* pBufferSize);
+RYM_API RymResult rymiMorphologyBorderGetSize_16u_C1R(RymSize32 roiSize, RymSize32 maskSize,
+                                                      int* pSpecSize, int* pBufferSize);
+RYM_API RymResult rymiMorphologyBorderGetSize_16s_C1R(RymSize32 roiSize, RymSize32 maskSize,
+                                                      int* pSpecSize, int* pBufferSize);
+RYM_API RymResult rymiMorphologyBorderGetSize_32f_C1R(RymSize32 roiSize, RymSize32 maskSize,
+                                                      int* pSpecSize, int* pBufferSize);
+RYM_API RymResult rymiMorphologyBorderGetSize_32f_C3R(RymSize32 roiSize, RymSize32 maskSize,
+                                                      int* pSpecSize, int* pBufferSize);
+RYM_API RymResult rymiMorphologyBorderGetSize_32f_C4R(RymSize32 roiSize, RymSize32 maskSize,
+                                                      int* pSpecSize, int* pBufferSize);
+RYM_API RymResult rymiMorphologyBorderGetSize_1u_C1R(RymSize32 roiSize, RymSize32 maskSize,
+                                                     int* pSpecSize, int* pBufferSize);
 
 /* Builds the spec from maskSize.width x maskSize.height mask bytes (row after row). Statuses
  * in order: rymErrNullPointer (pMask, pSpec, pBuffer), rymErrBadSize, rymErrBadMaskSize (not
  * for 1u), rymErrSizeOverLimit. pBuffer is only checked (1u: scratch). The 1u spec serves
  * regions up to roiSize.width wide. */
-#define RYM_MORPH_INIT_DECL(N, S) \
-  RYM_API RymResult rymiMorphologyBorderInit_##N(RymSize32 roiSize, const uint8_t* pMask, \
-                                                 RymSize32 maskSize, S* pSpec, uint8_t* pBuffer);
-RYM_MORPH_INIT_DECL(8u_C1R, RymMorphBorderSpec)
-RYM_MORPH_INIT_DECL(8u_C3R, RymMorphBorderSpec)
-RYM_MORPH_INIT_DECL(8u_C4R, RymMorphBorderSpec)
-RYM_MORPH_INIT_DECL(16u_C1R, RymMorphBorderSpec)
-RYM_MORPH_INIT_DECL(16s_C1R, RymMorphBorderSpec)
-RYM_MORPH_INIT_DECL(32f_C1R, RymMorphBorderSpec)
-RYM_MORPH_INIT_DECL(32f_C3R, RymMorphBorderSpec)
-RYM_MORPH_INIT_DECL(32f_C4R, RymMorphBorderSpec)
-RYM_MORPH_INIT_DECL(1u_C1R, RymMorphBitSpec)
-#undef RYM_MORPH_INIT_DECL
+RYM_API RymResult rymiMorphologyBorderInit_8u_C1R(RymSize32 roiSize, const uint8_t* pMask,
+                                                  RymSize32 maskSize, RymMorphBorderSpec* pSpec,
+                                                  uint8_t* pBuffer);
+RYM_API RymResult rymiMorphologyBorderInit_8u_C3R(RymSize32 roiSize, const uint8_t* pMask,
+                                                  RymSize32 maskSize, RymMorphBorderSpec* pSpec,
+                                                  uint8_t* pBuffer);
+RYM_API RymResult rymiMorphologyBorderInit_8u_C4R(RymSize32 roiSize, const uint8_t* pMask,
+                                                  RymSize32 maskSize, RymMorphBorderSpec* pSpec,
+                                                  uint8_t* pBuffer);
+RYM_API RymResult rymiMorphologyBorderInit_16u_C1R(RymSize32 roiSize, const uint8_t* pMask,
+                                                   RymSize32 maskSize, RymMorphBorderSpec* pSpec,
+                                                   uint8_t* pBuffer);
+RYM_API RymResult rymiMorphologyBorderInit_16s_C1R(RymSize32 roiSize, const uint8_t* pMask,
+                                                   RymSize32 maskSize, RymMorphBorderSpec* pSpec,
+                                                   uint8_t* pBuffer);
+RYM_API RymResult rymiMorphologyBorderInit_32f_C1R(RymSize32 roiSize, const uint8_t* pMask,
+                                                   RymSize32 maskSize, RymMorphBorderSpec* pSpec,
+                                                   uint8_t* pBuffer);
+RYM_API RymResult rymiMorphologyBorderInit_32f_C3R(RymSize32 roiSize, const uint8_t* pMask,
+                                                   RymSize32 maskSize, RymMorphBorderSpec* pSpec,
+                                                   uint8_t* pBuffer);
+RYM_API RymResult rymiMorphologyBorderInit_32f_C4R(RymSize32 roiSize, const uint8_t* pMask,
+                                                   RymSize32 maskSize, RymMorphBorderSpec* pSpec,
+                                                   uint8_t* pBuffer);
+RYM_API RymResult rymiMorphologyBorderInit_1u_C1R(RymSize32 roiSize, const uint8_t* pMask,
+                                                  RymSize32 maskSize, RymMorphBitSpec* pSpec,
+                                                  uint8_t* pBuffer);
 
 /* Bordered dilation and erosion. Border rules 1, 3, 5, 6 and the word 0xF0. Statuses in
  * order, nothing written on failure: rymErrNullPointer (pSrc, pDst, pSpec, pBuffer; then, for
@@ -695,33 +714,68 @@ RYM_MORPH_INIT_DECL(1u_C1R, RymMorphBitSpec)
  * rymErrBadBorder, rymErrInPlace (16s dilation and erosion, 16u erosion: pSrc == pDst),
  * rymErrBadSpec (a spec whose own fields do not hold), rymErrSizeOverLimit (bordered blocks
  * beyond 32-bit steps). pBuffer holds the size reported for this region. */
-#define RYM_MORPH_BORDER_DECL1(Op, N, T) \
-  RYM_API RymResult rymi##Op##Border_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
-                                         RymSize32 roiSize, int borderType, T borderValue, \
+RYM_API RymResult rymiDilateBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                          int dstStep, RymSize32 roiSize, int borderType,
+                                          uint8_t borderValue, const RymMorphBorderSpec* pSpec,
+                                          uint8_t* pBuffer);
+RYM_API RymResult rymiDilateBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                          int dstStep, RymSize32 roiSize, int borderType,
+                                          const uint8_t* pBorderValue,
+                                          const RymMorphBorderSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiDilateBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                          int dstStep, RymSize32 roiSize, int borderType,
+                                          const uint8_t* pBorderValue,
+                                          const RymMorphBorderSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiDilateBorder_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
+                                           int dstStep, RymSize32 roiSize, int borderType,
+                                           uint16_t borderValue, const RymMorphBorderSpec* pSpec,
+                                           uint8_t* pBuffer);
+RYM_API RymResult rymiDilateBorder_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst,
+                                           int dstStep, RymSize32 roiSize, int borderType,
+                                           int16_t borderValue, const RymMorphBorderSpec* pSpec,
+                                           uint8_t* pBuffer);
+RYM_API RymResult rymiDilateBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                           RymSize32 roiSize, int borderType, float borderValue,
+                                           const RymMorphBorderSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiDilateBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                           RymSize32 roiSize, int borderType,
+                                           const float* pBorderValue,
+                                           const RymMorphBorderSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiDilateBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                           RymSize32 roiSize, int borderType,
+                                           const float* pBorderValue,
+                                           const RymMorphBorderSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiErodeBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                         int dstStep, RymSize32 roiSize, int borderType,
+                                         uint8_t borderValue, const RymMorphBorderSpec* pSpec,
+                                         uint8_t* pBuffer);
+RYM_API RymResult rymiErodeBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                         int dstStep, RymSize32 roiSize, int borderType,
+                                         const uint8_t* pBorderValue,
                                          const RymMorphBorderSpec* pSpec, uint8_t* pBuffer);
-#define RYM_MORPH_BORDER_DECLN(Op, N, T) \
-  RYM_API RymResult rymi##Op##Border_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
-                                         RymSize32 roiSize, int borderType, \
-                                         const T* pBorderValue, \
+RYM_API RymResult rymiErodeBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                         int dstStep, RymSize32 roiSize, int borderType,
+                                         const uint8_t* pBorderValue,
                                          const RymMorphBorderSpec* pSpec, uint8_t* pBuffer);
-RYM_MORPH_BORDER_DECL1(Dilate, 8u_C1R, uint8_t)
-RYM_MORPH_BORDER_DECLN(Dilate, 8u_C3R, uint8_t)
-RYM_MORPH_BORDER_DECLN(Dilate, 8u_C4R, uint8_t)
-RYM_MORPH_BORDER_DECL1(Dilate, 16u_C1R, uint16_t)
-RYM_MORPH_BORDER_DECL1(Dilate, 16s_C1R, int16_t)
-RYM_MORPH_BORDER_DECL1(Dilate, 32f_C1R, float)
-RYM_MORPH_BORDER_DECLN(Dilate, 32f_C3R, float)
-RYM_MORPH_BORDER_DECLN(Dilate, 32f_C4R, float)
-RYM_MORPH_BORDER_DECL1(Erode, 8u_C1R, uint8_t)
-RYM_MORPH_BORDER_DECLN(Erode, 8u_C3R, uint8_t)
-RYM_MORPH_BORDER_DECLN(Erode, 8u_C4R, uint8_t)
-RYM_MORPH_BORDER_DECL1(Erode, 16u_C1R, uint16_t)
-RYM_MORPH_BORDER_DECL1(Erode, 16s_C1R, int16_t)
-RYM_MORPH_BORDER_DECL1(Erode, 32f_C1R, float)
-RYM_MORPH_BORDER_DECLN(Erode, 32f_C3R, float)
-RYM_MORPH_BORDER_DECLN(Erode, 32f_C4R, float)
-#undef RYM_MORPH_BORDER_DECL1
-#undef RYM_MORPH_BORDER_DECLN
+RYM_API RymResult rymiErodeBorder_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
+                                          int dstStep, RymSize32 roiSize, int borderType,
+                                          uint16_t borderValue, const RymMorphBorderSpec* pSpec,
+                                          uint8_t* pBuffer);
+RYM_API RymResult rymiErodeBorder_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst,
+                                          int dstStep, RymSize32 roiSize, int borderType,
+                                          int16_t borderValue, const RymMorphBorderSpec* pSpec,
+                                          uint8_t* pBuffer);
+RYM_API RymResult rymiErodeBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                          RymSize32 roiSize, int borderType, float borderValue,
+                                          const RymMorphBorderSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiErodeBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                          RymSize32 roiSize, int borderType,
+                                          const float* pBorderValue,
+                                          const RymMorphBorderSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiErodeBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                          RymSize32 roiSize, int borderType,
+                                          const float* pBorderValue,
+                                          const RymMorphBorderSpec* pSpec, uint8_t* pBuffer);
 
 /* Bit images: pixel x of a row lies in byte (offset + x) >> 3 at bit (offset + x) & 7, bit 0
  * first; only the region's bits are written. Border rules 1, 5, 6 and the word 0xF0 (mirror
@@ -771,28 +825,70 @@ RYM_API RymResult rymiErodeInit_L(const RymSize64* roiSize, const uint8_t* pMask
  * a step of 2^31 - 1 or more (rymErrBadStep, or rymErrSizeOverLimit for the same members),
  * then (one channel) rule 6 with a null pBorderValue rymErrNullPointer, rymErrBadSpec,
  * rymErrSizeOverLimit (bordered blocks beyond 32-bit steps). */
-#define RYM_MORPH_L_DECL(Op, N, T) \
-  RYM_API RymResult rymi##Op##_##N##_L(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, \
-                                       const RymSize64* roiSize, int borderType, \
-                                       const T* pBorderValue, const RymDilateErodeSpec* pSpec, \
+RYM_API RymResult rymiDilate_8u_C1R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                      int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                      const uint8_t* pBorderValue, const RymDilateErodeSpec* pSpec,
+                                      uint8_t* pBuffer);
+RYM_API RymResult rymiDilate_8u_C3R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                      int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                      const uint8_t* pBorderValue, const RymDilateErodeSpec* pSpec,
+                                      uint8_t* pBuffer);
+RYM_API RymResult rymiDilate_8u_C4R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                      int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                      const uint8_t* pBorderValue, const RymDilateErodeSpec* pSpec,
+                                      uint8_t* pBuffer);
+RYM_API RymResult rymiDilate_16u_C1R_L(const uint16_t* pSrc, int64_t srcStep, uint16_t* pDst,
+                                       int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                       const uint16_t* pBorderValue,
+                                       const RymDilateErodeSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiDilate_16s_C1R_L(const int16_t* pSrc, int64_t srcStep, int16_t* pDst,
+                                       int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                       const int16_t* pBorderValue, const RymDilateErodeSpec* pSpec,
                                        uint8_t* pBuffer);
-RYM_MORPH_L_DECL(Dilate, 8u_C1R, uint8_t)
-RYM_MORPH_L_DECL(Dilate, 8u_C3R, uint8_t)
-RYM_MORPH_L_DECL(Dilate, 8u_C4R, uint8_t)
-RYM_MORPH_L_DECL(Dilate, 16u_C1R, uint16_t)
-RYM_MORPH_L_DECL(Dilate, 16s_C1R, int16_t)
-RYM_MORPH_L_DECL(Dilate, 32f_C1R, float)
-RYM_MORPH_L_DECL(Dilate, 32f_C3R, float)
-RYM_MORPH_L_DECL(Dilate, 32f_C4R, float)
-RYM_MORPH_L_DECL(Erode, 8u_C1R, uint8_t)
-RYM_MORPH_L_DECL(Erode, 8u_C3R, uint8_t)
-RYM_MORPH_L_DECL(Erode, 8u_C4R, uint8_t)
-RYM_MORPH_L_DECL(Erode, 16u_C1R, uint16_t)
-RYM_MORPH_L_DECL(Erode, 16s_C1R, int16_t)
-RYM_MORPH_L_DECL(Erode, 32f_C1R, float)
-RYM_MORPH_L_DECL(Erode, 32f_C3R, float)
-RYM_MORPH_L_DECL(Erode, 32f_C4R, float)
-#undef RYM_MORPH_L_DECL
+RYM_API RymResult rymiDilate_32f_C1R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                       int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                       const float* pBorderValue, const RymDilateErodeSpec* pSpec,
+                                       uint8_t* pBuffer);
+RYM_API RymResult rymiDilate_32f_C3R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                       int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                       const float* pBorderValue, const RymDilateErodeSpec* pSpec,
+                                       uint8_t* pBuffer);
+RYM_API RymResult rymiDilate_32f_C4R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                       int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                       const float* pBorderValue, const RymDilateErodeSpec* pSpec,
+                                       uint8_t* pBuffer);
+RYM_API RymResult rymiErode_8u_C1R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                     int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                     const uint8_t* pBorderValue, const RymDilateErodeSpec* pSpec,
+                                     uint8_t* pBuffer);
+RYM_API RymResult rymiErode_8u_C3R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                     int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                     const uint8_t* pBorderValue, const RymDilateErodeSpec* pSpec,
+                                     uint8_t* pBuffer);
+RYM_API RymResult rymiErode_8u_C4R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                     int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                     const uint8_t* pBorderValue, const RymDilateErodeSpec* pSpec,
+                                     uint8_t* pBuffer);
+RYM_API RymResult rymiErode_16u_C1R_L(const uint16_t* pSrc, int64_t srcStep, uint16_t* pDst,
+                                      int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                      const uint16_t* pBorderValue, const RymDilateErodeSpec* pSpec,
+                                      uint8_t* pBuffer);
+RYM_API RymResult rymiErode_16s_C1R_L(const int16_t* pSrc, int64_t srcStep, int16_t* pDst,
+                                      int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                      const int16_t* pBorderValue, const RymDilateErodeSpec* pSpec,
+                                      uint8_t* pBuffer);
+RYM_API RymResult rymiErode_32f_C1R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                      int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                      const float* pBorderValue, const RymDilateErodeSpec* pSpec,
+                                      uint8_t* pBuffer);
+RYM_API RymResult rymiErode_32f_C3R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                      int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                      const float* pBorderValue, const RymDilateErodeSpec* pSpec,
+                                      uint8_t* pBuffer);
+RYM_API RymResult rymiErode_32f_C4R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                      int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                      const float* pBorderValue, const RymDilateErodeSpec* pSpec,
+                                      uint8_t* pBuffer);
 
 /* Bit images with 64-bit sizes: statuses as the bordered bit-image forms, then (dilation)
  * rymErrInPlace, rymErrSizeOverLimit (a size or step of 2^31 - 1 or more), rule 6 with a null
@@ -1554,21 +1650,51 @@ typedef struct RymMorphAdvSpec {
  * rymErrSizeOverLimit (a size beyond int32), rymOk.
  * Init: rymErrNullPointer (pMask, pSpec, pBuffer), rymErrBadSize, rymErrBadMaskSize (not 1u),
  * rymErrSizeOverLimit, rymOk. pBuffer is only checked. */
-#define RYM_MORPH_ADV_SPEC_DECL(N) \
-  RYM_API RymResult rymiMorphAdvGetSize_##N(RymSize32 roiSize, RymSize32 maskSize, int* pSpecSize, \
-                                            int* pBufferSize); \
-  RYM_API RymResult rymiMorphAdvInit_##N(RymSize32 roiSize, const uint8_t* pMask, RymSize32 maskSize, \
-                                         RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
-RYM_MORPH_ADV_SPEC_DECL(8u_C1R)
-RYM_MORPH_ADV_SPEC_DECL(8u_C3R)
-RYM_MORPH_ADV_SPEC_DECL(8u_C4R)
-RYM_MORPH_ADV_SPEC_DECL(16u_C1R)
-RYM_MORPH_ADV_SPEC_DECL(16s_C1R)
-RYM_MORPH_ADV_SPEC_DECL(32f_C1R)
-RYM_MORPH_ADV_SPEC_DECL(32f_C3R)
-RYM_MORPH_ADV_SPEC_DECL(32f_C4R)
-RYM_MORPH_ADV_SPEC_DECL(1u_C1R)
-#undef RYM_MORPH_ADV_SPEC_DECL
+RYM_API RymResult rymiMorphAdvGetSize_8u_C1R(RymSize32 roiSize, RymSize32 maskSize, int* pSpecSize,
+                                             int* pBufferSize);
+RYM_API RymResult rymiMorphAdvInit_8u_C1R(RymSize32 roiSize, const uint8_t* pMask,
+                                          RymSize32 maskSize, RymMorphAdvSpec* pSpec,
+                                          uint8_t* pBuffer);
+RYM_API RymResult rymiMorphAdvGetSize_8u_C3R(RymSize32 roiSize, RymSize32 maskSize, int* pSpecSize,
+                                             int* pBufferSize);
+RYM_API RymResult rymiMorphAdvInit_8u_C3R(RymSize32 roiSize, const uint8_t* pMask,
+                                          RymSize32 maskSize, RymMorphAdvSpec* pSpec,
+                                          uint8_t* pBuffer);
+RYM_API RymResult rymiMorphAdvGetSize_8u_C4R(RymSize32 roiSize, RymSize32 maskSize, int* pSpecSize,
+                                             int* pBufferSize);
+RYM_API RymResult rymiMorphAdvInit_8u_C4R(RymSize32 roiSize, const uint8_t* pMask,
+                                          RymSize32 maskSize, RymMorphAdvSpec* pSpec,
+                                          uint8_t* pBuffer);
+RYM_API RymResult rymiMorphAdvGetSize_16u_C1R(RymSize32 roiSize, RymSize32 maskSize, int* pSpecSize,
+                                              int* pBufferSize);
+RYM_API RymResult rymiMorphAdvInit_16u_C1R(RymSize32 roiSize, const uint8_t* pMask,
+                                           RymSize32 maskSize, RymMorphAdvSpec* pSpec,
+                                           uint8_t* pBuffer);
+RYM_API RymResult rymiMorphAdvGetSize_16s_C1R(RymSize32 roiSize, RymSize32 maskSize, int* pSpecSize,
+                                              int* pBufferSize);
+RYM_API RymResult rymiMorphAdvInit_16s_C1R(RymSize32 roiSize, const uint8_t* pMask,
+                                           RymSize32 maskSize, RymMorphAdvSpec* pSpec,
+                                           uint8_t* pBuffer);
+RYM_API RymResult rymiMorphAdvGetSize_32f_C1R(RymSize32 roiSize, RymSize32 maskSize, int* pSpecSize,
+                                              int* pBufferSize);
+RYM_API RymResult rymiMorphAdvInit_32f_C1R(RymSize32 roiSize, const uint8_t* pMask,
+                                           RymSize32 maskSize, RymMorphAdvSpec* pSpec,
+                                           uint8_t* pBuffer);
+RYM_API RymResult rymiMorphAdvGetSize_32f_C3R(RymSize32 roiSize, RymSize32 maskSize, int* pSpecSize,
+                                              int* pBufferSize);
+RYM_API RymResult rymiMorphAdvInit_32f_C3R(RymSize32 roiSize, const uint8_t* pMask,
+                                           RymSize32 maskSize, RymMorphAdvSpec* pSpec,
+                                           uint8_t* pBuffer);
+RYM_API RymResult rymiMorphAdvGetSize_32f_C4R(RymSize32 roiSize, RymSize32 maskSize, int* pSpecSize,
+                                              int* pBufferSize);
+RYM_API RymResult rymiMorphAdvInit_32f_C4R(RymSize32 roiSize, const uint8_t* pMask,
+                                           RymSize32 maskSize, RymMorphAdvSpec* pSpec,
+                                           uint8_t* pBuffer);
+RYM_API RymResult rymiMorphAdvGetSize_1u_C1R(RymSize32 roiSize, RymSize32 maskSize, int* pSpecSize,
+                                             int* pBufferSize);
+RYM_API RymResult rymiMorphAdvInit_1u_C1R(RymSize32 roiSize, const uint8_t* pMask,
+                                          RymSize32 maskSize, RymMorphAdvSpec* pSpec,
+                                          uint8_t* pBuffer);
 
 /* Bordered operations. Border words as the dilation and erosion: rules 1, 3, 5, 6 with side
  * flags 0x10..0x80 (sides in memory are read by the first pass only; the intermediate has no
@@ -1587,26 +1713,166 @@ RYM_MORPH_ADV_SPEC_DECL(1u_C1R)
  *   rymErrInPlace      top-hat, black-hat, gradient: pSrc == pDst;
  *   rymErrBadSpec      a spec whose header Init did not write;
  *   then the first nonzero status of a pass (the first pass writes nothing on failure). */
-#define RYM_MORPH_ADV_OPS_DECL(N, T, V) \
-  RYM_API RymResult rymiMorphOpenBorder_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
-      RymSize32 roiSize, int borderType, V, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer); \
-  RYM_API RymResult rymiMorphCloseBorder_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
-      RymSize32 roiSize, int borderType, V, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer); \
-  RYM_API RymResult rymiMorphTophatBorder_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
-      RymSize32 roiSize, int borderType, V, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer); \
-  RYM_API RymResult rymiMorphBlackhatBorder_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
-      RymSize32 roiSize, int borderType, V, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer); \
-  RYM_API RymResult rymiMorphGradientBorder_##N(const T* pSrc, int srcStep, T* pDst, int dstStep, \
-      RymSize32 roiSize, int borderType, V, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
-RYM_MORPH_ADV_OPS_DECL(8u_C1R, uint8_t, uint8_t borderValue)
-RYM_MORPH_ADV_OPS_DECL(8u_C3R, uint8_t, const uint8_t* pBorderValue)
-RYM_MORPH_ADV_OPS_DECL(8u_C4R, uint8_t, const uint8_t* pBorderValue)
-RYM_MORPH_ADV_OPS_DECL(16u_C1R, uint16_t, uint16_t borderValue)
-RYM_MORPH_ADV_OPS_DECL(16s_C1R, int16_t, int16_t borderValue)
-RYM_MORPH_ADV_OPS_DECL(32f_C1R, float, float borderValue)
-RYM_MORPH_ADV_OPS_DECL(32f_C3R, float, const float* pBorderValue)
-RYM_MORPH_ADV_OPS_DECL(32f_C4R, float, const float* pBorderValue)
-#undef RYM_MORPH_ADV_OPS_DECL
+RYM_API RymResult rymiMorphOpenBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                             int dstStep, RymSize32 roiSize, int borderType,
+                                             uint8_t borderValue, const RymMorphAdvSpec* pSpec,
+                                             uint8_t* pBuffer);
+RYM_API RymResult rymiMorphCloseBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                              int dstStep, RymSize32 roiSize, int borderType,
+                                              uint8_t borderValue, const RymMorphAdvSpec* pSpec,
+                                              uint8_t* pBuffer);
+RYM_API RymResult rymiMorphTophatBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                               int dstStep, RymSize32 roiSize, int borderType,
+                                               uint8_t borderValue, const RymMorphAdvSpec* pSpec,
+                                               uint8_t* pBuffer);
+RYM_API RymResult rymiMorphBlackhatBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                                 int dstStep, RymSize32 roiSize, int borderType,
+                                                 uint8_t borderValue, const RymMorphAdvSpec* pSpec,
+                                                 uint8_t* pBuffer);
+RYM_API RymResult rymiMorphGradientBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                                 int dstStep, RymSize32 roiSize, int borderType,
+                                                 uint8_t borderValue, const RymMorphAdvSpec* pSpec,
+                                                 uint8_t* pBuffer);
+RYM_API RymResult rymiMorphOpenBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                             int dstStep, RymSize32 roiSize, int borderType,
+                                             const uint8_t* pBorderValue,
+                                             const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphCloseBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                              int dstStep, RymSize32 roiSize, int borderType,
+                                              const uint8_t* pBorderValue,
+                                              const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphTophatBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                               int dstStep, RymSize32 roiSize, int borderType,
+                                               const uint8_t* pBorderValue,
+                                               const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphBlackhatBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                                 int dstStep, RymSize32 roiSize, int borderType,
+                                                 const uint8_t* pBorderValue,
+                                                 const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphGradientBorder_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                                 int dstStep, RymSize32 roiSize, int borderType,
+                                                 const uint8_t* pBorderValue,
+                                                 const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphOpenBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                             int dstStep, RymSize32 roiSize, int borderType,
+                                             const uint8_t* pBorderValue,
+                                             const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphCloseBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                              int dstStep, RymSize32 roiSize, int borderType,
+                                              const uint8_t* pBorderValue,
+                                              const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphTophatBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                               int dstStep, RymSize32 roiSize, int borderType,
+                                               const uint8_t* pBorderValue,
+                                               const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphBlackhatBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                                 int dstStep, RymSize32 roiSize, int borderType,
+                                                 const uint8_t* pBorderValue,
+                                                 const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphGradientBorder_8u_C4R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                                 int dstStep, RymSize32 roiSize, int borderType,
+                                                 const uint8_t* pBorderValue,
+                                                 const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphOpenBorder_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
+                                              int dstStep, RymSize32 roiSize, int borderType,
+                                              uint16_t borderValue, const RymMorphAdvSpec* pSpec,
+                                              uint8_t* pBuffer);
+RYM_API RymResult rymiMorphCloseBorder_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
+                                               int dstStep, RymSize32 roiSize, int borderType,
+                                               uint16_t borderValue, const RymMorphAdvSpec* pSpec,
+                                               uint8_t* pBuffer);
+RYM_API RymResult rymiMorphTophatBorder_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
+                                                int dstStep, RymSize32 roiSize, int borderType,
+                                                uint16_t borderValue, const RymMorphAdvSpec* pSpec,
+                                                uint8_t* pBuffer);
+RYM_API RymResult rymiMorphBlackhatBorder_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
+                                                  int dstStep, RymSize32 roiSize, int borderType,
+                                                  uint16_t borderValue,
+                                                  const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphGradientBorder_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
+                                                  int dstStep, RymSize32 roiSize, int borderType,
+                                                  uint16_t borderValue,
+                                                  const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphOpenBorder_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst,
+                                              int dstStep, RymSize32 roiSize, int borderType,
+                                              int16_t borderValue, const RymMorphAdvSpec* pSpec,
+                                              uint8_t* pBuffer);
+RYM_API RymResult rymiMorphCloseBorder_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst,
+                                               int dstStep, RymSize32 roiSize, int borderType,
+                                               int16_t borderValue, const RymMorphAdvSpec* pSpec,
+                                               uint8_t* pBuffer);
+RYM_API RymResult rymiMorphTophatBorder_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst,
+                                                int dstStep, RymSize32 roiSize, int borderType,
+                                                int16_t borderValue, const RymMorphAdvSpec* pSpec,
+                                                uint8_t* pBuffer);
+RYM_API RymResult rymiMorphBlackhatBorder_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst,
+                                                  int dstStep, RymSize32 roiSize, int borderType,
+                                                  int16_t borderValue, const RymMorphAdvSpec* pSpec,
+                                                  uint8_t* pBuffer);
+RYM_API RymResult rymiMorphGradientBorder_16s_C1R(const int16_t* pSrc, int srcStep, int16_t* pDst,
+                                                  int dstStep, RymSize32 roiSize, int borderType,
+                                                  int16_t borderValue, const RymMorphAdvSpec* pSpec,
+                                                  uint8_t* pBuffer);
+RYM_API RymResult rymiMorphOpenBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+                                              int dstStep, RymSize32 roiSize, int borderType,
+                                              float borderValue, const RymMorphAdvSpec* pSpec,
+                                              uint8_t* pBuffer);
+RYM_API RymResult rymiMorphCloseBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+                                               int dstStep, RymSize32 roiSize, int borderType,
+                                               float borderValue, const RymMorphAdvSpec* pSpec,
+                                               uint8_t* pBuffer);
+RYM_API RymResult rymiMorphTophatBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+                                                int dstStep, RymSize32 roiSize, int borderType,
+                                                float borderValue, const RymMorphAdvSpec* pSpec,
+                                                uint8_t* pBuffer);
+RYM_API RymResult rymiMorphBlackhatBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+                                                  int dstStep, RymSize32 roiSize, int borderType,
+                                                  float borderValue, const RymMorphAdvSpec* pSpec,
+                                                  uint8_t* pBuffer);
+RYM_API RymResult rymiMorphGradientBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst,
+                                                  int dstStep, RymSize32 roiSize, int borderType,
+                                                  float borderValue, const RymMorphAdvSpec* pSpec,
+                                                  uint8_t* pBuffer);
+RYM_API RymResult rymiMorphOpenBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+                                              int dstStep, RymSize32 roiSize, int borderType,
+                                              const float* pBorderValue,
+                                              const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphCloseBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+                                               int dstStep, RymSize32 roiSize, int borderType,
+                                               const float* pBorderValue,
+                                               const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphTophatBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+                                                int dstStep, RymSize32 roiSize, int borderType,
+                                                const float* pBorderValue,
+                                                const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphBlackhatBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+                                                  int dstStep, RymSize32 roiSize, int borderType,
+                                                  const float* pBorderValue,
+                                                  const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphGradientBorder_32f_C3R(const float* pSrc, int srcStep, float* pDst,
+                                                  int dstStep, RymSize32 roiSize, int borderType,
+                                                  const float* pBorderValue,
+                                                  const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphOpenBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+                                              int dstStep, RymSize32 roiSize, int borderType,
+                                              const float* pBorderValue,
+                                              const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphCloseBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+                                               int dstStep, RymSize32 roiSize, int borderType,
+                                               const float* pBorderValue,
+                                               const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphTophatBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+                                                int dstStep, RymSize32 roiSize, int borderType,
+                                                const float* pBorderValue,
+                                                const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphBlackhatBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+                                                  int dstStep, RymSize32 roiSize, int borderType,
+                                                  const float* pBorderValue,
+                                                  const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphGradientBorder_32f_C4R(const float* pSrc, int srcStep, float* pDst,
+                                                  int dstStep, RymSize32 roiSize, int borderType,
+                                                  const float* pBorderValue,
+                                                  const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
 
 /* Bit images: pixel x of a row lies in byte (offset + x) >> 3 at bit (offset + x) & 7 (bit
  * offsets of 8 and more move the row start by whole bytes). Rules 1, 5, 6 and the word 0xF0
@@ -1616,16 +1882,30 @@ RYM_MORPH_ADV_OPS_DECL(32f_C4R, float, const float* pBorderValue)
  * (W + 7) >> 3), rymErrBadBorder, rymErrBadSize (closing: a region wider or taller than the
  * one given to Init), rymErrInPlace (top-hat, black-hat, gradient: the same first byte),
  * rymErrBadSpec, then the passes' statuses. */
-#define RYM_MORPH_ADV_BIT_DECL(Op) \
-  RYM_API RymResult rymiMorph##Op##Border_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset, \
-      uint8_t* pDst, int dstStep, int dstBitOffset, RymSize32 roiSize, int borderType, \
-      uint8_t borderValue, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
-RYM_MORPH_ADV_BIT_DECL(Open)
-RYM_MORPH_ADV_BIT_DECL(Close)
-RYM_MORPH_ADV_BIT_DECL(Tophat)
-RYM_MORPH_ADV_BIT_DECL(Blackhat)
-RYM_MORPH_ADV_BIT_DECL(Gradient)
-#undef RYM_MORPH_ADV_BIT_DECL
+RYM_API RymResult rymiMorphOpenBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset,
+                                             uint8_t* pDst, int dstStep, int dstBitOffset,
+                                             RymSize32 roiSize, int borderType, uint8_t borderValue,
+                                             const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphCloseBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset,
+                                              uint8_t* pDst, int dstStep, int dstBitOffset,
+                                              RymSize32 roiSize, int borderType,
+                                              uint8_t borderValue, const RymMorphAdvSpec* pSpec,
+                                              uint8_t* pBuffer);
+RYM_API RymResult rymiMorphTophatBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset,
+                                               uint8_t* pDst, int dstStep, int dstBitOffset,
+                                               RymSize32 roiSize, int borderType,
+                                               uint8_t borderValue, const RymMorphAdvSpec* pSpec,
+                                               uint8_t* pBuffer);
+RYM_API RymResult rymiMorphBlackhatBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset,
+                                                 uint8_t* pDst, int dstStep, int dstBitOffset,
+                                                 RymSize32 roiSize, int borderType,
+                                                 uint8_t borderValue, const RymMorphAdvSpec* pSpec,
+                                                 uint8_t* pBuffer);
+RYM_API RymResult rymiMorphGradientBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset,
+                                                 uint8_t* pDst, int dstStep, int dstBitOffset,
+                                                 RymSize32 roiSize, int borderType,
+                                                 uint8_t borderValue, const RymMorphAdvSpec* pSpec,
+                                                 uint8_t* pBuffer);
 
 /* Spec of the forms with 64-bit sizes: this 64-byte header, two RymDilateErodeSpec (the mask
  * and the turned mask, both built for the Init region widened by the mask: W + Wodd - 1,
@@ -1673,45 +1953,195 @@ RYM_API RymResult rymiMorphSetMode_L(int mode, RymMorphSpec* pSpec);
  *     rymErrBadStep (below W values of one channel), rymErrStepNotMultiple, rymErrBadBorder
  *     (the others), rymErrInPlace, rymErrBadSpec, then the passes' statuses. The gradient
  *     drops bits 0x100 to 0x800 and ignores the mode. */
-#define RYM_MORPH_L_OPS_DECL(N, T) \
-  RYM_API RymResult rymiMorphOpen_##N##_L(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, \
-      const RymSize64* roiSize, int borderType, const T* pBorderValue, const RymMorphSpec* pSpec, \
-      uint8_t* pBuffer); \
-  RYM_API RymResult rymiMorphClose_##N##_L(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, \
-      const RymSize64* roiSize, int borderType, const T* pBorderValue, const RymMorphSpec* pSpec, \
-      uint8_t* pBuffer); \
-  RYM_API RymResult rymiMorphTophat_##N##_L(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, \
-      const RymSize64* roiSize, int borderType, const T* pBorderValue, const RymMorphSpec* pSpec, \
-      uint8_t* pBuffer); \
-  RYM_API RymResult rymiMorphBlackhat_##N##_L(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, \
-      const RymSize64* roiSize, int borderType, const T* pBorderValue, const RymMorphSpec* pSpec, \
-      uint8_t* pBuffer); \
-  RYM_API RymResult rymiMorphGradient_##N##_L(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, \
-      const RymSize64* roiSize, int borderType, const T* pBorderValue, const RymMorphSpec* pSpec, \
-      uint8_t* pBuffer);
-RYM_MORPH_L_OPS_DECL(8u_C1R, uint8_t)
-RYM_MORPH_L_OPS_DECL(8u_C3R, uint8_t)
-RYM_MORPH_L_OPS_DECL(8u_C4R, uint8_t)
-RYM_MORPH_L_OPS_DECL(16u_C1R, uint16_t)
-RYM_MORPH_L_OPS_DECL(16s_C1R, int16_t)
-RYM_MORPH_L_OPS_DECL(32f_C1R, float)
-RYM_MORPH_L_OPS_DECL(32f_C3R, float)
-RYM_MORPH_L_OPS_DECL(32f_C4R, float)
-#undef RYM_MORPH_L_OPS_DECL
+RYM_API RymResult rymiMorphOpen_8u_C1R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                         int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                         const uint8_t* pBorderValue, const RymMorphSpec* pSpec,
+                                         uint8_t* pBuffer);
+RYM_API RymResult rymiMorphClose_8u_C1R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                          int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                          const uint8_t* pBorderValue, const RymMorphSpec* pSpec,
+                                          uint8_t* pBuffer);
+RYM_API RymResult rymiMorphTophat_8u_C1R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                           int64_t dstStep, const RymSize64* roiSize,
+                                           int borderType, const uint8_t* pBorderValue,
+                                           const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphBlackhat_8u_C1R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                             int64_t dstStep, const RymSize64* roiSize,
+                                             int borderType, const uint8_t* pBorderValue,
+                                             const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphGradient_8u_C1R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                             int64_t dstStep, const RymSize64* roiSize,
+                                             int borderType, const uint8_t* pBorderValue,
+                                             const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphOpen_8u_C3R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                         int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                         const uint8_t* pBorderValue, const RymMorphSpec* pSpec,
+                                         uint8_t* pBuffer);
+RYM_API RymResult rymiMorphClose_8u_C3R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                          int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                          const uint8_t* pBorderValue, const RymMorphSpec* pSpec,
+                                          uint8_t* pBuffer);
+RYM_API RymResult rymiMorphTophat_8u_C3R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                           int64_t dstStep, const RymSize64* roiSize,
+                                           int borderType, const uint8_t* pBorderValue,
+                                           const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphBlackhat_8u_C3R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                             int64_t dstStep, const RymSize64* roiSize,
+                                             int borderType, const uint8_t* pBorderValue,
+                                             const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphGradient_8u_C3R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                             int64_t dstStep, const RymSize64* roiSize,
+                                             int borderType, const uint8_t* pBorderValue,
+                                             const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphOpen_8u_C4R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                         int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                         const uint8_t* pBorderValue, const RymMorphSpec* pSpec,
+                                         uint8_t* pBuffer);
+RYM_API RymResult rymiMorphClose_8u_C4R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                          int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                          const uint8_t* pBorderValue, const RymMorphSpec* pSpec,
+                                          uint8_t* pBuffer);
+RYM_API RymResult rymiMorphTophat_8u_C4R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                           int64_t dstStep, const RymSize64* roiSize,
+                                           int borderType, const uint8_t* pBorderValue,
+                                           const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphBlackhat_8u_C4R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                             int64_t dstStep, const RymSize64* roiSize,
+                                             int borderType, const uint8_t* pBorderValue,
+                                             const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphGradient_8u_C4R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                             int64_t dstStep, const RymSize64* roiSize,
+                                             int borderType, const uint8_t* pBorderValue,
+                                             const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphOpen_16u_C1R_L(const uint16_t* pSrc, int64_t srcStep, uint16_t* pDst,
+                                          int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                          const uint16_t* pBorderValue, const RymMorphSpec* pSpec,
+                                          uint8_t* pBuffer);
+RYM_API RymResult rymiMorphClose_16u_C1R_L(const uint16_t* pSrc, int64_t srcStep, uint16_t* pDst,
+                                           int64_t dstStep, const RymSize64* roiSize,
+                                           int borderType, const uint16_t* pBorderValue,
+                                           const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphTophat_16u_C1R_L(const uint16_t* pSrc, int64_t srcStep, uint16_t* pDst,
+                                            int64_t dstStep, const RymSize64* roiSize,
+                                            int borderType, const uint16_t* pBorderValue,
+                                            const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphBlackhat_16u_C1R_L(const uint16_t* pSrc, int64_t srcStep, uint16_t* pDst,
+                                              int64_t dstStep, const RymSize64* roiSize,
+                                              int borderType, const uint16_t* pBorderValue,
+                                              const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphGradient_16u_C1R_L(const uint16_t* pSrc, int64_t srcStep, uint16_t* pDst,
+                                              int64_t dstStep, const RymSize64* roiSize,
+                                              int borderType, const uint16_t* pBorderValue,
+                                              const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphOpen_16s_C1R_L(const int16_t* pSrc, int64_t srcStep, int16_t* pDst,
+                                          int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                          const int16_t* pBorderValue, const RymMorphSpec* pSpec,
+                                          uint8_t* pBuffer);
+RYM_API RymResult rymiMorphClose_16s_C1R_L(const int16_t* pSrc, int64_t srcStep, int16_t* pDst,
+                                           int64_t dstStep, const RymSize64* roiSize,
+                                           int borderType, const int16_t* pBorderValue,
+                                           const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphTophat_16s_C1R_L(const int16_t* pSrc, int64_t srcStep, int16_t* pDst,
+                                            int64_t dstStep, const RymSize64* roiSize,
+                                            int borderType, const int16_t* pBorderValue,
+                                            const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphBlackhat_16s_C1R_L(const int16_t* pSrc, int64_t srcStep, int16_t* pDst,
+                                              int64_t dstStep, const RymSize64* roiSize,
+                                              int borderType, const int16_t* pBorderValue,
+                                              const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphGradient_16s_C1R_L(const int16_t* pSrc, int64_t srcStep, int16_t* pDst,
+                                              int64_t dstStep, const RymSize64* roiSize,
+                                              int borderType, const int16_t* pBorderValue,
+                                              const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphOpen_32f_C1R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                          int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                          const float* pBorderValue, const RymMorphSpec* pSpec,
+                                          uint8_t* pBuffer);
+RYM_API RymResult rymiMorphClose_32f_C1R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                           int64_t dstStep, const RymSize64* roiSize,
+                                           int borderType, const float* pBorderValue,
+                                           const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphTophat_32f_C1R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                            int64_t dstStep, const RymSize64* roiSize,
+                                            int borderType, const float* pBorderValue,
+                                            const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphBlackhat_32f_C1R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                              int64_t dstStep, const RymSize64* roiSize,
+                                              int borderType, const float* pBorderValue,
+                                              const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphGradient_32f_C1R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                              int64_t dstStep, const RymSize64* roiSize,
+                                              int borderType, const float* pBorderValue,
+                                              const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphOpen_32f_C3R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                          int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                          const float* pBorderValue, const RymMorphSpec* pSpec,
+                                          uint8_t* pBuffer);
+RYM_API RymResult rymiMorphClose_32f_C3R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                           int64_t dstStep, const RymSize64* roiSize,
+                                           int borderType, const float* pBorderValue,
+                                           const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphTophat_32f_C3R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                            int64_t dstStep, const RymSize64* roiSize,
+                                            int borderType, const float* pBorderValue,
+                                            const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphBlackhat_32f_C3R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                              int64_t dstStep, const RymSize64* roiSize,
+                                              int borderType, const float* pBorderValue,
+                                              const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphGradient_32f_C3R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                              int64_t dstStep, const RymSize64* roiSize,
+                                              int borderType, const float* pBorderValue,
+                                              const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphOpen_32f_C4R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                          int64_t dstStep, const RymSize64* roiSize, int borderType,
+                                          const float* pBorderValue, const RymMorphSpec* pSpec,
+                                          uint8_t* pBuffer);
+RYM_API RymResult rymiMorphClose_32f_C4R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                           int64_t dstStep, const RymSize64* roiSize,
+                                           int borderType, const float* pBorderValue,
+                                           const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphTophat_32f_C4R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                            int64_t dstStep, const RymSize64* roiSize,
+                                            int borderType, const float* pBorderValue,
+                                            const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphBlackhat_32f_C4R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                              int64_t dstStep, const RymSize64* roiSize,
+                                              int borderType, const float* pBorderValue,
+                                              const RymMorphSpec* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiMorphGradient_32f_C4R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                              int64_t dstStep, const RymSize64* roiSize,
+                                              int borderType, const float* pBorderValue,
+                                              const RymMorphSpec* pSpec, uint8_t* pBuffer);
 
 /* Bit images with 64-bit sizes: bit offsets as the bordered bit forms; steps below W bytes are
  * refused (rymErrBadStep) by opening, closing, top-hat and black-hat; the gradient checks
  * (W + 7) >> 3 and refuses a negative bit offset before the size. Mirror refused. */
-#define RYM_MORPH_L_BIT_DECL(Op) \
-  RYM_API RymResult rymiMorph##Op##_1u_C1R_L(const uint8_t* pSrc, int64_t srcStep, int srcBitOffset, \
-      uint8_t* pDst, int64_t dstStep, int dstBitOffset, const RymSize64* roiSize, int borderType, \
-      const uint8_t* pBorderValue, const RymMorphSpec* pSpec, uint8_t* pBuffer);
-RYM_MORPH_L_BIT_DECL(Open)
-RYM_MORPH_L_BIT_DECL(Close)
-RYM_MORPH_L_BIT_DECL(Tophat)
-RYM_MORPH_L_BIT_DECL(Blackhat)
-RYM_MORPH_L_BIT_DECL(Gradient)
-#undef RYM_MORPH_L_BIT_DECL
+RYM_API RymResult rymiMorphOpen_1u_C1R_L(const uint8_t* pSrc, int64_t srcStep, int srcBitOffset,
+                                         uint8_t* pDst, int64_t dstStep, int dstBitOffset,
+                                         const RymSize64* roiSize, int borderType,
+                                         const uint8_t* pBorderValue, const RymMorphSpec* pSpec,
+                                         uint8_t* pBuffer);
+RYM_API RymResult rymiMorphClose_1u_C1R_L(const uint8_t* pSrc, int64_t srcStep, int srcBitOffset,
+                                          uint8_t* pDst, int64_t dstStep, int dstBitOffset,
+                                          const RymSize64* roiSize, int borderType,
+                                          const uint8_t* pBorderValue, const RymMorphSpec* pSpec,
+                                          uint8_t* pBuffer);
+RYM_API RymResult rymiMorphTophat_1u_C1R_L(const uint8_t* pSrc, int64_t srcStep, int srcBitOffset,
+                                           uint8_t* pDst, int64_t dstStep, int dstBitOffset,
+                                           const RymSize64* roiSize, int borderType,
+                                           const uint8_t* pBorderValue, const RymMorphSpec* pSpec,
+                                           uint8_t* pBuffer);
+RYM_API RymResult rymiMorphBlackhat_1u_C1R_L(const uint8_t* pSrc, int64_t srcStep, int srcBitOffset,
+                                             uint8_t* pDst, int64_t dstStep, int dstBitOffset,
+                                             const RymSize64* roiSize, int borderType,
+                                             const uint8_t* pBorderValue, const RymMorphSpec* pSpec,
+                                             uint8_t* pBuffer);
+RYM_API RymResult rymiMorphGradient_1u_C1R_L(const uint8_t* pSrc, int64_t srcStep, int srcBitOffset,
+                                             uint8_t* pDst, int64_t dstStep, int dstBitOffset,
+                                             const RymSize64* roiSize, int borderType,
+                                             const uint8_t* pBorderValue, const RymMorphSpec* pSpec,
+                                             uint8_t* pBuffer);
 /* (end of compound morphology declarations) */
 
 /* ---- Grayscale morphology: dilation and erosion with valued structuring elements -------- */
