@@ -96,6 +96,8 @@ BENCHMARK(BM_Morph8u<3, false, true>)->Name("morph8u/dilate3x3") MORPH_SIZES;
 BENCHMARK(BM_Morph8u<5, false, true>)->Name("morph8u/dilate5x5") MORPH_SIZES;
 BENCHMARK(BM_Morph8u<3, false, false>)->Name("morph8u/erode3x3") MORPH_SIZES;
 BENCHMARK(BM_Morph8u<3, true, true>)->Name("morph8u/dilateCross") MORPH_SIZES;
+BENCHMARK(BM_Morph8u<5, false, false>)->Name("morph8u/erode5x5") MORPH_SIZES;
+BENCHMARK(BM_Morph8u<3, true, false>)->Name("morph8u/erodeCross") MORPH_SIZES;
 BENCHMARK(BM_Base32f)->Name("morph32f/base") MORPH_SIZES;
 BENCHMARK(BM_Dilate32f3x3)->Name("morph32f/dilate3x3") MORPH_SIZES;
 

@@ -244,6 +244,58 @@ HWY_NOINLINE void MorphMaskLoop(const T* origin, ptrdiff_t srcStep, T* dst, ptrd
   using X = MorphExt<T, kMax>;
   const hn::ScalableTag<T> d;
   const auto start = hn::Set(d, X::Start());
+  if constexpr (!X::kFloat) {
+    // Integer extremes do not depend on the order of their operands: the set positions are
+    // listed once, as element offsets from the window's origin, and each output takes them
+    // without a test per position (the test per position cost the cross mask more than the
+    // full 3x3 rectangle's nine loads).
+    constexpr int32_t kMaxListed = 64;
+    ptrdiff_t offsets[kMaxListed];
+    int32_t count = 0;
+    for (int32_t r = 0; r < maskHeight && count <= kMaxListed; ++r)
+      for (int32_t m = 0; m < maskWidth && count <= kMaxListed; ++m)
+        if (pMask[ptrdiff_t(r) * maskWidth + m]) {
+          if (count < kMaxListed) offsets[count] = ptrdiff_t(r) * srcStep + ptrdiff_t(m) * ptrdiff_t(c);
+          ++count;
+        }
+    if (count >= 1 && count <= kMaxListed) {
+      const size_t N = hn::Lanes(d);
+      for (int32_t y = 0; y < height; ++y) {
+        const T* top = origin + ptrdiff_t(y) * srcStep;
+        T* out = dst + ptrdiff_t(y) * dstStep;
+        auto one = [&](size_t i) {
+          T acc = top[ptrdiff_t(i) + offsets[0]];
+          for (int32_t k = 1; k < count; ++k) acc = X::S(acc, top[ptrdiff_t(i) + offsets[k]]);
+          out[i] = acc;
+        };
+        if (n < N) {
+          for (size_t i = 0; i < n; ++i) one(i);
+          continue;
+        }
+        size_t i = 0;
+        // Two vectors a step, so that the two chains of extremes overlap.
+        for (; i + 2 * N <= n; i += 2 * N) {
+          const T* p = top + i;
+          auto a0 = hn::LoadU(d, p + offsets[0]), a1 = hn::LoadU(d, p + offsets[0] + N);
+          for (int32_t k = 1; k < count; ++k) {
+            a0 = X::Vec(a0, hn::LoadU(d, p + offsets[k]));
+            a1 = X::Vec(a1, hn::LoadU(d, p + offsets[k] + N));
+          }
+          hn::StoreU(a0, d, out + i);
+          hn::StoreU(a1, d, out + i + N);
+        }
+        for (; i < n; i += N) {
+          // The last vector ends at the row's end; elements computed twice get the same value.
+          const size_t at = i + N <= n ? i : n - N;
+          const T* p = top + at;
+          auto a = hn::LoadU(d, p + offsets[0]);
+          for (int32_t k = 1; k < count; ++k) a = X::Vec(a, hn::LoadU(d, p + offsets[k]));
+          hn::StoreU(a, d, out + at);
+        }
+      }
+      return;
+    }
+  }
   for (int32_t y = 0; y < height; ++y) {
     const T* top = origin + ptrdiff_t(y) * srcStep;
     T* out = dst + ptrdiff_t(y) * dstStep;
