@@ -53,6 +53,29 @@ void BM_Fill(benchmark::State& state, Fill fill) {
   state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH);
 }
 
+// Floating range +-2 on the camera image, 4- and 8-connected, from the same seed; each run
+// fills a fresh copy, the copy's time is the base case below.
+template <bool k8>
+void BM_GradCamera(benchmark::State& state) {
+  const std::vector<uint8_t> src = rymbench::CameraImage(kW, kH, rymbench::Resample::kBilinear);
+  std::vector<uint8_t> img(src.size());
+  int size = 0;
+  rymiFloodFillGetSize_Grad(RymSize32{kW, kH}, &size);
+  std::vector<uint8_t> buf(static_cast<size_t>(size));
+  RymConnectedCompRecord rec;
+  double area = 0;
+  for (auto _ : state) {
+    std::memcpy(img.data(), src.data(), src.size());
+    const RymResult st =
+        k8 ? rymiFloodFill_Grad8Con_8u_C1IR(img.data(), kW, RymSize32{kW, kH}, {kW / 4, kH / 8}, 0, 2, 2, &rec, buf.data())
+           : rymiFloodFill_Grad4Con_8u_C1IR(img.data(), kW, RymSize32{kW, kH}, {kW / 4, kH / 8}, 0, 2, 2, &rec, buf.data());
+    if (st != rymOk) state.SkipWithError("fill failed");
+    area = rec.area;
+    benchmark::ClobberMemory();
+  }
+  state.counters["area"] = area;
+}
+
 void BM_Label(benchmark::State& state) {
   const std::vector<uint8_t> src = rymbench::CameraMask(kW, kH, 128);
   std::vector<int32_t> dst(size_t(kW) * kH);
@@ -76,6 +99,9 @@ BENCHMARK_CAPTURE(BM_Memcpy, image, size_t(kW) * kH)->Name("FloodFill_4Con_8u/ba
 BENCHMARK_CAPTURE(BM_Fill, value, Fill::kValue)->Name("FloodFill_4Con_8u/value/1920x1080");
 BENCHMARK_CAPTURE(BM_Fill, range, Fill::kRange)->Name("FloodFill_4Con_8u/range/1920x1080");
 BENCHMARK_CAPTURE(BM_Fill, grad, Fill::kGrad)->Name("FloodFill_4Con_8u/grad/1920x1080");
+BENCHMARK_CAPTURE(BM_Memcpy, copy, size_t(kW) * kH)->Name("FloodFill_Grad_8u/base/camera1920x1080");
+BENCHMARK(BM_GradCamera<false>)->Name("FloodFill_Grad_8u/4Con/camera1920x1080");
+BENCHMARK(BM_GradCamera<true>)->Name("FloodFill_Grad_8u/8Con/camera1920x1080");
 BENCHMARK_CAPTURE(BM_Memcpy, labels, size_t(kW) * kH * 4)->Name("LabelMarkers_8u32s_Inf/base/camera1920x1080");
 BENCHMARK(BM_Label)->Name("LabelMarkers_8u32s_Inf/ours/camera1920x1080");
 

@@ -41,6 +41,17 @@ GradGrowFn<uint16_t> ChooseGradGrow<uint16_t>() {
   return &HWY_DYNAMIC_DISPATCH(GradGrow_16u);
 }
 
+HWY_EXPORT(GradGrow8_8u);
+HWY_EXPORT(GradGrow8_16u);
+template <>
+GradGrow8Fn<uint8_t> ChooseGradGrow8<uint8_t>() {
+  return &HWY_DYNAMIC_DISPATCH(GradGrow8_8u);
+}
+template <>
+GradGrow8Fn<uint16_t> ChooseGradGrow8<uint16_t>() {
+  return &HWY_DYNAMIC_DISPATCH(GradGrow8_16u);
+}
+
 HWY_EXPORT(MarkNonZeroRow_8u32s);
 size_t MarkNonZero_8u32s(const uint8_t* s, int32_t* d, size_t n) {
   return HWY_DYNAMIC_DISPATCH(MarkNonZeroRow_8u32s)(s, d, n);

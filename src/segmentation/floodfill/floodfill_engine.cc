@@ -234,7 +234,13 @@ class GradFill {
         g.sum = uint32_t(g.minDelta) + uint32_t(g.maxDelta);
       }
     }
-    if constexpr (C == 1 && !k8 && !std::is_same_v<T, float>) grow_ = ChooseGradGrow<T>();
+    if constexpr (C == 1 && !std::is_same_v<T, float>) {
+      if constexpr (k8) {
+        grow8_ = ChooseGradGrow8<T>();
+      } else {
+        grow_ = ChooseGradGrow<T>();
+      }
+    }
   }
 
   void Run(FillRegion* out) {
@@ -320,7 +326,13 @@ class GradFill {
     const int64_t xl = from.xLeft, xr = from.xRight;
     int64_t x = c0;
     while (x <= c1) {
-      if (m[x] != 0 || !JoinsFromPopped(q + x * C, p, x, xl, xr)) {
+      if (m[x] != 0) {
+        // Skip the visited pixels at once: in a growing region most of a scan has been seen.
+        const void* open = std::memchr(m + x, 0, size_t(c1 - x + 1));
+        if (!open) break;
+        x = static_cast<const uint8_t*>(open) - m;
+      }
+      if (!JoinsFromPopped(q + x * C, p, x, xl, xr)) {
         ++x;
         continue;
       }
@@ -328,13 +340,17 @@ class GradFill {
       int64_t l = x;
       while (m[l - 1] == 0 && Pass<false>(q + (l - 1) * C, q + l * C)) m[--l] = 1;
       int64_t e = x;
-      if constexpr (C == 1 && !k8 && !std::is_same_v<T, float>) {
+      if constexpr (C == 1 && !std::is_same_v<T, float>) {
         const int64_t n = w_ - 1 - e;
         if (n >= kVectorSpan) {
-          const int64_t nPop = xr > e ? xr - e : 0;
-          const int64_t k = int64_t(grow_(q + e + 1, p + e + 1, m + e + 1, size_t(n), size_t(nPop),
-                                          ch_[0].minDelta, ch_[0].maxDelta));
-          e += k;
+          if constexpr (k8) {
+            e += int64_t(grow8_(q + e + 1, p + e + 1, m + e + 1, size_t(n), ptrdiff_t(xl - (e + 1)),
+                                ptrdiff_t(xr - (e + 1)), ch_[0].minDelta, ch_[0].maxDelta));
+          } else {
+            const int64_t nPop = xr > e ? xr - e : 0;
+            e += int64_t(grow_(q + e + 1, p + e + 1, m + e + 1, size_t(n), size_t(nPop), ch_[0].minDelta,
+                               ch_[0].maxDelta));
+          }
         } else {
           e = GrowRight(q, p, m, e, xl, xr);
         }
@@ -368,6 +384,7 @@ class GradFill {
   GradFillStack stack_;
   GradChannel<T> ch_[C];
   GradGrowFn<T> grow_ = nullptr;
+  GradGrow8Fn<T> grow8_ = nullptr;
 };
 
 }  // namespace

@@ -183,6 +183,77 @@ size_t GradGrowT(const T* q, const T* p, uint8_t* map, size_t n, size_t nPop, T 
   }
   return n;
 }
+// The 8-connected growth: candidate i also joins from the popped run's pixels i - 1, i and
+// i + 1 that lie inside the run, at relative columns first..last (first <= 0). Whole vectors
+// are taken only while the parent pixel right of the last lane is inside the row.
+template <typename T>
+size_t GradGrow8T(const T* q, const T* p, uint8_t* map, size_t n, ptrdiff_t first, ptrdiff_t last, T minDelta,
+                  T maxDelta) {
+  using D = hn::ScalableTag<T>;
+  const D d;
+  const hn::Rebind<uint8_t, D> d8;
+  const size_t N = hn::Lanes(d);
+  const ptrdiff_t iN = ptrdiff_t(N);
+  const auto vMin = hn::Set(d, minDelta), vMax = hn::Set(d, maxDelta);
+  const auto ones = hn::Set(d8, uint8_t{1});
+  // Lanes of the vector at i whose index j satisfies j <= bound.
+  auto upTo = [&](ptrdiff_t bound, size_t i) {
+    const ptrdiff_t k = bound - ptrdiff_t(i) + 1;
+    return hn::FirstN(d, size_t(k < 0 ? 0 : k > iN ? iN : k));
+  };
+  auto unvisited = [&](size_t i) {
+    if constexpr (sizeof(T) == 1) {
+      return hn::Eq(hn::LoadU(d, map + i), hn::Zero(d));
+    } else {
+      return hn::Eq(hn::PromoteTo(d, hn::LoadU(d8, map + i)), hn::Zero(d));
+    }
+  };
+  size_t i = 0;
+  if (first <= 0) {
+    for (; i + N < n; i += N) {
+      const auto x = hn::LoadU(d, q + i);
+      const auto open = unvisited(i);
+      auto ok = GradPass<D>(x, hn::LoadU(d, q + i - 1), vMin, vMax);
+      // Inside a smooth region every lane joins from its left neighbour: the popped run is
+      // then not needed.
+      if (hn::AllTrue(d, hn::And(ok, open))) {
+        hn::StoreU(ones, d8, map + i);
+        continue;
+      }
+      if (ptrdiff_t(i) <= last + 1) {
+        auto left = hn::And(GradPass<D>(x, hn::LoadU(d, p + i - 1), vMin, vMax), upTo(last + 1, i));
+        if (i == 0 && first == 0) left = hn::AndNot(hn::FirstN(d, 1), left);
+        const auto mid = hn::And(GradPass<D>(x, hn::LoadU(d, p + i), vMin, vMax), upTo(last, i));
+        const auto right = hn::And(GradPass<D>(x, hn::LoadU(d, p + i + 1), vMin, vMax), upTo(last - 1, i));
+        ok = hn::Or(ok, hn::Or(left, hn::Or(mid, right)));
+      }
+      ok = hn::And(ok, open);
+      const intptr_t k = hn::FindFirstTrue(d, hn::Not(ok));
+      if (k >= 0) {
+        std::memset(map + i, 1, size_t(k));
+        return i + size_t(k);
+      }
+      hn::StoreU(ones, d8, map + i);
+    }
+  }
+  for (; i < n; ++i) {
+    if (map[i] != 0) return i;
+    bool ok = GradPassScalar(q[i], q[i - 1], minDelta, maxDelta);
+    for (ptrdiff_t k = ptrdiff_t(i) - 1; !ok && k <= ptrdiff_t(i) + 1; ++k)
+      ok = k >= first && k <= last && GradPassScalar(q[i], p[k], minDelta, maxDelta);
+    if (!ok) return i;
+    map[i] = 1;
+  }
+  return n;
+}
+size_t GradGrow8_8u(const uint8_t* q, const uint8_t* p, uint8_t* map, size_t n, ptrdiff_t first, ptrdiff_t last,
+                    uint8_t mn, uint8_t mx) {
+  return GradGrow8T(q, p, map, n, first, last, mn, mx);
+}
+size_t GradGrow8_16u(const uint16_t* q, const uint16_t* p, uint8_t* map, size_t n, ptrdiff_t first,
+                     ptrdiff_t last, uint16_t mn, uint16_t mx) {
+  return GradGrow8T(q, p, map, n, first, last, mn, mx);
+}
 size_t GradGrow_8u(const uint8_t* q, const uint8_t* p, uint8_t* map, size_t n, size_t nPop, uint8_t mn,
                    uint8_t mx) {
   return GradGrowT(q, p, map, n, nPop, mn, mx);

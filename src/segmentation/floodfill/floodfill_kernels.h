@@ -33,6 +33,15 @@ using GradGrowFn = size_t (*)(const T* q, const T* p, uint8_t* map, size_t n, si
 template <typename T>
 GradGrowFn<T> ChooseGradGrow();
 
+// The same growth, 8-connected: candidate i also joins from the popped run's pixel i - 1, i or
+// i + 1 where that pixel's relative column lies in first..last (first <= 0); p[-1] and q[-1]
+// must be readable.
+template <typename T>
+using GradGrow8Fn = size_t (*)(const T* q, const T* p, uint8_t* map, size_t n, ptrdiff_t first, ptrdiff_t last,
+                               T minDelta, T maxDelta);
+template <typename T>
+GradGrow8Fn<T> ChooseGradGrow8();
+
 // Marking of the 8u32s labelling: d[i] = s[i] != 0 ? 2147483647 : 0; returns the number of
 // non-zero s[i].
 size_t MarkNonZero_8u32s(const uint8_t* s, int32_t* d, size_t n);

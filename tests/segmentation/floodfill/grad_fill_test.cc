@@ -139,8 +139,8 @@ GRAD_FORM_TEST(8u, uint8_t, 3, 11, 10, 11, 12)
 GRAD_FORM_TEST(16u, uint16_t, 3, 11, 10, 11, 12)
 GRAD_FORM_TEST(32f, float, 3, 11.0f, 10.0f, 11.0f, 12.0f)
 
-// Gradual ramps with long runs: the vector growth of the 8u and 16u 4-connected forms,
-// runs ending inside and at the end of a block and at column W - 1.
+// Gradual ramps with long runs: the vector growth of the 8u and 16u forms, 4- and
+// 8-connected, runs ending inside and at the end of a block and at column W - 1.
 TEST(GradFill, LongRunsOnRamps) {
   rymtest::ForEachTarget([](const std::string& target) {
     rymtest::Rng rng(5);
@@ -161,6 +161,10 @@ TEST(GradFill, LongRunsOnRamps) {
                                                      {s, 1}, &nv, &mn, &mx, 0, what)));
         ASSERT_TRUE((filltest::CheckFill<uint16_t, 1>(FILLTEST_DELTA_1(Grad, 4, 16u, uint16_t), Family::kGrad, false, b,
                                                       {s, 2}, &nv16, &mn16, &mx16, 0, what)));
+        ASSERT_TRUE((filltest::CheckFill<uint8_t, 1>(FILLTEST_DELTA_1(Grad, 8, 8u, uint8_t), Family::kGrad, true, a,
+                                                     {s, 1}, &nv, &mn, &mx, 0, what + " 8Con")));
+        ASSERT_TRUE((filltest::CheckFill<uint16_t, 1>(FILLTEST_DELTA_1(Grad, 8, 16u, uint16_t), Family::kGrad, true, b,
+                                                      {s, 2}, &nv16, &mn16, &mx16, 0, what + " 8Con")));
       }
     }
   });
