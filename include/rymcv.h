@@ -2173,6 +2173,55 @@ RYM_API RymResult rymiMinEigenValGetBufferSize_8u32f_C1R(RymSize32 roiSize, int 
                                                          int* pBufferSize);
 /* (end of eigen analysis declarations) */
 
+/* ---- Image pyramids: level sizes, descriptor, layer-down spec ---------------------------- */
+/* Level sizes. Each side is treated alone, in single precision on the side converted to float
+ * and the rate, conversions truncating toward zero; a product of 2^31 or more counts as
+ * INT32_MAX. With M(n) = max(trunc(n * rate), n + 1), the up range of a side n is [1, M(1)]
+ * for n = 1 and [M(n - 1) + 1, M(n)] otherwise; the ranges tile the positive integers, and the
+ * down size of a side s is the one d whose up range holds s (rate 2: 640x480 -> 320x240 ->
+ * ... -> 3x2 -> 2x1 -> 1x1; 15 -> 8, 5 -> 3, 4 -> 2; rate 10: 11 -> 2). A side longer than 1
+ * always shrinks, so a region reaches 1x1 after at most max(width, height) - 1 down steps.
+ * Rates are (1, 10]: 1.0 and NaN are refused, 10.0 is accepted.
+ * Checks, in order: a null output (UpROI: the smallest, then the largest) rymErrNullPointer;
+ * height, then width below 1 rymErrBadSize; a rate outside (1, 10] rymErrBadArgument; UpROI:
+ * a range end beyond int32 (side 2^30 at rate 2) rymErrSizeOverLimit. */
+RYM_API RymResult rymiGetPyramidUpROI(RymSize32 srcRoi, RymSize32* pDstRoiMin, RymSize32* pDstRoiMax,
+                                      float rate);
+RYM_API RymResult rymiGetPyramidDownROI(RymSize32 srcRoi, RymSize32* pDstRoi, float rate);
+
+/* The pyramid descriptor lists levels 0 (the base) to `level`: each level's size (the down size
+ * of the one before), scale (1.0, then times 1/rate computed in double) and the caller's image
+ * pointer and row step in bytes (Init writes null and 0; the caller fills them in). The 48-byte
+ * header sits at the first byte of the caller's memory, which needs no alignment (read it with
+ * memcpy where it is not 8-aligned); its last four bytes are left as they were. The arrays
+ * follow at 8-byte alignment, sizes first, then images, scales and steps, each with room for
+ * level + 2 entries of 8 bytes. The requested level is clamped to the number of down steps
+ * to 1x1 (640x480 at rate 2: 10). The descriptor holds pointers into its own memory: it must
+ * not be moved or copied after Init. The work buffer is scratch for Init only.
+ * Sizes: descriptor 152 + 52 * (stored level) bytes (640x480, rate 2: level 3 -> 308, level
+ * 20 -> 672), work buffer 8 * max(width, height) (5120).
+ * GetSize checks, in order: pPyrSize null, then pBufSize null rymErrNullPointer; height, then
+ * width below 1 rymErrBadSize; level below 1, then a rate outside (1, 10] rymErrBadArgument; a
+ * size beyond int32 rymErrSizeOverLimit. Init: ppPyr, pPyrMem, then pBuffer null
+ * rymErrNullPointer; height, then width below 1 rymErrBadSize; a rate outside (1, 10] or level
+ * below 1 rymErrBadArgument; a region whose sizes GetSize refuses rymErrSizeOverLimit. */
+typedef struct RymPyramidSpec {
+  uint8_t** images;  /* level + 1 image pointers, filled by the caller */
+  RymSize32* sizes;  /* level + 1 sizes, the base first */
+  double* scales;    /* level + 1 scales, 1.0 first */
+  int32_t* steps;    /* level + 1 row steps in bytes, filled by the caller */
+  void* state;       /* null */
+  int32_t level;     /* the top level */
+  int32_t reserved;  /* not written by Init */
+} RymPyramidSpec;
+
+RYM_API RymResult rymiPyramidGetSize(int* pPyrSize, int* pBufSize, int level, RymSize32 roiSize,
+                                     float rate);
+RYM_API RymResult rymiPyramidInit(RymPyramidSpec** ppPyr, int level, RymSize32 roiSize, float rate,
+                                  uint8_t* pPyrMem, uint8_t* pBuffer);
+
+/* (end of pyramid declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
