@@ -2220,6 +2220,83 @@ RYM_API RymResult rymiPyramidGetSize(int* pPyrSize, int* pBufSize, int level, Ry
 RYM_API RymResult rymiPyramidInit(RymPyramidSpec** ppPyr, int level, RymSize32 roiSize, float rate,
                                   uint8_t* pPyrMem, uint8_t* pBuffer);
 
+/* The layer-down spec serves the layer-down operations of one element type and channel count
+ * (8u, 16u, 32f; one channel or three interleaved) for sources no larger than the region given
+ * to Init: a normalised symmetric copy of the caller's kernel (odd size k >= 3; only the left
+ * half and the centre are used, mirrored; int16 taps scaled to a sum of 2^13 for 8u and 2^12
+ * for 16u in fixed point, f32 taps divided by their sum; taps summing to zero are kept
+ * unscaled), a work area, and, when both sides of the region exceed k, the level sizes from
+ * the region down to 1x1 and the filter stage's tables. Its 64-byte header sits at the first
+ * byte of the caller's memory (any alignment; read it with memcpy where needed); the areas
+ * behind it are 32-byte aligned. The spec holds pointers into itself: it must not be moved or
+ * copied after Init. Every layer-down call writes scratch into its spec, so one spec serves
+ * one call at a time.
+ * GetSize reports the spec bytes and the bytes of a work buffer (8 * max(width, height)) that
+ * Init uses as scratch only and that may be null when a side is not larger than k (16u C1,
+ * 100x80, rate 2, k 5: 36058 and 800; 8u C1: 20638; 5x5, k 5: 16u C1 1486 and 40, 8u C1 1416,
+ * 8u C3 2196, 16u C3 2406, 32f C1 1636, 32f C3 2836). The work area covers what a call on any
+ * source no larger than the region writes there, so some regions report more than the plain
+ * formula (32f C1, 4x1000, k 5).
+ * GetSize checks, in order: pSpecSize, then pBufSize null rymErrNullPointer; height, then
+ * width below 1 rymErrBadSize; a rate outside (1, 10] rymErrBadArgument; kernelSize below 3,
+ * then even, rymErrBadArgument; a size beyond int32 rymErrSizeOverLimit.
+ * Init checks, in order: mode other than 2 rymErrBadArgument (before any pointer); ppSpec,
+ * pKernel or pSpecMem null rymErrNullPointer; pBuffer null while width and height both exceed
+ * kernelSize rymErrNullPointer; height, then width below 1 rymErrBadSize; a rate outside
+ * (1, 10] rymErrBadArgument; kernelSize below 3 or even rymErrBadArgument; a size beyond
+ * int32 rymErrSizeOverLimit. Init returns rymOk, or rymWarnKernelNotSymmetric when the right
+ * half of the kernel differs from the left (the spec is complete either way), and stores
+ * pSpecMem in *ppSpec. */
+typedef struct RymPyramidLayerDownSpec {
+  void* kernel;           /* the kernel copy: k int16 taps (8u, 16u) or f32 taps (32f) */
+  void* work;             /* the work area */
+  void* tables;           /* the filter stage's tables (internal layout) */
+  RymSize32* levelSizes;  /* levelCount + 1 level sizes, the region first and 1x1 last; null
+                             when a side of the region is not larger than k */
+  int32_t levelCount;     /* the down steps to 1x1 (not written with levelSizes null) */
+  int32_t kernelSize;     /* k */
+  int32_t elemType;       /* RymElemType of the variant */
+  int32_t width;          /* the region given to Init */
+  int32_t height;
+  int32_t mode;           /* 2 */
+  float rate;             /* the rate given to Init */
+  int32_t ready;          /* 1 once Init has finished */
+} RymPyramidLayerDownSpec;
+
+RYM_API RymResult rymiPyramidLayerDownGetSize_8u_C1R(RymSize32 roiSize, float rate, int kernelSize,
+                                                     int* pSpecSize, int* pBufSize);
+RYM_API RymResult rymiPyramidLayerDownGetSize_8u_C3R(RymSize32 roiSize, float rate, int kernelSize,
+                                                     int* pSpecSize, int* pBufSize);
+RYM_API RymResult rymiPyramidLayerDownGetSize_16u_C1R(RymSize32 roiSize, float rate, int kernelSize,
+                                                      int* pSpecSize, int* pBufSize);
+RYM_API RymResult rymiPyramidLayerDownGetSize_16u_C3R(RymSize32 roiSize, float rate, int kernelSize,
+                                                      int* pSpecSize, int* pBufSize);
+RYM_API RymResult rymiPyramidLayerDownGetSize_32f_C1R(RymSize32 roiSize, float rate, int kernelSize,
+                                                      int* pSpecSize, int* pBufSize);
+RYM_API RymResult rymiPyramidLayerDownGetSize_32f_C3R(RymSize32 roiSize, float rate, int kernelSize,
+                                                      int* pSpecSize, int* pBufSize);
+RYM_API RymResult rymiPyramidLayerDownInit_8u_C1R(RymPyramidLayerDownSpec** ppSpec, RymSize32 roiSize,
+                                                  float rate, const int16_t* pKernel, int kernelSize,
+                                                  int mode, uint8_t* pSpecMem, uint8_t* pBuffer);
+RYM_API RymResult rymiPyramidLayerDownInit_8u_C3R(RymPyramidLayerDownSpec** ppSpec, RymSize32 roiSize,
+                                                  float rate, const int16_t* pKernel, int kernelSize,
+                                                  int mode, uint8_t* pSpecMem, uint8_t* pBuffer);
+RYM_API RymResult rymiPyramidLayerDownInit_16u_C1R(RymPyramidLayerDownSpec** ppSpec,
+                                                   RymSize32 roiSize, float rate,
+                                                   const int16_t* pKernel, int kernelSize, int mode,
+                                                   uint8_t* pSpecMem, uint8_t* pBuffer);
+RYM_API RymResult rymiPyramidLayerDownInit_16u_C3R(RymPyramidLayerDownSpec** ppSpec,
+                                                   RymSize32 roiSize, float rate,
+                                                   const int16_t* pKernel, int kernelSize, int mode,
+                                                   uint8_t* pSpecMem, uint8_t* pBuffer);
+RYM_API RymResult rymiPyramidLayerDownInit_32f_C1R(RymPyramidLayerDownSpec** ppSpec,
+                                                   RymSize32 roiSize, float rate,
+                                                   const float* pKernel, int kernelSize, int mode,
+                                                   uint8_t* pSpecMem, uint8_t* pBuffer);
+RYM_API RymResult rymiPyramidLayerDownInit_32f_C3R(RymPyramidLayerDownSpec** ppSpec,
+                                                   RymSize32 roiSize, float rate,
+                                                   const float* pKernel, int kernelSize, int mode,
+                                                   uint8_t* pSpecMem, uint8_t* pBuffer);
 /* (end of pyramid declarations) */
 
 #ifdef __cplusplus
