@@ -2297,6 +2297,36 @@ RYM_API RymResult rymiPyramidLayerDownInit_32f_C3R(RymPyramidLayerDownSpec** ppS
                                                    RymSize32 roiSize, float rate,
                                                    const float* pKernel, int kernelSize, int mode,
                                                    uint8_t* pSpecMem, uint8_t* pBuffer);
+/* One pyramid level down, 16u and 32f: the source is filtered with the spec's kernel in both
+ * directions, the pixels beyond every edge mirrored without repeating the edge pixel, into the
+ * spec's work area, then resampled into the destination: every second pixel of every second
+ * row when the spec's rate lies in [1.99998, 2.00002] and the destination is the source halved
+ * and rounded up, else bilinearly at the positions x * rate, rows first. 16u works at eight
+ * times the pixel scale with truncating fixed-point steps and writes (v + 4) >> 3 clamped to
+ * 0..65535. The destination must be the next level: the entry after the source's in the spec's
+ * level table, or else rymiGetPyramidDownROI of the source at the spec's rate. The spec must
+ * come from the Init of the same type and channel count, at its own address, for a region at
+ * least as large as the source. The call writes scratch into the spec: one call per spec at a
+ * time.
+ * Checks, in order: pSrc, pDst or pSpec null rymErrNullPointer; source height or width below 1
+ * rymErrBadSize; srcStep below a source row, then dstStep below a destination row,
+ * rymErrBadStep; a step not a multiple of the element size rymErrStepNotMultiple; the spec's
+ * rate outside (1, 10] rymErrBadArgument (so a zeroed block fails here); a spec its Init did
+ * not write for this type and channel count at this address rymErrBadSpec; a source wider or taller than the spec's region
+ * rymErrBadSize; a destination other than the next level rymErrBadSize; a source that is not
+ * one of the table's levels with the spec's ready field not 1 rymErrBadArgument. */
+RYM_API RymResult rymiPyramidLayerDown_16u_C1R(const uint16_t* pSrc, int srcStep, RymSize32 srcRoi,
+                                               uint16_t* pDst, int dstStep, RymSize32 dstRoi,
+                                               const RymPyramidLayerDownSpec* pSpec);
+RYM_API RymResult rymiPyramidLayerDown_16u_C3R(const uint16_t* pSrc, int srcStep, RymSize32 srcRoi,
+                                               uint16_t* pDst, int dstStep, RymSize32 dstRoi,
+                                               const RymPyramidLayerDownSpec* pSpec);
+RYM_API RymResult rymiPyramidLayerDown_32f_C1R(const float* pSrc, int srcStep, RymSize32 srcRoi,
+                                               float* pDst, int dstStep, RymSize32 dstRoi,
+                                               const RymPyramidLayerDownSpec* pSpec);
+RYM_API RymResult rymiPyramidLayerDown_32f_C3R(const float* pSrc, int srcStep, RymSize32 srcRoi,
+                                               float* pDst, int dstStep, RymSize32 dstRoi,
+                                               const RymPyramidLayerDownSpec* pSpec);
 /* (end of pyramid declarations) */
 
 #ifdef __cplusplus

@@ -243,7 +243,7 @@ void WriteTables(const LayerDownForm& f, const LayerDownLayout& L, int64_t k, fl
   }
   const double r = double(rate);
   RymPyramidLayerDownTables t{};
-  t.srcRows = reinterpret_cast<const void**>(L.srcRows);
+  t.srcRows = reinterpret_cast<void**>(L.srcRows);
   t.leftRows = reinterpret_cast<void**>(L.leftRows);
   t.rightRows = reinterpret_cast<void**>(L.rightRows);
   t.ringRows = reinterpret_cast<void**>(L.ringRows);

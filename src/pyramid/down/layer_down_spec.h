@@ -16,7 +16,7 @@
 
 // The filter stage's tables. Named as the filter kernels know it; internal to the library.
 struct RymPyramidLayerDownTables {
-  const void** srcRows;    // k source row pointers, stored by the filter stage
+  void** srcRows;          // k row pointers, scratch of the filter stage
   void** leftRows;         // k left edge-strip rows
   void** rightRows;        // k right edge-strip rows
   void** ringRows;         // k ring rows of one row-filtered image row each
