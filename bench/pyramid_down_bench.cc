@@ -42,7 +42,7 @@ void BM_LayerDown(benchmark::State& state, int w, int h) {
   const RymSize32 dst = rym::PyramidDownSize(roi, 2.0f);
   int specBytes = 0, bufBytes = 0;
   F::getSize(roi, 2.0f, 5, &specBytes, &bufBytes);
-  std::vector<uint8_t> spec(size_t(specBytes)), buf(size_t(bufBytes));
+  std::vector<uint8_t> spec(static_cast<size_t>(specBytes)), buf(static_cast<size_t>(bufBytes));
   const typename F::Tap taps[] = {1, 4, 6, 4, 1};
   RymPyramidLayerDownSpec* p = nullptr;
   F::init(&p, roi, 2.0f, taps, 5, 2, spec.data(), buf.data());
