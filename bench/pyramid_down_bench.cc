@@ -18,7 +18,6 @@ template <typename T>
 struct Form;
 template <>
 struct Form<uint16_t> {
-  static constexpr const char* name = "16u_C1";
   using Tap = int16_t;
   static constexpr auto getSize = rymiPyramidLayerDownGetSize_16u_C1R;
   static constexpr auto init = rymiPyramidLayerDownInit_16u_C1R;
@@ -26,7 +25,6 @@ struct Form<uint16_t> {
 };
 template <>
 struct Form<float> {
-  static constexpr const char* name = "32f_C1";
   using Tap = float;
   static constexpr auto getSize = rymiPyramidLayerDownGetSize_32f_C1R;
   static constexpr auto init = rymiPyramidLayerDownInit_32f_C1R;
