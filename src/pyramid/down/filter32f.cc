@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/machine.h"
+#include "pyramid/down/filter32f_vector.h"
 #include "pyramid/down/filter_frame.h"
 #include "pyramid/down/layer_down.h"
 
@@ -58,7 +59,10 @@ void RowK5C1(const float* x, float* out, int64_t W, const Taps32f& tp) {
   out[W - 2] = add(fma(t2, add(x[W - 4], x[W - 2]), mul(c, x[W - 2])), mul(t1, add(x[W - 3], x[W - 1])));
   out[W - 1] = add(mul(t1, 2 * x[W - 2]), fma(2 * t2, x[W - 3], mul(c, x[W - 1])));
   const int64_t q = (W - 3) / 8;
-  for (int64_t j = 2; j <= W - 3; ++j) {
+  // Form A covers columns 2 .. 8q - 7 (rows of 11 or more): the vector form.
+  const int64_t aEnd = W >= 11 ? std::max<int64_t>(2, 8 * q - 6) : 2;
+  if (aEnd > 2) RowK5FormA32fVec(x, out, 2, aEnd, c, t1, t2);
+  for (int64_t j = aEnd; j <= W - 3; ++j) {
     char form = 'B';
     if (W >= 11) form = j <= 8 * q - 7 ? 'A' : (j <= 8 * q + 1 ? 'B' : 'C');
     if (form == 'A') {
@@ -257,10 +261,9 @@ template <int C>
 void ColK5(float* const* b, float* out, int64_t n, const Taps32f& tp) {
   const float c = tp.t(0), t1 = tp.t(1), t2 = tp.t(2);
   const int64_t blocks = n / 16 * 16;
-  for (int64_t j = 0; j < n; ++j) {
-    if (j < blocks) {
-      out[j] = fma(t2, add(b[0][j], b[4][j]), fma(c, b[2][j], mul(t1, add(b[1][j], b[3][j]))));
-    } else if (C == 1) {
+  if (blocks > 0) ColK5Paired32fVec(b, out, blocks, c, t1, t2);
+  for (int64_t j = blocks; j < n; ++j) {
+    if (C == 1) {
       out[j] = fma(t2, b[4][j], fma(t2, b[0][j], fma(t1, b[1][j], fma(c, b[2][j], mul(t1, b[3][j])))));
     } else {
       out[j] = fma(t2, b[4][j], fma(t1, add(b[1][j], b[3][j]), fma(t2, b[0][j], mul(c, b[2][j]))));
@@ -278,13 +281,14 @@ void ColKN(float* const* b, float* out, int64_t n, int64_t k, const Taps32f& tp)
 
 enum class Size32f { kK3, kK5, kKN };
 
+// dst null: every work row; else the even rows alone, decimated into dst.
 template <int C, Size32f S>
 void Filter32f(const float* pSrc, int srcStep, float* pWork, const RymPyramidLayerDownTables* tb,
-               int workWidth, RymSize32 roi, int k) {
+               int workWidth, RymSize32 roi, int k, float* dst = nullptr, int dstStep = 0) {
   const Taps32f tp{tb};
   const int64_t W = roi.width, n = W * C;
-  RunLayerDownFrame<float, float, float>(
-      pSrc, srcStep, pWork, workWidth, roi.height, k, tb,
+  RunLayerDownFrame<float, float>(
+      pSrc, srcStep, roi.height, k, tb, dst != nullptr,
       [&](const float* row, float* buf, RowPhase phase) {
         if constexpr (S == Size32f::kK3) {
           if constexpr (C == 1) RowK3C1(row, buf, W, tp); else RowK3C3(row, buf, W, tp);
@@ -294,7 +298,8 @@ void Filter32f(const float* pSrc, int srcStep, float* pWork, const RymPyramidLay
           if constexpr (C == 1) RowKNC1(row, buf, W, k, phase, tp); else RowKNC3(row, buf, W, k, phase, tp);
         }
       },
-      [&](float* const* window, float* out) {
+      [&](float* const* window, int64_t y) {
+        float* out = dst ? pWork : pWork + y * workWidth;
         if constexpr (S == Size32f::kK3) {
           ColK3(window, out, n, tp);
         } else if constexpr (S == Size32f::kK5) {
@@ -302,7 +307,20 @@ void Filter32f(const float* pSrc, int srcStep, float* pWork, const RymPyramidLay
         } else {
           ColKN(window, out, n, k, tp);
         }
+        if (!dst) return;
+        float* d = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(dst) + y / 2 * int64_t(dstStep));
+        for (int64_t x = 0; x < (W + 1) / 2; ++x)
+          for (int c = 0; c < C; ++c) d[x * C + c] = out[2 * x * C + c];
       });
+}
+
+template <int C>
+void FilterDecimate32f(const float* pSrc, int srcStep, const RymPyramidLayerDownTables* tb, void* work,
+                       RymSize32 roi, int k, float* pDst, int dstStep) {
+  float* w = static_cast<float*>(work);
+  if (k == 3) Filter32f<C, Size32f::kK3>(pSrc, srcStep, w, tb, 0, roi, k, pDst, dstStep);
+  else if (k == 5) Filter32f<C, Size32f::kK5>(pSrc, srcStep, w, tb, 0, roi, k, pDst, dstStep);
+  else Filter32f<C, Size32f::kKN>(pSrc, srcStep, w, tb, 0, roi, k, pDst, dstStep);
 }
 
 }  // namespace
@@ -319,5 +337,16 @@ RYM_FILTER32F(LayerDownFilterK3_32f_C3R, 3, Size32f::kK3)
 RYM_FILTER32F(LayerDownFilterK5_32f_C3R, 3, Size32f::kK5)
 RYM_FILTER32F(LayerDownFilterKN_32f_C3R, 3, Size32f::kKN)
 #undef RYM_FILTER32F
+
+template <>
+void LayerDownFilterDecimate<float, 1>(const float* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,
+                                       void* work, RymSize32 roi, int k, float* pDst, int dstStep) {
+  FilterDecimate32f<1>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep);
+}
+template <>
+void LayerDownFilterDecimate<float, 3>(const float* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,
+                                       void* work, RymSize32 roi, int k, float* pDst, int dstStep) {
+  FilterDecimate32f<3>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep);
+}
 
 }  // namespace rym

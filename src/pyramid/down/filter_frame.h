@@ -15,11 +15,12 @@ namespace rym {
 // a mirrored row entering below the region (some 32f forms differ by phase).
 enum class RowPhase { kFirstWindow, kEntering, kMirrored };
 
-// rowPass(const T* srcRow, B* buf, RowPhase) filters one row; colPass(B* const* window, W*
-// workRow) forms one work row from the k window rows, top first.
-template <typename T, typename B, typename W, typename RowPass, typename ColPass>
-void RunLayerDownFrame(const T* pSrc, int64_t srcStep, W* pWork, int64_t workWidth, int64_t H,
-                       int64_t k, const RymPyramidLayerDownTables* tables, RowPass&& rowPass,
+// rowPass(const T* srcRow, B* buf, RowPhase) filters one row; colPass(B* const* window,
+// int64_t y) forms work row y from the k window rows, top first. With evenRowsOnly the
+// column pass runs for the even rows alone (a 2:1 decimation needs no other).
+template <typename T, typename B, typename RowPass, typename ColPass>
+void RunLayerDownFrame(const T* pSrc, int64_t srcStep, int64_t H, int64_t k,
+                       const RymPyramidLayerDownTables* tables, bool evenRowsOnly, RowPass&& rowPass,
                        ColPass&& colPass) {
   const int64_t a = k / 2;
   B** window = reinterpret_cast<B**>(tables->srcRows);
@@ -30,7 +31,7 @@ void RunLayerDownFrame(const T* pSrc, int64_t srcStep, W* pWork, int64_t workWid
     window[i] = static_cast<B*>(ring[i]);
     rowPass(row(y), window[i], RowPhase::kFirstWindow);
   }
-  colPass(window, pWork);
+  colPass(window, int64_t(0));
   for (int64_t y = 1; y < H; ++y) {
     B* freed = window[0];
     for (int64_t i = 0; i + 1 < k; ++i) window[i] = window[i + 1];
@@ -41,7 +42,7 @@ void RunLayerDownFrame(const T* pSrc, int64_t srcStep, W* pWork, int64_t workWid
     } else {
       rowPass(row(2 * (H - 1) - enter), freed, RowPhase::kMirrored);
     }
-    colPass(window, pWork + y * workWidth);
+    if (!evenRowsOnly || y % 2 == 0) colPass(window, y);
   }
 }
 

@@ -29,6 +29,14 @@ RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterK5_32f_C3R, float, float)
 RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterKN_32f_C3R, float, float)
 #undef RYM_LAYER_DOWN_KERNEL_DECL
 
+// The filter stage fused with a 2:1 decimation into a destination of ceil(W/2) x ceil(H/2):
+// only the even work rows are formed, each into the first work row, and their even samples
+// go straight to the destination (through the 16u output conversion). The same pixels as
+// the kernel of the spec's size followed by the decimation, with a fraction of the traffic.
+template <typename T, int C>
+void LayerDownFilterDecimate(const T* pSrc, int srcStep, const RymPyramidLayerDownTables* pTables,
+                             void* work, RymSize32 roi, int kernelSize, T* pDst, int dstStep);
+
 // 2^-n for n clamped to [-128, 150] (+infinity below, +0 above).
 float PowTwoNeg_32f(int32_t n);
 

@@ -105,12 +105,19 @@ RymResult LayerDown(const T* pSrc, int srcStep, RymSize32 srcRoi, T* pDst, int d
 
   const int L = int((int64_t(srcRoi.width) * C + 3) & ~int64_t(3));
   const int shift = std::is_same_v<T, float> ? 0 : 11;
-  FilterStage<T, C>(pSrc, srcStep, srcRoi, h, L, shift);
   // Decimate only where the destination is the source halved and rounded up; a rate inside
   // the window whose level sizes differ from that interpolates instead.
   const double r = double(h.rate);
   const bool decimate = r >= 1.99998 && r <= 2.00002 && dstRoi.width == (srcRoi.width + 1) / 2 &&
                         dstRoi.height == (srcRoi.height + 1) / 2;
+  const int k = h.kernelSize;
+  if (decimate && srcRoi.width > k && srcRoi.height > k) {
+    // The kernel and the decimation in one pass: the odd rows are never formed.
+    LayerDownFilterDecimate<T, C>(pSrc, srcStep / int(sizeof(T)), static_cast<const RymPyramidLayerDownTables*>(h.tables),
+                                  h.work, srcRoi, k, pDst, dstStep);
+    return rymOk;
+  }
+  FilterStage<T, C>(pSrc, srcStep, srcRoi, h, L, shift);
   void* scratch = static_cast<uint8_t*>(h.work) + 4 * int64_t(srcRoi.height) * L;
   LayerDownResample<T, C>(h.work, L, srcRoi, pDst, dstStep, dstRoi, h.rate, decimate, scratch);
   return rymOk;

@@ -1,0 +1,13 @@
+// The dispatched vector forms of the 32f filter stage (filter32f_kernels-inl.h).
+#pragma once
+
+#include <cstdint>
+
+namespace rym {
+
+// Kernel size 5, one channel: row form A over columns [from, to).
+void RowK5FormA32fVec(const float* x, float* out, int64_t from, int64_t to, float c, float t1, float t2);
+// Kernel size 5: the paired column form over samples [0, n).
+void ColK5Paired32fVec(const float* const* b, float* out, int64_t n, float c, float t1, float t2);
+
+}  // namespace rym
