@@ -299,6 +299,20 @@ void Filter32f(const float* pSrc, int srcStep, float* pWork, const RymPyramidLay
         }
       },
       [&](float* const* window, int64_t y) {
+        if constexpr (S == Size32f::kK5 && C == 1) {
+          if (dst) {
+            // Decimating: the even samples only, straight into the destination row.
+            float* d = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(dst) + y / 2 * int64_t(dstStep));
+            const int64_t blocks = n / 16 * 16;
+            ColK5PairedEven32fVec(window, d, blocks / 2, tp.t(0), tp.t(1), tp.t(2));
+            const float c = tp.t(0), t1 = tp.t(1), t2 = tp.t(2);
+            for (int64_t j = blocks; j < n; j += 2) {
+              float* const* b = window;
+              d[j / 2] = fma(t2, b[4][j], fma(t2, b[0][j], fma(t1, b[1][j], fma(c, b[2][j], mul(t1, b[3][j])))));
+            }
+            return;
+          }
+        }
         float* out = dst ? pWork : pWork + y * workWidth;
         if constexpr (S == Size32f::kK3) {
           ColK3(window, out, n, tp);

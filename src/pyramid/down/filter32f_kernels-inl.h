@@ -58,6 +58,27 @@ inline void ColK5Paired32f(const float* const* b, float* out, int64_t n, float c
     out[j] = FusedMulAdd(t2, b[0][j] + b[4][j], FusedMulAdd(c, b[2][j], t1 * (b[1][j] + b[3][j])));
 }
 
+// The paired column form at the even samples j = 2x, x in [0, nOut) (2 nOut within the
+// paired blocks), written to out[x]: the 2:1 decimation of one-channel rows.
+inline void ColK5PairedEven32f(const float* const* b, float* out, int64_t nOut, float c, float t1, float t2) {
+  const hn::ScalableTag<float> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  const auto vc = hn::Set(d, c), v1 = hn::Set(d, t1), v2 = hn::Set(d, t2);
+  int64_t x = 0;
+  for (; x + N <= nOut; x += N) {
+    hn::Vec<decltype(d)> e[5], o;
+    for (int i = 0; i < 5; ++i) hn::LoadInterleaved2(d, b[i] + 2 * x, e[i], o);
+    auto a = hn::Mul(v1, hn::Add(e[1], e[3]));
+    a = MulAddFused(d, vc, e[2], a);
+    a = MulAddFused(d, v2, hn::Add(e[0], e[4]), a);
+    hn::StoreU(a, d, out + x);
+  }
+  for (; x < nOut; ++x) {
+    const int64_t j = 2 * x;
+    out[x] = FusedMulAdd(t2, b[0][j] + b[4][j], FusedMulAdd(c, b[2][j], t1 * (b[1][j] + b[3][j])));
+  }
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
 HWY_AFTER_NAMESPACE();
