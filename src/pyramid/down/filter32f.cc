@@ -52,6 +52,31 @@ void RowK3C1(const float* x, float* out, int64_t W, const Taps32f& tp) {
   }
 }
 
+// Kernel size 5, one channel: the value of column j by its form (edges, then A, B or C).
+float K5C1At(const float* x, int64_t W, int64_t j, float c, float t1, float t2) {
+  if (j == 0) return add(fma(c, x[0], mul(t2, 2 * x[2])), mul(2 * t1, x[1]));
+  if (j == 1) return add(mul(t1, add(x[0], x[2])), fma(c, x[1], mul(t2, add(x[1], x[3]))));
+  if (j == W - 2) return add(fma(t2, add(x[W - 4], x[W - 2]), mul(c, x[W - 2])), mul(t1, add(x[W - 3], x[W - 1])));
+  if (j == W - 1) return add(mul(t1, 2 * x[W - 2]), fma(2 * t2, x[W - 3], mul(c, x[W - 1])));
+  const int64_t q = (W - 3) / 8;
+  const char form = W <= 10 ? 'B' : (j <= 8 * q - 7 ? 'A' : (j <= 8 * q + 1 ? 'B' : 'C'));
+  if (form == 'A') return fma(t2, x[j + 2], fma(t1, x[j + 1], fma(c, x[j], fma(t1, x[j - 1], mul(t2, x[j - 2])))));
+  if (form == 'B') return fma(t2, x[j + 2], fma(t1, x[j + 1], fma(c, x[j], fma(t2, x[j - 2], mul(t1, x[j - 1])))));
+  return fma(t2, add(x[j - 2], x[j + 2]), fma(c, x[j], mul(add(x[j - 1], x[j + 1]), t1)));
+}
+
+// The row pass at the even columns only, compact (out[m] is column 2m): a one-channel 2:1
+// decimation reads no odd column of the row-filtered rows.
+void RowK5C1Even(const float* x, float* out, int64_t W, const Taps32f& tp) {
+  const float c = tp.t(0), t1 = tp.t(1), t2 = tp.t(2);
+  const int64_t q = (W - 3) / 8;
+  const int64_t aEnd = W >= 11 ? std::max<int64_t>(2, 8 * q - 6) : 2;  // form A: columns 2 .. aEnd - 1
+  const int64_t mA = (aEnd + 1) / 2;                                     // even columns below aEnd
+  out[0] = K5C1At(x, W, 0, c, t1, t2);
+  if (mA > 1) RowK5FormAEven32fVec(x, out, 1, mA, c, t1, t2);
+  for (int64_t m = std::max<int64_t>(mA, 1); 2 * m < W; ++m) out[m] = K5C1At(x, W, 2 * m, c, t1, t2);
+}
+
 void RowK5C1(const float* x, float* out, int64_t W, const Taps32f& tp) {
   const float c = tp.t(0), t1 = tp.t(1), t2 = tp.t(2);
   out[0] = add(fma(c, x[0], mul(t2, 2 * x[2])), mul(2 * t1, x[1]));
@@ -293,7 +318,11 @@ void Filter32f(const float* pSrc, int srcStep, float* pWork, const RymPyramidLay
         if constexpr (S == Size32f::kK3) {
           if constexpr (C == 1) RowK3C1(row, buf, W, tp); else RowK3C3(row, buf, W, tp);
         } else if constexpr (S == Size32f::kK5) {
-          if constexpr (C == 1) RowK5C1(row, buf, W, tp); else RowK5C3(row, buf, W, tp);
+          if constexpr (C == 1) {
+            if (dst) RowK5C1Even(row, buf, W, tp); else RowK5C1(row, buf, W, tp);
+          } else {
+            RowK5C3(row, buf, W, tp);
+          }
         } else {
           if constexpr (C == 1) RowKNC1(row, buf, W, k, phase, tp); else RowKNC3(row, buf, W, k, phase, tp);
         }
@@ -303,12 +332,13 @@ void Filter32f(const float* pSrc, int srcStep, float* pWork, const RymPyramidLay
           if (dst) {
             // Decimating: the even samples only, straight into the destination row.
             float* d = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(dst) + y / 2 * int64_t(dstStep));
+            // The window rows hold the even columns compactly: sample 2x is element x.
             const int64_t blocks = n / 16 * 16;
-            ColK5PairedEven32fVec(window, d, blocks / 2, tp.t(0), tp.t(1), tp.t(2));
+            ColK5Paired32fVec(window, d, blocks / 2, tp.t(0), tp.t(1), tp.t(2));
             const float c = tp.t(0), t1 = tp.t(1), t2 = tp.t(2);
-            for (int64_t j = blocks; j < n; j += 2) {
+            for (int64_t x = blocks / 2; 2 * x < n; ++x) {
               float* const* b = window;
-              d[j / 2] = fma(t2, b[4][j], fma(t2, b[0][j], fma(t1, b[1][j], fma(c, b[2][j], mul(t1, b[3][j])))));
+              d[x] = fma(t2, b[4][x], fma(t2, b[0][x], fma(t1, b[1][x], fma(c, b[2][x], mul(t1, b[3][x])))));
             }
             return;
           }

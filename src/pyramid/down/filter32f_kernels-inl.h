@@ -39,6 +39,32 @@ inline void RowK5FormA32f(const float* x, float* out, int64_t from, int64_t to, 
     out[j] = FusedMulAdd(t2, x[j + 2], FusedMulAdd(t1, x[j + 1], FusedMulAdd(c, x[j], FusedMulAdd(t1, x[j - 1], t2 * x[j - 2]))));
 }
 
+// Form A at the even columns j = 2m, m in [mFrom, mTo) (2 <= 2 mFrom, 2 mTo <= W - 7), into
+// out[m]: the row pass of a one-channel 2:1 decimation, which needs no odd column.
+inline void RowK5FormAEven32f(const float* x, float* out, int64_t mFrom, int64_t mTo, float c, float t1, float t2) {
+  const hn::ScalableTag<float> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  const auto vc = hn::Set(d, c), v1 = hn::Set(d, t1), v2 = hn::Set(d, t2);
+  int64_t m = mFrom;
+  for (; m + N <= mTo; m += N) {
+    const int64_t j = 2 * m;
+    hn::Vec<decltype(d)> em2, om1, e0, op1, ep2, unused;
+    hn::LoadInterleaved2(d, x + j - 2, em2, om1);
+    hn::LoadInterleaved2(d, x + j, e0, op1);
+    hn::LoadInterleaved2(d, x + j + 2, ep2, unused);
+    auto a = hn::Mul(v2, em2);
+    a = MulAddFused(d, v1, om1, a);
+    a = MulAddFused(d, vc, e0, a);
+    a = MulAddFused(d, v1, op1, a);
+    a = MulAddFused(d, v2, ep2, a);
+    hn::StoreU(a, d, out + m);
+  }
+  for (; m < mTo; ++m) {
+    const int64_t j = 2 * m;
+    out[m] = FusedMulAdd(t2, x[j + 2], FusedMulAdd(t1, x[j + 1], FusedMulAdd(c, x[j], FusedMulAdd(t1, x[j - 1], t2 * x[j - 2]))));
+  }
+}
+
 // Kernel size 5 column pass, paired form over [0, n) (n a multiple of 16):
 // fma(t2, add(b0, b4), fma(c, b2, mul(t1, add(b1, b3)))).
 inline void ColK5Paired32f(const float* const* b, float* out, int64_t n, float c, float t1, float t2) {

@@ -14,4 +14,7 @@ void ColK5Paired32fVec(const float* const* b, float* out, int64_t n, float c, fl
 // out[0 .. nOut).
 void ColK5PairedEven32fVec(const float* const* b, float* out, int64_t nOut, float c, float t1, float t2);
 
+// Kernel size 5, one channel: row form A at the even columns 2m, m in [mFrom, mTo), into out[m].
+void RowK5FormAEven32fVec(const float* x, float* out, int64_t mFrom, int64_t mTo, float c, float t1, float t2);
+
 }  // namespace rym

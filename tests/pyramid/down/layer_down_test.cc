@@ -156,6 +156,8 @@ TEST(PyramidLayerDown, MatchesModelWideRows) {
   rymtest::Rng rng(5);
   ExpectMatchesModel<uint16_t, 1>({640, 31}, 5, 2.0f, rng);
   ExpectMatchesModel<float, 1>({640, 20}, 5, 1.7f, rng);
+  ExpectMatchesModel<float, 1>({641, 13}, 5, 2.0f, rng);
+  ExpectMatchesModel<float, 1>({654, 12}, 5, 2.0f, rng);
   ExpectMatchesModel<float, 3>({101, 40}, 35, 2.0f, rng);
   ExpectMatchesModel<float, 1>({120, 40}, 69, 2.0f, rng);  // more than 32 edge terms
   // Smaller sources through a spec built for a larger region, and its own levels.
