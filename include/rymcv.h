@@ -2603,6 +2603,162 @@ RYM_API RymResult rymiMinEigenValGetBufferSize_8u32f_C1R(RymSize32 roiSize, int 
                                                          int* pBufferSize);
 /* (end of eigen analysis declarations) */
 
+/* ---- Image pyramids: level sizes, descriptor, layer-down spec ---------------------------- */
+/* Level sizes. Each side is treated alone, in single precision on the side converted to float
+ * and the rate, conversions truncating toward zero; a product of 2^31 or more counts as
+ * INT32_MAX. With M(n) = max(trunc(n * rate), n + 1), the up range of a side n is [1, M(1)]
+ * for n = 1 and [M(n - 1) + 1, M(n)] otherwise; the ranges tile the positive integers, and the
+ * down size of a side s is the one d whose up range holds s (rate 2: 640x480 -> 320x240 ->
+ * ... -> 3x2 -> 2x1 -> 1x1; 15 -> 8, 5 -> 3, 4 -> 2; rate 10: 11 -> 2). A side longer than 1
+ * always shrinks, so a region reaches 1x1 after at most max(width, height) - 1 down steps.
+ * Rates are (1, 10]: 1.0 and NaN are refused, 10.0 is accepted.
+ * Checks, in order: a null output (UpROI: the smallest, then the largest) rymErrNullPointer;
+ * height, then width below 1 rymErrBadSize; a rate outside (1, 10] rymErrBadArgument; UpROI:
+ * a range end beyond int32 (side 2^30 at rate 2) rymErrSizeOverLimit. */
+RYM_API RymResult rymiGetPyramidUpROI(RymSize32 srcRoi, RymSize32* pDstRoiMin, RymSize32* pDstRoiMax,
+                                      float rate);
+RYM_API RymResult rymiGetPyramidDownROI(RymSize32 srcRoi, RymSize32* pDstRoi, float rate);
+
+/* The pyramid descriptor lists levels 0 (the base) to `level`: each level's size (the down size
+ * of the one before), scale (1.0, then times 1/rate computed in double) and the caller's image
+ * pointer and row step in bytes (Init writes null and 0; the caller fills them in). The 48-byte
+ * header sits at the first byte of the caller's memory, which needs no alignment (read it with
+ * memcpy where it is not 8-aligned); its last four bytes are left as they were. The arrays
+ * follow at 8-byte alignment, sizes first, then images, scales and steps, each with room for
+ * level + 2 entries of 8 bytes. The requested level is clamped to the number of down steps
+ * to 1x1 (640x480 at rate 2: 10). The descriptor holds pointers into its own memory: it must
+ * not be moved or copied after Init. The work buffer is scratch for Init only.
+ * Sizes: descriptor 152 + 52 * (stored level) bytes (640x480, rate 2: level 3 -> 308, level
+ * 20 -> 672), work buffer 8 * max(width, height) (5120).
+ * GetSize checks, in order: pPyrSize null, then pBufSize null rymErrNullPointer; height, then
+ * width below 1 rymErrBadSize; level below 1, then a rate outside (1, 10] rymErrBadArgument; a
+ * size beyond int32 rymErrSizeOverLimit. Init: ppPyr, pPyrMem, then pBuffer null
+ * rymErrNullPointer; height, then width below 1 rymErrBadSize; a rate outside (1, 10] or level
+ * below 1 rymErrBadArgument; a region whose sizes GetSize refuses rymErrSizeOverLimit. */
+typedef struct RymPyramidSpec {
+  uint8_t** images;  /* level + 1 image pointers, filled by the caller */
+  RymSize32* sizes;  /* level + 1 sizes, the base first */
+  double* scales;    /* level + 1 scales, 1.0 first */
+  int32_t* steps;    /* level + 1 row steps in bytes, filled by the caller */
+  void* state;       /* null */
+  int32_t level;     /* the top level */
+  int32_t reserved;  /* not written by Init */
+} RymPyramidSpec;
+
+RYM_API RymResult rymiPyramidGetSize(int* pPyrSize, int* pBufSize, int level, RymSize32 roiSize,
+                                     float rate);
+RYM_API RymResult rymiPyramidInit(RymPyramidSpec** ppPyr, int level, RymSize32 roiSize, float rate,
+                                  uint8_t* pPyrMem, uint8_t* pBuffer);
+
+/* The layer-down spec serves the layer-down operations of one element type and channel count
+ * (8u, 16u, 32f; one channel or three interleaved) for sources no larger than the region given
+ * to Init: a normalised symmetric copy of the caller's kernel (odd size k >= 3; only the left
+ * half and the centre are used, mirrored; int16 taps scaled to a sum of 2^13 for 8u and 2^12
+ * for 16u in fixed point, f32 taps divided by their sum; taps summing to zero are kept
+ * unscaled), a work area, and, when both sides of the region exceed k, the level sizes from
+ * the region down to 1x1 and the filter stage's tables. Its 64-byte header sits at the first
+ * byte of the caller's memory (any alignment; read it with memcpy where needed); the areas
+ * behind it are 32-byte aligned. The spec holds pointers into itself: it must not be moved or
+ * copied after Init. Every layer-down call writes scratch into its spec, so one spec serves
+ * one call at a time.
+ * GetSize reports the spec bytes and the bytes of a work buffer (8 * max(width, height)) that
+ * Init uses as scratch only and that may be null when a side is not larger than k (16u C1,
+ * 100x80, rate 2, k 5: 36058 and 800; 8u C1: 20638; 5x5, k 5: 16u C1 1486 and 40, 8u C1 1416,
+ * 8u C3 2196, 16u C3 2406, 32f C1 1636, 32f C3 2836). The work area covers what a call on any
+ * source no larger than the region writes there, so some regions report more than the plain
+ * formula (32f C1, 4x1000, k 5).
+ * GetSize checks, in order: pSpecSize, then pBufSize null rymErrNullPointer; height, then
+ * width below 1 rymErrBadSize; a rate outside (1, 10] rymErrBadArgument; kernelSize below 3,
+ * then even, rymErrBadArgument; a size beyond int32 rymErrSizeOverLimit.
+ * Init checks, in order: mode other than 2 rymErrBadArgument (before any pointer); ppSpec,
+ * pKernel or pSpecMem null rymErrNullPointer; pBuffer null while width and height both exceed
+ * kernelSize rymErrNullPointer; height, then width below 1 rymErrBadSize; a rate outside
+ * (1, 10] rymErrBadArgument; kernelSize below 3 or even rymErrBadArgument; a size beyond
+ * int32 rymErrSizeOverLimit. Init returns rymOk, or rymWarnKernelNotSymmetric when the right
+ * half of the kernel differs from the left (the spec is complete either way), and stores
+ * pSpecMem in *ppSpec. */
+typedef struct RymPyramidLayerDownSpec {
+  void* kernel;           /* the kernel copy: k int16 taps (8u, 16u) or f32 taps (32f) */
+  void* work;             /* the work area */
+  void* tables;           /* the filter stage's tables (internal layout) */
+  RymSize32* levelSizes;  /* levelCount + 1 level sizes, the region first and 1x1 last; null
+                             when a side of the region is not larger than k */
+  int32_t levelCount;     /* the down steps to 1x1 (not written with levelSizes null) */
+  int32_t kernelSize;     /* k */
+  int32_t elemType;       /* RymElemType of the variant */
+  int32_t width;          /* the region given to Init */
+  int32_t height;
+  int32_t mode;           /* 2 */
+  float rate;             /* the rate given to Init */
+  int32_t ready;          /* 1 once Init has finished */
+} RymPyramidLayerDownSpec;
+
+RYM_API RymResult rymiPyramidLayerDownGetSize_8u_C1R(RymSize32 roiSize, float rate, int kernelSize,
+                                                     int* pSpecSize, int* pBufSize);
+RYM_API RymResult rymiPyramidLayerDownGetSize_8u_C3R(RymSize32 roiSize, float rate, int kernelSize,
+                                                     int* pSpecSize, int* pBufSize);
+RYM_API RymResult rymiPyramidLayerDownGetSize_16u_C1R(RymSize32 roiSize, float rate, int kernelSize,
+                                                      int* pSpecSize, int* pBufSize);
+RYM_API RymResult rymiPyramidLayerDownGetSize_16u_C3R(RymSize32 roiSize, float rate, int kernelSize,
+                                                      int* pSpecSize, int* pBufSize);
+RYM_API RymResult rymiPyramidLayerDownGetSize_32f_C1R(RymSize32 roiSize, float rate, int kernelSize,
+                                                      int* pSpecSize, int* pBufSize);
+RYM_API RymResult rymiPyramidLayerDownGetSize_32f_C3R(RymSize32 roiSize, float rate, int kernelSize,
+                                                      int* pSpecSize, int* pBufSize);
+RYM_API RymResult rymiPyramidLayerDownInit_8u_C1R(RymPyramidLayerDownSpec** ppSpec, RymSize32 roiSize,
+                                                  float rate, const int16_t* pKernel, int kernelSize,
+                                                  int mode, uint8_t* pSpecMem, uint8_t* pBuffer);
+RYM_API RymResult rymiPyramidLayerDownInit_8u_C3R(RymPyramidLayerDownSpec** ppSpec, RymSize32 roiSize,
+                                                  float rate, const int16_t* pKernel, int kernelSize,
+                                                  int mode, uint8_t* pSpecMem, uint8_t* pBuffer);
+RYM_API RymResult rymiPyramidLayerDownInit_16u_C1R(RymPyramidLayerDownSpec** ppSpec,
+                                                   RymSize32 roiSize, float rate,
+                                                   const int16_t* pKernel, int kernelSize, int mode,
+                                                   uint8_t* pSpecMem, uint8_t* pBuffer);
+RYM_API RymResult rymiPyramidLayerDownInit_16u_C3R(RymPyramidLayerDownSpec** ppSpec,
+                                                   RymSize32 roiSize, float rate,
+                                                   const int16_t* pKernel, int kernelSize, int mode,
+                                                   uint8_t* pSpecMem, uint8_t* pBuffer);
+RYM_API RymResult rymiPyramidLayerDownInit_32f_C1R(RymPyramidLayerDownSpec** ppSpec,
+                                                   RymSize32 roiSize, float rate,
+                                                   const float* pKernel, int kernelSize, int mode,
+                                                   uint8_t* pSpecMem, uint8_t* pBuffer);
+RYM_API RymResult rymiPyramidLayerDownInit_32f_C3R(RymPyramidLayerDownSpec** ppSpec,
+                                                   RymSize32 roiSize, float rate,
+                                                   const float* pKernel, int kernelSize, int mode,
+                                                   uint8_t* pSpecMem, uint8_t* pBuffer);
+/* One pyramid level down, 16u and 32f: the source is filtered with the spec's kernel in both
+ * directions, the pixels beyond every edge mirrored without repeating the edge pixel, into the
+ * spec's work area, then resampled into the destination: every second pixel of every second
+ * row when the spec's rate lies in [1.99998, 2.00002] and the destination is the source halved
+ * and rounded up, else bilinearly at the positions x * rate, rows first. 16u works at eight
+ * times the pixel scale with truncating fixed-point steps and writes (v + 4) >> 3 clamped to
+ * 0..65535. The destination must be the next level: the entry after the source's in the spec's
+ * level table, or else rymiGetPyramidDownROI of the source at the spec's rate. The spec must
+ * come from the Init of the same type and channel count, at its own address, for a region at
+ * least as large as the source. The call writes scratch into the spec: one call per spec at a
+ * time.
+ * Checks, in order: pSrc, pDst or pSpec null rymErrNullPointer; source height or width below 1
+ * rymErrBadSize; srcStep below a source row, then dstStep below a destination row,
+ * rymErrBadStep; a step not a multiple of the element size rymErrStepNotMultiple; the spec's
+ * rate outside (1, 10] rymErrBadArgument (so a zeroed block fails here); a spec its Init did
+ * not write for this type and channel count at this address rymErrBadSpec; a source wider or taller than the spec's region
+ * rymErrBadSize; a destination other than the next level rymErrBadSize; a source that is not
+ * one of the table's levels with the spec's ready field not 1 rymErrBadArgument. */
+RYM_API RymResult rymiPyramidLayerDown_16u_C1R(const uint16_t* pSrc, int srcStep, RymSize32 srcRoi,
+                                               uint16_t* pDst, int dstStep, RymSize32 dstRoi,
+                                               const RymPyramidLayerDownSpec* pSpec);
+RYM_API RymResult rymiPyramidLayerDown_16u_C3R(const uint16_t* pSrc, int srcStep, RymSize32 srcRoi,
+                                               uint16_t* pDst, int dstStep, RymSize32 dstRoi,
+                                               const RymPyramidLayerDownSpec* pSpec);
+RYM_API RymResult rymiPyramidLayerDown_32f_C1R(const float* pSrc, int srcStep, RymSize32 srcRoi,
+                                               float* pDst, int dstStep, RymSize32 dstRoi,
+                                               const RymPyramidLayerDownSpec* pSpec);
+RYM_API RymResult rymiPyramidLayerDown_32f_C3R(const float* pSrc, int srcStep, RymSize32 srcRoi,
+                                               float* pDst, int dstStep, RymSize32 dstRoi,
+                                               const RymPyramidLayerDownSpec* pSpec);
+/* (end of pyramid declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

@@ -1,0 +1,56 @@
+// The layer-down operation for 16u and 32f images: its filter stage (the kernels for sources
+// larger than the kernel, and the small-image filter), its resampling stage and the shared
+// row frame. Routines carry the names the filter-stage contract gives them.
+#pragma once
+
+#include <cstdint>
+
+#include "pyramid/down/layer_down_spec.h"
+#include "rymcv.h"
+
+namespace rym {
+
+// Filter-stage kernels: source (step in elements), work image, tables, work row length in
+// elements, source region (both sides larger than k), k, shift, edge flags (3), table set (0).
+#define RYM_LAYER_DOWN_KERNEL_DECL(NAME, SRC, WORK) \
+  void NAME(const SRC* pSrc, int srcStep, WORK* pWork, const RymPyramidLayerDownTables* pTables, \
+            int workWidth, RymSize32 roi, int kernelSize, int shift, int edgeFlags, int tableSet);
+RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterK3_16u_C1R, uint16_t, int32_t)
+RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterK5_16u_C1R, uint16_t, int32_t)
+RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterKN_16u_C1R, uint16_t, int32_t)
+RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterK3_16u_C3R, uint16_t, int32_t)
+RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterK5_16u_C3R, uint16_t, int32_t)
+RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterKN_16u_C3R, uint16_t, int32_t)
+RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterK3_32f_C1R, float, float)
+RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterK5_32f_C1R, float, float)
+RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterKN_32f_C1R, float, float)
+RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterK3_32f_C3R, float, float)
+RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterK5_32f_C3R, float, float)
+RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterKN_32f_C3R, float, float)
+#undef RYM_LAYER_DOWN_KERNEL_DECL
+
+// The filter stage fused with a 2:1 decimation into a destination of ceil(W/2) x ceil(H/2):
+// only the even work rows are formed, each into the first work row, and their even samples
+// go straight to the destination (through the 16u output conversion). The same pixels as
+// the kernel of the spec's size followed by the decimation, with a fraction of the traffic.
+template <typename T, int C>
+void LayerDownFilterDecimate(const T* pSrc, int srcStep, const RymPyramidLayerDownTables* pTables,
+                             void* work, RymSize32 roi, int kernelSize, T* pDst, int dstStep);
+
+// 2^-n for n clamped to [-128, 150] (+infinity below, +0 above).
+float PowTwoNeg_32f(int32_t n);
+
+// The small-image filter: a source not larger than the kernel in some side, through a
+// mirror-padded copy placed W H C 32-bit elements into the work area.
+template <typename T, int C>
+void LayerDownFilterSmall(const T* pSrc, int srcStep, RymSize32 roi, const void* kernel, int k,
+                          void* work, int workWidth, int shift, int a);
+
+// The resampling stage: from the work image (row length L) into the destination; decimates
+// 2:1 only when `decimate` (the rate is in the window and the destination is half the source
+// rounded up), else interpolates bilinearly. The scratch holds C max(dstW, dstH) elements.
+template <typename T, int C>
+void LayerDownResample(void* work, int L, RymSize32 src, T* pDst, int dstStep, RymSize32 dst,
+                       float rate, bool decimate, void* scratch);
+
+}  // namespace rym

@@ -1,0 +1,98 @@
+// The resampling stage of the 16u and 32f layer-down: 2:1 decimation, or bilinear
+// interpolation at x * rate, first along the rows (in place through a one-row scratch), then
+// down the columns into the destination. 16u work values are eight times the pixel; each pass
+// keeps integers, and the output is (v + 4) >> 3 clamped to 16 bits.
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "common/machine.h"
+#include "pyramid/down/layer_down.h"
+
+namespace rym {
+namespace {
+
+template <typename T>
+using WorkOf = std::conditional_t<std::is_same_v<T, float>, float, int32_t>;
+
+inline uint16_t Out(int32_t v) {
+  const int32_t s = int32_t(uint32_t(v) + 4u) >> 3;
+  return uint16_t(s < 0 ? 0 : (s > 65535 ? 65535 : s));
+}
+inline float Out(float v) { return v; }
+
+// Position of destination index x: source index sx and fraction f (the last index takes its
+// fraction from the rounded product, the others from the exact one, rounded once).
+struct Position {
+  int64_t sx;
+  float f;
+};
+inline Position PositionOf(int64_t x, bool last, float rate) {
+  const float xf = float(x);
+  const float p = xf * rate;
+  const int64_t sx = CvtTruncToI32(p);
+  const float f = last ? p - float(sx) : FusedMulAdd(xf, rate, -float(sx));
+  return {sx, f};
+}
+
+inline int32_t Lerp(int32_t a, int32_t b, float f) {
+  const float g = 1.0f - f;
+  return CvtTruncToI32(FusedMulAdd(g, float(a), FusedMulAdd(f, float(b), 0.5f)));
+}
+inline float Lerp(float a, float b, float f) { return FusedMulAdd(-f, a - b, a); }
+
+// Value at position pos between elements at `at(sx)` and `at(sx + 1)` of a line of n; the
+// last index takes sx alone when sx + 1 is past the line, and a position past the line (which
+// the level sizes never give) is held at its last element.
+template <typename V, typename At>
+V Sample(const Position& pos, int64_t n, At&& at) {
+  const int64_t sx = pos.sx < n ? pos.sx : n - 1;
+  if (sx + 1 >= n) return at(sx);
+  return Lerp(at(sx), at(sx + 1), pos.f);
+}
+
+}  // namespace
+
+template <typename T, int C>
+void LayerDownResample(void* work, int L, RymSize32 src, T* pDst, int dstStep, RymSize32 dst,
+                       float rate, bool decimate, void* scratch) {
+  using V = WorkOf<T>;
+  V* w = static_cast<V*>(work);
+  V* tmp = static_cast<V*>(scratch);
+  auto dstRow = [&](int64_t y) {
+    return reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(pDst) + y * int64_t(dstStep));
+  };
+  if (decimate) {
+    for (int64_t y = 0; y < dst.height; ++y) {
+      const V* r = w + 2 * y * L;
+      T* d = dstRow(y);
+      for (int64_t x = 0; x < dst.width; ++x)
+        for (int c = 0; c < C; ++c) d[x * C + c] = Out(r[2 * x * C + c]);
+    }
+    return;
+  }
+  for (int64_t r = 0; r < src.height; ++r) {
+    V* row = w + r * L;
+    for (int64_t x = 0; x < dst.width; ++x) {
+      const Position pos = PositionOf(x, x == dst.width - 1, rate);
+      for (int c = 0; c < C; ++c)
+        tmp[x * C + c] = Sample<V>(pos, src.width, [&](int64_t i) { return row[i * C + c]; });
+    }
+    std::memcpy(row, tmp, sizeof(V) * size_t(dst.width) * C);
+  }
+  for (int64_t x = 0; x < dst.width; ++x)
+    for (int c = 0; c < C; ++c) {
+      for (int64_t y = 0; y < dst.height; ++y) {
+        const Position pos = PositionOf(y, y == dst.height - 1, rate);
+        tmp[y] = Sample<V>(pos, src.height, [&](int64_t i) { return w[i * L + x * C + c]; });
+      }
+      for (int64_t y = 0; y < dst.height; ++y) dstRow(y)[x * C + c] = Out(tmp[y]);
+    }
+}
+
+template void LayerDownResample<uint16_t, 1>(void*, int, RymSize32, uint16_t*, int, RymSize32, float, bool, void*);
+template void LayerDownResample<uint16_t, 3>(void*, int, RymSize32, uint16_t*, int, RymSize32, float, bool, void*);
+template void LayerDownResample<float, 1>(void*, int, RymSize32, float*, int, RymSize32, float, bool, void*);
+template void LayerDownResample<float, 3>(void*, int, RymSize32, float*, int, RymSize32, float, bool, void*);
+
+}  // namespace rym
