@@ -107,6 +107,14 @@ TEST(SegmentationLimits, RegionsTheQueryRefusesAreRefused) {
        [&](Buffers& b) {
          return rymiFloodFill_Range4Con_8u_C1IR(b.a.data(), 1, kTall, {0, 0}, 9, 1, 1, &region, b.work.data());
        }},
+      {"gradient growing C1", [](int* s) { return rymiSegmentGradientGetBufferSize_8u_C1R(kTall, s); },
+       [](Buffers& b) {
+         return rymiSegmentGradient_8u_C1IR(b.a.data(), 1, b.b.data(), 1, kTall, rymNormL1, 0, b.work.data());
+       }},
+      {"gradient growing C3", [](int* s) { return rymiSegmentGradientGetBufferSize_8u_C3R(kTall, s); },
+       [](Buffers& b) {
+         return rymiSegmentGradient_8u_C3IR(b.a.data(), 3, b.b.data(), 1, kTall, rymNormInf, 0, b.work.data());
+       }},
       {"fill floating range", [](int* s) { return rymiFloodFillGetSize_Grad(kTall, s); },
        [&](Buffers& b) {
          return rymiFloodFill_Grad4Con_8u_C1IR(b.a.data(), 1, kTall, {0, 0}, 9, 1, 1, &region, b.work.data());
