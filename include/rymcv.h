@@ -28,7 +28,24 @@
  * it reads the block's fields: a block that its Init did not write (never initialised,
  * zeroed, overwritten, or copied where its layout does not hold) gives rymErrBadSpec; so does a block
  * that Init wrote for a call the operation cannot serve. Each family says which blocks it
- * takes. Fields that a caller edits after Init are checked as the family lists. */
+ * takes. Fields that a caller edits after Init are checked as the family lists.
+ *
+ * Steps, sizes and moved blocks: the rules every family follows (its block points here).
+ * - Steps. A row step that is negative, or shorter than one row of the region (width x
+ *   channels x element bytes; bit images: the row's bytes), gets the family's step status
+ *   (rymErrBadStep) before anything is read, at the place its check order gives steps. A
+ *   family that accepts shorter steps (overlapping rows, read only) says so.
+ * - Sizes. A size query whose true value does not fit its output (int, or int64 for the _L
+ *   forms) returns rymErrSizeOverLimit and writes nothing; the one query that documents
+ *   rymWarnSizeOverflow still reports its wrapped value. An operation refuses every region,
+ *   mask or kernel size for which its query gives no size (or only a wrapped one), with
+ *   rymErrSizeOverLimit, before it reads or writes anything; its family's list shows where.
+ * - Moved blocks. Spec blocks that hold addresses into themselves (flat-mask, bit-image,
+ *   compound, large-size and grayscale morphology; inpainting) must stay where Init wrote
+ *   them: a copy elsewhere gives rymErrBadSpec. The Gaussian spec may be copied to an
+ *   address with the same remainder modulo 16 and is refused elsewhere. Blocks that hold
+ *   only values and offsets (FAST-N, the probabilistic Hough transform) may be copied to any
+ *   address and then work exactly as where Init wrote them. No block is ever misread. */
 #ifndef RYMCV_H_
 #define RYMCV_H_
 
@@ -466,7 +483,8 @@ RYM_API RymResult rymiFilterGaussianGetBufferSize(RymSize32 roiSize, int kernelS
  * do). Checks, in order: pSpec null, then pBuffer null rymErrNullPointer; width or height
  * below 1 rymErrBadSize; kernelSize below 3 or even rymErrBadArgument; dataType
  * rymErrBadElemType; numChannels not 1 or 3 rymErrChannelLayout; sigma not above 0 (NaN too)
- * rymErrBadArgument; borderType not accepted (see RymBorderKind) rymErrBadBorder. */
+ * rymErrBadArgument; borderType not accepted (see RymBorderKind) rymErrBadBorder; a kernel
+ * whose sizes rymiFilterGaussianGetBufferSize cannot report rymErrSizeOverLimit. */
 RYM_API RymResult rymiFilterGaussianInit(RymSize32 roiSize, int kernelSize, float sigma,
                                          int borderType, int dataType, int numChannels,
                                          RymFilterGaussianSpec* pSpec, uint8_t* pBuffer);
@@ -799,7 +817,8 @@ RYM_API RymResult rymiErodeBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int s
  * size record), rymErrBadSize (a dimension below 1, or one whose low 32 bits read as int32
  * are not positive), rymErrBadElemType (buffer size: dataType not 0, 1, 5, 7, 13),
  * rymErrChannelLayout (numChannels not 1, 3, 4), rymErrBadMaskSize (a mask wider than 65535),
- * rymErrSizeOverLimit (a size beyond int64 or a spec beyond 32-bit tables). */
+ * rymErrSizeOverLimit (a size beyond int64, the bit-image tables' (H H + 1)(W + 32) among
+ * them, or a spec beyond 32-bit tables). Sizes: see the header's general part. */
 RYM_API RymResult rymiDilateGetSpecSize_L(const RymSize64* roiSize, const RymSize64* maskSize,
                                           int64_t* pSpecSize);
 RYM_API RymResult rymiErodeGetSpecSize_L(const RymSize64* roiSize, const RymSize64* maskSize,
@@ -997,8 +1016,9 @@ RYM_API RymResult rymiFloodFillGetSize_Grad(RymSize32 roiSize, int* pBufferSize)
  * one fails): rymErrNullPointer (pImage, pRegion, pBuffer; three channels: pNewVal and the
  * delta pointers), rymErrBadSize (width or height below 1), rymErrBadStep (imageStep below
  * channels x element size x width), rymErrStepNotMultiple (16u: odd imageStep; 32s, 32f:
- * not a multiple of 4), rymErrOutOfRange (seed outside the region), then the family's own
- * check below, then rymOk.
+ * not a multiple of 4), rymErrOutOfRange (seed outside the region), rymErrSizeOverLimit (a
+ * region whose buffer the matching query cannot report), then the family's own check below,
+ * then rymOk. Steps, sizes: see the header's general part.
  *
  * Value fills: every pixel connected to the seed that equals the seed pixel's value in every
  * channel becomes the new value. 32f compares with ordered equality (NaN equals nothing,
@@ -1133,7 +1153,8 @@ RYM_API RymResult rymiFloodFill_Grad8Con_32f_C3IR(float* pImage, int imageStep, 
  * or dstStep / 4 below W), rymErrStepNotMultiple (16u: odd markerStep; 8u32s: dstStep not a
  * multiple of 4), rymErrBadArgument (minLabel below 1, maxLabel at or above 255, 65535 or
  * 2147483647 for 8u, 16u, 8u32s, or minLabel above maxLabel), rymErrBadArgument (norm other
- * than rymNormInf, rymNormL1), rymOk. */
+ * than rymNormInf, rymNormL1), rymErrSizeOverLimit (a region whose buffer the query cannot
+ * report), rymOk. Steps, sizes: see the header's general part. */
 RYM_API RymResult rymiLabelMarkersGetBufferSize_8u_C1R(RymSize32 roiSize, int* pBufferSize);
 RYM_API RymResult rymiLabelMarkersGetBufferSize_16u_C1R(RymSize32 roiSize, int* pBufferSize);
 RYM_API RymResult rymiLabelMarkersGetBufferSize_8u32s_C1R(RymSize32 roiSize, int* pBufferSize);
@@ -1157,7 +1178,9 @@ RYM_API RymResult rymiLabelMarkers_8u32s_C1R(const uint8_t* pSrc, int srcStep, i
  * rymErrChannelCount (numChannels not 1), rymErrSizeOverLimit (above the int32 range), rymOk.
  * The marking functions return, in order: rymErrNullPointer (pImage, pBuffer), rymErrBadSize,
  * rymErrBadNorm (norm other than rymNormL1), rymErrBadStep (imageStep below W x element
- * size), rymErrStepNotMultiple (imageStep not a multiple of the element size), rymOk. */
+ * size), rymErrStepNotMultiple (imageStep not a multiple of the element size),
+ * rymErrSizeOverLimit (a region whose buffer the query cannot report), rymOk. Steps, sizes:
+ * see the header's general part. */
 RYM_API RymResult rymiMarkSpecklesGetBufferSize(RymSize32 roiSize, RymElemType dataType,
                                                 int numChannels, int* pBufferSize);
 RYM_API RymResult rymiMarkSpeckles_8u_C1IR(uint8_t* pImage, int imageStep, RymSize32 roiSize,
@@ -1193,7 +1216,9 @@ RYM_API RymResult rymiMarkSpeckles_32f_C1IR(float* pImage, int imageStep, RymSiz
  *   rymErrBadStep         srcStep or srcDstStep below W x element size (negative steps too);
  *   rymErrStepNotMultiple 16u, 32f, 64f: a step that is not a multiple of the element size;
  *   rymErrBadArgument     norm other than 0 and 1;
- *   rymOk                 the marker holds the reconstruction. */
+ *   rymErrSizeOverLimit   a region whose buffer rymiMorphReconstructGetBufferSize cannot report;
+ *   rymOk                 the marker holds the reconstruction.
+ * Steps, sizes: see the header's general part. */
 RYM_API RymResult rymiMorphReconstructDilate_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
                                                      int srcDstStep, RymSize32 roiSize, uint8_t* pBuf,
                                                      int norm);
@@ -1263,7 +1288,8 @@ typedef struct RymPointPolar {
  *   rymErrBadArgument     lowThresh negative or NaN, then lowThresh above highThresh (or a
  *                         NaN highThresh);
  *   rymErrBadNorm         _L: norm other than rymMagnitudeL1 and rymMagnitudeL2;
- *   rymOk. */
+ *   rymErrSizeOverLimit   a region whose buffer rymiCannyGetSize (_L) cannot report;
+ *   rymOk. Steps, sizes: see the header's general part. */
 RYM_API RymResult rymiCanny_16s8u_C1R(const int16_t* pSrcDx, int dxStep, const int16_t* pSrcDy, int dyStep,
                                       uint8_t* pDst, int dstStep, RymSize32 roiSize, float lowThresh,
                                       float highThresh, uint8_t* pBuffer);
@@ -1303,9 +1329,8 @@ RYM_API RymResult rymiCannyGetSize_L(const RymSize64* pRoiSize, int64_t* pBuffer
  *                      negative or NaN, then above highThresh (or highThresh NaN);
  *   rymErrBadBorder    a code above 0xFF, or a rule other than 1 and 6 (but 0xF0);
  *   rymErrSizeOverLimit the size rymiCannyBorderGetSize reports would not fit an int;
- *   rymErrBadStep      an image smaller than the mask (not every side in memory), or one of
- *                      three rows or fewer, with srcStep below 1 (from the copy or filter);
- *   rymOk. */
+ *   rymErrBadStep      srcStep, then dstStep, negative or below W;
+ *   rymOk. Steps, sizes: see the header's general part. */
 RYM_API RymResult rymiCannyBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
                                          RymSize32 roiSize, int filterKind, int mask, int borderType,
                                          uint8_t borderValue, float lowThresh, float highThresh, int norm,
@@ -1342,10 +1367,13 @@ RYM_API RymResult rymiCannyBorderGetSize(RymSize32 roiSize, int filterKind, int 
  *   rymErrBadArgument  delta.rho not above 0 or above W + H; delta.theta not above 0 or above
  *                      3.14159; a plane of more than 134217709 rho or theta cells; a threshold
  *                      below 1;
+ *   rymErrSizeOverLimit a buffer beyond int (rymiHoughLineGetSize_8u_C1R warns and wraps);
  *   rymErrBadRange     region form: theta1 < theta0 or rho1 < rho0 (a NaN bound too); the
  *                      line count is set to 0;
  *   rymWarnTooManyLines more lines passed than maxLineCount: the strongest maxLineCount;
- *   rymOk. */
+ *   rymOk.
+ * srcStep is read as given from 1 up: rows may overlap (they are only read). Sizes: see the
+ * header's general part. */
 RYM_API RymResult rymiHoughLine_8u32f_C1R(const uint8_t* pSrc, int srcStep, RymSize32 roiSize,
                                           RymPointPolar delta, int threshold, RymPointPolar* pLine,
                                           int maxLineCount, int* pLineCount, uint8_t* pBuffer);
@@ -1407,12 +1435,17 @@ RYM_API RymResult rymiHoughProbLineInit_8u32f_C1R(RymSize32 roiSize, RymPointPol
  * the spec's steps; the spec is only read.
  * Returns, checked in this order, with nothing written on an error:
  *   rymErrNullPointer   pSrc, pLine, pBuffer, pSpec, then pLineCount is null;
- *   rymErrBadSize       W, then H, below 1; W or H above 65536;
+ *   rymErrBadSize       W, then H, below 1; W or H above 65536; then maxLineCount negative
+ *                       (0 is taken: the first kept segment finds the array full);
+ *   rymErrBadStep       srcStep negative or below W;
  *   rymErrBadArgument   threshold below 1, then lineLength negative, then lineGap negative;
  *   rymErrBadSpec       a spec its Init did not write;
+ *   rymErrSizeOverLimit a region whose buffer rymiHoughProbLineGetSize_8u_C1R cannot report;
  *   rymWarnTooManyLines a segment was kept while the array already held maxLineCount; the
  *                       stored segments and the count are valid;
- *   rymOk               every edge pixel was visited. */
+ *   rymOk               every edge pixel was visited.
+ * The spec holds no address: a copy works anywhere. Steps, sizes, moved blocks: see the
+ * header's general part. */
 RYM_API RymResult rymiHoughProbLine_8u32f_C1R(const uint8_t* pSrc, int srcStep, RymSize32 roiSize,
                                               int threshold, int lineLength, int lineGap, RymPoint32* pLine,
                                               int maxLineCount, int* pLineCount, uint8_t* pBuffer,
@@ -1906,6 +1939,19 @@ RYM_API RymResult rymiMorphGradientBorder_1u_C1R(const uint8_t* pSrc, int srcSte
                                                  RymSize32 roiSize, int borderType,
                                                  uint8_t borderValue, const RymMorphAdvSpec* pSpec,
                                                  uint8_t* pBuffer);
+ * rymErrBadSpec, rymErrSizeOverLimit (a region whose sizes rymiMorphAdvGetSize_1u_C1R cannot
+ * report), then the passes' statuses. Steps, sizes, moved blocks: see the header's general
+ * part. */
+#define RYM_MORPH_ADV_BIT_DECL(Op) \
+  RYM_API RymResult rymiMorph##Op##Border_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset, \
+      uint8_t* pDst, int dstStep, int dstBitOffset, RymSize32 roiSize, int borderType, \
+      uint8_t borderValue, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
+RYM_MORPH_ADV_BIT_DECL(Open)
+RYM_MORPH_ADV_BIT_DECL(Close)
+RYM_MORPH_ADV_BIT_DECL(Tophat)
+RYM_MORPH_ADV_BIT_DECL(Blackhat)
+RYM_MORPH_ADV_BIT_DECL(Gradient)
+#undef RYM_MORPH_ADV_BIT_DECL
 
 /* Spec of the forms with 64-bit sizes: this 64-byte header, two RymDilateErodeSpec (the mask
  * and the turned mask, both built for the Init region widened by the mask: W + Wodd - 1,
@@ -2176,7 +2222,9 @@ RYM_API RymResult rymiMorphGrayInit_32f_C1R(RymMorphGraySpec* pSpec, RymSize32 r
  * rymErrBadSize (width or height below 1), rymErrBadStep (a step below the row),
  * rymErrStepNotMultiple (32f: a step not a multiple of 4), rymErrBadArgument (borderType
  * other than exactly rymBorderReplicate), rymErrBadSize (a region wider or taller than the one
- * given to Init), rymOk. */
+ * given to Init), rymErrBadSpec (fields Init did not write, or a block moved or copied after
+ * Init: its values pointer still names the original), rymOk. Moved blocks: see the header's
+ * general part. */
 RYM_API RymResult rymiGrayDilateBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
                                               RymSize32 roiSize, int borderType, const RymMorphGraySpec* pSpec);
 RYM_API RymResult rymiGrayErodeBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
@@ -2232,7 +2280,8 @@ RYM_API RymResult rymiSegmentWatershedGetBufferSize_32f16u_C1R(RymSize32 roiSize
  *   rymErrStepNotMultiple 16u markers with an odd markerStep;
  *   rymErrBadArgument     queue mode with a norm other than rymNormInf, rymNormL1; distance
  *                         mode with a norm outside 0..3; neither mode bit set;
- *   rymOk. */
+ *   rymErrSizeOverLimit   a region whose buffer the matching query cannot report;
+ *   rymOk. Steps, sizes: see the header's general part. */
 RYM_API RymResult rymiSegmentWatershed_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
                                                RymSize32 roiSize, int norm, int flag, uint8_t* pBuffer);
 RYM_API RymResult rymiSegmentWatershed_8u16u_C1IR(const uint8_t* pSrc, int srcStep, uint16_t* pMarker,
@@ -2251,6 +2300,7 @@ RYM_API RymResult rymiSegmentWatershed_8u16u_C1IR(const uint8_t* pSrc, int srcSt
  *   rymErrStepNotMultiple markerStep odd, then srcStep not a multiple of 4;
  *   rymErrBadMode         rymSegmentQueue set;
  *   rymErrBadArgument     rymSegmentDistance clear, then a norm outside 0..3;
+ *   rymErrSizeOverLimit   a region whose buffer the query cannot report;
  *   rymOk. */
 RYM_API RymResult rymiSegmentWatershed_32f16u_C1IR(const float* pSrc, int srcStep, uint16_t* pMarker,
                                                    int markerStep, RymSize32 roiSize, int norm, int flag,
@@ -2274,7 +2324,8 @@ RYM_API RymResult rymiSegmentGradientGetBufferSize_8u_C3R(RymSize32 roiSize, int
  *   rymErrBadSize      W or H below 1;
  *   rymErrBadStep      srcStep below W (C1) or 3W (C3), or markerStep below W;
  *   rymErrBadArgument  norm other than rymNormInf, rymNormL1;
- *   rymOk. */
+ *   rymErrSizeOverLimit a region whose buffer the query cannot report;
+ *   rymOk. Steps, sizes: see the header's general part. */
 RYM_API RymResult rymiSegmentGradient_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
                                               RymSize32 roiSize, int norm, int flag, uint8_t* pBuffer);
 RYM_API RymResult rymiSegmentGradient_8u_C3IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
@@ -2315,7 +2366,9 @@ enum { rymFastNArcDarker = 0x80, rymFastNArcBrighter = 0x40 };
 /* Public view of the FAST-N spec record. rymiFastNInit stores in byte 0 of the caller's block
  * the distance d (1 to 8) to the first multiple of 8 after it and writes this record at block
  * + d; every function takes the block's address and finds the record through byte 0. The block
- * may be copied only to an address with the same remainder modulo 8. Behind the record,
+ * may be copied to any address: its fields are read with byte copies and hold no address the
+ * functions follow, so a copy works exactly as the original (see the header's general part).
+ * Behind the record,
  * written only with rymFastNOrientation: float sinTable[P], float cosTable[P] (sin and cos of
  * the angles a_i = (6.2831855f / P) * i) and float binScale = orientationBins * 0.15915494f.
  * The functions read the fields below and rebuild the circle from circleRadius; they never

@@ -3,7 +3,9 @@
 # benchmarks in the given directory and runs every test. Options after the directory go to
 # CMake. The default directory is build, the one scripts/example.sh uses.
 # RYMCV_SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer instead
-# (default directory build-sanitize). RYMCV_JOBS sets the parallel jobs (default: all cores).
+# (default directory build-sanitize), float-to-integer conversions out of range included (GCC and
+# clang both check them with -fsanitize=float-cast-overflow). RYMCV_JOBS sets the parallel jobs
+# (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-deps.sh --tests
@@ -19,7 +21,7 @@ fi
 jobs=${RYMCV_JOBS:-$(nproc)}
 extra=()
 if [ "$sanitize" = 1 ]; then
-  flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  flags="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
   extra=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags"
          "-DCMAKE_EXE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags" -DRYMCV_BUILD_BENCH=OFF)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "common/size_math.h"
 #include "rymcv.h"
 
 namespace rym {
@@ -33,7 +34,7 @@ CannyLayout CarveCannyLayout(uint8_t* buffer, int64_t width, int64_t height);
 inline bool CannyNeedsLongStack(int64_t width, int64_t height) { return width >= 65533 || height >= 65533; }
 
 // Work-buffer bytes: 5P + 16W + 160 (short stack) or 9P + 16W + 160 (long), P = (W+2)(H+2).
-int64_t CannyBufferBytes(int64_t width, int64_t height);
+CheckedSize CannyBufferBytes(int64_t width, int64_t height);
 
 // How the magnitude of the 16s detectors is formed.
 enum class CannyNorm { kL1, kL2 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "common/size_math.h"
 #include "rymcv.h"
 
 namespace rym {
@@ -25,8 +26,9 @@ struct CannyBorderCall {
 
 // Bytes the call needs: the row roads' layout (the ring with room for the fourth slot's right
 // guard) and, for images of three rows or fewer, the short-image road's, whichever is larger;
-// the stated formula where it is enough. -1 when the gradient filter's size query refuses.
-int64_t CannyBorderBufferBytes(RymSize32 roi, int32_t mask);
+// the stated formula where it is enough. Over the limit when the gradient filter's size query
+// refuses.
+CheckedSize CannyBorderBufferBytes(RymSize32 roi, int32_t mask);
 
 RymResult RunCannyBorder(const CannyBorderCall& call);
 

@@ -8,6 +8,7 @@
 #include "border/border.h"
 #include "common/align.h"
 #include "common/checks.h"
+#include "common/size_pick.h"
 #include "common/status.h"
 #include "core/arith.h"
 #include "core/memory.h"
@@ -56,11 +57,11 @@ ShortLayout MakeShortLayout(RymSize32 roi) {
   return ShortLayout{2 * wh, 4 * wh, 4 * wh, 4 * wh + 4 * p, 12 * wh + 4 * p, 13 * wh + 4 * p};
 }
 
-int64_t StatedBytes(RymSize32 roi, int32_t mask) {
+CheckedSize StatedBytes(RymSize32 roi, int32_t mask) {
   const int64_t k = KernelSize(mask), w = roi.width, h = roi.height;
-  const int64_t a = (w + k - 1) * (h + k - 1);
-  return RoundUpTo(16 * (w + k - 1), 32) + RoundUpTo(a, 32) + RoundUpTo(4 * a, 32) +
-         (w < k || h < k ? RoundUpTo(a, 32) : 0) + 64;
+  const CheckedSize a = CheckedSize(w + k - 1) * (h + k - 1);
+  return (CheckedSize(w + k - 1) * 16).AlignedUp(32) + a.AlignedUp(32) + (a * 4).AlignedUp(32) +
+         (w < k || h < k ? a.AlignedUp(32) : CheckedSize(0)) + 64;
 }
 
 // Source, step and border code the roads read: the caller's, or the bordered copy.
@@ -298,18 +299,18 @@ RymResult ShortRoad(const CannyBorderCall& c, uint8_t* base, const Source& s) {
 
 }  // namespace
 
-int64_t CannyBorderBufferBytes(RymSize32 roi, int32_t mask) {
-  const int64_t stated = StatedBytes(roi, mask);
+CheckedSize CannyBorderBufferBytes(RymSize32 roi, int32_t mask) {
+  const CheckedSize stated = StatedBytes(roi, mask);
   if (roi.height > 3) return stated;
   int32_t work = 0;
-  if (GradientBorderGetBufferSize(roi, mask, rymElem8u, 1, &work) != rymOk) return -1;
+  if (GradientBorderGetBufferSize(roi, mask, rymElem8u, 1, &work) != rymOk) return CheckedSize::Over();
   const ShortLayout s = MakeShortLayout(roi);
   // With a bordered copy (row-road offsets) the areas follow it.
   const RowLayout r = MakeRowLayout(roi, mask, 0);
   int64_t need = s.end;
   if (s.work + work > need) need = s.work + work;
   need += ShortBase(roi, mask, r) + 31;  // from the 32-byte boundary at or after the buffer
-  return need > stated ? need : stated;
+  return LargerSize(need, stated);
 }
 
 RymResult RunCannyBorder(const CannyBorderCall& c) {

@@ -28,9 +28,7 @@ RYM_API RymResult rymiCannyBorderGetSize(RymSize32 roiSize, int filterKind, int 
   RYM_RETURN_IF(!pBufferSize, rymErrNullPointer);
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
   RYM_RETURN_IF(mask != rymMask3x3 && mask != rymMask5x5, rymErrBadMaskSize);
-  const int64_t bytes = rym::CannyBorderBufferBytes(roiSize, mask);
-  RYM_RETURN_IF(bytes < 0, rymErrSizeOverLimit);
-  return rym::StoreQueriedSize(bytes, pBufferSize);
+  return rym::StoreSize32(rym::CannyBorderBufferBytes(roiSize, mask), pBufferSize);
 }
 
 RYM_API RymResult rymiCannyBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
@@ -48,8 +46,9 @@ RYM_API RymResult rymiCannyBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8
   RYM_RETURN_IF_ERROR(rym::CheckBorder(borderType));
   // A region whose buffer the size query cannot report has no valid buffer (and its map
   // offsets would not fit the 32-bit trace entries).
-  const int64_t bytes = rym::CannyBorderBufferBytes(roiSize, mask);
-  RYM_RETURN_IF(bytes < 0 || bytes > INT32_MAX, rymErrSizeOverLimit);
+  RYM_RETURN_IF(!rym::CannyBorderBufferBytes(roiSize, mask).FitsInt32(), rymErrSizeOverLimit);
+  // Steps: negative or shorter than a row is refused before any row is read.
+  RYM_RETURN_IF(srcStep < roiSize.width || dstStep < roiSize.width, rymErrBadStep);
   const rym::CannyBorderCall call{pSrc,       srcStep,   pDst,      dstStep,    roiSize, filterKind, mask,
                                   borderType, borderValue, lowThresh, highThresh, norm,    pBuffer};
   return rym::RunCannyBorder(call);

@@ -10,9 +10,9 @@
 
 namespace rym {
 
-int64_t CannyBufferBytes(int64_t width, int64_t height) {
-  const int64_t p = (width + 2) * (height + 2);
-  return (CannyNeedsLongStack(width, height) ? 9 : 5) * p + 16 * width + 160;
+CheckedSize CannyBufferBytes(int64_t width, int64_t height) {
+  const CheckedSize p = (CheckedSize(width) + 2) * (CheckedSize(height) + 2);
+  return p * (CannyNeedsLongStack(width, height) ? 9 : 5) + CheckedSize(width) * 16 + 160;
 }
 
 CannyLayout CarveCannyLayout(uint8_t* buffer, int64_t width, int64_t height) {

@@ -49,6 +49,8 @@ RymResult Canny32(const D* pSrcDx, int dxStep, const D* pSrcDy, int dyStep, uint
   const int64_t e = sizeof(D), w = roi.width;
   RYM_RETURN_IF_ERROR(CheckSteps({StepArg{dxStep, e * w, e}, StepArg{dyStep, e * w, e}, StepArg{dstStep, w, 1}}));
   RYM_RETURN_IF_ERROR(CheckThresholds(low, high));
+  // A region whose buffer the size query cannot report has no buffer to work in.
+  RYM_RETURN_IF(!CannyBufferBytes(w, roi.height).FitsInt32(), rymErrSizeOverLimit);
   return Canny(pSrcDx, dxStep, pSrcDy, dyStep, pDst, dstStep, w, roi.height, low, high, CannyNorm::kL1, pBuffer);
 }
 
@@ -63,6 +65,7 @@ RymResult Canny64(const int16_t* pSrcDx, int64_t dxStep, const int16_t* pSrcDy, 
   RYM_RETURN_IF(dxStep >= kLimit32 || dyStep >= kLimit32 || dstStep >= kLimit32, rymErrBadStep);
   RYM_RETURN_IF_ERROR(CheckThresholds(low, high));
   RYM_RETURN_IF(norm != rymMagnitudeL1 && norm != rymMagnitudeL2, rymErrBadNorm);
+  RYM_RETURN_IF(!CannyBufferBytes(w, h).Fits(), rymErrSizeOverLimit);
   return Canny(pSrcDx, dxStep, pSrcDy, dyStep, pDst, dstStep, w, h, low, high,
                norm == rymMagnitudeL1 ? CannyNorm::kL1 : CannyNorm::kL2, pBuffer);
 }
@@ -75,7 +78,7 @@ extern "C" {
 RYM_API RymResult rymiCannyGetSize(RymSize32 roiSize, int* pBufferSize) {
   RYM_RETURN_IF(!pBufferSize, rymErrNullPointer);
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
-  return rym::StoreQueriedSize(rym::CannyBufferBytes(roiSize.width, roiSize.height), pBufferSize);
+  return rym::StoreSize32(rym::CannyBufferBytes(roiSize.width, roiSize.height), pBufferSize);
 }
 
 RYM_API RymResult rymiCannyGetSize_L(const RymSize64* pRoiSize, int64_t* pBufferSize) {
@@ -83,12 +86,7 @@ RYM_API RymResult rymiCannyGetSize_L(const RymSize64* pRoiSize, int64_t* pBuffer
   const int64_t w = pRoiSize->width, h = pRoiSize->height;
   RYM_RETURN_IF(w < 1, rymErrBadSize);
   RYM_RETURN_IF(h < 1, rymErrBadSize);
-  // The formula in 128 bits: a value beyond int64 cannot be reported.
-  const __int128 p = (__int128(w) + 2) * (__int128(h) + 2);
-  const __int128 bytes = (rym::CannyNeedsLongStack(w, h) ? 9 : 5) * p + 16 * __int128(w) + 160;
-  RYM_RETURN_IF(bytes > __int128(INT64_MAX), rymErrSizeOverLimit);
-  *pBufferSize = int64_t(bytes);
-  return rymOk;
+  return rym::StoreSize64(rym::CannyBufferBytes(w, h), pBufferSize);
 }
 
 RYM_API RymResult rymiCanny_16s8u_C1R(const int16_t* pSrcDx, int dxStep, const int16_t* pSrcDy, int dyStep,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "common/size_math.h"
 #include "rymcv.h"
 
 namespace rym {
@@ -52,7 +53,7 @@ struct HoughProbSpecHeader {
   int32_t mode;
 };
 constexpr int64_t kHoughProbTableOffset = 12;
-inline int64_t HoughProbSpecBytes(int64_t nTheta) { return 8 * nTheta + 24; }
+inline CheckedSize HoughProbSpecBytes(int64_t nTheta) { return CheckedSize(nTheta) * 8 + 24; }
 // The word Init keeps in the spare bytes after the table (the reported size has four).
 uint32_t HoughProbSpecTag(float rhoStep, float thetaStep);
 void InitHoughProbSpec(float rhoStep, float thetaStep, int32_t mode, int64_t nTheta, uint8_t* spec);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/checks.h"
+#include "common/size_math.h"
 #include "common/status.h"
 #include "features/edges/hough.h"
 
@@ -20,6 +21,19 @@ RymResult CheckStepsPositive(RymSize32 roi, RymPointPolar delta, HoughPlane* pla
   return rymOk;
 }
 
+// Work-buffer bytes of the standard transforms.
+CheckedSize HoughLineBufferBytes(RymSize32 roi, int64_t maxLineCount, const HoughPlane& plane) {
+  return CheckedSize(roi.height) * (CheckedSize(roi.width) * 4 + 64) + CheckedSize(maxLineCount) * 16 +
+         CheckedSize(plane.nTheta) * 8 + CheckedSize(plane.nRho) * 16 + 296;
+}
+
+// Buffer bytes of the probabilistic transform.
+CheckedSize HoughProbBufferBytes(RymSize32 roi, const HoughPlane& plane) {
+  const int64_t w = roi.width, h = roi.height;
+  return CheckedSize(h) * ((w >> 3) + 1) + CheckedSize(plane.nRho) * 4 * (CheckedSize(plane.nTheta) + 1) +
+         CheckedSize(w) * 4 * h;
+}
+
 // The checks both standard transforms share after their pointers.
 RymResult CheckLineCall(int srcStep, RymSize32 roi, RymPointPolar delta, int threshold, int maxLineCount,
                         HoughPlane* plane) {
@@ -31,6 +45,8 @@ RymResult CheckLineCall(int srcStep, RymSize32 roi, RymPointPolar delta, int thr
   *plane = MakeHoughPlane(roi.width, roi.height, delta.rho, delta.theta);
   RYM_RETURN_IF(!plane->valid, rymErrBadArgument);
   RYM_RETURN_IF(threshold < 1, rymErrBadArgument);
+  // The query only warns of such a size; no buffer of its wrapped value holds the call.
+  RYM_RETURN_IF(!HoughLineBufferBytes(roi, maxLineCount, *plane).FitsInt32(), rymErrSizeOverLimit);
   return rymOk;
 }
 
@@ -57,10 +73,13 @@ RYM_API RymResult rymiHoughLineGetSize_8u_C1R(RymSize32 roiSize, RymPointPolar d
   RYM_RETURN_IF(maxLineCount < 0, rymErrBadSize);
   rym::HoughPlane plane;
   RYM_RETURN_IF_ERROR(rym::CheckStepsPositive(roiSize, delta, &plane));
-  const int64_t bytes = int64_t(roiSize.height) * (4 * int64_t(roiSize.width) + 64) + 16 * int64_t(maxLineCount) +
-                        8 * plane.nTheta + 16 * plane.nRho + 296;
-  *pBufSize = int32_t(uint32_t(uint64_t(bytes)));
-  return bytes > INT32_MAX ? rymWarnSizeOverflow : rymOk;
+  // The warning's value is the size modulo 2^32, which unsigned 64-bit arithmetic keeps exact
+  // even where the size itself leaves int64.
+  const uint64_t w = uint64_t(roiSize.width), h = uint64_t(roiSize.height);
+  const uint64_t wrapped = h * (4 * w + 64) + 16 * uint64_t(maxLineCount) + 8 * uint64_t(plane.nTheta) +
+                           16 * uint64_t(plane.nRho) + 296;
+  *pBufSize = int32_t(uint32_t(wrapped));
+  return rym::HoughLineBufferBytes(roiSize, maxLineCount, plane).FitsInt32() ? rymOk : rymWarnSizeOverflow;
 }
 
 RYM_API RymResult rymiHoughLine_8u32f_C1R(const uint8_t* pSrc, int srcStep, RymSize32 roiSize,
@@ -103,12 +122,11 @@ RYM_API RymResult rymiHoughProbLineGetSize_8u_C1R(RymSize32 roiSize, RymPointPol
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
   rym::HoughPlane plane;
   RYM_RETURN_IF_ERROR(rym::CheckStepsPositive(roiSize, delta, &plane));
-  const int64_t w = roiSize.width, h = roiSize.height;
-  const int64_t spec = rym::HoughProbSpecBytes(plane.nTheta);
-  const int64_t buffer = h * ((w >> 3) + 1) + 4 * plane.nRho * (plane.nTheta + 1) + 4 * w * h;
-  RYM_RETURN_IF(rym::ExceedsInt32(spec) || rym::ExceedsInt32(buffer), rymErrSizeOverLimit);
-  *pSpecSize = int32_t(spec);
-  *pBufSize = int32_t(buffer);
+  const rym::CheckedSize spec = rym::HoughProbSpecBytes(plane.nTheta);
+  const rym::CheckedSize buffer = rym::HoughProbBufferBytes(roiSize, plane);
+  RYM_RETURN_IF(!spec.FitsInt32() || !buffer.FitsInt32(), rymErrSizeOverLimit);
+  *pSpecSize = int32_t(spec.value());
+  *pBufSize = int32_t(buffer.value());
   return rymOk;
 }
 
@@ -130,6 +148,8 @@ RYM_API RymResult rymiHoughProbLine_8u32f_C1R(const uint8_t* pSrc, int srcStep, 
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
   // Point records keep coordinates in 16 bits.
   RYM_RETURN_IF(roiSize.width > 65536 || roiSize.height > 65536, rymErrBadSize);
+  RYM_RETURN_IF(maxLineCount < 0, rymErrBadSize);
+  RYM_RETURN_IF(srcStep < roiSize.width, rymErrBadStep);
   RYM_RETURN_IF(threshold < 1, rymErrBadArgument);
   RYM_RETURN_IF(lineLength < 0, rymErrBadArgument);
   RYM_RETURN_IF(lineGap < 0, rymErrBadArgument);
@@ -143,6 +163,7 @@ RYM_API RymResult rymiHoughProbLine_8u32f_C1R(const uint8_t* pSrc, int srcStep, 
   uint32_t tag;
   std::memcpy(&tag, spec + rym::kHoughProbTableOffset + 8 * (plane.nTheta + 1), 4);
   RYM_RETURN_IF(tag != rym::HoughProbSpecTag(h.rhoStep, h.thetaStep), rymErrBadSpec);
+  RYM_RETURN_IF(!rym::HoughProbBufferBytes(roiSize, plane).FitsInt32(), rymErrSizeOverLimit);
   *pLineCount = 0;
   const rym::HoughProbCall call{pSrc,  srcStep,      roiSize.width, roiSize.height, threshold, lineLength, lineGap,
                                 pLine, maxLineCount, pLineCount,    pBuffer,        spec};

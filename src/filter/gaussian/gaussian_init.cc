@@ -4,6 +4,7 @@
 
 #include "common/align.h"
 #include "common/border_code.h"
+#include "common/checks.h"
 #include "common/status.h"
 #include "filter/gaussian/gaussian_spec.h"
 #include "filter/gaussian/gaussian_weights.h"
@@ -22,6 +23,10 @@ extern "C" RYM_API RymResult rymiFilterGaussianInit(RymSize32 roiSize, int kerne
   RYM_RETURN_IF(numChannels != 1 && numChannels != 3, rymErrChannelLayout);
   RYM_RETURN_IF(!(sigma > 0.0f), rymErrBadArgument);
   RYM_RETURN_IF(!IsPipelineBorderCode(borderType), rymErrBadBorder);
+  // A kernel whose spec and buffer the size query cannot report has no room to be built in.
+  int specBytes = 0, bufferBytes = 0;
+  RYM_RETURN_IF_ERROR(
+      rymiFilterGaussianGetBufferSize(roiSize, kernelSize, dataType, numChannels, &specBytes, &bufferBytes));
 
   const int32_t k = kernelSize;
   float* w = AlignUp<float>(pBuffer, 16);

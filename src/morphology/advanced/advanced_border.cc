@@ -30,8 +30,12 @@ namespace {
 constexpr int64_t kOddSpecHeader = 104;  // RymMorphBorderSpec
 constexpr int64_t kBitSpecHeader = 112;  // RymMorphBitSpec
 
-inline int64_t OddSpecBytes(int64_t wodd, int64_t hodd) { return hodd * (3 * wodd + 2) + kOddSpecHeader; }
-inline int64_t BitSpecBytes(int64_t w, int64_t h) { return 3 * Align16(w * h) + kBitSpecHeader; }
+inline CheckedSize OddSpecBytes(int64_t wodd, int64_t hodd) {
+  return CheckedSize(hodd) * (CheckedSize(wodd) * 3 + 2) + kOddSpecHeader;
+}
+inline CheckedSize BitSpecBytes(int64_t w, int64_t h) {
+  return (CheckedSize(w) * h).AlignedUp(16) * 3 + kBitSpecHeader;
+}
 
 // The header's sub-spec pointers as Init writes them; the mask size of the first sub-spec.
 bool ReadAdvSpec(const void* pSpec, bool bits, const uint8_t** first, const uint8_t** second, RymSize32* mask) {
@@ -43,7 +47,8 @@ bool ReadAdvSpec(const void* pSpec, bool bits, const uint8_t** first, const uint
   const int32_t h = LoadField<int32_t>(*first, bits ? 44 : kBorderSpecMaskHeight);
   if (w < 1 || h < 1) return false;
   *mask = RymSize32{w, h};
-  return *second == *first + (bits ? BitSpecBytes(w, h) : OddSpecBytes(w, h));
+  const CheckedSize s = bits ? BitSpecBytes(w, h) : OddSpecBytes(w, h);
+  return s.Fits() && reinterpret_cast<uintptr_t>(*second) - reinterpret_cast<uintptr_t>(*first) == uint64_t(s.value());
 }
 
 // Writes the turned mask: byte i is byte n - 1 - i of the mask.
@@ -51,11 +56,11 @@ void TurnMask(const uint8_t* mask, int64_t n, uint8_t* out) {
   for (int64_t i = 0; i < n; ++i) out[i] = mask[n - 1 - i];
 }
 
-// Both sizes in 64 bits; stored only when both fit.
-RymResult StoreSizes(int64_t spec, int64_t buffer, int32_t* pSpecSize, int32_t* pBufferSize) {
-  RYM_RETURN_IF(ExceedsInt32(spec) || ExceedsInt32(buffer), rymErrSizeOverLimit);
-  *pSpecSize = int32_t(spec);
-  *pBufferSize = int32_t(buffer);
+// Both sizes, stored only when both fit.
+RymResult StoreSizes(CheckedSize spec, CheckedSize buffer, int32_t* pSpecSize, int32_t* pBufferSize) {
+  RYM_RETURN_IF(!spec.FitsInt32() || !buffer.FitsInt32(), rymErrSizeOverLimit);
+  *pSpecSize = int32_t(spec.value());
+  *pBufferSize = int32_t(buffer.value());
   return rymOk;
 }
 
@@ -70,9 +75,9 @@ RymResult WriteAdvHeader(uint8_t* base, uint8_t* first, uint8_t* second, int32_t
   return rymOk;
 }
 
-inline int64_t InterBytes(RymSize32 roi, RymSize32 mask, int64_t pixelBytes) {
+inline CheckedSize InterBytes(RymSize32 roi, RymSize32 mask, int64_t pixelBytes) {
   const int64_t wodd = mask.width | 1, hodd = mask.height | 1;
-  return (hodd + roi.height - 1) * Align32((wodd + roi.width - 1) * pixelBytes);
+  return ((CheckedSize(hodd) + roi.height) - 1) * (((CheckedSize(wodd) + roi.width) - 1) * pixelBytes).AlignedUp(32);
 }
 
 // ---- Byte, 16-bit and float layouts ----
@@ -89,7 +94,7 @@ RymResult AdvGetSize(RymSize32 roi, RymSize32 mask, int* pSpecSize, int* pBuffer
   RYM_RETURN_IF_ERROR(MorphGetSizes(roi, RymSize32{mask.width | 1, mask.height | 1}, P::kType, C, &sOdd, &bOdd));
   const int64_t wodd = mask.width | 1, hodd = mask.height | 1;
   const int64_t engine = b > bOdd ? b : bOdd;
-  return StoreSizes(wodd * hodd + 2 * int64_t(s) + kAdvSpecHeader,
+  return StoreSizes(CheckedSize(wodd) * hodd + 2 * int64_t(s) + kAdvSpecHeader,
                     InterBytes(roi, mask, int64_t(sizeof(T)) * C) + 2 * engine + InterSlack(sizeof(T)), pSpecSize,
                     pBufferSize);
 }
@@ -99,8 +104,9 @@ RymResult AdvInit(RymSize32 roi, const uint8_t* pMask, RymSize32 mask, RymMorphA
   RYM_RETURN_IF(roi.width < 1 || roi.height < 1 || mask.width < 1 || mask.height < 1, rymErrBadSize);
   RYM_RETURN_IF(mask.width > kMorphMaxMaskWidth, rymErrBadMaskSize);
   const int64_t wodd = mask.width | 1, hodd = mask.height | 1, n = int64_t(mask.width) * mask.height;
-  const int64_t s = OddSpecBytes(wodd, hodd);
-  RYM_RETURN_IF(ExceedsInt32(wodd * hodd + 2 * s + kAdvSpecHeader), rymErrSizeOverLimit);
+  const CheckedSize specBytes = OddSpecBytes(wodd, hodd);
+  RYM_RETURN_IF(!(CheckedSize(wodd) * hodd + specBytes * 2 + kAdvSpecHeader).FitsInt32(), rymErrSizeOverLimit);
+  const int64_t s = specBytes.value();
   uint8_t* base = reinterpret_cast<uint8_t*>(pSpec);
   uint8_t* first = base + kAdvSpecHeader;
   uint8_t* second = first + s;
@@ -182,8 +188,8 @@ RymResult BitGetSize(RymSize32 roi, RymSize32 mask, int* pSpecSize, int* pBuffer
   int32_t s = 0, b = 0;
   RYM_RETURN_IF_ERROR(rymiMorphologyBorderGetSize_1u_C1R(roi, mask, &s, &b));
   const int64_t wodd = mask.width | 1, hodd = mask.height | 1;
-  return StoreSizes(wodd * hodd + 2 * int64_t(s) + kAdvSpecHeader, InterBytes(roi, mask, 1) + 2 * int64_t(b),
-                    pSpecSize, pBufferSize);
+  return StoreSizes(CheckedSize(wodd) * hodd + 2 * int64_t(s) + kAdvSpecHeader,
+                    InterBytes(roi, mask, 1) + 2 * int64_t(b), pSpecSize, pBufferSize);
 }
 
 RymResult BitInit(RymSize32 roi, const uint8_t* pMask, RymSize32 mask, RymMorphAdvSpec* pSpec, uint8_t* pBuffer) {
@@ -192,8 +198,8 @@ RymResult BitInit(RymSize32 roi, const uint8_t* pMask, RymSize32 mask, RymMorphA
   int32_t s = 0, b = 0;
   RYM_RETURN_IF_ERROR(rymiMorphologyBorderGetSize_1u_C1R(roi, mask, &s, &b));
   const int64_t wodd = mask.width | 1, hodd = mask.height | 1, n = int64_t(mask.width) * mask.height;
-  RYM_RETURN_IF(ExceedsInt32(wodd * hodd + 2 * int64_t(s) + kAdvSpecHeader) ||
-                    ExceedsInt32(int64_t(roi.width) + mask.width - 1),
+  RYM_RETURN_IF(!(CheckedSize(wodd) * hodd + 2 * int64_t(s) + kAdvSpecHeader).FitsInt32() ||
+                    !((CheckedSize(roi.width) + mask.width) - 1).FitsInt32(),
                 rymErrSizeOverLimit);
   uint8_t* base = reinterpret_cast<uint8_t*>(pSpec);
   uint8_t* first = base + kAdvSpecHeader;
@@ -257,6 +263,9 @@ RymResult BitBorderOp(const uint8_t* pSrc, int srcStep, int srcBitOffset, uint8_
   const uint8_t *first, *second;
   RymSize32 mask;
   RYM_RETURN_IF(!ReadAdvSpec(pSpec, true, &first, &second, &mask), rymErrBadSpec);
+  // A region the size query refuses has no buffer large enough for it.
+  int32_t advSpecBytes = 0, advBufSize = 0;
+  RYM_RETURN_IF_ERROR(BitGetSize(roi, mask, &advSpecBytes, &advBufSize));
   int32_t specBytes = 0, bufSize = 0;
   RYM_RETURN_IF_ERROR(rymiMorphologyBorderGetSize_1u_C1R(roi, mask, &specBytes, &bufSize));
   const int64_t interStep = Align32(roi.width);

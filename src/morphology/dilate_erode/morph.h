@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/size_pick.h"
 #include "rymcv.h"
 
 namespace rym {
@@ -79,7 +80,7 @@ int32_t MorphSeparableBufferSize_L(const RymSize64* roiSize, const RymSize64* ma
                                    int32_t channels);
 // Bytes of the bordered strip area for the odd mask (whole bordered region when the mask is
 // not smaller than the region).
-int64_t MorphStripPixels(int64_t roiWidth, int64_t roiHeight, int64_t maskWidth, int64_t maskHeight);
+CheckedSize MorphStripPixels(int64_t roiWidth, int64_t roiHeight, int64_t maskWidth, int64_t maskHeight);
 // The 32-bit-size sizes; rymErrSizeOverLimit when a size does not fit int32.
 RymResult MorphGetSizes(RymSize32 roiSize, RymSize32 maskSize, int32_t elemType, int32_t channels,
                         int32_t* pSpecSize, int32_t* pBufferSize);
@@ -101,11 +102,12 @@ RymResult MorphBitBufferSize(RymSize32 roiSize, RymSize32 maskSize, int32_t elem
                              int32_t* pSize);
 RymResult MorphBitRowsSize(int32_t width, RymSize32 maskSize, int32_t rowsPerMaskRow, int32_t elemType,
                            int32_t channels, int32_t* pSize);
-// The T of the bit-image sizes, from the low 32 bits of the region width and mask size; in
-// 64 bits (the stated int32 value for every size where it fits).
-int64_t MorphBitTablesBytes(int32_t roiWidth, int32_t maskWidth, int32_t maskHeight);
+// The T of the bit-image sizes, from the low 32 bits of the region width and mask size; over
+// the limit where the products leave int64.
+CheckedSize MorphBitTablesBytes(int32_t roiWidth, int32_t maskWidth, int32_t maskHeight);
 int32_t MorphBitTablesSize(const RymSize64* roiSize, const RymSize64* maskSize);
-// max(band, T) for the low 32 bits of the sizes; rymErrBadSize when one is not positive.
+// max(band, T) for the low 32 bits of the sizes; rymErrBadSize when one is not positive,
+// rymErrSizeOverLimit when it leaves int64.
 RymResult MorphBitSizes_L(const RymSize64* roiSize, const RymSize64* maskSize, int64_t* pSize,
                           int64_t* pSizeCopy);
 RymResult InitMorphBorderSpec_1u(int32_t roiWidth, const uint8_t* pMask, RymSize32 maskSize, RymPoint32 anchor,

@@ -234,13 +234,11 @@ RymResult MorphBitBufferSizeCore(RymSize32 roi, RymSize32 mask, int32_t elemType
   RYM_RETURN_IF(channels != 1 && channels != 3 && channels != 4, rymErrChannelCount);
   RYM_RETURN_IF(elemType != rymElem8u && elemType != rymElem16u && elemType != rymElem16s && elemType != rymElem32f,
                 rymErrBadElemType);
-  const int64_t es = MorphElemBytes(elemType), c = channels;
-  const int64_t a = MorphStripPixels(roi.width, roi.height, mask.width, mask.height);
-  const int64_t size = Align32(a * es * c) + int64_t(mask.height) * Align32(int64_t(roi.width) * c * es) +
-                       Align32(int64_t(mask.width) * c * es) + (elemType == rymElem32f ? 64 : 0) + 32;
-  RYM_RETURN_IF(ExceedsInt32(size), rymErrSizeOverLimit);
-  *pSize = int32_t(size);
-  return rymOk;
+  const int64_t unit = int64_t(MorphElemBytes(elemType)) * channels;
+  const CheckedSize a = MorphStripPixels(roi.width, roi.height, mask.width, mask.height);
+  const CheckedSize size = (a * unit).AlignedUp(32) + (CheckedSize(roi.width) * unit).AlignedUp(32) * mask.height +
+                           (CheckedSize(mask.width) * unit).AlignedUp(32) + (elemType == rymElem32f ? 64 : 0) + 32;
+  return StoreSize32(size, pSize);
 }
 
 RymResult MorphBitBufferSize(RymSize32 roi, RymSize32 mask, int32_t elemType, int32_t channels, int32_t* pSize) {
@@ -254,30 +252,35 @@ RymResult MorphBitRowsSize(int32_t width, RymSize32 mask, int32_t n, int32_t ele
   return rymOk;
 }
 
-int64_t MorphBitTablesBytes(int32_t rw, int32_t mw, int32_t mh) {
-  const int64_t w = rw, W = mw, H = mh;
-  const int64_t s = Align32((w + W - 1) * H) + H * Align32(w) + Align32(W) + 32;
-  const int64_t r = (H * H + 1) * (w + 32) + 40 * H + 40;
-  return (s > r ? s : r) + Align16(24 * H) + Align16(W * H) + 16 * H + 64;
+CheckedSize MorphBitTablesBytes(int32_t rw, int32_t mw, int32_t mh) {
+  const CheckedSize w = rw, W = mw, H = mh;
+  const CheckedSize s = (((w + W) - 1) * H).AlignedUp(32) + H * w.AlignedUp(32) + W.AlignedUp(32) + 32;
+  const CheckedSize r = (H * H + 1) * (w + 32) + H * 40 + 40;
+  return LargerSize(s, r) + (H * 24).AlignedUp(16) + (W * H).AlignedUp(16) + H * 16 + 64;
 }
 
 int32_t MorphBitTablesSize(const RymSize64* roi, const RymSize64* mask) {
-  return int32_t(uint32_t(uint64_t(MorphBitTablesBytes(int32_t(LowInt32(roi->width)), int32_t(LowInt32(mask->width)),
-                                                       int32_t(LowInt32(mask->height))))));
+  // The stated int32 form: T's low 32 bits where T fits int64 (0 where it does not).
+  const CheckedSize t = MorphBitTablesBytes(int32_t(LowInt32(roi->width)), int32_t(LowInt32(mask->width)),
+                                            int32_t(LowInt32(mask->height)));
+  return t.Fits() ? int32_t(uint32_t(uint64_t(t.value()))) : 0;
 }
 
 namespace {
-int64_t BitBandBytes(int64_t rw, int64_t mw, int64_t mh) { return Align16((rw + mw) * 4) * (2 * mh) + 16; }
+CheckedSize BitBandBytes(int64_t rw, int64_t mw, int64_t mh) {
+  return ((CheckedSize(rw) + mw) * 4).AlignedUp(16) * (CheckedSize(mh) * 2) + 16;
+}
 }  // namespace
 
 RymResult MorphBitSizes_L(const RymSize64* roi, const RymSize64* mask, int64_t* pSize, int64_t* pSizeCopy) {
   const int64_t rw = LowInt32(roi->width), rh = LowInt32(roi->height), mw = LowInt32(mask->width),
                 mh = LowInt32(mask->height);
   RYM_RETURN_IF(rw < 1 || rh < 1 || mw < 1 || mh < 1, rymErrBadSize);
-  const int64_t band = BitBandBytes(rw, mw, mh), t = MorphBitTablesBytes(int32_t(rw), int32_t(mw), int32_t(mh));
-  const int64_t r = band > t ? band : t;
-  *pSize = r;
-  *pSizeCopy = r;
+  const CheckedSize r =
+      LargerSize(BitBandBytes(rw, mw, mh), MorphBitTablesBytes(int32_t(rw), int32_t(mw), int32_t(mh)));
+  RYM_RETURN_IF(!r.Fits(), rymErrSizeOverLimit);
+  *pSize = r.value();
+  *pSizeCopy = r.value();
   return rymOk;
 }
 
@@ -493,13 +496,12 @@ extern "C" RYM_API RymResult rymiMorphologyBorderGetSize_1u_C1R(RymSize32 roiSiz
                                                                 int* pBufferSize) {
   RYM_RETURN_IF(!pSpecSize || !pBufferSize, rymErrNullPointer);
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1 || maskSize.width < 1 || maskSize.height < 1, rymErrBadSize);
-  const int64_t spec = 3 * Align16(int64_t(maskSize.width) * maskSize.height) + 112;
-  const int64_t t = MorphBitTablesBytes(roiSize.width, maskSize.width, maskSize.height);
-  const int64_t band = BitBandBytes(roiSize.width, maskSize.width, maskSize.height);
-  const int64_t buffer = t > band ? t : band;
-  RYM_RETURN_IF(ExceedsInt32(spec) || ExceedsInt32(buffer), rymErrSizeOverLimit);
-  *pSpecSize = int32_t(spec);
-  *pBufferSize = int32_t(buffer);
+  const CheckedSize spec = (CheckedSize(maskSize.width) * maskSize.height).AlignedUp(16) * 3 + 112;
+  const CheckedSize buffer = LargerSize(MorphBitTablesBytes(roiSize.width, maskSize.width, maskSize.height),
+                                        BitBandBytes(roiSize.width, maskSize.width, maskSize.height));
+  RYM_RETURN_IF(!spec.FitsInt32() || !buffer.FitsInt32(), rymErrSizeOverLimit);
+  *pSpecSize = int32_t(spec.value());
+  *pBufferSize = int32_t(buffer.value());
   return rymOk;
 }
 
@@ -508,7 +510,8 @@ extern "C" RYM_API RymResult rymiMorphologyBorderInit_1u_C1R(RymSize32 roiSize, 
                                                              uint8_t* pBuffer) {
   RYM_RETURN_IF(!pMask || !pSpec || !pBuffer, rymErrNullPointer);
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1 || maskSize.width < 1 || maskSize.height < 1, rymErrBadSize);
-  RYM_RETURN_IF(ExceedsInt32(3 * Align16(int64_t(maskSize.width) * maskSize.height) + 112), rymErrSizeOverLimit);
+  RYM_RETURN_IF(!((CheckedSize(maskSize.width) * maskSize.height).AlignedUp(16) * 3 + 112).FitsInt32(),
+                rymErrSizeOverLimit);
   const RymPoint32 anchor{(maskSize.width - 1) >> 1, (maskSize.height - 1) >> 1};
   return InitMorphBorderSpec_1u(roiSize.width, pMask, maskSize, anchor, pSpec, pBuffer);
 }

@@ -204,9 +204,11 @@ RymResult InitDilateErodeSpec_L(const RymSize64* roiSize, const uint8_t* pMask, 
   InitMorphMask_L(pMask, maskSize, rec, padAtEnd);
   StoreField<uint8_t*>(base, 8, bitTables);
   return InitMorphBitTables_L(roiSize->width, pMask, maskSize, bitAnchor, bitTables,
-                              bitTables + bits - MorphBitTablesBytes(int32_t(uint32_t(uint64_t(roiSize->width))),
-                                                                     int32_t(uint32_t(uint64_t(maskSize->width))),
-                                                                     int32_t(uint32_t(uint64_t(maskSize->height)))));
+                              bitTables + bits -
+                                  MorphBitTablesBytes(int32_t(uint32_t(uint64_t(roiSize->width))),
+                                                      int32_t(uint32_t(uint64_t(maskSize->width))),
+                                                      int32_t(uint32_t(uint64_t(maskSize->height))))
+                                      .value());
 }
 
 extern "C" RYM_API RymResult rymiErodeGetSpecSize_L(const RymSize64* roiSize, const RymSize64* maskSize,
@@ -220,8 +222,7 @@ extern "C" RYM_API RymResult rymiErodeGetSpecSize_L(const RymSize64* roiSize, co
   if (r != rymOk) return r;
   r = MorphBitSizes_L(roiSize, maskSize, &bits, &copy);
   if (r != rymOk) return r;
-  *pSpecSize = int64_t(kDilateErodeHeader) + record + bits;
-  return rymOk;
+  return StoreSize64(CheckedSize(int64_t(kDilateErodeHeader)) + record + bits, pSpecSize);
 }
 extern "C" RYM_API RymResult rymiDilateGetSpecSize_L(const RymSize64* roiSize, const RymSize64* maskSize,
                                                      int64_t* pSpecSize) {

@@ -25,10 +25,20 @@ void AnalyzeMorphMask(const uint8_t* pMask, RymSize32 maskSize, int32_t* pFlags)
   *pFlags = flags;
 }
 
+namespace {
+
+CheckedSize SeparableBytes(int64_t roiWidth, int64_t maskWidth, int64_t maskHeight, int32_t elemType,
+                           int32_t channels) {
+  const int64_t unit = int64_t(MorphElemBytes(elemType)) * channels;
+  return (CheckedSize(roiWidth) * unit).AlignedUp(32) * maskHeight + (CheckedSize(maskWidth) * unit).AlignedUp(32) +
+         16 * int64_t(MorphElemBytes(elemType));
+}
+
+}  // namespace
+
 int64_t MorphSeparableBytes(int64_t roiWidth, int64_t maskWidth, int64_t maskHeight, int32_t elemType,
                             int32_t channels) {
-  const int64_t es = MorphElemBytes(elemType);
-  return Align32(roiWidth * channels * es) * maskHeight + Align32(maskWidth * channels * es) + 16 * es;
+  return SeparableBytes(roiWidth, maskWidth, maskHeight, elemType, channels).value();
 }
 
 int32_t MorphSeparableBufferSize(RymSize32 roiSize, RymSize32 maskSize, int32_t elemType, int32_t channels) {
@@ -41,23 +51,23 @@ int32_t MorphSeparableBufferSize_L(const RymSize64* roiSize, const RymSize64* ma
       uint64_t(MorphSeparableBytes(roiSize->width, maskSize->width, maskSize->height, elemType, channels))));
 }
 
-int64_t MorphStripPixels(int64_t roiWidth, int64_t roiHeight, int64_t maskWidth, int64_t maskHeight) {
-  if (maskWidth >= roiWidth || maskHeight >= roiHeight) return (roiWidth + maskWidth - 1) * (roiHeight + maskHeight - 1);
+CheckedSize MorphStripPixels(int64_t roiWidth, int64_t roiHeight, int64_t maskWidth, int64_t maskHeight) {
+  const CheckedSize spanW = (CheckedSize(roiWidth) + maskWidth) - 1, spanH = (CheckedSize(roiHeight) + maskHeight) - 1;
+  if (maskWidth >= roiWidth || maskHeight >= roiHeight) return spanW * spanH;
   const int64_t ax = (maskWidth - 1) >> 1, ay = (maskHeight - 1) >> 1;
-  int64_t area = (maskHeight - ay - 1 > 0) ? (roiWidth + maskWidth - 1) * (2 * maskHeight - ay - 2) : 0;
-  if (maskWidth - ax - 1 > 0) {
-    const int64_t side = (roiHeight + maskHeight - 1) * (2 * maskWidth - ax - 2);
-    if (side > area) area = side;
-  }
+  CheckedSize area = (maskHeight - ay - 1 > 0) ? spanW * (2 * maskHeight - ay - 2) : CheckedSize(0);
+  if (maskWidth - ax - 1 > 0) area = LargerSize(area, spanH * (2 * maskWidth - ax - 2));
   return area;
 }
 
+
 namespace {
 
-int64_t EngineBufferBytes(int64_t w, int64_t h, int64_t wodd, int64_t hodd, int32_t elemType, int32_t channels) {
-  const int64_t es = MorphElemBytes(elemType);
-  return Align32(MorphStripPixels(w, h, wodd, hodd) * es * channels) +
-         MorphSeparableBytes(w, wodd, hodd, elemType, channels) + 64;
+CheckedSize EngineBufferBytes(int64_t w, int64_t h, int64_t wodd, int64_t hodd, int32_t elemType,
+                              int32_t channels) {
+  const int64_t unit = int64_t(MorphElemBytes(elemType)) * channels;
+  return (MorphStripPixels(w, h, wodd, hodd) * unit).AlignedUp(32) + SeparableBytes(w, wodd, hodd, elemType, channels) +
+         64;
 }
 
 // Stored byte (x, y) of the odd mask from the caller's W x H mask: placement start puts the
@@ -94,11 +104,11 @@ void WriteRowLists(const uint8_t* mask, int64_t wodd, int64_t hodd, uint8_t* lis
 RymResult MorphGetSizes(RymSize32 roiSize, RymSize32 maskSize, int32_t elemType, int32_t channels,
                         int32_t* pSpecSize, int32_t* pBufferSize) {
   const int64_t wodd = int64_t(maskSize.width) | 1, hodd = int64_t(maskSize.height) | 1;
-  const int64_t spec = hodd * (3 * wodd + 2) + int64_t(kBorderSpecHeader);
-  const int64_t buffer = EngineBufferBytes(roiSize.width, roiSize.height, wodd, hodd, elemType, channels);
-  RYM_RETURN_IF(ExceedsInt32(spec) || ExceedsInt32(buffer), rymErrSizeOverLimit);
-  if (pSpecSize) *pSpecSize = int32_t(spec);
-  if (pBufferSize) *pBufferSize = int32_t(buffer);
+  const CheckedSize spec = CheckedSize(hodd) * (3 * wodd + 2) + int64_t(kBorderSpecHeader);
+  const CheckedSize buffer = EngineBufferBytes(roiSize.width, roiSize.height, wodd, hodd, elemType, channels);
+  RYM_RETURN_IF(!spec.FitsInt32() || !buffer.FitsInt32(), rymErrSizeOverLimit);
+  if (pSpecSize) *pSpecSize = int32_t(spec.value());
+  if (pBufferSize) *pBufferSize = int32_t(buffer.value());
   return rymOk;
 }
 
@@ -110,8 +120,11 @@ RymResult MorphGetSizes_L(const RymSize64* roiSize, const RymSize64* maskSize, i
   RYM_RETURN_IF(roiSize->width > kLimit * 4 || roiSize->height > kLimit * 4 || wodd > kLimit * 4 ||
                     hodd > kLimit * 4,
                 rymErrSizeOverLimit);
-  if (pSpecSize) *pSpecSize = (3 * wodd + 2) * hodd + int64_t(kMaskRecordHeader);
-  if (pBufferSize) *pBufferSize = EngineBufferBytes(roiSize->width, roiSize->height, wodd, hodd, elemType, channels);
+  const CheckedSize spec = CheckedSize(3 * wodd + 2) * hodd + int64_t(kMaskRecordHeader);
+  const CheckedSize buffer = EngineBufferBytes(roiSize->width, roiSize->height, wodd, hodd, elemType, channels);
+  RYM_RETURN_IF(!spec.Fits() || !buffer.Fits(), rymErrSizeOverLimit);
+  if (pSpecSize) *pSpecSize = spec.value();
+  if (pBufferSize) *pBufferSize = buffer.value();
   return rymOk;
 }
 

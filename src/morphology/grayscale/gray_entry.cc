@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "common/checks.h"
+#include "common/size_math.h"
 #include "common/status.h"
 #include "morphology/dilate_erode/morph.h"
 #include "morphology/grayscale/gray.h"
@@ -15,23 +16,26 @@ static_assert(sizeof(RymMorphGraySpec) == kGraySpecHeader);
 constexpr size_t kGrayValues = 0, kGrayMaskWidth = 8, kGrayMaskHeight = 12, kGrayAnchorX = 16, kGrayAnchorY = 20,
                  kGrayMaxWidth = 24, kGrayMaxHeight = 28;
 
-// Spec bytes in 64 bits: four bytes a value and the header.
-inline int64_t GraySpecBytes(RymSize32 mask) { return int64_t(mask.width) * mask.height * 4 + kGraySpecHeader; }
+// Spec bytes: four bytes a value and the header.
+inline CheckedSize GraySpecBytes(RymSize32 mask) {
+  return CheckedSize(mask.width) * mask.height * 4 + int64_t(kGraySpecHeader);
+}
 
 RymResult GrayGetSize(RymSize32 roi, const void* pMask, RymSize32 mask, int* pSize) {
   RYM_RETURN_IF(!pMask || !pSize, rymErrNullPointer);
   RYM_RETURN_IF(roi.width < 1 || roi.height < 1 || mask.width < 1 || mask.height < 1, rymErrBadSize);
-  return StoreQueriedSize(GraySpecBytes(mask), pSize);
+  return StoreSize32(GraySpecBytes(mask), pSize);
 }
 
 RymResult GrayInit(RymMorphGraySpec* pSpec, RymSize32 roi, const void* pMask, RymSize32 mask, RymPoint32 anchor) {
   RYM_RETURN_IF(!pMask || !pSpec, rymErrNullPointer);
   RYM_RETURN_IF(roi.width < 1 || roi.height < 1 || mask.width < 1 || mask.height < 1, rymErrBadSize);
   RYM_RETURN_IF(anchor.x < 0 || anchor.x >= mask.width || anchor.y < 0 || anchor.y >= mask.height, rymErrBadAnchor);
-  RYM_RETURN_IF(ExceedsInt32(GraySpecBytes(mask)), rymErrSizeOverLimit);
+  const CheckedSize bytes = GraySpecBytes(mask);
+  RYM_RETURN_IF(!bytes.FitsInt32(), rymErrSizeOverLimit);
   uint8_t* base = reinterpret_cast<uint8_t*>(pSpec);
   // The values are copied as 32-bit words, whatever they hold.
-  std::memcpy(base + kGraySpecHeader, pMask, size_t(GraySpecBytes(mask) - kGraySpecHeader));
+  std::memcpy(base + kGraySpecHeader, pMask, size_t(bytes.value()) - kGraySpecHeader);
   StoreField<uint8_t*>(base, kGrayValues, base + kGraySpecHeader);
   StoreField<int32_t>(base, kGrayMaskWidth, mask.width);
   StoreField<int32_t>(base, kGrayMaskHeight, mask.height);
@@ -57,8 +61,10 @@ RymResult GrayOp(const P* pSrc, int srcStep, P* pDst, int dstStep, RymSize32 roi
   RYM_RETURN_IF(roi.width > LoadField<int32_t>(pSpec, kGrayMaxWidth) ||
                     roi.height > LoadField<int32_t>(pSpec, kGrayMaxHeight),
                 rymErrBadSize);
-  // Fields Init cannot have written would send the engine outside the values.
-  RYM_RETURN_IF(!e.values || e.maskWidth < 1 || e.maskHeight < 1 || e.anchorX < 0 || e.anchorX >= e.maskWidth ||
+  // Fields Init cannot have written would send the engine outside the values; a block moved
+  // after Init still points at the values of the original.
+  const void* ownValues = reinterpret_cast<const uint8_t*>(pSpec) + kGraySpecHeader;
+  RYM_RETURN_IF(e.values != ownValues || e.maskWidth < 1 || e.maskHeight < 1 || e.anchorX < 0 || e.anchorX >= e.maskWidth ||
                     e.anchorY < 0 || e.anchorY >= e.maskHeight,
                 rymErrBadSpec);
   GrayMorph<P, kDilate>(pSrc, srcStep, pDst, dstStep, roi.width, roi.height, e);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/size_math.h"
 #include "rymcv.h"
 
 namespace rym {
@@ -38,7 +39,7 @@ RymMorphReconstructLayout CarveReconstructLayout(uint8_t* pBuf, int32_t width, i
                                                  int32_t elemBytes);
 
 // Work-buffer bytes for an element type code (1, 5, 13, 19), in 64 bits; -1 for other codes.
-int64_t ReconstructBufferBytes(int64_t width, int64_t height, int32_t dataType);
+CheckedSize ReconstructBufferBytes(int64_t width, int64_t height, int32_t dataType);
 
 // One checked call: images with steps in elements, the carved buffer with every flag at 1
 // (the entry point sets them).

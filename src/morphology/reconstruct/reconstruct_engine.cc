@@ -63,13 +63,14 @@ RymMorphReconstructLayout CarveReconstructLayout(uint8_t* pBuf, int32_t width, i
   return l;
 }
 
-int64_t ReconstructBufferBytes(int64_t width, int64_t height, int32_t dataType) {
+CheckedSize ReconstructBufferBytes(int64_t width, int64_t height, int32_t dataType) {
+  const CheckedSize w = width, h = height;
   switch (dataType) {
-    case rymElem8u: return 4 * width + height + 161;
-    case rymElem16u: return 8 * width + 2 * height + 322;
-    case rymElem32f: return 16 * width + height + 164;
-    case rymElem64f: return 32 * width + height + 168;
-    default: return -1;
+    case rymElem8u: return w * 4 + h + 161;
+    case rymElem16u: return w * 8 + h * 2 + 322;
+    case rymElem32f: return w * 16 + h + 164;
+    case rymElem64f: return w * 32 + h + 168;
+    default: return CheckedSize::Over();
   }
 }
 

@@ -14,6 +14,14 @@ namespace {
 // elements wider than a byte, a step that is not a multiple of the element; a norm other than
 // 0 and 1 (rymErrBadArgument).
 template <typename T>
+constexpr int32_t ElemCode() {
+  if constexpr (sizeof(T) == 1) return rymElem8u;
+  if constexpr (sizeof(T) == 2) return rymElem16u;
+  if constexpr (sizeof(T) == 4) return rymElem32f;
+  return rymElem64f;
+}
+
+template <typename T>
 RymResult CheckReconstructArgs(const T* pSrc, int srcStep, const T* pSrcDst, int srcDstStep, RymSize32 roi,
                                const uint8_t* pBuf, int norm) {
   constexpr int64_t kElem = int64_t(sizeof(T));
@@ -23,6 +31,8 @@ RymResult CheckReconstructArgs(const T* pSrc, int srcStep, const T* pSrcDst, int
   RYM_RETURN_IF(int64_t(srcStep) < rowBytes || int64_t(srcDstStep) < rowBytes, rymErrBadStep);
   RYM_RETURN_IF(kElem > 1 && (srcDstStep % kElem != 0 || srcStep % kElem != 0), rymErrStepNotMultiple);
   RYM_RETURN_IF(norm != rymNormInf && norm != rymNormL1, rymErrBadArgument);
+  // A region whose buffer the size query cannot report has no buffer to work in.
+  RYM_RETURN_IF(!ReconstructBufferBytes(roi.width, roi.height, ElemCode<T>()).FitsInt32(), rymErrSizeOverLimit);
   return rymOk;
 }
 
@@ -70,12 +80,10 @@ RYM_API RymResult rymiMorphReconstructGetBufferSize(RymSize32 roiSize, int dataT
                                                     int* pBufSize) {
   RYM_RETURN_IF(!pBufSize, rymErrNullPointer);
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
-  const int64_t bytes = rym::ReconstructBufferBytes(roiSize.width, roiSize.height, dataType);
-  RYM_RETURN_IF(bytes < 0, rymErrBadElemType);
+  RYM_RETURN_IF(dataType != rymElem8u && dataType != rymElem16u && dataType != rymElem32f && dataType != rymElem64f,
+                rymErrBadElemType);
   RYM_RETURN_IF(numChannels != 1, rymErrChannelCount);
-  RYM_RETURN_IF(rym::ExceedsInt32(bytes), rymErrSizeOverLimit);
-  *pBufSize = int(bytes);
-  return rymOk;
+  return rym::StoreSize32(rym::ReconstructBufferBytes(roiSize.width, roiSize.height, dataType), pBufSize);
 }
 
 }  // extern "C"

@@ -40,6 +40,7 @@ RymResult ValueFill(T* pImage, int imageStep, RymSize32 roi, RymPoint32 seed, co
                               : CheckFillArgs(kForm<T, C>, pImage, imageStep, roi, seed, pRegion, pBuffer,
                                               {pNewVal});
   if (st != rymOk) return st;
+  RYM_RETURN_IF(ExceedsInt32(FloodFillBufferBytes(roi.width, roi.height)), rymErrSizeOverLimit);
   const FillCall<T> call =
       MakeCall<T, C>(pImage, imageStep, roi, seed, pNewVal, nullptr, nullptr, CarveValueStack(pBuffer, roi));
   FillRegion region;
@@ -58,6 +59,7 @@ RymResult RangeFill(T* pImage, int imageStep, RymSize32 roi, RymPoint32 seed, co
              : CheckFillArgs(kForm<T, C>, pImage, imageStep, roi, seed, pRegion, pBuffer,
                              {pNewVal, pMinDelta, pMaxDelta});
   if (st != rymOk) return st;
+  RYM_RETURN_IF(ExceedsInt32(FloodFillBufferBytes(roi.width, roi.height)), rymErrSizeOverLimit);
   const FillCall<T> call =
       MakeCall<T, C>(pImage, imageStep, roi, seed, pNewVal, pMinDelta, pMaxDelta, CarveValueStack(pBuffer, roi));
   FillRegion region;
@@ -77,6 +79,8 @@ RymResult GradFill(T* pImage, int imageStep, RymSize32 roi, RymPoint32 seed, con
              : CheckFillArgs(kForm<T, C>, pImage, imageStep, roi, seed, pRegion, pBuffer,
                              {pNewVal, pMinDelta, pMaxDelta});
   if (st != rymOk) return st;
+  // A region whose buffer the size query cannot report has no buffer to work in.
+  RYM_RETURN_IF(ExceedsInt32(FloodFillGradBufferBytes(roi.width, roi.height)), rymErrSizeOverLimit);
   if constexpr (std::is_same_v<T, float>) {
     for (int c = 0; c < C; ++c) {
       RYM_RETURN_IF(0.0f > pMinDelta[c], rymErrOutOfRange);

@@ -39,6 +39,8 @@ RymResult LabelInPlace(T* pMarker, int markerStep, RymSize32 roi, int minLabel, 
   RYM_RETURN_IF(int64_t(markerStep) < int64_t(sizeof(T)) * roi.width, rymErrBadStep);
   RYM_RETURN_IF(sizeof(T) > 1 && markerStep % int(sizeof(T)) != 0, rymErrStepNotMultiple);
   if (const RymResult st = CheckLabels(minLabel, maxLabel, kSentinel, norm); st != rymOk) return st;
+  // A region whose buffer the size query cannot report has no buffer to work in.
+  RYM_RETURN_IF(ExceedsInt32(FloodFillBufferBytes(roi.width, roi.height)), rymErrSizeOverLimit);
   if constexpr (sizeof(T) == 1) {
     ThresholdGTVal_8u_C1R(pMarker, markerStep, pMarker, markerStep, roi, 0, kSentinel);
   } else {
@@ -58,6 +60,8 @@ RymResult Label8u32s(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstSte
   RYM_RETURN_IF(srcStep < roi.width || dstStep / 4 < roi.width, rymErrBadStep);
   RYM_RETURN_IF(dstStep % 4 != 0, rymErrStepNotMultiple);
   if (const RymResult st = CheckLabels(minLabel, maxLabel, kSentinel, norm); st != rymOk) return st;
+  // A region whose buffer the size query cannot report has no buffer to work in.
+  RYM_RETURN_IF(ExceedsInt32(FloodFillBufferBytes(roi.width, roi.height)), rymErrSizeOverLimit);
   // Destination rows are marked on first use (by the scan or by a fill reaching them), so
   // each is read again while still in cache; every row is marked before it is read.
   struct Marker : RowPrep {

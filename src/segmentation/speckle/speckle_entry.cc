@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "common/size_math.h"
 #include "common/status.h"
 #include "core/memory.h"
 #include "rymcv.h"
@@ -12,7 +13,7 @@
 namespace rym {
 namespace {
 
-int64_t SpeckleBufferBytes(int64_t w, int64_t h) { return 13 * w * h + 64; }
+CheckedSize SpeckleBufferBytes(int64_t w, int64_t h) { return CheckedSize(w) * h * 13 + 64; }
 
 // a and b are 4-adjacent pixels of one region.
 template <typename T>
@@ -90,6 +91,8 @@ RymResult MarkSpecklesEntry(T* pImage, int imageStep, RymSize32 roi, T speckleVa
   RYM_RETURN_IF(norm != rymNormL1, rymErrBadNorm);
   RYM_RETURN_IF(int64_t(imageStep) < int64_t(sizeof(T)) * roi.width, rymErrBadStep);
   RYM_RETURN_IF(imageStep % int(sizeof(T)) != 0, rymErrStepNotMultiple);
+  // A region whose buffer the size query cannot report has no buffer to work in.
+  RYM_RETURN_IF(!SpeckleBufferBytes(roi.width, roi.height).FitsInt32(), rymErrSizeOverLimit);
   MarkSpeckles<T>(pImage, imageStep, roi, speckleVal, maxSpeckleSize, maxPixDiff, pBuffer);
   return rymOk;
 }
@@ -107,10 +110,7 @@ RYM_API RymResult rymiMarkSpecklesGetBufferSize(RymSize32 roiSize, RymElemType d
                     dataType != rymElem32f,
                 rymErrBadElemType);
   RYM_RETURN_IF(numChannels != 1, rymErrChannelCount);
-  const int64_t n = rym::SpeckleBufferBytes(roiSize.width, roiSize.height);
-  RYM_RETURN_IF(rym::ExceedsInt32(n), rymErrSizeOverLimit);
-  *pBufferSize = int(n);
-  return rymOk;
+  return rym::StoreSize32(rym::SpeckleBufferBytes(roiSize.width, roiSize.height), pBufferSize);
 }
 
 #define RYM_SPECKLE_EXPORT(tag, T)                                                                       \

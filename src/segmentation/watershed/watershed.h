@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "common/size_math.h"
 #include "rymcv.h"
 
 namespace rym {
@@ -72,9 +73,9 @@ class QueuePool {
   uint32_t used_ = 0;
 };
 
-// ---- Size formulas (64-bit; the queries refuse what does not fit int32) ----
-int64_t WatershedBufferBytes(int64_t w, int64_t h, int markerBytes);
-int64_t WatershedFloatBufferBytes(int64_t w, int64_t h);
+// ---- Size formulas (checked; the queries and operations refuse what does not fit int32) ----
+CheckedSize WatershedBufferBytes(int64_t w, int64_t h, int markerBytes);
+CheckedSize WatershedFloatBufferBytes(int64_t w, int64_t h);
 
 // ---- Queue mode ----
 RymResult SegmentWatershedQueue_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,

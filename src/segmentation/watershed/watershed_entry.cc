@@ -2,26 +2,29 @@
 // points, each checking its arguments in the documented order before anything is written.
 #include "common/align.h"
 #include "common/checks.h"
+#include "common/size_pick.h"
 #include "common/status.h"
 #include "segmentation/watershed/watershed.h"
 
 namespace rym {
 
-int64_t WatershedBufferBytes(int64_t w, int64_t h, int markerBytes) {
-  const int64_t queue = 16 * w * h + markerBytes * (w + 2) * (h + 2) + 48;
-  const int64_t p = RoundUpTo(markerBytes * w, 32);
-  const int64_t distance = h + 6 * h * p + 2 * p + 66;
-  return queue > distance ? queue : distance;
+CheckedSize WatershedBufferBytes(int64_t w, int64_t h, int markerBytes) {
+  const CheckedSize queue = CheckedSize(w) * h * 16 + (CheckedSize(w) + 2) * (CheckedSize(h) + 2) * markerBytes + 48;
+  const CheckedSize p = (CheckedSize(w) * markerBytes).AlignedUp(32);
+  const CheckedSize distance = CheckedSize(h) + p * h * 6 + p * 2 + 66;
+  return LargerSize(queue, distance);
 }
 
-int64_t WatershedFloatBufferBytes(int64_t w, int64_t h) { return h + 9 * h * RoundUpTo(w, 4) + 66; }
+CheckedSize WatershedFloatBufferBytes(int64_t w, int64_t h) {
+  return CheckedSize(h) + CheckedSize(w).AlignedUp(4) * h * 9 + 66;
+}
 
 namespace {
 
-RymResult QueryBufferSize(RymSize32 roi, int* pBufferSize, int64_t (*bytes)(int64_t, int64_t)) {
+RymResult QueryBufferSize(RymSize32 roi, int* pBufferSize, CheckedSize (*bytes)(int64_t, int64_t)) {
   RYM_RETURN_IF(!pBufferSize, rymErrNullPointer);
   RYM_RETURN_IF(roi.width < 1 || roi.height < 1, rymErrBadSize);
-  return StoreQueriedSize(bytes(roi.width, roi.height), pBufferSize);
+  return StoreSize32(bytes(roi.width, roi.height), pBufferSize);
 }
 
 // The image checks of the 8u-source entry points; 16u markers also need an even step.
@@ -43,6 +46,7 @@ RymResult SegmentWatershed8u(const uint8_t* pSrc, int srcStep, L* pMarker, int m
   // Queue mode wins when both mode bits are set.
   if (flag & rymSegmentQueue) {
     RYM_RETURN_IF(norm != rymNormInf && norm != rymNormL1, rymErrBadArgument);
+    RYM_RETURN_IF_ERROR(RefuseBeyondInt32(WatershedBufferBytes(roi.width, roi.height, int(sizeof(L)))));
     if constexpr (sizeof(L) == 1) {
       return SegmentWatershedQueue_8u_C1IR(pSrc, srcStep, pMarker, markerStep, roi, norm, flag, pBuffer);
     } else {
@@ -51,6 +55,7 @@ RymResult SegmentWatershed8u(const uint8_t* pSrc, int srcStep, L* pMarker, int m
   }
   RYM_RETURN_IF(!(flag & rymSegmentDistance), rymErrBadArgument);
   RYM_RETURN_IF(norm < rymNormInf || norm > rymNormFastMarching, rymErrBadArgument);
+  RYM_RETURN_IF_ERROR(RefuseBeyondInt32(WatershedBufferBytes(roi.width, roi.height, int(sizeof(L)))));
   RunWatershedDistance<L>(pSrc, srcStep, pMarker, markerStep, roi, norm, flag, pBuffer);
   return rymOk;
 }
@@ -66,12 +71,13 @@ RymResult SegmentWatershed32f(const float* pSrc, int srcStep, uint16_t* pMarker,
   RYM_RETURN_IF(flag & rymSegmentQueue, rymErrBadMode);
   RYM_RETURN_IF(!(flag & rymSegmentDistance), rymErrBadArgument);
   RYM_RETURN_IF(norm < rymNormInf || norm > rymNormFastMarching, rymErrBadArgument);
+  RYM_RETURN_IF_ERROR(RefuseBeyondInt32(WatershedFloatBufferBytes(roi.width, roi.height)));
   RunWatershedFloat(pSrc, srcStep, pMarker, markerStep, roi, norm, flag, pBuffer);
   return rymOk;
 }
 
-int64_t Bytes8u(int64_t w, int64_t h) { return WatershedBufferBytes(w, h, 1); }
-int64_t Bytes8u16u(int64_t w, int64_t h) { return WatershedBufferBytes(w, h, 2); }
+CheckedSize Bytes8u(int64_t w, int64_t h) { return WatershedBufferBytes(w, h, 1); }
+CheckedSize Bytes8u16u(int64_t w, int64_t h) { return WatershedBufferBytes(w, h, 2); }
 
 }  // namespace
 }  // namespace rym

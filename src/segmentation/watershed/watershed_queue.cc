@@ -279,7 +279,7 @@ template <typename L>
 RymResult SegmentWatershedQueue(const uint8_t* pSrc, int srcStep, L* pMarker, int markerStep, RymSize32 roi,
                                 int norm, int flag, uint8_t* pBuffer) {
   const int64_t w = roi.width, h = roi.height, n = (w + 2) * (h + 2);
-  const int64_t room = WatershedBufferBytes(w, h, int(sizeof(L)));
+  const int64_t room = WatershedBufferBytes(w, h, int(sizeof(L))).value();
   // The reported size always covers the planes (4 + 1 + sizeof(L) bytes per bordered pixel
   // and the alignment).
   if (CompactLayout<L>::Bytes(n) + ChunkedQueue<CompactLayout<L>>::Bytes(w * h) <= room) {

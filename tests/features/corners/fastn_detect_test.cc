@@ -384,4 +384,30 @@ TEST(FastNDetect, Atan2Lanes) {
   }
 }
 
+// A block copied to another remainder modulo 8 is read through byte 0 and memcpy, so it works
+// exactly as where Init wrote it: same corners, scores and orientation bins.
+TEST(FastNMovedSpec, CopyToAnyAddressGivesTheSameResult) {
+  const Image img = TestImage(40, 30, 77);
+  Params p{};
+  p.radius = 3, p.arc = 9, p.bins = 16, p.mode = rymFastNSegmentTest | rymFastNScore | rymFastNOrientation;
+  const std::vector<uint8_t> inPlace = MakeSpec(img.W, img.H, p, 12.0f);
+  const Outcome want = Detect(img, inPlace, RymPoint32{0, 0}, RymSize32{img.W, img.H}, img.W, img.H, true);
+  ASSERT_EQ(want.status, rymOk);
+  ASSERT_GT(want.count, 0);
+  for (size_t shift = 1; shift < 8; ++shift) {
+    std::vector<uint8_t> original(inPlace.size() + 8);
+    ASSERT_EQ(rymiFastNInit(RymSize32{img.W, img.H}, p.radius, p.arc, p.bins, p.mode, 12.0f, rymElem8u, 1,
+                            original.data() + shift),
+              rymOk);
+    const std::vector<uint8_t> moved(original.begin() + std::ptrdiff_t(shift),
+                                     original.begin() + std::ptrdiff_t(shift + inPlace.size()));
+    const Outcome got = Detect(img, moved, RymPoint32{0, 0}, RymSize32{img.W, img.H}, img.W, img.H, true);
+    EXPECT_EQ(got.status, rymOk) << shift;
+    EXPECT_EQ(got.count, want.count) << shift;
+    EXPECT_EQ(got.corner, want.corner) << shift;
+    EXPECT_EQ(got.score, want.score) << shift;
+    EXPECT_TRUE(got.guards) << shift;
+  }
+}
+
 }  // namespace

@@ -198,4 +198,24 @@ TEST(GaussianInit, WritesStayInsideTheReportedSizeAtAnyAddress) {
   }
 }
 
+// Kernel sizes whose spec or buffer the size query cannot report: Init refuses them with the
+// query's status before it writes the scratch area or the block.
+TEST(GaussianInitLimits, KernelsTheQueryRefusesAreRefused) {
+  for (const int k : {INT32_MAX, (1 << 28) + 1}) {
+    int specSize = 0, bufferSize = 0;
+    EXPECT_EQ(rymiFilterGaussianGetBufferSize(kRoi, k, rymElem32f, 1, &specSize, &bufferSize), rymErrSizeOverLimit)
+        << k;
+    rymtest::GuardedBuffer block(4096), scratch(4096);
+    std::memset(block.data(), rymtest::kGuardByte, block.size());
+    std::memset(scratch.data(), rymtest::kGuardByte, scratch.size());
+    EXPECT_EQ(rymiFilterGaussianInit(kRoi, k, 1.0f, rymBorderReplicate, rymElem32f, 1,
+                                     reinterpret_cast<RymFilterGaussianSpec*>(block.data()), scratch.data()),
+              rymErrSizeOverLimit)
+        << k;
+    for (size_t i = 0; i < block.size(); ++i) ASSERT_EQ(block.data()[i], rymtest::kGuardByte) << k;
+    for (size_t i = 0; i < scratch.size(); ++i) ASSERT_EQ(scratch.data()[i], rymtest::kGuardByte) << k;
+    EXPECT_TRUE(block.GuardsIntact() && scratch.GuardsIntact());
+  }
+}
+
 }  // namespace
