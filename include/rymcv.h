@@ -1914,7 +1914,9 @@ RYM_API RymResult rymiMorphGradientBorder_32f_C4R(const float* pSrc, int srcStep
  * checks the size and the steps before the offsets), rymErrBadStep (a step below
  * (W + 7) >> 3), rymErrBadBorder, rymErrBadSize (closing: a region wider or taller than the
  * one given to Init), rymErrInPlace (top-hat, black-hat, gradient: the same first byte),
- * rymErrBadSpec, then the passes' statuses. */
+ * rymErrBadSpec, rymErrSizeOverLimit (a region whose sizes rymiMorphAdvGetSize_1u_C1R cannot
+ * report), then the passes' statuses. Steps, sizes, moved blocks: see the header's general
+ * part. */
 RYM_API RymResult rymiMorphOpenBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset,
                                              uint8_t* pDst, int dstStep, int dstBitOffset,
                                              RymSize32 roiSize, int borderType, uint8_t borderValue,
@@ -1939,19 +1941,6 @@ RYM_API RymResult rymiMorphGradientBorder_1u_C1R(const uint8_t* pSrc, int srcSte
                                                  RymSize32 roiSize, int borderType,
                                                  uint8_t borderValue, const RymMorphAdvSpec* pSpec,
                                                  uint8_t* pBuffer);
- * rymErrBadSpec, rymErrSizeOverLimit (a region whose sizes rymiMorphAdvGetSize_1u_C1R cannot
- * report), then the passes' statuses. Steps, sizes, moved blocks: see the header's general
- * part. */
-#define RYM_MORPH_ADV_BIT_DECL(Op) \
-  RYM_API RymResult rymiMorph##Op##Border_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset, \
-      uint8_t* pDst, int dstStep, int dstBitOffset, RymSize32 roiSize, int borderType, \
-      uint8_t borderValue, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer);
-RYM_MORPH_ADV_BIT_DECL(Open)
-RYM_MORPH_ADV_BIT_DECL(Close)
-RYM_MORPH_ADV_BIT_DECL(Tophat)
-RYM_MORPH_ADV_BIT_DECL(Blackhat)
-RYM_MORPH_ADV_BIT_DECL(Gradient)
-#undef RYM_MORPH_ADV_BIT_DECL
 
 /* Spec of the forms with 64-bit sizes: this 64-byte header, two RymDilateErodeSpec (the mask
  * and the turned mask, both built for the Init region widened by the mask: W + Wodd - 1,
