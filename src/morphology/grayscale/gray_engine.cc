@@ -75,10 +75,9 @@ void GrayMorph(const P* src, int64_t srcStep, P* dst, int64_t dstStep, int32_t w
           // Columns x + off below 0 read pixel 0, above width - 1 read pixel width - 1.
           const int64_t lo = Clamp(-off, x0, x1), hi = Clamp(width - off, lo, x1);
           const Acc left = Ar::Sum(row[0], b), right = Ar::Sum(row[width - 1], b);
-          Acc* a = acc - x0;
-          for (int64_t x = x0; x < lo; ++x) a[x] = Pick<kDilate>(a[x], left);
-          for (int64_t x = lo; x < hi; ++x) a[x] = Pick<kDilate>(a[x], Ar::Sum(row[x + off], b));
-          for (int64_t x = hi; x < x1; ++x) a[x] = Pick<kDilate>(a[x], right);
+          for (int64_t x = x0; x < lo; ++x) acc[x - x0] = Pick<kDilate>(acc[x - x0], left);
+          for (int64_t x = lo; x < hi; ++x) acc[x - x0] = Pick<kDilate>(acc[x - x0], Ar::Sum(row[x + off], b));
+          for (int64_t x = hi; x < x1; ++x) acc[x - x0] = Pick<kDilate>(acc[x - x0], right);
         }
       }
       for (int64_t x = x0; x < x1; ++x) out[x] = Ar::Store(acc[x - x0]);

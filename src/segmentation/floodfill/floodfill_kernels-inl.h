@@ -176,7 +176,8 @@ size_t GradGrowT(const T* q, const T* p, uint8_t* map, size_t n, size_t nPop, T 
   }
   for (; i < n; ++i) {
     if (map[i] != 0) return i;
-    const bool ok = GradPassScalar(q[i], q[i - 1], minDelta, maxDelta) ||
+    // The left neighbour of column 0 is the caller's pixel before q: a signed offset.
+    const bool ok = GradPassScalar(q[i], q[ptrdiff_t(i) - 1], minDelta, maxDelta) ||
                     (i < nPop && GradPassScalar(q[i], p[i], minDelta, maxDelta));
     if (!ok) return i;
     map[i] = 1;

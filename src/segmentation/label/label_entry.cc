@@ -1,6 +1,7 @@
 // Exports of marker labelling: checks in their documented order, the marking of the non-zero
 // pixels with the sentinel, then the labelling scan.
 #include <cstdint>
+#include <cstring>
 
 #include "common/status.h"
 #include "core/arith.h"
@@ -22,16 +23,25 @@ RymResult LabelBufferSize(RymSize32 roi, int* pBufferSize) {
 
 // The label checks: minLabel at least 1, maxLabel below the sentinel, minLabel <= maxLabel;
 // then the norm.
-RymResult CheckLabels(int minLabel, int maxLabel, int64_t sentinel, RymNormCode norm) {
+RymResult CheckLabels(int minLabel, int maxLabel, int64_t sentinel, int norm) {
   RYM_RETURN_IF(minLabel < 1 || int64_t(maxLabel) >= sentinel || minLabel > maxLabel, rymErrBadArgument);
   RYM_RETURN_IF(norm != rymNormInf && norm != rymNormL1, rymErrBadArgument);
   return rymOk;
 }
 
+// The norm's bits as the caller passed them: a value outside the enumeration is an argument
+// error, and loading it as the enumeration type would be undefined.
+static_assert(sizeof(RymNormCode) == sizeof(int), "the norm code is passed as an int");
+int NormBits(const RymNormCode& norm) {
+  int v = 0;
+  std::memcpy(&v, &norm, sizeof v);
+  return v;
+}
+
 void WriteCount(int* pNumber, int64_t count) { *pNumber = count > INT32_MAX ? INT32_MAX : int(count); }
 
 template <typename T>
-RymResult LabelInPlace(T* pMarker, int markerStep, RymSize32 roi, int minLabel, int maxLabel, RymNormCode norm,
+RymResult LabelInPlace(T* pMarker, int markerStep, RymSize32 roi, int minLabel, int maxLabel, int norm,
                        int* pNumber, uint8_t* pBuffer) {
   constexpr T kSentinel = T(~T(0));
   RYM_RETURN_IF(!pMarker || !pBuffer || !pNumber, rymErrNullPointer);
@@ -53,7 +63,7 @@ RymResult LabelInPlace(T* pMarker, int markerStep, RymSize32 roi, int minLabel, 
 }
 
 RymResult Label8u32s(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstStep, RymSize32 roi, int minLabel,
-                     int maxLabel, RymNormCode norm, int* pNumber, uint8_t* pBuffer) {
+                     int maxLabel, int norm, int* pNumber, uint8_t* pBuffer) {
   constexpr int32_t kSentinel = INT32_MAX;
   RYM_RETURN_IF(!pSrc || !pDst || !pBuffer || !pNumber, rymErrNullPointer);
   RYM_RETURN_IF(roi.width < 1 || roi.height < 1, rymErrBadSize);
@@ -117,16 +127,17 @@ RYM_API RymResult rymiLabelMarkersGetBufferSize_8u32s_C1R(RymSize32 roiSize, int
 }
 RYM_API RymResult rymiLabelMarkers_8u_C1IR(uint8_t* pMarker, int markerStep, RymSize32 roiSize, int minLabel,
                                            int maxLabel, RymNormCode norm, int* pNumber, uint8_t* pBuffer) {
-  return rym::LabelInPlace(pMarker, markerStep, roiSize, minLabel, maxLabel, norm, pNumber, pBuffer);
+  return rym::LabelInPlace(pMarker, markerStep, roiSize, minLabel, maxLabel, rym::NormBits(norm), pNumber, pBuffer);
 }
 RYM_API RymResult rymiLabelMarkers_16u_C1IR(uint16_t* pMarker, int markerStep, RymSize32 roiSize, int minLabel,
                                             int maxLabel, RymNormCode norm, int* pNumber, uint8_t* pBuffer) {
-  return rym::LabelInPlace(pMarker, markerStep, roiSize, minLabel, maxLabel, norm, pNumber, pBuffer);
+  return rym::LabelInPlace(pMarker, markerStep, roiSize, minLabel, maxLabel, rym::NormBits(norm), pNumber, pBuffer);
 }
 RYM_API RymResult rymiLabelMarkers_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstStep,
                                              RymSize32 roiSize, int minLabel, int maxLabel, RymNormCode norm,
                                              int* pNumber, uint8_t* pBuffer) {
-  return rym::Label8u32s(pSrc, srcStep, pDst, dstStep, roiSize, minLabel, maxLabel, norm, pNumber, pBuffer);
+  return rym::Label8u32s(pSrc, srcStep, pDst, dstStep, roiSize, minLabel, maxLabel, rym::NormBits(norm), pNumber,
+                         pBuffer);
 }
 
 }  // extern "C"
