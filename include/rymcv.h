@@ -206,6 +206,16 @@ typedef enum RymMagnitudeNorm {
   rymMagnitudeL1 = 2,
   rymMagnitudeL2 = 4
 } RymMagnitudeNorm;
+/* Beware: rymMagnitudeL1 (2) equals rymNormL2, and rymNormL1 (1) is no magnitude norm. The
+ * gradient-magnitude parameters (Canny) take RymMagnitudeNorm values only. */
+
+/* The gradient filter of Canny with border, Harris, line suppression and the eigen analysis
+ * (filterKind). Canny with border takes Sobel and Scharr. */
+typedef enum RymGradFilterKind {
+  rymGradFilterSobel = 2,   /* Sobel gradient, mask rymMask3x3 or rymMask5x5 */
+  rymGradFilterScharr = 5,  /* Scharr gradient, rymMask3x3 */
+  rymGradFilterCentral = 8  /* central differences p(x+1) - p(x-1), p(y-1) - p(y+1), rymMask3x3 */
+} RymGradFilterKind;
 
 /* ---- Core services: the version record --------------------------------------------------- */
 
@@ -1020,6 +1030,10 @@ RYM_API RymResult rymiFloodFillGetSize_Grad(RymSize32 roiSize, int* pBufferSize)
  * region whose buffer the matching query cannot report), then the family's own check below,
  * then rymOk. Steps, sizes: see the header's general part.
  *
+ * The region record: a fill that returns rymOk without filling (a value fill whose seed
+ * already holds the new value) leaves *pRegion as it was, so a caller that reads it after
+ * every call initialises it first (area 0 marks "nothing filled").
+ *
  * Value fills: every pixel connected to the seed that equals the seed pixel's value in every
  * channel becomes the new value. 32f compares with ordered equality (NaN equals nothing,
  * +0 equals -0). When the seed pixel already holds the new value the fill returns rymOk at
@@ -1270,7 +1284,8 @@ typedef struct RymPointPolar {
  * an 8u map: 255 at edge pixels, 0 elsewhere in the region (nothing outside it is written).
  * Magnitude m = |dx| + |dy| (16s: exact integer, saturating at 65535 in the columns below
  * 8 * floor(W / 8); 32f: one f32 addition); with rymMagnitudeL2 in the _L form dx^2 + dy^2 as
- * an exact integer (-32768 counted as -32767, no square root: pass squared thresholds).
+ * an exact integer (-32768 counted as -32767, no square root: the thresholds compare with
+ * squared magnitudes, so pass the squares of the L2 thresholds you mean).
  * 16s keeps m > lowThresh, 32f keeps m >= lowThresh. A kept pixel is a candidate when it beats
  * its neighbours along its sector (b = |dy|, a = |dx|, f32 products): b > 2.4142137a vertical
  * (m > above, m >= below); b < 0.41421357a horizontal (m > left, m >= right); otherwise
@@ -1321,6 +1336,12 @@ RYM_API RymResult rymiCannyGetSize_L(const RymSize64* pRoiSize, int64_t* pBuffer
  * 5x5); on the other sides rymBorderReplicate repeats the edge pixel and rymBorderConstant
  * takes borderValue; rymBorderAllInMemory reads every side. pSrc may equal pDst. pBuffer:
  * the bytes rymiCannyBorderGetSize reports, any alignment.
+ * Thresholds are on the scale of that magnitude, which grows with the mask: |dx| and |dy|
+ * reach 1020 (Sobel 3x3: weights 1 2 1 across, -1 0 1 along), 12240 (Sobel 5x5: 1 4 6 4 1
+ * and -1 -2 0 2 1) and 4080 (Scharr: 3 10 3 and -1 0 1) on 8u data; the L1 magnitude twice
+ * that, L2 up to sqrt(2) times. Values: filterKind rymGradFilterSobel (2) or
+ * rymGradFilterScharr (5); mask rymMask3x3 (33) or rymMask5x5 (55); norm rymMagnitudeL1 (2)
+ * or rymMagnitudeL2 (4), not the RymNormCode values.
  * Returns, checked in this order, with nothing written on an error:
  *   rymErrBadMaskSize  filterKind 5 with rymMask5x5; then a mask other than 33 and 55;
  *   rymErrNullPointer  pSrc, pDst or pBuffer is null;
@@ -1338,8 +1359,9 @@ RYM_API RymResult rymiCannyBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8
 
 /* Work-buffer bytes of rymiCannyBorder_8u_C1R, k = 3 or 5 by mask, A = (W+k-1)(H+k-1):
  * align32(16(W+k-1)) + align32(A) + align32(4A) + (align32(A) when W or H is below k) + 64, or
- * more for images of three rows or fewer when their road needs it. filterKind and dataType
- * are not examined.
+ * more for images of three rows or fewer when their road needs it. The size depends on the
+ * region and the mask only: pass the filterKind of the call (rymGradFilterSobel or
+ * rymGradFilterScharr) and rymElem8u as dataType; neither is examined.
  * Returns, checked in this order, with the size written only on success:
  *   rymErrNullPointer   pBufferSize is null;
  *   rymErrBadSize       W or H below 1;
@@ -2483,12 +2505,7 @@ RYM_API RymResult rymiFindPeaks3x3GetBufferSize_32s_C1R(int roiWidth, int* pBuff
 /* (end of corner and feature detection declarations) */
 
 /* ---- Harris corner response and line suppression ----
- * Gradient filter of both operations. */
-typedef enum RymGradFilterKind {
-  rymGradFilterSobel = 2,   /* Sobel gradient, mask rymMask3x3 or rymMask5x5 */
-  rymGradFilterScharr = 5,  /* Scharr gradient, rymMask3x3 */
-  rymGradFilterCentral = 8  /* central differences p(x+1) - p(x-1), p(y-1) - p(y+1), rymMask3x3 */
-} RymGradFilterKind;
+ * Gradient filter of both operations: a RymGradFilterKind (with the Codes above). */
 
 /* Work-buffer bytes of rymiHarrisCorner_8u32f_C1R (dataType rymElem8u) or
  * rymiHarrisCorner_32f_C1R (rymElem32f) for a region, mask and window, covering every filter
