@@ -2281,6 +2281,53 @@ RYM_API RymResult rymiMinMaxIndx_32f_C3CR(const float* pSrc, int srcStep, RymSiz
 RYM_API RymResult rymiMinMaxIndx_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
                                          RymSize32 roiSize, int coi, float* pMinVal, float* pMaxVal,
                                          RymPoint32* pMinIndex, RymPoint32* pMaxIndex);
+
+/* rymiNorm_{Inf,L1,L2}_*: a norm of the selected pixels into *pNorm: Inf the largest
+ * absolute value, L1 the sum of the absolute values, L2 the root of the sum of squares (0.0
+ * when the mask selects none). 8u and 16u norms are exact for any size. 32f: absolute values
+ * by clearing the sign bit; squares fused into their single-precision partial sum; partial
+ * maxima kept by m = (m > t) ? m : t, so a NaN term replaces the running maximum and is
+ * replaced by the next term it meets. Returns, checked in this order: rymErrNullPointer
+ * (pSrc, pMask or pNorm null); rymErrBadSize; rymErrBadStep (srcStep below the row's bytes);
+ * then 8u: rymErrBadStep (maskStep below the width); 16u, 32f: rymErrStepNotMultiple
+ * (srcStep not a multiple of the element size), then rymErrBadStep (maskStep); (C3CMR)
+ * rymErrChannelOfInterest (coi outside 1..3); rymOk. */
+RYM_API RymResult rymiNorm_Inf_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNorm_Inf_8u_C3CMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNorm_Inf_16u_C1MR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNorm_Inf_16u_C3CMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNorm_Inf_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNorm_Inf_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNorm_L1_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNorm_L1_8u_C3CMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNorm_L1_16u_C1MR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNorm_L1_16u_C3CMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNorm_L1_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNorm_L1_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNorm_L2_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNorm_L2_8u_C3CMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNorm_L2_16u_C1MR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNorm_L2_16u_C3CMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNorm_L2_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNorm_L2_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       RymSize32 roiSize, int coi, double* pNorm);
 /* (end of image statistics declarations) */
 
 #ifdef __cplusplus

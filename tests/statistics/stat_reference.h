@@ -167,4 +167,109 @@ MinMaxRef ScanMinMax(const StatImage<T>& im) {
   return r;
 }
 
+// ---- Norms of an image ----------------------------------------------------------------------
+
+inline float ClearSign(float v) {
+  uint32_t u;
+  std::memcpy(&u, &v, 4);
+  u &= 0x7FFFFFFFu;
+  std::memcpy(&v, &u, 4);
+  return v;
+}
+inline float RuleMax(float p, float q) { return p > q ? p : q; }
+
+// L1 (l2 false) or L2 of a 32f image in the groupings S1 / S2 (one channel) or S3 (three),
+// written from their definitions with one scalar per lane.
+inline double GroupedNorm32f(const StatImage<float>& im, bool l2) {
+  static const int kP[8] = {0, 3, 6, 1, 4, 7, 2, 5};
+  double D8[8] = {}, D4[4] = {}, Ds = 0;
+  for (int y = 0; y < im.height; ++y) {
+    const int w = im.width, b32 = w / 32 * 32, b16 = w / 16 * 16, b8 = w / 8 * 8, b4 = w / 4 * 4;
+    auto add = [&](float& acc, int x) {
+      if (!im.selected(x, y)) return;
+      const float v = im.at(x, y);
+      acc = l2 ? std::fma(v, v, acc) : acc + ClearSign(v);
+    };
+    float s = 0, C[8] = {};
+    if (im.channels == 1) {
+      float A[16] = {}, B[16] = {}, F[16], C1[8] = {}, C2[8] = {};
+      for (int b = 0; b < b32; b += 32)
+        for (int k = 0; k < 16; ++k) add(A[k], b + k), add(B[k], b + 16 + k);
+      if (!l2) {
+        for (int k = 0; k < 16; ++k) F[k] = A[k] + B[k];
+        if (b16 > b32)
+          for (int k = 0; k < 16; ++k) add(F[k], b32 + k);
+        if (b8 > b16)
+          for (int k = 0; k < 8; ++k) add(C[k], b16 + k);
+        if (b4 > b8)
+          for (int k = 0; k < 4; ++k) add(C[k], b8 + k);
+        for (int x = b4; x < w; ++x) add(s, x);
+      } else {
+        if (b16 > b32)
+          for (int k = 0; k < 8; ++k) add(C1[k], b32 + k), add(C2[k], b32 + 8 + k);
+        if (b8 > b16)
+          for (int k = 0; k < 8; ++k) add(C1[k], b16 + k);
+        for (int x = b8; x < w; ++x) add(s, x);
+        for (int k = 0; k < 16; ++k) F[k] = B[k] + A[k];
+        for (int k = 0; k < 8; ++k) C[k] = C2[k] + C1[k];
+      }
+      for (int i = 0; i < 8; ++i) D8[i] = (D8[i] + double(F[8 + i])) + double(F[i]);
+    } else {
+      float A[16] = {};
+      for (int b = 0; b < b16; b += 16)
+        for (int k = 0; k < 16; ++k) add(A[k], b + k);
+      for (int k = 0; k < 8; ++k) C[k] = A[k] + A[8 + k];
+      if (b8 > b16)
+        for (int i = 0; i < 8; ++i) add(C[i], b16 + kP[i]);
+      for (int x = b8; x < w; ++x) add(s, x);
+    }
+    for (int i = 0; i < 4; ++i) D4[i] = (D4[i] + double(C[4 + i])) + double(C[i]);
+    Ds += double(s);
+  }
+  if (im.channels == 3) return ((D4[0] + D4[2]) + (D4[1] + D4[3])) + Ds;
+  double T[4];
+  for (int i = 0; i < 4; ++i) T[i] = (D8[i] + D4[i]) + D8[4 + i];
+  return ((T[0] + T[2]) + (T[1] + T[3])) + Ds;
+}
+
+// The Inf norm of a 32f image in grouping M1 (one channel) or M3 (three).
+inline double GroupedInf32f(const StatImage<float>& im) {
+  static const int kP[8] = {0, 3, 6, 1, 4, 7, 2, 5};
+  float A[16] = {}, B[16] = {}, C[8] = {}, s = 0;
+  for (int y = 0; y < im.height; ++y) {
+    const int w = im.width, b32 = w / 32 * 32, b16 = w / 16 * 16, b8 = w / 8 * 8, b4 = w / 4 * 4;
+    auto t = [&](int x) { return ClearSign(im.at(x, y)); };
+    auto upd = [&](float& m, int x) {
+      if (im.selected(x, y)) m = RuleMax(m, t(x));
+    };
+    auto u = [&](int x) { return im.selected(x, y) ? t(x) : 0.0f; };
+    int tail;
+    if (im.channels == 1) {
+      for (int b = 0; b < b32; b += 32)
+        for (int k = 0; k < 16; ++k) upd(A[k], b + k), upd(B[k], b + 16 + k);
+      for (int k = 0; k < 16; ++k) A[k] = RuleMax(A[k], B[k]);
+      if (b16 > b32)
+        for (int k = 0; k < 16; ++k) upd(A[k], b32 + k);
+      if (b8 > b16)
+        for (int k = 0; k < 8; ++k) C[k] = RuleMax(C[k], u(b16 + k));
+      if (b4 > b8) {
+        for (int k = 0; k < 4; ++k) C[k] = RuleMax(C[k], u(b8 + k));
+        for (int k = 4; k < 8; ++k) C[k] = RuleMax(C[k], 0.0f);
+      }
+      tail = b4;
+    } else {
+      for (int b = 0; b < b16; b += 16)
+        for (int k = 0; k < 16; ++k) upd(A[k], b + k);
+      if (b8 > b16)
+        for (int i = 0; i < 8; ++i) C[i] = RuleMax(C[i], u(b16 + kP[i]));
+      tail = b8;
+    }
+    for (int x = tail; x < w; ++x) upd(s, x);
+  }
+  for (int k = 0; k < 8; ++k) C[k] = RuleMax(RuleMax(C[k], A[k]), A[8 + k]);
+  float d[4];
+  for (int i = 0; i < 4; ++i) d[i] = RuleMax(C[i], C[4 + i]);
+  return double(RuleMax(RuleMax(RuleMax(d[0], d[2]), RuleMax(d[1], d[3])), s));
+}
+
 }  // namespace rymtest
