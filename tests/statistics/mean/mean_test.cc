@@ -20,7 +20,6 @@ namespace {
 
 constexpr StatLayout kAllLayouts[] = {StatLayout::kC1R, StatLayout::kC1MR, StatLayout::kC3CR,
                                       StatLayout::kC3CMR};
-constexpr StatLayout kMaskedLayouts[] = {StatLayout::kC1MR, StatLayout::kC3CMR};
 
 uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 
