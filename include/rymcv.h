@@ -2817,6 +2817,162 @@ RYM_API RymResult rymiPyramidLayerDown_32f_C3R(const float* pSrc, int srcStep, R
                                                float* pDst, int dstStep, RymSize32 dstRoi,
                                                const RymPyramidLayerDownSpec* pSpec);
 /* (end of pyramid declarations) */
+/* ---- Image statistics: mean, mean and standard deviation, minimum and maximum ----------- */
+
+/* Statistics of one image region. Layouts: C1R (every pixel of a one-channel region), C1MR
+ * (the pixels whose 8u mask byte is nonzero; the mask has the region's size and its own
+ * step), C3CR (every pixel of a three-channel region, through the channel of interest coi,
+ * 1..3: element 3x + coi - 1 of the row) and C3CMR (both). A pixel whose mask byte is zero
+ * takes no part, whatever its value (a NaN there reaches no result). Rows start y * step bytes
+ * after the pointer; steps are in bytes. The images are only read; results are written only
+ * on rymOk or a warning, never on an error. Sums of 8u and 16u images are exact for any size;
+ * 32f images are summed in single precision within a row, in a fixed grouping that is part of
+ * the result (the same bits on every processor), and in double precision across rows.
+ *
+ * rymiMean_*: the mean of the selected pixels into *pMean (0.0 when the mask selects none).
+ * Returns, checked in this order: rymErrNullPointer (pSrc, pMask or pMean null);
+ * rymErrBadSize (width or height below 1); then by type: 8u: rymErrBadStep (srcStep below
+ * the row's bytes, maskStep below the width); 16u: rymErrBadStep (srcStep),
+ * rymErrStepNotMultiple (srcStep odd), rymErrBadStep (maskStep); 32f: rymErrBadStep (srcStep
+ * or maskStep), rymErrStepNotMultiple (srcStep not a multiple of 4); then (C3CMR)
+ * rymErrChannelOfInterest (coi outside 1..3); rymOk. */
+RYM_API RymResult rymiMean_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                  RymSize32 roiSize, double* pMean);
+RYM_API RymResult rymiMean_16u_C1MR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                  RymSize32 roiSize, double* pMean);
+RYM_API RymResult rymiMean_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                  RymSize32 roiSize, double* pMean);
+RYM_API RymResult rymiMean_8u_C3CMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                   RymSize32 roiSize, int coi, double* pMean);
+RYM_API RymResult rymiMean_16u_C3CMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                   RymSize32 roiSize, int coi, double* pMean);
+RYM_API RymResult rymiMean_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                   RymSize32 roiSize, int coi, double* pMean);
+
+/* rymiMean_StdDev_*: the mean and the population standard deviation (dividing by the count)
+ * of the selected pixels. Both result pointers are optional (a null one is skipped; one
+ * pointer for both ends with the deviation); an empty mask gives 0.0 and 0.0. The deviation
+ * is the root of |E[x^2] - mean^2|; for 32f, when (mean * 0.05) * mean > sd * sd, a second pass
+ * sums the squared deviations from the mean rounded to single precision. Returns, checked
+ * in this order: rymErrNullPointer (pSrc, or pMask in the masked forms); rymErrBadSize; the
+ * step tests in the order of rymiMean_* for the type (the unmasked forms have no mask step);
+ * (C3C forms) rymErrChannelOfInterest; rymOk. */
+RYM_API RymResult rymiMean_StdDev_8u_C1R(const uint8_t* pSrc, int srcStep, RymSize32 roiSize, double* pMean,
+                                        double* pStdDev);
+RYM_API RymResult rymiMean_StdDev_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                         RymSize32 roiSize, double* pMean, double* pStdDev);
+RYM_API RymResult rymiMean_StdDev_8u_C3CR(const uint8_t* pSrc, int srcStep, RymSize32 roiSize, int coi,
+                                         double* pMean, double* pStdDev);
+RYM_API RymResult rymiMean_StdDev_8u_C3CMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                          RymSize32 roiSize, int coi, double* pMean, double* pStdDev);
+RYM_API RymResult rymiMean_StdDev_16u_C1R(const uint16_t* pSrc, int srcStep, RymSize32 roiSize, double* pMean,
+                                        double* pStdDev);
+RYM_API RymResult rymiMean_StdDev_16u_C1MR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                         RymSize32 roiSize, double* pMean, double* pStdDev);
+RYM_API RymResult rymiMean_StdDev_16u_C3CR(const uint16_t* pSrc, int srcStep, RymSize32 roiSize, int coi,
+                                         double* pMean, double* pStdDev);
+RYM_API RymResult rymiMean_StdDev_16u_C3CMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                          RymSize32 roiSize, int coi, double* pMean, double* pStdDev);
+RYM_API RymResult rymiMean_StdDev_32f_C1R(const float* pSrc, int srcStep, RymSize32 roiSize, double* pMean,
+                                        double* pStdDev);
+RYM_API RymResult rymiMean_StdDev_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                         RymSize32 roiSize, double* pMean, double* pStdDev);
+RYM_API RymResult rymiMean_StdDev_32f_C3CR(const float* pSrc, int srcStep, RymSize32 roiSize, int coi,
+                                         double* pMean, double* pStdDev);
+RYM_API RymResult rymiMean_StdDev_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                          RymSize32 roiSize, int coi, double* pMean, double* pStdDev);
+
+/* rymiMinMaxIndx_*: the smallest and the largest selected value (as float) and the position
+ * (x in pixels, y in rows, relative to the region) of the first pixel in row-major order that
+ * holds each. All four result pointers are optional. A NaN takes no part; when every selected
+ * value is NaN both values and positions are those of the first selected pixel. -0 equals +0;
+ * the value reported is the element at the reported position. Returns, checked in this
+ * order: rymErrNullPointer (pSrc, or pMask in the masked forms); rymErrBadSize;
+ * rymErrBadStep (srcStep below the row's bytes, then maskStep below the width);
+ * rymErrStepNotMultiple (16u, 32f: srcStep not a multiple of the element size); (C3C forms)
+ * rymErrChannelOfInterest; then rymWarnNoMaskPixel when a mask selects no pixel (the results
+ * asked for receive 0.0 and (0, 0)), else rymOk. */
+RYM_API RymResult rymiMinMaxIndx_8u_C1R(const uint8_t* pSrc, int srcStep, RymSize32 roiSize, float* pMinVal,
+                                       float* pMaxVal, RymPoint32* pMinIndex, RymPoint32* pMaxIndex);
+RYM_API RymResult rymiMinMaxIndx_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                        RymSize32 roiSize, float* pMinVal, float* pMaxVal,
+                                        RymPoint32* pMinIndex, RymPoint32* pMaxIndex);
+RYM_API RymResult rymiMinMaxIndx_8u_C3CR(const uint8_t* pSrc, int srcStep, RymSize32 roiSize, int coi,
+                                        float* pMinVal, float* pMaxVal, RymPoint32* pMinIndex,
+                                        RymPoint32* pMaxIndex);
+RYM_API RymResult rymiMinMaxIndx_8u_C3CMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                         RymSize32 roiSize, int coi, float* pMinVal, float* pMaxVal,
+                                         RymPoint32* pMinIndex, RymPoint32* pMaxIndex);
+RYM_API RymResult rymiMinMaxIndx_16u_C1R(const uint16_t* pSrc, int srcStep, RymSize32 roiSize, float* pMinVal,
+                                       float* pMaxVal, RymPoint32* pMinIndex, RymPoint32* pMaxIndex);
+RYM_API RymResult rymiMinMaxIndx_16u_C1MR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                        RymSize32 roiSize, float* pMinVal, float* pMaxVal,
+                                        RymPoint32* pMinIndex, RymPoint32* pMaxIndex);
+RYM_API RymResult rymiMinMaxIndx_16u_C3CR(const uint16_t* pSrc, int srcStep, RymSize32 roiSize, int coi,
+                                        float* pMinVal, float* pMaxVal, RymPoint32* pMinIndex,
+                                        RymPoint32* pMaxIndex);
+RYM_API RymResult rymiMinMaxIndx_16u_C3CMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                         RymSize32 roiSize, int coi, float* pMinVal, float* pMaxVal,
+                                         RymPoint32* pMinIndex, RymPoint32* pMaxIndex);
+RYM_API RymResult rymiMinMaxIndx_32f_C1R(const float* pSrc, int srcStep, RymSize32 roiSize, float* pMinVal,
+                                       float* pMaxVal, RymPoint32* pMinIndex, RymPoint32* pMaxIndex);
+RYM_API RymResult rymiMinMaxIndx_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                        RymSize32 roiSize, float* pMinVal, float* pMaxVal,
+                                        RymPoint32* pMinIndex, RymPoint32* pMaxIndex);
+RYM_API RymResult rymiMinMaxIndx_32f_C3CR(const float* pSrc, int srcStep, RymSize32 roiSize, int coi,
+                                        float* pMinVal, float* pMaxVal, RymPoint32* pMinIndex,
+                                        RymPoint32* pMaxIndex);
+RYM_API RymResult rymiMinMaxIndx_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                         RymSize32 roiSize, int coi, float* pMinVal, float* pMaxVal,
+                                         RymPoint32* pMinIndex, RymPoint32* pMaxIndex);
+
+/* rymiNorm_{Inf,L1,L2}_*: a norm of the selected pixels into *pNorm: Inf the largest
+ * absolute value, L1 the sum of the absolute values, L2 the root of the sum of squares (0.0
+ * when the mask selects none). 8u and 16u norms are exact for any size. 32f: absolute values
+ * by clearing the sign bit; squares fused into their single-precision partial sum; partial
+ * maxima kept by m = (m > t) ? m : t, so a NaN term replaces the running maximum and is
+ * replaced by the next term it meets. Returns, checked in this order: rymErrNullPointer
+ * (pSrc, pMask or pNorm null); rymErrBadSize; rymErrBadStep (srcStep below the row's bytes);
+ * then 8u: rymErrBadStep (maskStep below the width); 16u, 32f: rymErrStepNotMultiple
+ * (srcStep not a multiple of the element size), then rymErrBadStep (maskStep); (C3CMR)
+ * rymErrChannelOfInterest (coi outside 1..3); rymOk. */
+RYM_API RymResult rymiNorm_Inf_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNorm_Inf_8u_C3CMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNorm_Inf_16u_C1MR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNorm_Inf_16u_C3CMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNorm_Inf_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNorm_Inf_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNorm_L1_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNorm_L1_8u_C3CMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNorm_L1_16u_C1MR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNorm_L1_16u_C3CMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNorm_L1_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNorm_L1_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNorm_L2_8u_C1MR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNorm_L2_8u_C3CMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNorm_L2_16u_C1MR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNorm_L2_16u_C3CMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNorm_L2_32f_C1MR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNorm_L2_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       RymSize32 roiSize, int coi, double* pNorm);
+/* (end of image statistics declarations) */
 
 #ifdef __cplusplus
 } /* extern "C" */

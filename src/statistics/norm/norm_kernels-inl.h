@@ -1,0 +1,194 @@
+// Row kernels of the 32f norm groupings, re-included once per target. Each grouping's lanes
+// (16-lane A and B, 8-lane C) are 16 / N or 8 / N vectors of N lanes, so every target forms
+// the same partial sums and maxima; the short parts of a row (a 4-group, the permuted 8-block
+// of the three-channel forms, the scalar tail) run on the stored lanes.
+#if defined(RYM_STATISTICS_NORM_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RYM_STATISTICS_NORM_KERNELS_INL_H_
+#undef RYM_STATISTICS_NORM_KERNELS_INL_H_
+#else
+#define RYM_STATISTICS_NORM_KERNELS_INL_H_
+#endif
+
+#include <hwy/highway.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "common/machine.h"
+#include "common/simd-inl.h"
+#include "statistics/frame/pixel_loads-inl.h"
+#include "statistics/norm/norm_rows.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace stats {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+using rym::stats::NormGrouping;
+using rym::stats::NormMaxima32f;
+using rym::stats::NormSums32f;
+
+// |v| by clearing the sign bit: -0.0 gives +0.0, a NaN stays a NaN.
+inline float AbsBits(float v) {
+  uint32_t u;
+  std::memcpy(&u, &v, 4);
+  u &= 0x7FFFFFFFu;
+  std::memcpy(&v, &u, 4);
+  return v;
+}
+template <class D, class V>
+HWY_INLINE V AbsBitsV(D d, V v) {
+  const hn::RebindToUnsigned<D> du;
+  return hn::BitCast(d, hn::And(hn::BitCast(du, v), hn::Set(du, 0x7FFFFFFFu)));
+}
+
+// The larger by the ordered rule: p when p > q, else q (a NaN on either side gives q).
+inline float MaxRule(float p, float q) { return p > q ? p : q; }
+template <class V>
+HWY_INLINE V MaxRuleV(V p, V q) {
+  return hn::IfThenElse(hn::Gt(p, q), p, q);
+}
+
+// The mask byte rule on the stored lanes.
+inline bool Sel(const uint8_t* mask, int64_t x) { return mask[x] != 0; }
+
+// The eight-block order of the three-channel groupings.
+constexpr int kPermute8[8] = {0, 3, 6, 1, 4, 7, 2, 5};
+
+template <NormGrouping G>
+void NormSumRowKernel(const float* HWY_RESTRICT src, const uint8_t* HWY_RESTRICT mask, int64_t w,
+                      NormSums32f* out) {
+  constexpr bool kL2 = G == NormGrouping::kS2 || G == NormGrouping::kS3L2;
+  constexpr int C = (G == NormGrouping::kS3L1 || G == NormGrouping::kS3L2) ? 3 : 1;
+  const hn::CappedTag<float, 8> d;
+  constexpr size_t kN = hn::MaxLanes(d);
+  constexpr size_t k16 = 16 / kN, k8 = 8 / kN;
+  using V = hn::Vec<decltype(d)>;
+  // The value of pixels x.. (+0.0 where not selected), and its term added to a partial sum.
+  auto value = [&](int64_t x) {
+    const auto v = LoadPixels<C>(d, src, x);
+    return hn::IfThenElseZero(LoadSelected(d, mask, x), kL2 ? v : AbsBitsV(d, v));
+  };
+  auto add = [&](V acc, int64_t x) {
+    const V v = value(x);
+    if constexpr (kL2) {
+      return rym::HWY_NAMESPACE::MulAddFused(d, v, v, acc);
+    } else {
+      return hn::Add(acc, v);
+    }
+  };
+  auto term = [&](float acc, int64_t x) -> float {
+    if (!Sel(mask, x)) return acc;
+    const float v = src[x * C];
+    return kL2 ? FusedMulAdd(v, v, acc) : acc + AbsBits(v);
+  };
+  const int64_t b32 = w & ~int64_t(31), b16 = w & ~int64_t(15), b8 = w & ~int64_t(7), b4 = w & ~int64_t(3);
+  float s = 0.0f;
+  if constexpr (C == 1) {
+    V a[k16], b[k16], c1[k8], c2[k8];
+    for (size_t j = 0; j < k16; ++j) a[j] = b[j] = hn::Zero(d);
+    for (size_t j = 0; j < k8; ++j) c1[j] = c2[j] = hn::Zero(d);
+    for (int64_t x0 = 0; x0 < b32; x0 += 32)
+      for (size_t j = 0; j < k16; ++j) {
+        a[j] = add(a[j], x0 + int64_t(j * kN));
+        b[j] = add(b[j], x0 + 16 + int64_t(j * kN));
+      }
+    int64_t tail = b4;
+    if constexpr (G == NormGrouping::kS1) {
+      // F = A + B; the 16-block into F; the 8-block and the 4-group into C.
+      for (size_t j = 0; j < k16; ++j) a[j] = hn::Add(a[j], b[j]);
+      if (b16 > b32)
+        for (size_t j = 0; j < k16; ++j) a[j] = add(a[j], b32 + int64_t(j * kN));
+      if (b8 > b16)
+        for (size_t j = 0; j < k8; ++j) c1[j] = add(c1[j], b16 + int64_t(j * kN));
+      for (size_t j = 0; j < k16; ++j) hn::StoreU(a[j], d, out->f + j * kN);
+      for (size_t j = 0; j < k8; ++j) hn::StoreU(c1[j], d, out->c + j * kN);
+      if (b4 > b8)
+        for (int k = 0; k < 4; ++k) out->c[k] = term(out->c[k], b8 + k);
+    } else {
+      // The 16-block halves into C1 and C2, the 8-block into C1; F = B + A, C = C2 + C1.
+      if (b16 > b32)
+        for (size_t j = 0; j < k8; ++j) {
+          c1[j] = add(c1[j], b32 + int64_t(j * kN));
+          c2[j] = add(c2[j], b32 + 8 + int64_t(j * kN));
+        }
+      if (b8 > b16)
+        for (size_t j = 0; j < k8; ++j) c1[j] = add(c1[j], b16 + int64_t(j * kN));
+      for (size_t j = 0; j < k16; ++j) hn::StoreU(hn::Add(b[j], a[j]), d, out->f + j * kN);
+      for (size_t j = 0; j < k8; ++j) hn::StoreU(hn::Add(c2[j], c1[j]), d, out->c + j * kN);
+      tail = b8;
+    }
+    for (int64_t x = tail; x < w; ++x) s = term(s, x);
+  } else {
+    // Each 16-block into A; C = A[k] + A[8 + k]; the 8-block in the permuted order.
+    V a[k16];
+    for (size_t j = 0; j < k16; ++j) a[j] = hn::Zero(d);
+    for (int64_t x0 = 0; x0 < b16; x0 += 16)
+      for (size_t j = 0; j < k16; ++j) a[j] = add(a[j], x0 + int64_t(j * kN));
+    for (size_t j = 0; j < k8; ++j) hn::StoreU(hn::Add(a[j], a[j + k8]), d, out->c + j * kN);
+    if (b8 > b16)
+      for (int i = 0; i < 8; ++i) out->c[i] = term(out->c[i], b16 + kPermute8[i]);
+    for (int64_t x = b8; x < w; ++x) s = term(s, x);
+    for (float& f : out->f) f = 0.0f;
+  }
+  out->s = s;
+}
+
+template <int C>
+void NormMaxRowKernel(const float* HWY_RESTRICT src, const uint8_t* HWY_RESTRICT mask, int64_t w,
+                      NormMaxima32f* st) {
+  const hn::CappedTag<float, 8> d;
+  constexpr size_t kN = hn::MaxLanes(d);
+  constexpr size_t k16 = 16 / kN;
+  using V = hn::Vec<decltype(d)>;
+  // A selected lane takes the rule's maximum; an unselected lane is left alone.
+  auto update = [&](V m, int64_t x) {
+    const V t = AbsBitsV(d, LoadPixels<C>(d, src, x));
+    return hn::IfThenElse(LoadSelected(d, mask, x), MaxRuleV(m, t), m);
+  };
+  // The term where selected, +0.0 elsewhere: both enter the rule.
+  auto termOrZero = [&](int64_t x) { return Sel(mask, x) ? AbsBits(src[x * C]) : 0.0f; };
+  const int64_t b32 = w & ~int64_t(31), b16 = w & ~int64_t(15), b8 = w & ~int64_t(7), b4 = w & ~int64_t(3);
+  V a[k16];
+  for (size_t j = 0; j < k16; ++j) a[j] = hn::LoadU(d, st->a + j * kN);
+  int64_t tail;
+  if constexpr (C == 1) {
+    V b[k16];
+    for (size_t j = 0; j < k16; ++j) b[j] = hn::LoadU(d, st->b + j * kN);
+    for (int64_t x0 = 0; x0 < b32; x0 += 32)
+      for (size_t j = 0; j < k16; ++j) {
+        a[j] = update(a[j], x0 + int64_t(j * kN));
+        b[j] = update(b[j], x0 + 16 + int64_t(j * kN));
+      }
+    for (size_t j = 0; j < k16; ++j) a[j] = MaxRuleV(a[j], b[j]);  // every row, blocks or not
+    if (b16 > b32)
+      for (size_t j = 0; j < k16; ++j) a[j] = update(a[j], b32 + int64_t(j * kN));
+    for (size_t j = 0; j < k16; ++j) {
+      hn::StoreU(a[j], d, st->a + j * kN);
+      hn::StoreU(b[j], d, st->b + j * kN);
+    }
+    if (b8 > b16)
+      for (int k = 0; k < 8; ++k) st->c[k] = MaxRule(st->c[k], termOrZero(b16 + k));
+    if (b4 > b8) {
+      for (int k = 0; k < 4; ++k) st->c[k] = MaxRule(st->c[k], termOrZero(b8 + k));
+      for (int k = 4; k < 8; ++k) st->c[k] = MaxRule(st->c[k], 0.0f);
+    }
+    tail = b4;
+  } else {
+    for (int64_t x0 = 0; x0 < b16; x0 += 16)
+      for (size_t j = 0; j < k16; ++j) a[j] = update(a[j], x0 + int64_t(j * kN));
+    for (size_t j = 0; j < k16; ++j) hn::StoreU(a[j], d, st->a + j * kN);
+    if (b8 > b16)
+      for (int i = 0; i < 8; ++i) st->c[i] = MaxRule(st->c[i], termOrZero(b16 + kPermute8[i]));
+    tail = b8;
+  }
+  for (int64_t x = tail; x < w; ++x)
+    if (Sel(mask, x)) st->s = MaxRule(st->s, AbsBits(src[x * C]));
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace stats
+}  // namespace rym
+HWY_AFTER_NAMESPACE();
+
+#endif
