@@ -2173,6 +2173,29 @@ RYM_API RymResult rymiMinEigenValGetBufferSize_8u32f_C1R(RymSize32 roiSize, int 
                                                          int* pBufferSize);
 /* (end of eigen analysis declarations) */
 
+/* ---- Colour gradient to gray ------------------------------------------------------------ */
+/* A three-channel gradient image (s0, s1, s2 interleaved) folded into one channel of the same
+ * element type by the norm code (RymNormCode) across the channels of each pixel:
+ *   rymNormInf: max(s0, s1, s2); 32f: max(|s2|, max(|s1|, |s0|)) as ordered selections, so
+ *     a NaN in s0 gives NaN and one in s1 or s2 is passed over.
+ *   rymNormL1: 8u ((s0 + s1 + s2) * 1365 + 2048) >> 12 (the sum / 3 rounded half up);
+ *     16u ((s0 + s1 + s2) * 5461 + 8192) >> 14 (slightly below 1/3: white gives 65531);
+ *     32f (|s0| + |s1|) + |s2|, not divided by 3.
+ *   rymNormL2: sqrt((s0^2 + s1^2 + s2^2) / 3); 8u and 16u form the sum exactly, round it to
+ *     float, divide by 3, take the root and round to nearest (ties to even) with saturation;
+ *     32f adds s0^2 and s2^2 to s1^2 by fused steps.
+ * Returns, checked in this order: rymErrNullPointer (pSrc or pDst null); rymErrBadSize (width
+ * or height below 1); rymErrBadStep (srcStep below 3 * width elements or dstStep below width
+ * elements, in bytes); rymErrStepNotMultiple (16u, 32f: a step not a multiple of the element
+ * size); rymErrBadArgument (norm not 0, 1 or 2); rymOk. */
+RYM_API RymResult rymiGradientColorToGray_8u_C3C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                   RymSize32 roiSize, int norm);
+RYM_API RymResult rymiGradientColorToGray_16u_C3C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
+                                                    int dstStep, RymSize32 roiSize, int norm);
+RYM_API RymResult rymiGradientColorToGray_32f_C3C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                    RymSize32 roiSize, int norm);
+/* (end of colour gradient declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
