@@ -1,0 +1,238 @@
+// The background model's update and background image. Pixels of the columns below the width
+// rounded down to 4 are updated in groups of four with one mode loop per group; the others
+// one at a time. The two rules differ where the text says (which slots a pixel visits,
+// divides and decays), and both are the definition.
+#include <cstdint>
+
+#include "common/machine.h"
+#include "detection/fgmm/fgmm.h"
+
+namespace rym {
+namespace {
+
+// One pixel's slots: weight and order entry of slot s, and its records by mean plane.
+struct PixelSlots {
+  float* w;        // weight of slot s at w[s * pixels]
+  int32_t* order;  // order entry of slot s at order[s * pixels]
+  float* rec;      // record of mean plane m at rec + 4 * m * pixels
+  int64_t pixels;
+  float& W(int s) const { return w[int64_t(s) * pixels]; }
+  int32_t& O(int s) const { return order[int64_t(s) * pixels]; }
+  float* R(int s) const { return rec + 4 * int64_t(O(s)) * pixels; }
+  void Swap(int i, int j) const {
+    const float tw = W(i);
+    W(i) = W(j);
+    W(j) = tw;
+    const int32_t to = O(i);
+    O(i) = O(j);
+    O(j) = to;
+  }
+};
+
+PixelSlots SlotsOf(const FgmmModel& m, int64_t p) {
+  return PixelSlots{m.weights + p, m.orders + p, m.means + 4 * p, m.pixels};
+}
+
+// The running state of one pixel's update.
+struct PixelUpdate {
+  float c[3];
+  int n;
+  int limit;
+  bool matched = false;
+  bool background = false;
+  float total = 0.0f;
+};
+
+// Steps 2.1 to 2.4 at slot s of a pixel whose own loop reaches s.
+inline void VisitSlot(const PixelSlots& ps, PixelUpdate& u, int s, const FgmmParams& p, const FgmmRates& r) {
+  float w = FusedMulAdd(ps.W(s), r.keep, -r.prune);
+  if (!u.matched) {
+    float* rec = ps.R(s);
+    const float d0 = rec[0] - u.c[0], d1 = rec[1] - u.c[1], d2 = rec[2] - u.c[2];
+    const float dist = (d1 * d1 + d0 * d0) + d2 * d2;
+    const float v = rec[3];
+    if (u.total < p.backgroundWeight && dist < p.backgroundFactor * v) u.background = true;
+    if (dist < p.matchFactor * v) {
+      w = w + r.a;
+      ps.W(s) = w;
+      const float k = r.a / w;
+      rec[0] = rec[0] - k * d0;
+      rec[1] = rec[1] - k * d1;
+      rec[2] = rec[2] - k * d2;
+      rec[3] = OrderedMin(OrderedMax(v + k * (dist - v), p.minVariance), p.maxVariance);
+      for (int i = s; i >= 1; --i) {
+        if (!(w >= ps.W(i - 1))) break;
+        ps.Swap(i - 1, i);
+      }
+      u.matched = true;
+      if (w < r.prune) {
+        --u.limit;
+        return;  // the total gains nothing; the stored weight stays
+      }
+      u.total = u.total + w;
+      return;
+    }
+  }
+  if (w < r.prune) {
+    w = 0.0f;
+    --u.limit;
+  }
+  ps.W(s) = w;
+  u.total = u.total + w;
+}
+
+// A grouped pixel's slot after its own loop has ended: decayed, cut, stored and added.
+inline void DecaySlot(const PixelSlots& ps, PixelUpdate& u, int s, const FgmmRates& r) {
+  float w = FusedMulAdd(ps.W(s), r.keep, -r.prune);
+  if (w < r.prune) {
+    w = 0.0f;
+    --u.limit;
+  }
+  ps.W(s) = w;
+  u.total = u.total + w;
+}
+
+// Steps 3 and 4 and the new count. `divided` slots are divided by the total; when a Gaussian
+// is added, the slots below `decayed` but slot t are multiplied by keep.
+inline int FinishPixel(const PixelSlots& ps, PixelUpdate& u, int divided, bool decayAll, const FgmmParams& p,
+                       const FgmmRates& r) {
+  const float total = u.total == 0.0f ? 1.0f : u.total;
+  for (int s = 0; s < divided; ++s) ps.W(s) = ps.W(s) / total;
+  if (u.matched) return u.n;
+  const int G = p.gaussianCount;
+  const int t = u.n < G - 1 ? u.n : G - 1;
+  const int n1 = u.n + 1 < G ? u.n + 1 : G;
+  // No slot to take the new Gaussian (a count of 0 in force): the pixel is left without one.
+  if (t < 0) return n1 < 0 ? 0 : n1;
+  ps.W(t) = n1 == 1 ? 1.0f : r.a;
+  const int decayEnd = decayAll ? G : t;
+  for (int s = 0; s < decayEnd; ++s)
+    if (s != t) ps.W(s) = ps.W(s) * r.keep;
+  float* rec = ps.R(t);
+  rec[0] = u.c[0];
+  rec[1] = u.c[1];
+  rec[2] = u.c[2];
+  rec[3] = p.initialVariance;
+  for (int i = n1 - 1; i >= 1; --i)
+    if (ps.W(i - 1) <= r.a) ps.Swap(i - 1, i);
+  return n1;
+}
+
+// The mask byte of a foreground pixel whose first `slots` slots are tested for shadow.
+inline uint8_t ForegroundMask(const PixelSlots& ps, const PixelUpdate& u, int slots, const FgmmParams& p) {
+  if (!p.shadowDetection) return 255;
+  float tw = 0.0f;
+  for (int j = 0; j < slots; ++j) {
+    const float* rec = ps.R(j);
+    const float m0 = rec[0], m1 = rec[1], m2 = rec[2], v = rec[3];
+    const float den = (m1 * m1 + m0 * m0) + m2 * m2;
+    const float num = (u.c[1] * m1 + u.c[0] * m0) + u.c[2] * m2;
+    if (den == 0.0f) return 255;
+    if (num <= den && num >= p.shadowRatio * den) {
+      const float ratio = num / den;
+      const float e0 = ratio * m0 - u.c[0], e1 = ratio * m1 - u.c[1], e2 = ratio * m2 - u.c[2];
+      const float dist = (e1 * e1 + e0 * e0) + e2 * e2;
+      if (dist < ((p.backgroundFactor * v) * ratio) * ratio) return p.shadowValue;
+    }
+    tw = tw + ps.W(j);
+    if (tw > p.backgroundWeight) return 255;
+  }
+  return 255;
+}
+
+inline void StartPixel(PixelUpdate& u, const uint8_t* px, int n) {
+  u.c[0] = float(px[0]);
+  u.c[1] = float(px[1]);
+  u.c[2] = float(px[2]);
+  u.n = n;
+  u.limit = n;
+}
+
+uint8_t UpdateSingle(const FgmmModel& m, int64_t p, const uint8_t* px, const FgmmParams& prm, const FgmmRates& r) {
+  const PixelSlots ps = SlotsOf(m, p);
+  PixelUpdate u;
+  StartPixel(u, px, m.counts[p]);
+  for (int s = 0; s < u.limit; ++s) VisitSlot(ps, u, s, prm, r);
+  const int n1 = FinishPixel(ps, u, u.limit, false, prm, r);
+  m.counts[p] = uint8_t(n1);
+  if (u.background) return 0;
+  return ForegroundMask(ps, u, n1, prm);
+}
+
+void UpdateGroup(const FgmmModel& m, int64_t p0, const uint8_t* px, const FgmmParams& prm, const FgmmRates& r,
+                 uint8_t* mask) {
+  PixelSlots ps[4];
+  PixelUpdate u[4];
+  for (int l = 0; l < 4; ++l) {
+    ps[l] = SlotsOf(m, p0 + l);
+    StartPixel(u[l], px + 3 * l, m.counts[p0 + l]);
+  }
+  const int G = prm.gaussianCount;
+  for (int s = 0; s < G; ++s) {
+    if (s >= u[0].limit && s >= u[1].limit && s >= u[2].limit && s >= u[3].limit) break;
+    for (int l = 0; l < 4; ++l) {
+      if (s < u[l].limit)
+        VisitSlot(ps[l], u[l], s, prm, r);
+      else
+        DecaySlot(ps[l], u[l], s, r);
+    }
+  }
+  for (int l = 0; l < 4; ++l) {
+    const int n1 = FinishPixel(ps[l], u[l], G, true, prm, r);
+    m.counts[p0 + l] = uint8_t(n1);
+    mask[l] = u[l].background ? 0 : ForegroundMask(ps[l], u[l], n1 < G ? n1 : G, prm);
+  }
+}
+
+}  // namespace
+
+FgmmRates FgmmFrameRates(uint32_t frameCount, int32_t historyLength, float pruneFactor, double learningRate) {
+  double rate = learningRate;
+  if (!(learningRate >= 0.0 && uint32_t(frameCount + 1) > 1u)) {
+    // 2n + 2 in 64 bits, against the history length as an unsigned number; a divisor of 0
+    // (history length 0) counts as 1.
+    const uint64_t doubled = 2 * uint64_t(frameCount) + 2, history = uint32_t(historyLength);
+    const uint64_t divisor = doubled < history ? doubled : history;
+    rate = 1.0 / double(divisor == 0 ? 1 : divisor);
+  }
+  FgmmRates r;
+  r.a = float(rate);
+  r.keep = 1.0f - r.a;
+  r.prune = float(double(pruneFactor) * rate);
+  return r;
+}
+
+void FgmmUpdateFrame(const FgmmModel& m, const FgmmParams& p, const FgmmRates& r, const uint8_t* src,
+                     int64_t srcStep, uint8_t* dst, int64_t dstStep) {
+  const int64_t grouped = m.width & ~int64_t(3);
+  for (int64_t y = 0; y < m.height; ++y) {
+    const uint8_t* s = src + RowOffset(y, srcStep);
+    uint8_t* d = dst + RowOffset(y, dstStep);
+    const int64_t row = y * m.width;
+    int64_t x = 0;
+    for (; x < grouped; x += 4) UpdateGroup(m, row + x, s + 3 * x, p, r, d + x);
+    for (; x < m.width; ++x) d[x] = UpdateSingle(m, row + x, s + 3 * x, p, r);
+  }
+}
+
+void FgmmBackgroundFrame(const FgmmModel& m, float backgroundWeight, uint8_t* dst, int64_t dstStep) {
+  for (int64_t y = 0; y < m.height; ++y) {
+    uint8_t* d = dst + RowOffset(y, dstStep);
+    for (int64_t x = 0; x < m.width; ++x) {
+      const int64_t p = y * m.width + x;
+      const PixelSlots ps = SlotsOf(m, p);
+      float wsum = 0.0f, acc[3] = {0.0f, 0.0f, 0.0f};
+      for (int s = 0; s < m.counts[p]; ++s) {
+        const float w = ps.W(s);
+        const float* rec = ps.R(s);
+        wsum = wsum + w;
+        for (int c = 0; c < 3; ++c) acc[c] = FusedMulAdd(w, rec[c], acc[c]);
+        if (wsum > backgroundWeight) break;
+      }
+      for (int c = 0; c < 3; ++c)
+        d[3 * x + c] = wsum == 0.0f ? 0 : SaturateToU8(CvtNearestToI32(acc[c] / wsum));
+    }
+  }
+}
+
+}  // namespace rym
