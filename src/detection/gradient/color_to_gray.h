@@ -11,9 +11,6 @@
 
 namespace rym {
 
-// The integer L2 rows go through a stack block of this many quotients at a time.
-inline constexpr int kGrayL2Block = 256;
-
 inline uint8_t GrayInf(uint8_t s0, uint8_t s1, uint8_t s2) {
   const uint8_t t = s0 > s1 ? s0 : s1;
   return t > s2 ? t : s2;
@@ -48,6 +45,15 @@ inline float GrayL2Quotient(uint8_t s0, uint8_t s1, uint8_t s2) {
 inline float GrayL2Quotient(uint16_t s0, uint16_t s1, uint16_t s2) {
   return float(uint64_t(s0) * s0 + uint64_t(s1) * s1 + uint64_t(s2) * s2) / 3.0f;
 }
+// The integer L2 result: the correctly rounded root of the quotient, rounded to nearest with
+// ties to even in every rounding mode, saturated to the type.
+template <typename T>
+inline T GrayL2(T s0, T s1, T s2) {
+  const float root = std::sqrt(GrayL2Quotient(s0, s1, s2));
+  const float r = RoundHalfEven(root);
+  return r > float(T(~T(0))) ? T(~T(0)) : T(r);
+}
+
 // 32f: s1 squared, then s0 and s2 added by fused steps.
 inline float GrayL2Quotient(float s0, float s1, float s2) {
   return FusedMulAdd(s2, s2, FusedMulAdd(s0, s0, s1 * s1)) / 3.0f;

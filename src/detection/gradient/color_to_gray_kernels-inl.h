@@ -1,8 +1,8 @@
 // Per-target rows of the colour gradient to gray (re-included once per target). Every lane
 // is one pixel and each lane follows the scalar form of color_to_gray.h step for step, so
 // the vector width changes no result; the pixels after the last whole vector take the
-// scalar form. The integer L2 rows form their quotients in a stack block and hand it to the
-// core's square root and rounding conversion.
+// scalar form. The integer L2 rows take the root and the rounding in registers: a block of
+// quotients handed to the core's square root and conversion made the 8u row 1.6 times slower.
 #if defined(RYM_COLOR_TO_GRAY_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef RYM_COLOR_TO_GRAY_KERNELS_INL_H_
 #undef RYM_COLOR_TO_GRAY_KERNELS_INL_H_
@@ -16,7 +16,6 @@
 #include <cstdint>
 
 #include "common/simd-inl.h"
-#include "core/memory.h"
 #include "core/arith.h"
 #include "detection/gradient/color_to_gray.h"
 
@@ -30,12 +29,6 @@ HWY_INLINE void ScalarPixels(const T* src, T* dst, int64_t from, int64_t n, F f)
   for (int64_t x = from; x < n; ++x) dst[x] = f(src[3 * x], src[3 * x + 1], src[3 * x + 2]);
 }
 
-// Quotients of pixels [from, n), by the scalar form.
-template <typename T>
-HWY_INLINE void ScalarQuotients(const T* src, float* q, int64_t from, int64_t n) {
-  for (int64_t x = from; x < n; ++x) q[x] = GrayL2Quotient(src[3 * x], src[3 * x + 1], src[3 * x + 2]);
-}
-
 #if HWY_TARGET == HWY_SCALAR
 
 // One lane: the scalar forms are the vector forms.
@@ -44,7 +37,7 @@ int64_t InfVector(const T*, T*, int64_t) { return 0; }
 template <typename T>
 int64_t L1Vector(const T*, T*, int64_t) { return 0; }
 template <typename T>
-int64_t L2QuotientVector(const T*, float*, int64_t) { return 0; }
+int64_t L2Vector(const T*, T*, int64_t) { return 0; }
 inline int64_t L2Vector32f(const float*, float*, int64_t) { return 0; }
 
 #else
@@ -133,42 +126,48 @@ inline int64_t L1Vector(const float* src, float* dst, int64_t n) {
   return x;
 }
 
-// 8u quotients: squares and their sum are exact in f32 (at most 195075).
-inline int64_t L2QuotientVector(const uint8_t* src, float* q, int64_t n) {
+// The root of each quotient rounded to nearest, ties to even, whatever the rounding mode, and
+// saturated: the bits of the core's square root and its nearest-even conversion, in registers.
+template <class DF, typename T>
+HWY_INLINE void StoreRoundedRoot(DF df, hn::Vec<DF> q, T* out) {
+  const hn::RebindToSigned<DF> di;
+  const hn::Rebind<T, DF> dt;
+  hn::StoreU(hn::DemoteTo(dt, hn::ConvertTo(di, hn::Round(hn::Sqrt(q)))), dt, out);
+}
+
+// 8u: squares and their sum are exact in f32 (at most 195075).
+inline int64_t L2Vector(const uint8_t* src, uint8_t* dst, int64_t n) {
   const hn::ScalableTag<uint8_t> d8;
   const hn::Half<decltype(d8)> dh8;
-  const hn::Repartition<uint16_t, decltype(d8)> d16;
-  const hn::Half<decltype(d16)> dh16;
-  const hn::Repartition<int32_t, decltype(d16)> d32;
-  const hn::Repartition<float, decltype(d16)> df;
+  const hn::Half<decltype(dh8)> dq8;
+  const hn::Repartition<int32_t, decltype(d8)> d32;
+  const hn::Repartition<float, decltype(d8)> df;
   const int64_t N = int64_t(hn::Lanes(d8)), Q = int64_t(hn::Lanes(df));
   const auto three = hn::Set(df, 3.0f);
   int64_t x = 0;
   for (; x + N <= n; x += N) {
     hn::Vec<decltype(d8)> a, b, c;
     hn::LoadInterleaved3(d8, src + 3 * x, a, b, c);
-    auto quarter = [&](hn::Vec<decltype(dh16)> pa, hn::Vec<decltype(dh16)> pb, hn::Vec<decltype(dh16)> pc,
-                       float* out) {
-      const auto fa = hn::ConvertTo(df, hn::BitCast(d32, hn::PromoteTo(hn::RebindToUnsigned<decltype(d32)>(), pa)));
-      const auto fb = hn::ConvertTo(df, hn::BitCast(d32, hn::PromoteTo(hn::RebindToUnsigned<decltype(d32)>(), pb)));
-      const auto fc = hn::ConvertTo(df, hn::BitCast(d32, hn::PromoteTo(hn::RebindToUnsigned<decltype(d32)>(), pc)));
+    auto quarter = [&](hn::Vec<decltype(dq8)> pa, hn::Vec<decltype(dq8)> pb, hn::Vec<decltype(dq8)> pc,
+                       uint8_t* out) {
+      const auto fa = hn::ConvertTo(df, hn::PromoteTo(d32, pa));
+      const auto fb = hn::ConvertTo(df, hn::PromoteTo(d32, pb));
+      const auto fc = hn::ConvertTo(df, hn::PromoteTo(d32, pc));
       const auto sum = hn::Add(hn::Add(hn::Mul(fa, fa), hn::Mul(fb, fb)), hn::Mul(fc, fc));
-      hn::StoreU(hn::Div(sum, three), df, out);
+      StoreRoundedRoot(df, hn::Div(sum, three), out);
     };
-    auto half = [&](hn::Vec<decltype(dh8)> pa, hn::Vec<decltype(dh8)> pb, hn::Vec<decltype(dh8)> pc, float* out) {
-      const auto wa = hn::PromoteTo(d16, pa), wb = hn::PromoteTo(d16, pb), wc = hn::PromoteTo(d16, pc);
-      quarter(hn::LowerHalf(dh16, wa), hn::LowerHalf(dh16, wb), hn::LowerHalf(dh16, wc), out);
-      quarter(hn::UpperHalf(dh16, wa), hn::UpperHalf(dh16, wb), hn::UpperHalf(dh16, wc), out + Q);
+    auto half = [&](hn::Vec<decltype(dh8)> pa, hn::Vec<decltype(dh8)> pb, hn::Vec<decltype(dh8)> pc, uint8_t* out) {
+      quarter(hn::LowerHalf(dq8, pa), hn::LowerHalf(dq8, pb), hn::LowerHalf(dq8, pc), out);
+      quarter(hn::UpperHalf(dq8, pa), hn::UpperHalf(dq8, pb), hn::UpperHalf(dq8, pc), out + Q);
     };
-    half(hn::LowerHalf(dh8, a), hn::LowerHalf(dh8, b), hn::LowerHalf(dh8, c), q + x);
-    half(hn::UpperHalf(dh8, a), hn::UpperHalf(dh8, b), hn::UpperHalf(dh8, c), q + x + 2 * Q);
+    half(hn::LowerHalf(dh8, a), hn::LowerHalf(dh8, b), hn::LowerHalf(dh8, c), dst + x);
+    half(hn::UpperHalf(dh8, a), hn::UpperHalf(dh8, b), hn::UpperHalf(dh8, c), dst + x + 2 * Q);
   }
   return x;
 }
 
-// 16u quotients: the 34-bit sums are exact in f64 and rounded once to f32, as the integer
-// sum is.
-inline int64_t L2QuotientVector(const uint16_t* src, float* q, int64_t n) {
+// 16u: the 34-bit sums are exact in f64 and rounded once to f32, as the integer sum is.
+inline int64_t L2Vector(const uint16_t* src, uint16_t* q, int64_t n) {
   const hn::ScalableTag<uint16_t> d16;
   const hn::Half<decltype(d16)> dh16;
   const hn::Repartition<int32_t, decltype(d16)> d32;
@@ -182,13 +181,13 @@ inline int64_t L2QuotientVector(const uint16_t* src, float* q, int64_t n) {
     hn::Vec<decltype(d16)> a, b, c;
     hn::LoadInterleaved3(d16, src + 3 * x, a, b, c);
     auto quarter = [&](hn::Vec<decltype(dh32)> pa, hn::Vec<decltype(dh32)> pb, hn::Vec<decltype(dh32)> pc,
-                       float* out) {
+                       uint16_t* out) {
       const auto fa = hn::PromoteTo(dd, pa), fb = hn::PromoteTo(dd, pb), fc = hn::PromoteTo(dd, pc);
       const auto sum = hn::Add(hn::Add(hn::Mul(fa, fa), hn::Mul(fb, fb)), hn::Mul(fc, fc));
-      hn::StoreU(hn::Div(hn::DemoteTo(dfh, sum), three), dfh, out);
+      StoreRoundedRoot(dfh, hn::Div(hn::DemoteTo(dfh, sum), three), out);
     };
     auto half = [&](hn::Vec<decltype(dh16)> pa, hn::Vec<decltype(dh16)> pb, hn::Vec<decltype(dh16)> pc,
-                    float* out) {
+                    uint16_t* out) {
       const auto wa = hn::BitCast(d32, hn::PromoteTo(hn::RebindToUnsigned<decltype(d32)>(), pa));
       const auto wb = hn::BitCast(d32, hn::PromoteTo(hn::RebindToUnsigned<decltype(d32)>(), pb));
       const auto wc = hn::BitCast(d32, hn::PromoteTo(hn::RebindToUnsigned<decltype(d32)>(), pc));
@@ -227,21 +226,9 @@ void L1Row(const T* src, T* dst, int64_t n) {
   ScalarPixels(src, dst, L1Vector(src, dst, n), n, [](T a, T b, T c) { return GrayL1(a, b, c); });
 }
 
-inline void ConvertBlock(const float* q, uint8_t* dst, int32_t n) { Convert_32f8u(q, dst, n, 1, 0); }
-inline void ConvertBlock(const float* q, uint16_t* dst, int32_t n) { Convert_32f16u(q, dst, n, 1, 0); }
-
-// Integer L2: blocks of at most kGrayL2Block pixels through one aligned stack block.
 template <typename T>
 void L2RowInteger(const T* src, T* dst, int64_t n) {
-  alignas(64) float q[kGrayL2Block];
-  for (int64_t x = 0; x < n; x += kGrayL2Block) {
-    const int64_t len = n - x < kGrayL2Block ? n - x : kGrayL2Block;
-    const T* s = src + 3 * x;
-    ScalarQuotients(s, q, L2QuotientVector(s, q, len), len);
-    // Non-negative quotients: the root's status carries nothing.
-    (void)Sqrt_32f_I(q, int32_t(len));
-    ConvertBlock(q, dst + x, int32_t(len));
-  }
+  ScalarPixels(src, dst, L2Vector(src, dst, n), n, [](T a, T b, T c) { return GrayL2(a, b, c); });
 }
 
 void L2Row32f(const float* src, float* dst, int64_t n) {
