@@ -21,7 +21,7 @@ struct FgmmRefPixel {
 class FgmmReference {
  public:
   FgmmReference(int width, int height, int maxGaussians, const RymFGMMParams& p)
-      : width_(width), height_(height), maxG_(maxGaussians), prm_(p), pixels_(size_t(width) * height) {
+      : width_(width), height_(height), prm_(p), pixels_(size_t(width) * height) {
     prm_.gaussianCount = maxGaussians;
     for (FgmmRefPixel& px : pixels_) {
       px.w.assign(size_t(maxGaussians), 0.0f);
@@ -232,7 +232,7 @@ class FgmmReference {
       Finish(*px[l], k[l], prm_.gaussianCount, true, mask + size_t(y) * width_ + x0 + l);
   }
 
-  int width_, height_, maxG_;
+  int width_, height_;
   RymFGMMParams prm_;
   std::vector<FgmmRefPixel> pixels_;
   uint32_t frames_ = 0;

@@ -45,7 +45,7 @@ RymFGMMParams Params() {
 // and readers of its documented layout.
 class Model {
  public:
-  Model(int w, int h, int maxG, const RymFGMMParams& p, size_t offset = 5) : w_(w), h_(h), maxG_(maxG), buf_(Size(w, h, maxG), offset) {
+  Model(int w, int h, int maxG, const RymFGMMParams& p, size_t offset = 5) : w_(w), h_(h), buf_(Size(w, h, maxG), offset) {
     EXPECT_EQ(rymiFGMMInit_8u_C3R(RymSize32{w, h}, maxG, &p, buf_.data()), rymOk);
   }
   static size_t Size(int w, int h, int g) {
@@ -81,7 +81,7 @@ class Model {
   }
 
  private:
-  int w_, h_, maxG_;
+  int w_, h_;
   rymtest::GuardedBuffer buf_;
 };
 

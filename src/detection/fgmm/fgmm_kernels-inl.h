@@ -14,6 +14,7 @@
 #include <hwy/highway.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "common/simd-inl.h"
 #include "detection/fgmm/fgmm.h"
@@ -56,27 +57,28 @@ inline void UpdateGroup(const FgmmModel& m, int64_t p0, const uint8_t* px, const
                         const FgmmRates& r, uint8_t* mask) {
   const hn::FixedTag<float, 4> d;
   const hn::FixedTag<int32_t, 4> di;
+  const hn::FixedTag<uint8_t, 4> d8;
   using VF = hn::Vec<decltype(d)>;
   using MF = hn::Mask<decltype(d)>;
   const int64_t P = m.pixels;
 
-  PixelSlots ps[4];
-  PixelUpdate u[4];
-  alignas(16) float c[3][4];
-  alignas(16) int32_t lim[4];
-  for (int l = 0; l < 4; ++l) {
-    ps[l] = SlotsOf(m, p0 + l);
-    StartPixel(u[l], px + 3 * l, m.counts[p0 + l]);
-    for (int ch = 0; ch < 3; ++ch) c[ch][l] = u[l].c[ch];
-    lim[l] = u[l].n;
-  }
-  const VF c0 = hn::Load(d, c[0]), c1 = hn::Load(d, c[1]), c2 = hn::Load(d, c[2]);
+  // The colours by channel: the 12 bytes widened in three vectors, then deinterleaved (vector
+  // stores and loads of one size, which the processor forwards).
+  alignas(16) int32_t wide[12];
+  hn::Store(hn::PromoteTo(di, hn::LoadU(d8, px)), di, wide);
+  hn::Store(hn::PromoteTo(di, hn::LoadU(d8, px + 4)), di, wide + 4);
+  hn::Store(hn::PromoteTo(di, hn::LoadU(d8, px + 8)), di, wide + 8);
+  hn::Vec<decltype(di)> i0, i1, i2;
+  hn::LoadInterleaved3(di, wide, i0, i1, i2);
+  const VF c0 = hn::ConvertTo(d, i0), c1 = hn::ConvertTo(d, i1), c2 = hn::ConvertTo(d, i2);
+  const auto counts = hn::PromoteTo(di, hn::LoadU(d8, m.counts + p0));
+
   const VF keep = hn::Set(d, r.keep), negPrune = hn::Set(d, -r.prune), prune = hn::Set(d, r.prune);
   const VF a = hn::Set(d, r.a), zero = hn::Zero(d);
   const VF bgWeight = hn::Set(d, prm.backgroundWeight), bgFactor = hn::Set(d, prm.backgroundFactor);
   const VF matchFactor = hn::Set(d, prm.matchFactor);
   const VF minVar = hn::Set(d, prm.minVariance), maxVar = hn::Set(d, prm.maxVariance);
-  auto limit = hn::Load(di, lim);
+  auto limit = counts;
   VF total = zero;
   MF matched = hn::FirstN(d, 0), background = hn::FirstN(d, 0);
 
@@ -93,7 +95,9 @@ inline void UpdateGroup(const FgmmModel& m, int64_t p0, const uint8_t* px, const
     VF r0, r1, r2, r3;  // the lanes' records, one vector each
     VF m0 = zero, m1 = zero, m2 = zero, v = zero;
     if (!hn::AllFalse(d, test)) {
-      for (int l = 0; l < 4; ++l) recAt[l] = ps[l].R(s);
+      alignas(16) int32_t ord[4];
+      hn::Store(hn::LoadU(di, m.orders + int64_t(s) * P + p0), di, ord);
+      for (int l = 0; l < 4; ++l) recAt[l] = m.means + 4 * (int64_t(ord[l]) * P + p0 + l);
       r0 = hn::LoadU(d, recAt[0]), r1 = hn::LoadU(d, recAt[1]);
       r2 = hn::LoadU(d, recAt[2]), r3 = hn::LoadU(d, recAt[3]);
       Transpose4(d, r0, r1, r2, r3, m0, m1, m2, v);
@@ -128,9 +132,10 @@ inline void UpdateGroup(const FgmmModel& m, int64_t p0, const uint8_t* px, const
       for (int l = 0; l < 4; ++l) {
         if (!((matchBits >> l) & 1)) continue;
         hn::StoreU(back[l], d, recAt[l]);
+        const PixelSlots ps = SlotsOf(m, p0 + l);
         for (int i = s; i >= 1; --i) {
-          if (!(wl[l] >= ps[l].W(i - 1))) break;
-          ps[l].Swap(i - 1, i);
+          if (!(wl[l] >= ps.W(i - 1))) break;
+          ps.Swap(i - 1, i);
         }
       }
     }
@@ -138,22 +143,41 @@ inline void UpdateGroup(const FgmmModel& m, int64_t p0, const uint8_t* px, const
 
   // Step 3 over all gaussianCount slots, then the per-lane rest.
   const VF divisor = hn::IfThenElse(hn::Eq(total, zero), hn::Set(d, 1.0f), total);
+  // +0 divided by a positive divisor stays +0: slots that hold +0 in every lane (those above
+  // the counts, mostly) are left as they are.
+  const bool positive = hn::AllTrue(d, hn::Gt(divisor, zero));
   for (int s = 0; s < G; ++s) {
     float* wp = m.weights + int64_t(s) * P + p0;
-    hn::StoreU(hn::Div(hn::LoadU(d, wp), divisor), d, wp);
+    const VF wv = hn::LoadU(d, wp);
+    if (positive && hn::AllTrue(di, hn::Eq(hn::BitCast(di, wv), hn::Zero(di)))) continue;
+    hn::StoreU(hn::Div(wv, divisor), d, wp);
   }
-  alignas(16) float tot[4];
+  // Matched background pixels keep their counts and get mask 0: the common case.
+  if (hn::AllTrue(d, hn::And(matched, background))) {
+    std::memset(mask, 0, 4);
+    return;
+  }
+  alignas(16) float tot[4], col[3][4];
+  alignas(16) int32_t lim[4], cnt[4];
   hn::Store(total, d, tot);
   hn::Store(limit, di, lim);
+  hn::Store(counts, di, cnt);
+  hn::Store(c0, d, col[0]);
+  hn::Store(c1, d, col[1]);
+  hn::Store(c2, d, col[2]);
   const unsigned matchedBits = LaneBits(d, matched), backgroundBits = LaneBits(d, background);
   for (int l = 0; l < 4; ++l) {
-    u[l].total = tot[l];
-    u[l].limit = lim[l];
-    u[l].matched = (matchedBits >> l) & 1;
-    u[l].background = (backgroundBits >> l) & 1;
-    const int n1 = AddGaussian(ps[l], u[l], true, prm, r);
+    const PixelSlots ps = SlotsOf(m, p0 + l);
+    PixelUpdate u;
+    u.c[0] = col[0][l], u.c[1] = col[1][l], u.c[2] = col[2][l];
+    u.n = cnt[l];
+    u.total = tot[l];
+    u.limit = lim[l];
+    u.matched = (matchedBits >> l) & 1;
+    u.background = (backgroundBits >> l) & 1;
+    const int n1 = AddGaussian(ps, u, true, prm, r);
     m.counts[p0 + l] = uint8_t(n1);
-    mask[l] = u[l].background ? 0 : ForegroundMask(ps[l], u[l], n1 < G ? n1 : G, prm);
+    mask[l] = u.background ? 0 : ForegroundMask(ps, u, n1 < G ? n1 : G, prm);
   }
 }
 
