@@ -296,6 +296,25 @@ TEST(FgmmForeground, GaussianCountZeroWritesNoSlot) {
   }
 }
 
+// Every visited weight cut (total 0): the weights are divided by 1 and stay as stored. Here
+// the matched slot's cut weight -1.5 + 0.5 stays -1, where a division by 0 gave -inf.
+TEST(FgmmForeground, TotalOfZeroLeavesWeights) {
+  RymFGMMParams p = Params();
+  p.pruneFactor = 4.0f;  // with rate 0.5: prune 2
+  for (int w : {4, 1}) {
+    SCOPED_TRACE("width " + std::to_string(w));
+    Model m(w, 1, 2, p);
+    std::vector<uint8_t> frame(size_t(w) * 3, 60), mask(static_cast<size_t>(w));
+    ASSERT_EQ(m.Feed(frame, mask, nullptr, 0.5), rymOk);
+    ASSERT_EQ(m.Feed(frame, mask, nullptr, 0.5), rymOk);
+    for (int i = 0; i < w; ++i) {
+      EXPECT_EQ(m.count(i), 1);
+      EXPECT_EQ(m.weight(0, i), -1.0f);
+      EXPECT_EQ(mask[i], 0);  // background: matched while the total was 0
+    }
+  }
+}
+
 // Counts that reached gaussianCount replace the last slot on every unmatched frame.
 TEST(FgmmForeground, FullCountReplacesLastSlot) {
   RymFGMMParams p = Params();
