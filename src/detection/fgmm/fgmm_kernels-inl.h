@@ -132,6 +132,7 @@ inline void UpdateGroup(const FgmmModel& m, int64_t p0, const uint8_t* px, const
       for (int l = 0; l < 4; ++l) {
         if (!((matchBits >> l) & 1)) continue;
         hn::StoreU(back[l], d, recAt[l]);
+        if (s == 0) continue;  // slot 0 has nowhere to move
         const PixelSlots ps = SlotsOf(m, p0 + l);
         for (int i = s; i >= 1; --i) {
           if (!(wl[l] >= ps.W(i - 1))) break;
