@@ -3,8 +3,10 @@
 // the grouped rule, the others the single rule. It shares no code with the library.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "rymcv.h"
