@@ -30,7 +30,7 @@ RymResult Call(const float* s, int ss, float* d, int ds, RymSize32 r, int norm) 
   return rymiGradientColorToGray_32f_C3C1R(s, ss, d, ds, r, norm);
 }
 
-// The reference: each formula as the text states it.
+// The reference: each formula written out plainly.
 template <typename T>
 T RefPixel(T s0, T s1, T s2, int norm) {
   if constexpr (std::is_same_v<T, float>) {

@@ -45,8 +45,8 @@ RYM_API RymResult rymiFGMMForeground_8u_C3R(const uint8_t* pSrc, int srcStep, ui
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
   const uintptr_t at = FgmmHeaderAddress(pSpec);
   if (pParams) {
-    const FgmmHeader stated = ReadSpecHeader<FgmmHeader>(reinterpret_cast<const void*>(at));
-    RYM_RETURN_IF(pParams->gaussianCount > stated.maxGaussians || pParams->gaussianCount < 0, rymErrBadArgument);
+    const FgmmHeader current = ReadSpecHeader<FgmmHeader>(reinterpret_cast<const void*>(at));
+    RYM_RETURN_IF(pParams->gaussianCount > current.maxGaussians || pParams->gaussianCount < 0, rymErrBadArgument);
   }
   FgmmHeader h;
   FgmmModel m;

@@ -1,7 +1,7 @@
 // The background model's per-pixel update, in its exact scalar form: the single-pixel rule,
 // the grouped rule for four pixels, and the steps the vector group kernel shares with them.
 // Columns below the width rounded down to 4 are updated in groups of four with one mode loop
-// per group; the others one at a time. The two rules differ where the text says (which slots
+// per group; the others one at a time. The two rules differ on purpose (which slots
 // a pixel visits, divides and decays), and both are the definition.
 #pragma once
 
