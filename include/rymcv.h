@@ -2973,6 +2973,93 @@ RYM_API RymResult rymiNorm_L2_32f_C1MR(const float* pSrc, int srcStep, const uin
 RYM_API RymResult rymiNorm_L2_32f_C3CMR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
                                        RymSize32 roiSize, int coi, double* pNorm);
 /* (end of image statistics declarations) */
+/* ---- Colour gradient to gray ------------------------------------------------------------ */
+/* A three-channel gradient image (s0, s1, s2 interleaved) folded into one channel of the same
+ * element type by the norm code (RymNormCode) across the channels of each pixel:
+ *   rymNormInf: max(s0, s1, s2); 32f: max(|s2|, max(|s1|, |s0|)) as ordered selections, so
+ *     a NaN in s0 gives NaN and one in s1 or s2 is passed over.
+ *   rymNormL1: 8u ((s0 + s1 + s2) * 1365 + 2048) >> 12 (the sum / 3 rounded half up);
+ *     16u ((s0 + s1 + s2) * 5461 + 8192) >> 14 (slightly below 1/3: white gives 65531);
+ *     32f (|s0| + |s1|) + |s2|, not divided by 3.
+ *   rymNormL2: sqrt((s0^2 + s1^2 + s2^2) / 3); 8u and 16u form the sum exactly, round it to
+ *     float, divide by 3, take the root and round to nearest (ties to even) with saturation;
+ *     32f adds s0^2 and s2^2 to s1^2 by fused steps.
+ * Returns, checked in this order: rymErrNullPointer (pSrc or pDst null); rymErrBadSize (width
+ * or height below 1); rymErrBadStep (srcStep below 3 * width elements or dstStep below width
+ * elements, in bytes); rymErrStepNotMultiple (16u, 32f: a step not a multiple of the element
+ * size); rymErrBadArgument (norm not 0, 1 or 2); rymOk. */
+RYM_API RymResult rymiGradientColorToGray_8u_C3C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                                   RymSize32 roiSize, int norm);
+RYM_API RymResult rymiGradientColorToGray_16u_C3C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
+                                                    int dstStep, RymSize32 roiSize, int norm);
+RYM_API RymResult rymiGradientColorToGray_32f_C3C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                                    RymSize32 roiSize, int norm);
+/* (end of colour gradient declarations) */
+
+/* ---- Gaussian-mixture background model ------------------------------------------------- */
+/* Keeps, for every pixel of a three-channel 8u video frame, a mixture of weighted Gaussians
+ * (a mean per channel and one variance shared by the channels) and updates it with each frame:
+ * rymiFGMMForeground_8u_C3R classifies every pixel and writes a one-channel 8u mask (0
+ * background, 255 foreground, shadowValue for a shadow when shadowDetection is nonzero);
+ * rymiFGMMBackground_8u_C3R writes the model's background image (three bytes a pixel).
+ *
+ * The spec is built by rymiFGMMInit_8u_C3R in a caller block of the size
+ * rymiFGMMGetBufferSize_8u_C3R reports (any alignment; the spec starts at its first 32-byte
+ * boundary). It holds pointers into itself and records the region and maxGaussians it was
+ * built for: a block that was moved or copied, or that Init did not write, gives
+ * rymErrBadSpec, and a call with another region rymErrBadSize. Foreground changes the spec; it
+ * must not run at once with another call on the same spec. To restart the model call Init
+ * again. Parameter ranges are not checked; a gaussianCount of 0 leaves unmatched pixels
+ * without a Gaussian (count 0, mask 255 unless the pixel is background).
+ *
+ * Block size, with r(x) = x rounded up to a multiple of 32, W x H the region and G =
+ * maxGaussians: 416 + r(W H) + 3 r(8 G) + 2 r(4 W H G) + r(16 W H G) (1 x 1 with 1 Gaussian:
+ * 640; 4 x 1 with 3: 864; 640 x 480 with 5: 37171808).
+ *
+ * Statuses, checked in this order:
+ *   GetBufferSize: rymErrNullPointer (pSize), rymErrBadSize (width or height below 1),
+ *     rymErrBadArgument (maxGaussians below 1 or above 255), rymErrSizeOverLimit (the size
+ *     does not fit an int; *pSize is then untouched), rymOk.
+ *   Init: rymErrNullPointer (pParams, then pMem), rymErrBadSize, rymErrBadArgument and
+ *     rymErrSizeOverLimit as GetBufferSize, rymOk. Init takes every parameter but
+ *     gaussianCount, which starts at maxGaussians.
+ *   Foreground: rymErrNullPointer (pSrc, pDst, pSpec), rymErrBadStep (srcStep or dstStep
+ *     below 1; steps are not compared with the row length), rymErrBadSize (width or height
+ *     below 1), rymErrBadArgument (pParams given and its gaussianCount negative or above the
+ *     spec's maxGaussians), rymErrBadSpec, rymErrBadSize (another region than Init's), rymOk.
+ *     pParams may be null; when given, all its fields replace the spec's for this and later
+ *     calls. A negative or NaN learningRate, and the first frame after Init, take the
+ *     automatic rate 1 / min(2 n + 2, historyLength) for the n-th frame (historyLength compared
+ *     as unsigned, so a negative one never caps; 0 counts as 1).
+ *   Background: rymErrNullPointer (pDst, pSpec), rymErrBadStep (dstStep below 1),
+ *     rymErrBadSize, rymErrBadSpec, rymErrBadSize (another region), rymOk. It does not change
+ *     the spec; a pixel whose weight sum is 0 gives 0 in all three channels. */
+typedef struct RymFGMMParams {
+  int32_t historyLength;  /* caps the divisor of the automatic rate (unsigned) */
+  int32_t gaussianCount;  /* Gaussians a pixel may hold (read by Foreground only) */
+  float initialVariance;  /* variance of a new Gaussian */
+  float minVariance;      /* clamps of an updated variance */
+  float maxVariance;
+  float backgroundFactor; /* background: squared distance below this times the variance */
+  float backgroundWeight; /* weight sum that bounds the leading Gaussians */
+  float matchFactor;      /* match: squared distance below this times the variance */
+  float pruneFactor;      /* times the rate: subtracted from every weight, and the cut level */
+  uint8_t shadowValue;    /* mask value of a shadow pixel */
+  uint8_t shadowDetection; /* nonzero: foreground pixels are tested for shadow */
+  float shadowRatio;      /* least brightness ratio that can count as shadow */
+} RymFGMMParams;
+
+typedef struct RymFGMMSpec RymFGMMSpec; /* opaque: the caller's block */
+
+RYM_API RymResult rymiFGMMGetBufferSize_8u_C3R(RymSize32 roi, int maxGaussians, int* pSize);
+RYM_API RymResult rymiFGMMInit_8u_C3R(RymSize32 roi, int maxGaussians, const RymFGMMParams* pParams,
+                                      uint8_t* pMem);
+RYM_API RymResult rymiFGMMForeground_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                            RymSize32 roiSize, RymFGMMSpec* pSpec, const RymFGMMParams* pParams,
+                                            double learningRate);
+RYM_API RymResult rymiFGMMBackground_8u_C3R(uint8_t* pDst, int dstStep, RymSize32 roiSize,
+                                            const RymFGMMSpec* pSpec);
+/* (end of background model declarations) */
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -1,0 +1,21 @@
+// Per-target instantiation of the background model's frame update and its dispatch (once
+// per frame).
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "detection/fgmm/fgmm_dispatch.cc"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "detection/fgmm/fgmm_kernels-inl.h"
+
+#if HWY_ONCE
+namespace rym {
+
+HWY_EXPORT(FgmmUpdateFrameV);
+
+void FgmmUpdateFrame(const FgmmModel& m, const FgmmParams& p, const FgmmRates& r, const uint8_t* src,
+                     int64_t srcStep, uint8_t* dst, int64_t dstStep) {
+  HWY_DYNAMIC_DISPATCH(FgmmUpdateFrameV)(m, p, r, src, srcStep, dst, dstStep);
+}
+
+}  // namespace rym
+#endif

@@ -1,0 +1,204 @@
+// Per-target frame update of the background model (re-included once per target). A group
+// of four pixels runs its mode loop in one 4-lane vector per slot: the decay, the match and
+// background tests, the record update, the cut and the total, with lane masks for pixels
+// whose own loop has ended; the rare per-lane steps (moving a matched slot up, adding a
+// Gaussian, the shadow test) take the scalar forms of fgmm_pixel.h. Each lane follows the
+// scalar grouped rule operation for operation, so every target gives the same bits.
+#if defined(RYM_FGMM_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RYM_FGMM_KERNELS_INL_H_
+#undef RYM_FGMM_KERNELS_INL_H_
+#else
+#define RYM_FGMM_KERNELS_INL_H_
+#endif
+
+#include <hwy/highway.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "common/simd-inl.h"
+#include "detection/fgmm/fgmm.h"
+#include "detection/fgmm/fgmm_pixel.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_TARGET == HWY_SCALAR
+
+inline void UpdateGroup(const FgmmModel& m, int64_t p0, const uint8_t* px, const FgmmParams& prm,
+                        const FgmmRates& r, uint8_t* mask) {
+  UpdateGroupScalar(m, p0, px, prm, r, mask);
+}
+
+#else
+
+// Bit l set where lane l of the 4-lane mask is.
+template <class D>
+HWY_INLINE unsigned LaneBits(D d, hn::Mask<D> mask) {
+  uint8_t bits[8] = {0};
+  hn::StoreMaskBits(d, mask, bits);
+  return bits[0] & 15u;
+}
+
+// The 4 x 4 transpose: lane j of o_i is lane i of a_j.
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE void Transpose4(D d, V a0, V a1, V a2, V a3, V& o0, V& o1, V& o2, V& o3) {
+  const V t0 = hn::InterleaveLower(d, a0, a1), t1 = hn::InterleaveLower(d, a2, a3);
+  const V t2 = hn::InterleaveUpper(d, a0, a1), t3 = hn::InterleaveUpper(d, a2, a3);
+  o0 = hn::ConcatLowerLower(d, t1, t0);
+  o1 = hn::ConcatUpperUpper(d, t1, t0);
+  o2 = hn::ConcatLowerLower(d, t3, t2);
+  o3 = hn::ConcatUpperUpper(d, t3, t2);
+}
+
+inline void UpdateGroup(const FgmmModel& m, int64_t p0, const uint8_t* px, const FgmmParams& prm,
+                        const FgmmRates& r, uint8_t* mask) {
+  const hn::FixedTag<float, 4> d;
+  const hn::FixedTag<int32_t, 4> di;
+  const hn::FixedTag<uint8_t, 4> d8;
+  using VF = hn::Vec<decltype(d)>;
+  using MF = hn::Mask<decltype(d)>;
+  const int64_t P = m.pixels;
+
+  // The colours by channel: the 12 bytes widened in three vectors, then deinterleaved (vector
+  // stores and loads of one size, which the processor forwards).
+  alignas(16) int32_t wide[12];
+  hn::Store(hn::PromoteTo(di, hn::LoadU(d8, px)), di, wide);
+  hn::Store(hn::PromoteTo(di, hn::LoadU(d8, px + 4)), di, wide + 4);
+  hn::Store(hn::PromoteTo(di, hn::LoadU(d8, px + 8)), di, wide + 8);
+  hn::Vec<decltype(di)> i0, i1, i2;
+  hn::LoadInterleaved3(di, wide, i0, i1, i2);
+  const VF c0 = hn::ConvertTo(d, i0), c1 = hn::ConvertTo(d, i1), c2 = hn::ConvertTo(d, i2);
+  const auto counts = hn::PromoteTo(di, hn::LoadU(d8, m.counts + p0));
+
+  const VF keep = hn::Set(d, r.keep), negPrune = hn::Set(d, -r.prune), prune = hn::Set(d, r.prune);
+  const VF a = hn::Set(d, r.a), zero = hn::Zero(d);
+  const VF bgWeight = hn::Set(d, prm.backgroundWeight), bgFactor = hn::Set(d, prm.backgroundFactor);
+  const VF matchFactor = hn::Set(d, prm.matchFactor);
+  const VF minVar = hn::Set(d, prm.minVariance), maxVar = hn::Set(d, prm.maxVariance);
+  auto limit = counts;
+  VF total = zero;
+  MF matched = hn::FirstN(d, 0), background = hn::FirstN(d, 0);
+
+  const int G = prm.gaussianCount;
+  for (int s = 0; s < G; ++s) {
+    const auto own = hn::RebindMask(d, hn::Lt(hn::Set(di, s), limit));
+    if (hn::AllFalse(d, own)) break;
+    float* wp = m.weights + int64_t(s) * P + p0;
+    VF w = MulAddFused(d, hn::LoadU(d, wp), keep, negPrune);
+    const MF test = hn::AndNot(matched, own);
+    MF match = hn::FirstN(d, 0);
+    VF wm = w;
+    float* recAt[4] = {nullptr, nullptr, nullptr, nullptr};
+    VF r0, r1, r2, r3;  // the lanes' records, one vector each
+    VF m0 = zero, m1 = zero, m2 = zero, v = zero;
+    if (!hn::AllFalse(d, test)) {
+      alignas(16) int32_t ord[4];
+      hn::Store(hn::LoadU(di, m.orders + int64_t(s) * P + p0), di, ord);
+      for (int l = 0; l < 4; ++l) recAt[l] = m.means + 4 * (int64_t(ord[l]) * P + p0 + l);
+      r0 = hn::LoadU(d, recAt[0]), r1 = hn::LoadU(d, recAt[1]);
+      r2 = hn::LoadU(d, recAt[2]), r3 = hn::LoadU(d, recAt[3]);
+      Transpose4(d, r0, r1, r2, r3, m0, m1, m2, v);
+      const VF d0 = hn::Sub(m0, c0), d1 = hn::Sub(m1, c1), d2 = hn::Sub(m2, c2);
+      const VF dist = hn::Add(hn::Add(hn::Mul(d1, d1), hn::Mul(d0, d0)), hn::Mul(d2, d2));
+      background = hn::Or(background,
+                          hn::And(test, hn::And(hn::Lt(total, bgWeight), hn::Lt(dist, hn::Mul(bgFactor, v)))));
+      match = hn::And(test, hn::Lt(dist, hn::Mul(matchFactor, v)));
+      if (!hn::AllFalse(d, match)) {
+        wm = hn::IfThenElse(match, hn::Add(w, a), w);
+        const VF k = hn::Div(a, wm);
+        m0 = hn::IfThenElse(match, hn::Sub(m0, hn::Mul(k, d0)), m0);
+        m1 = hn::IfThenElse(match, hn::Sub(m1, hn::Mul(k, d1)), m1);
+        m2 = hn::IfThenElse(match, hn::Sub(m2, hn::Mul(k, d2)), m2);
+        const VF nv = hn::Add(v, hn::Mul(k, hn::Sub(dist, v)));
+        v = hn::IfThenElse(match, OrderedMinV(OrderedMaxV(nv, minVar), maxVar), v);
+        matched = hn::Or(matched, match);
+      }
+    }
+    // A matched slot keeps its weight when cut; other cut slots go to 0. Cut slots add nothing.
+    const MF cut = hn::Lt(wm, prune);
+    limit = hn::Add(limit, hn::VecFromMask(di, hn::RebindMask(di, cut)));  // all-ones lanes are -1
+    hn::StoreU(hn::IfThenElse(match, wm, hn::IfThenZeroElse(cut, wm)), d, wp);
+    total = hn::Add(total, hn::IfThenZeroElse(cut, wm));
+    if (!hn::AllFalse(d, match)) {
+      alignas(16) float wl[4];
+      hn::Store(wm, d, wl);
+      // Back to one record a vector; only matched lanes are stored.
+      Transpose4(d, m0, m1, m2, v, r0, r1, r2, r3);
+      const VF back[4] = {r0, r1, r2, r3};
+      const unsigned matchBits = LaneBits(d, match);
+      for (int l = 0; l < 4; ++l) {
+        if (!((matchBits >> l) & 1)) continue;
+        hn::StoreU(back[l], d, recAt[l]);
+        if (s == 0) continue;  // slot 0 has nowhere to move
+        const PixelSlots ps = SlotsOf(m, p0 + l);
+        for (int i = s; i >= 1; --i) {
+          if (!(wl[l] >= ps.W(i - 1))) break;
+          ps.Swap(i - 1, i);
+        }
+      }
+    }
+  }
+
+  // Step 3 over all gaussianCount slots, then the per-lane rest.
+  const VF divisor = hn::IfThenElse(hn::Eq(total, zero), hn::Set(d, 1.0f), total);
+  // +0 divided by a positive divisor stays +0: slots that hold +0 in every lane (those above
+  // the counts, mostly) are left as they are.
+  const bool positive = hn::AllTrue(d, hn::Gt(divisor, zero));
+  for (int s = 0; s < G; ++s) {
+    float* wp = m.weights + int64_t(s) * P + p0;
+    const VF wv = hn::LoadU(d, wp);
+    if (positive && hn::AllTrue(di, hn::Eq(hn::BitCast(di, wv), hn::Zero(di)))) continue;
+    hn::StoreU(hn::Div(wv, divisor), d, wp);
+  }
+  // Matched background pixels keep their counts and get mask 0: the common case.
+  if (hn::AllTrue(d, hn::And(matched, background))) {
+    std::memset(mask, 0, 4);
+    return;
+  }
+  alignas(16) float tot[4], col[3][4];
+  alignas(16) int32_t lim[4], cnt[4];
+  hn::Store(total, d, tot);
+  hn::Store(limit, di, lim);
+  hn::Store(counts, di, cnt);
+  hn::Store(c0, d, col[0]);
+  hn::Store(c1, d, col[1]);
+  hn::Store(c2, d, col[2]);
+  const unsigned matchedBits = LaneBits(d, matched), backgroundBits = LaneBits(d, background);
+  for (int l = 0; l < 4; ++l) {
+    const PixelSlots ps = SlotsOf(m, p0 + l);
+    PixelUpdate u;
+    u.c[0] = col[0][l], u.c[1] = col[1][l], u.c[2] = col[2][l];
+    u.n = cnt[l];
+    u.total = tot[l];
+    u.limit = lim[l];
+    u.matched = (matchedBits >> l) & 1;
+    u.background = (backgroundBits >> l) & 1;
+    const int n1 = AddGaussian(ps, u, true, prm, r);
+    m.counts[p0 + l] = uint8_t(n1);
+    mask[l] = u.background ? 0 : ForegroundMask(ps, u, n1 < G ? n1 : G, prm);
+  }
+}
+
+#endif  // HWY_TARGET == HWY_SCALAR
+
+void FgmmUpdateFrameV(const FgmmModel& m, const FgmmParams& p, const FgmmRates& r, const uint8_t* src,
+                      int64_t srcStep, uint8_t* dst, int64_t dstStep) {
+  const int64_t grouped = m.width & ~int64_t(3);
+  for (int64_t y = 0; y < m.height; ++y) {
+    const uint8_t* s = src + RowOffset(y, srcStep);
+    uint8_t* d = dst + RowOffset(y, dstStep);
+    const int64_t row = y * m.width;
+    int64_t x = 0;
+    for (; x < grouped; x += 4) UpdateGroup(m, row + x, s + 3 * x, p, r, d + x);
+    for (; x < m.width; ++x) d[x] = UpdateSingle(m, row + x, s + 3 * x, p, r);
+  }
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();
+
+#endif  // include guard
