@@ -170,12 +170,31 @@ typedef enum RymElemType {
  * Bits 4-7, the side flags: the pixels beyond that side of the region are in the caller's
  * memory and are read instead of made up (each family says how far it reads). With all four
  * flags no rule is used, and 0xF0 (rymBorderAllInMemory) is the one code accepted with rule
- * nibble 0. Bits 8 and above must be zero.
+ * nibble 0. Bits 8 and above are zero except where a family gives them a meaning (below).
  *
- * Codes the families below accept: exactly 0xF0, or a code of at most 255 whose rule nibble
- * is 1, 3 or 6, with any side flags (0x01, 0x36, 0xC3, 0xF6 ...). Never accepted: rule
- * nibbles 0 (but 0xF0), 2, 4, 5 and 7 to 15, so 0x10, 0x70, 0xF2; codes above 255; negative
- * codes. The column passes take no border code. */
+ * Which codes a function accepts is its family's own, and the family's section is the
+ * authority. In brief (0xF0: every side in memory, no rule; "flags": any of the four side
+ * flags with an accepted rule; the rest is refused with rymErrBadBorder unless noted):
+ *
+ *   family                                   rules        flags            bits 0x100-0x800
+ *   row passes of the pipeline               1, 3, 6      0x40, 0x80 only  refused
+ *   Gaussian filter with border              1, 3, 6      all, 0xF0        refused
+ *   Laplacian, low-pass, cross Sobel         1, 3, 6      all, 0xF0        refused
+ *   Canny with border                        1, 6         all, 0xF0        refused
+ *   Harris, eigen analysis                   1, 3, 6      all, 0xF0        refused
+ *   line suppression                         1, 6         all, 0xF0        refused
+ *   flat-mask dilation and erosion           1, 3, 5, 6   all, 0xF0        accepted, ignored
+ *   bit-image dilation and erosion           1, 5, 6      all, 0xF0        accepted, ignored
+ *   compound morphology (bordered)           1, 3, 5, 6   all, 0xF0        to the first pass
+ *     its gradient                           1, 3, 6      all, 0xF0        refused
+ *     its bit-image forms                    1, 5, 6      all, 0xF0        as bit images
+ *       (their gradient: 1, 6)
+ *   compound morphology, 64-bit sizes        1, 3, 5, 6   all, 0xF0        to the first pass
+ *   grayscale (valued) morphology            1 only       none             (other codes:
+ *                                                                          rymErrBadArgument)
+ *
+ * Never accepted anywhere: rule nibbles 0 (but 0xF0), 2, 4 and 7 to 15; codes above 0xFFF;
+ * negative codes. The column passes take no border code. */
 typedef enum RymBorderKind {
   rymBorderReplicate = 1,
   rymBorderWrap = 2,
