@@ -60,18 +60,28 @@ HWY_INLINE void AbsDiffRow(const uint8_t* s1, const uint8_t* s2, uint8_t* o, siz
   const hn::ScalableTag<T> d;
   const size_t N = hn::Lanes(d);
   const auto vv = hn::Set(d, value);
+  const auto scalar = [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      const T a = LoadElement<T>(s1 + i * sizeof(T));
+      const T r = kConstant ? AbsDiffElement(value, a) : AbsDiffElement(a, LoadElement<T>(s2 + i * sizeof(T)));
+      std::memcpy(o + i * sizeof(T), &r, sizeof(T));
+    }
+  };
+  // Scalar head up to a whole-vector boundary of the destination (long, element-aligned rows
+  // only): performance only.
   size_t i = 0;
+  const uintptr_t addr = reinterpret_cast<uintptr_t>(o);
+  if (N > 1 && n >= 4 * N && addr % sizeof(T) == 0) {
+    i = ((0 - addr) & (N * sizeof(T) - 1)) / sizeof(T);
+    scalar(0, i);
+  }
   for (; i + N <= n; i += N) {
     const auto a = hn::LoadU(d, reinterpret_cast<const T*>(s1 + i * sizeof(T)));
     const auto r = kConstant ? AbsDiffLanes(d, vv, a)
                              : AbsDiffLanes(d, a, hn::LoadU(d, reinterpret_cast<const T*>(s2 + i * sizeof(T))));
     hn::StoreU(r, d, reinterpret_cast<T*>(o + i * sizeof(T)));
   }
-  for (; i < n; ++i) {
-    const T a = LoadElement<T>(s1 + i * sizeof(T));
-    const T r = kConstant ? AbsDiffElement(value, a) : AbsDiffElement(a, LoadElement<T>(s2 + i * sizeof(T)));
-    std::memcpy(o + i * sizeof(T), &r, sizeof(T));
-  }
+  scalar(i, n);
 }
 
 template <typename T, bool kConstant>

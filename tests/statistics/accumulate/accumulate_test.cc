@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rymcv.h"
+#include "statistics/accumulate_forms.h"
 #include "statistics/byte_image.h"
 #include "support/fp_compare.h"
 #include "support/random.h"
@@ -19,167 +20,14 @@ namespace {
 
 using rymtest::ByteImage;
 
-enum class Op { kAdd, kSquare, kProduct, kWeighted, kWeighted3 };
+using rymtest::Args;
+using rymtest::Form;
+using rymtest::Op;
+using rymtest::ResultBits;
+const auto& kForms = rymtest::kAccumulateForms;
 
-// Arguments of any form; a form ignores what it does not take.
-struct Args {
-  const void* src1;
-  int src1Step;
-  const void* src2;
-  int src2Step;
-  const uint8_t* mask;
-  int maskStep;
-  float* acc;
-  int accStep;
-  RymSize32 roi;
-  float alpha;
-};
-using Call = RymResult (*)(const Args&);
-
-struct Form {
-  const char* name;
-  Op op;
-  int elemBytes;
-  bool masked;
-  Call call;
-};
-
-#define U8(p) static_cast<const uint8_t*>(p)
-#define U16(p) static_cast<const uint16_t*>(p)
-#define F32(p) static_cast<const float*>(p)
-const Form kForms[] = {
-    {"Add_8u32f_C1IR", Op::kAdd, 1, false,
-     [](const Args& a) { return rymiAdd_8u32f_C1IR(U8(a.src1), a.src1Step, a.acc, a.accStep, a.roi); }},
-    {"Add_16u32f_C1IR", Op::kAdd, 2, false,
-     [](const Args& a) { return rymiAdd_16u32f_C1IR(U16(a.src1), a.src1Step, a.acc, a.accStep, a.roi); }},
-    {"Add_8u32f_C1IMR", Op::kAdd, 1, true,
-     [](const Args& a) {
-       return rymiAdd_8u32f_C1IMR(U8(a.src1), a.src1Step, a.mask, a.maskStep, a.acc, a.accStep, a.roi);
-     }},
-    {"Add_16u32f_C1IMR", Op::kAdd, 2, true,
-     [](const Args& a) {
-       return rymiAdd_16u32f_C1IMR(U16(a.src1), a.src1Step, a.mask, a.maskStep, a.acc, a.accStep, a.roi);
-     }},
-    {"Add_32f_C1IMR", Op::kAdd, 4, true,
-     [](const Args& a) {
-       return rymiAdd_32f_C1IMR(F32(a.src1), a.src1Step, a.mask, a.maskStep, a.acc, a.accStep, a.roi);
-     }},
-    {"AddSquare_8u32f_C1IR", Op::kSquare, 1, false,
-     [](const Args& a) { return rymiAddSquare_8u32f_C1IR(U8(a.src1), a.src1Step, a.acc, a.accStep, a.roi); }},
-    {"AddSquare_16u32f_C1IR", Op::kSquare, 2, false,
-     [](const Args& a) { return rymiAddSquare_16u32f_C1IR(U16(a.src1), a.src1Step, a.acc, a.accStep, a.roi); }},
-    {"AddSquare_32f_C1IR", Op::kSquare, 4, false,
-     [](const Args& a) { return rymiAddSquare_32f_C1IR(F32(a.src1), a.src1Step, a.acc, a.accStep, a.roi); }},
-    {"AddSquare_8u32f_C1IMR", Op::kSquare, 1, true,
-     [](const Args& a) {
-       return rymiAddSquare_8u32f_C1IMR(U8(a.src1), a.src1Step, a.mask, a.maskStep, a.acc, a.accStep, a.roi);
-     }},
-    {"AddSquare_16u32f_C1IMR", Op::kSquare, 2, true,
-     [](const Args& a) {
-       return rymiAddSquare_16u32f_C1IMR(U16(a.src1), a.src1Step, a.mask, a.maskStep, a.acc, a.accStep, a.roi);
-     }},
-    {"AddSquare_32f_C1IMR", Op::kSquare, 4, true,
-     [](const Args& a) {
-       return rymiAddSquare_32f_C1IMR(F32(a.src1), a.src1Step, a.mask, a.maskStep, a.acc, a.accStep, a.roi);
-     }},
-    {"AddProduct_8u32f_C1IR", Op::kProduct, 1, false,
-     [](const Args& a) {
-       return rymiAddProduct_8u32f_C1IR(U8(a.src1), a.src1Step, U8(a.src2), a.src2Step, a.acc, a.accStep, a.roi);
-     }},
-    {"AddProduct_16u32f_C1IR", Op::kProduct, 2, false,
-     [](const Args& a) {
-       return rymiAddProduct_16u32f_C1IR(U16(a.src1), a.src1Step, U16(a.src2), a.src2Step, a.acc, a.accStep,
-                                         a.roi);
-     }},
-    {"AddProduct_32f_C1IR", Op::kProduct, 4, false,
-     [](const Args& a) {
-       return rymiAddProduct_32f_C1IR(F32(a.src1), a.src1Step, F32(a.src2), a.src2Step, a.acc, a.accStep, a.roi);
-     }},
-    {"AddProduct_8u32f_C1IMR", Op::kProduct, 1, true,
-     [](const Args& a) {
-       return rymiAddProduct_8u32f_C1IMR(U8(a.src1), a.src1Step, U8(a.src2), a.src2Step, a.mask, a.maskStep,
-                                         a.acc, a.accStep, a.roi);
-     }},
-    {"AddProduct_16u32f_C1IMR", Op::kProduct, 2, true,
-     [](const Args& a) {
-       return rymiAddProduct_16u32f_C1IMR(U16(a.src1), a.src1Step, U16(a.src2), a.src2Step, a.mask, a.maskStep,
-                                          a.acc, a.accStep, a.roi);
-     }},
-    {"AddProduct_32f_C1IMR", Op::kProduct, 4, true,
-     [](const Args& a) {
-       return rymiAddProduct_32f_C1IMR(F32(a.src1), a.src1Step, F32(a.src2), a.src2Step, a.mask, a.maskStep,
-                                       a.acc, a.accStep, a.roi);
-     }},
-    {"AddWeighted_8u32f_C1IR", Op::kWeighted, 1, false,
-     [](const Args& a) {
-       return rymiAddWeighted_8u32f_C1IR(U8(a.src1), a.src1Step, a.acc, a.accStep, a.roi, a.alpha);
-     }},
-    {"AddWeighted_16u32f_C1IR", Op::kWeighted, 2, false,
-     [](const Args& a) {
-       return rymiAddWeighted_16u32f_C1IR(U16(a.src1), a.src1Step, a.acc, a.accStep, a.roi, a.alpha);
-     }},
-    {"AddWeighted_32f_C1IR", Op::kWeighted, 4, false,
-     [](const Args& a) {
-       return rymiAddWeighted_32f_C1IR(F32(a.src1), a.src1Step, a.acc, a.accStep, a.roi, a.alpha);
-     }},
-    {"AddWeighted_8u32f_C1IMR", Op::kWeighted, 1, true,
-     [](const Args& a) {
-       return rymiAddWeighted_8u32f_C1IMR(U8(a.src1), a.src1Step, a.mask, a.maskStep, a.acc, a.accStep, a.roi,
-                                          a.alpha);
-     }},
-    {"AddWeighted_16u32f_C1IMR", Op::kWeighted, 2, true,
-     [](const Args& a) {
-       return rymiAddWeighted_16u32f_C1IMR(U16(a.src1), a.src1Step, a.mask, a.maskStep, a.acc, a.accStep, a.roi,
-                                           a.alpha);
-     }},
-    {"AddWeighted_32f_C1IMR", Op::kWeighted, 4, true,
-     [](const Args& a) {
-       return rymiAddWeighted_32f_C1IMR(F32(a.src1), a.src1Step, a.mask, a.maskStep, a.acc, a.accStep, a.roi,
-                                        a.alpha);
-     }},
-    // The three-image form: src2 is the d of the formula, acc the destination.
-    {"AddWeighted_32f_C1R", Op::kWeighted3, 4, false,
-     [](const Args& a) {
-       return rymiAddWeighted_32f_C1R(F32(a.src1), a.src1Step, F32(a.src2), a.src2Step, a.acc, a.accStep, a.roi,
-                                      a.alpha);
-     }},
-};
-
-// The formula of each form, element by element.
 float Reference(Op op, bool masked, float x1, float x2, float d, uint8_t maskByte, float alpha) {
-  const float m = maskByte != 0 ? 1.0f : 0.0f;
-  switch (op) {
-    case Op::kAdd:
-      return masked ? std::fma(m, x1, d) : d + x1;
-    case Op::kSquare: {
-      if (!masked) return std::fma(x1, x1, d);
-      const float sq = x1 * x1;
-      return std::fma(m, sq, d);
-    }
-    case Op::kProduct: {
-      if (!masked) return std::fma(x1, x2, d);
-      const float p = x1 * x2;
-      return std::fma(p, m, d);
-    }
-    case Op::kWeighted: {
-      const float diff = x1 - d;
-      return std::fma(masked ? (maskByte != 0 ? alpha : 0.0f) : alpha, diff, d);
-    }
-    case Op::kWeighted3: {
-      const float diff = x1 - x2;
-      return std::fma(alpha, diff, x2);
-    }
-  }
-  return 0.0f;
-}
-
-// Bits of a result; NaNs compare as one class (which operand's payload a NaN carries is the
-// instruction's choice, not part of the formula).
-uint32_t ResultBits(float v) {
-  if (std::isnan(v)) return 0x7FC00000u;
-  uint32_t b;
-  std::memcpy(&b, &v, 4);
-  return b;
+  return rymtest::AccumulateReference(op, masked, x1, x2, d, maskByte, alpha);
 }
 
 float SpecialOr(rymtest::Rng& rng, float v) {
