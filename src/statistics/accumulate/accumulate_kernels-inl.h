@@ -82,7 +82,7 @@ HWY_INLINE V AccumulateLanes(DF df, V x1, V x2, V d, V f) {
   }
 }
 
-template <AccOp kOp, typename T, bool kMasked>
+// The rows of one call at one y.
 struct AccumulateRowPointers {
   const uint8_t* src1;
   const uint8_t* src2;
@@ -92,7 +92,7 @@ struct AccumulateRowPointers {
 };
 
 template <AccOp kOp, typename T, bool kMasked>
-HWY_INLINE void AccumulatePixels(const AccumulateRowPointers<kOp, T, kMasked>& r, size_t begin,
+HWY_INLINE void AccumulatePixels(const AccumulateRowPointers& r, size_t begin,
                                  size_t end, float factor) {
   for (size_t i = begin; i < end; ++i) {
     const float x1 = LoadElementAsFloat<T>(r.src1 + i * sizeof(T));
@@ -107,7 +107,7 @@ HWY_INLINE void AccumulatePixels(const AccumulateRowPointers<kOp, T, kMasked>& r
 }
 
 template <AccOp kOp, typename T, bool kMasked>
-HWY_INLINE void AccumulateRow(const AccumulateRowPointers<kOp, T, kMasked>& r, size_t n, float factor) {
+HWY_INLINE void AccumulateRow(const AccumulateRowPointers& r, size_t n, float factor) {
   const hn::ScalableTag<float> df;
   const size_t N = hn::Lanes(df);
   // Scalar head up to a whole-vector boundary of the output (only when the row is long and the
@@ -116,7 +116,7 @@ HWY_INLINE void AccumulateRow(const AccumulateRowPointers<kOp, T, kMasked>& r, s
   const uintptr_t addr = reinterpret_cast<uintptr_t>(r.accOut);
   if (N > 1 && n >= 4 * N && addr % 4 == 0) {
     i = ((0 - addr) & (4 * N - 1)) / 4;
-    AccumulatePixels(r, 0, i, factor);
+    AccumulatePixels<kOp, T, kMasked>(r, 0, i, factor);
   }
   const auto vfactor = hn::Set(df, factor);
   for (; i + N <= n; i += N) {
@@ -133,7 +133,7 @@ HWY_INLINE void AccumulateRow(const AccumulateRowPointers<kOp, T, kMasked>& r, s
     }
     hn::StoreU(AccumulateLanes<kOp, kMasked>(df, x1, x2, d, f), df, reinterpret_cast<float*>(r.accOut + 4 * i));
   }
-  AccumulatePixels(r, i, n, factor);
+  AccumulatePixels<kOp, T, kMasked>(r, i, n, factor);
 }
 
 template <AccOp kOp, typename T, bool kMasked>
@@ -141,13 +141,13 @@ void AccumulateImage(const AccumulateCall& c) {
   // Masked add, square and product select with 1; the weighted forms use the weight.
   const float factor = kOp == AccOp::kWeighted ? c.alpha : 1.0f;
   for (int64_t y = 0; y < c.height; ++y) {
-    AccumulateRowPointers<kOp, T, kMasked> r{};
+    AccumulateRowPointers r{};
     r.src1 = c.src1 + RowOffset(y, c.src1Step);
     if constexpr (kOp == AccOp::kProduct) r.src2 = c.src2 + RowOffset(y, c.src2Step);
     if constexpr (kMasked) r.mask = c.mask + RowOffset(y, c.maskStep);
     r.accIn = c.accIn + RowOffset(y, c.accInStep);
     r.accOut = c.accOut + RowOffset(y, c.accOutStep);
-    AccumulateRow(r, size_t(c.width), factor);
+    AccumulateRow<kOp, T, kMasked>(r, size_t(c.width), factor);
   }
 }
 
