@@ -3079,6 +3079,131 @@ RYM_API RymResult rymiFGMMForeground_8u_C3R(const uint8_t* pSrc, int srcStep, ui
 RYM_API RymResult rymiFGMMBackground_8u_C3R(uint8_t* pDst, int dstStep, RymSize32 roiSize,
                                             const RymFGMMSpec* pSpec);
 /* (end of background model declarations) */
+/* ---- Accumulation into 32f images, absolute differences, motion history -------------------
+ * Accumulation: a frame is added into a 32f accumulator in place, element by element, from
+ * 8u, 16u or 32f sources (x, x1, x2 the sources as floats, d the accumulator before the call,
+ * fma one rounding, all else single precision to nearest):
+ *   Add            d + x (no unmasked 32f form)
+ *   AddSquare      fma(x, x, d)
+ *   AddProduct     fma(x1, x2, d)
+ *   AddWeighted    fma(alpha, x - d, d), x - d rounded first; any alpha is accepted
+ *   AddWeighted_32f_C1R writes fma(alpha, x1 - x2, x2) into pDst, which may be either source.
+ * The masked (C1IMR) forms rewrite every pixel with a factor m = 1 where the mask byte is
+ * nonzero and +0.0 elsewhere: fma(m, x, d), fma(m, round(x x), d), fma(round(x1 x2), m, d),
+ * fma(m alpha, x - d, d). An unselected pixel so receives d + 0 t: it keeps its value for a
+ * finite term t (-0.0 becomes +0.0 unless t is negative) and becomes NaN for an infinite or
+ * NaN one. For 16u and 32f sources a full mask need not match the unmasked (fused) square
+ * and product bit for bit. Every path gives these bits at any accumulator address.
+ * Returns, checked in this order, with the accumulator (destination) untouched on error:
+ *   rymErrNullPointer     any pointer null;
+ *   rymErrBadSize         width or height below 1;
+ *   8u sources:  rymErrBadStep a source step below W, the mask step below W or the
+ *                accumulator step below 4 W; rymErrStepNotMultiple the accumulator step
+ *                not a multiple of 4;
+ *   16u sources: rymErrBadStep a source step below 2 W; rymErrStepNotMultiple a source step
+ *                odd (two sources: their steps or-ed); rymErrBadStep the mask step below W,
+ *                then the accumulator step below 4 W; rymErrStepNotMultiple the accumulator
+ *                step not a multiple of 4;
+ *   32f sources: rymErrBadStep a source step below 4 W, the mask step below W or the
+ *                accumulator (destination) step below 4 W; rymErrStepNotMultiple any 32f
+ *                step not a multiple of 4;
+ *   rymOk (overflow, NaN and any alpha are computed as the formulas give). */
+RYM_API RymResult rymiAdd_8u32f_C1IR(const uint8_t* pSrc, int srcStep, float* pSrcDst, int srcDstStep,
+                                     RymSize32 roiSize);
+RYM_API RymResult rymiAdd_16u32f_C1IR(const uint16_t* pSrc, int srcStep, float* pSrcDst, int srcDstStep,
+                                      RymSize32 roiSize);
+RYM_API RymResult rymiAdd_8u32f_C1IMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                      float* pSrcDst, int srcDstStep, RymSize32 roiSize);
+RYM_API RymResult rymiAdd_16u32f_C1IMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                       float* pSrcDst, int srcDstStep, RymSize32 roiSize);
+RYM_API RymResult rymiAdd_32f_C1IMR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                    float* pSrcDst, int srcDstStep, RymSize32 roiSize);
+RYM_API RymResult rymiAddSquare_8u32f_C1IR(const uint8_t* pSrc, int srcStep, float* pSrcDst, int srcDstStep,
+                                           RymSize32 roiSize);
+RYM_API RymResult rymiAddSquare_16u32f_C1IR(const uint16_t* pSrc, int srcStep, float* pSrcDst,
+                                            int srcDstStep, RymSize32 roiSize);
+RYM_API RymResult rymiAddSquare_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst, int srcDstStep,
+                                         RymSize32 roiSize);
+RYM_API RymResult rymiAddSquare_8u32f_C1IMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
+                                            int maskStep, float* pSrcDst, int srcDstStep, RymSize32 roiSize);
+RYM_API RymResult rymiAddSquare_16u32f_C1IMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
+                                             int maskStep, float* pSrcDst, int srcDstStep, RymSize32 roiSize);
+RYM_API RymResult rymiAddSquare_32f_C1IMR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                          float* pSrcDst, int srcDstStep, RymSize32 roiSize);
+RYM_API RymResult rymiAddProduct_8u32f_C1IR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2,
+                                            int src2Step, float* pSrcDst, int srcDstStep, RymSize32 roiSize);
+RYM_API RymResult rymiAddProduct_16u32f_C1IR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2,
+                                             int src2Step, float* pSrcDst, int srcDstStep, RymSize32 roiSize);
+RYM_API RymResult rymiAddProduct_32f_C1IR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
+                                          float* pSrcDst, int srcDstStep, RymSize32 roiSize);
+RYM_API RymResult rymiAddProduct_8u32f_C1IMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2,
+                                             int src2Step, const uint8_t* pMask, int maskStep, float* pSrcDst,
+                                             int srcDstStep, RymSize32 roiSize);
+RYM_API RymResult rymiAddProduct_16u32f_C1IMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2,
+                                              int src2Step, const uint8_t* pMask, int maskStep, float* pSrcDst,
+                                              int srcDstStep, RymSize32 roiSize);
+RYM_API RymResult rymiAddProduct_32f_C1IMR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
+                                           const uint8_t* pMask, int maskStep, float* pSrcDst, int srcDstStep,
+                                           RymSize32 roiSize);
+RYM_API RymResult rymiAddWeighted_8u32f_C1IR(const uint8_t* pSrc, int srcStep, float* pSrcDst, int srcDstStep,
+                                             RymSize32 roiSize, float alpha);
+RYM_API RymResult rymiAddWeighted_16u32f_C1IR(const uint16_t* pSrc, int srcStep, float* pSrcDst,
+                                              int srcDstStep, RymSize32 roiSize, float alpha);
+RYM_API RymResult rymiAddWeighted_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst, int srcDstStep,
+                                           RymSize32 roiSize, float alpha);
+RYM_API RymResult rymiAddWeighted_8u32f_C1IMR(const uint8_t* pSrc, int srcStep, const uint8_t* pMask,
+                                              int maskStep, float* pSrcDst, int srcDstStep, RymSize32 roiSize,
+                                              float alpha);
+RYM_API RymResult rymiAddWeighted_16u32f_C1IMR(const uint16_t* pSrc, int srcStep, const uint8_t* pMask,
+                                               int maskStep, float* pSrcDst, int srcDstStep, RymSize32 roiSize,
+                                               float alpha);
+RYM_API RymResult rymiAddWeighted_32f_C1IMR(const float* pSrc, int srcStep, const uint8_t* pMask, int maskStep,
+                                            float* pSrcDst, int srcDstStep, RymSize32 roiSize, float alpha);
+RYM_API RymResult rymiAddWeighted_32f_C1R(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
+                                          float* pDst, int dstStep, RymSize32 roiSize, float alpha);
+
+/* Absolute differences: pDst = |pSrc1 - pSrc2| per element, or |pSrc - value| for the C forms.
+ * Integer forms are exact (no wrap-around, no saturation needed); the C forms clamp the int
+ * value to the element range first (300 acts as 255 for 8u, -5 as 0). 32f forms round the
+ * difference (value - pSrc for AbsDiffC) and clear its sign bit, so a NaN stays NaN. The C3
+ * form is the 8u one over rows of 3 W bytes. Returns, checked in this order, with pDst
+ * untouched on error: rymErrNullPointer (an image pointer null); rymErrBadSize (width or
+ * height below 1); rymErrBadStep (a source step, then the destination step, below the row's
+ * bytes); rymErrStepNotMultiple (16u, 32f: any step not a multiple of the element size);
+ * rymOk. */
+RYM_API RymResult rymiAbsDiff_8u_C1R(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
+                                     uint8_t* pDst, int dstStep, RymSize32 roiSize);
+RYM_API RymResult rymiAbsDiff_8u_C3R(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
+                                     uint8_t* pDst, int dstStep, RymSize32 roiSize);
+RYM_API RymResult rymiAbsDiff_16u_C1R(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
+                                      uint16_t* pDst, int dstStep, RymSize32 roiSize);
+RYM_API RymResult rymiAbsDiff_32f_C1R(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
+                                      float* pDst, int dstStep, RymSize32 roiSize);
+RYM_API RymResult rymiAbsDiffC_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                      RymSize32 roiSize, int value);
+RYM_API RymResult rymiAbsDiffC_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                       RymSize32 roiSize, int value);
+RYM_API RymResult rymiAbsDiffC_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                       RymSize32 roiSize, float value);
+
+/* Motion history: with t = timestamp - duration (single precision), each history pixel
+ * becomes timestamp where the silhouette is nonzero (a 32f -0.0 counts as zero, a NaN as
+ * nonzero), 0 where the history is below t (strictly), and stays otherwise. Returns, checked
+ * in this order, with pHistory untouched on error: rymErrNullPointer (a pointer null);
+ * rymErrBadSize (width or height below 1); rymErrBadStep (silhouetteStep below the row's
+ * bytes, then historyStep below 4 W); rymErrStepNotMultiple (a 16u or 32f silhouetteStep
+ * not a multiple of its element size, then historyStep not a multiple of 4);
+ * rymErrOutOfRange (duration below 0; a NaN duration is accepted and clears nothing); rymOk. */
+RYM_API RymResult rymiUpdateMotionHistory_8u32f_C1IR(const uint8_t* pSilhouette, int silhouetteStep,
+                                                     float* pHistory, int historyStep, RymSize32 roiSize,
+                                                     float timestamp, float duration);
+RYM_API RymResult rymiUpdateMotionHistory_16u32f_C1IR(const uint16_t* pSilhouette, int silhouetteStep,
+                                                      float* pHistory, int historyStep, RymSize32 roiSize,
+                                                      float timestamp, float duration);
+RYM_API RymResult rymiUpdateMotionHistory_32f_C1IR(const float* pSilhouette, int silhouetteStep,
+                                                   float* pHistory, int historyStep, RymSize32 roiSize,
+                                                   float timestamp, float duration);
+/* (end of accumulation, absolute difference and motion history declarations) */
 
 #ifdef __cplusplus
 } /* extern "C" */

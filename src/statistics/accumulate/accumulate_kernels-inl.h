@@ -1,0 +1,158 @@
+// Per-target passes of the accumulation forms; re-included once per target.
+// Each pixel gets its formula on its own, so the vector body, the scalar head that brings
+// the accumulator to a vector boundary and the scalar tail give the same bits.
+#if defined(RYM_STATISTICS_ACCUMULATE_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RYM_STATISTICS_ACCUMULATE_KERNELS_INL_H_
+#undef RYM_STATISTICS_ACCUMULATE_KERNELS_INL_H_
+#else
+#define RYM_STATISTICS_ACCUMULATE_KERNELS_INL_H_
+#endif
+
+#include <hwy/highway.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "common/simd-inl.h"
+#include "common/size_math.h"
+#include "statistics/accumulate/accumulate.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// An element at any address, as a float (8u and 16u values are exact in f32).
+template <typename T>
+HWY_INLINE float LoadElementAsFloat(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof(T));
+  return float(v);
+}
+
+// One pixel's formula; f is the mask factor (1, a or +0.0) or, unmasked, the weight.
+template <AccOp kOp, bool kMasked>
+HWY_INLINE float AccumulatePixel(float x1, float x2, float d, float f) {
+  if constexpr (kOp == AccOp::kAdd) {
+    return kMasked ? std::fma(f, x1, d) : d + x1;
+  } else if constexpr (kOp == AccOp::kSquare) {
+    if constexpr (kMasked) {
+      const float sq = x1 * x1;
+      return std::fma(f, sq, d);
+    }
+    return std::fma(x1, x1, d);
+  } else if constexpr (kOp == AccOp::kProduct) {
+    if constexpr (kMasked) {
+      const float p = x1 * x2;
+      return std::fma(p, f, d);
+    }
+    return std::fma(x1, x2, d);
+  } else {
+    const float diff = x1 - d;
+    return std::fma(f, diff, d);
+  }
+}
+
+template <typename T, class DF>
+HWY_INLINE hn::VFromD<DF> LoadLanesAsFloat(DF df, const uint8_t* p) {
+  if constexpr (std::is_same_v<T, float>) {
+    return hn::LoadU(df, reinterpret_cast<const float*>(p));
+  } else {
+    const hn::Rebind<T, DF> dt;
+    const hn::Rebind<int32_t, DF> di;
+    return hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(dt, reinterpret_cast<const T*>(p))));
+  }
+}
+
+template <AccOp kOp, bool kMasked, class DF, class V = hn::VFromD<DF>>
+HWY_INLINE V AccumulateLanes(DF df, V x1, V x2, V d, V f) {
+  if constexpr (kOp == AccOp::kAdd) {
+    if constexpr (kMasked) return MulAddFused(df, f, x1, d);
+    return hn::Add(d, x1);
+  } else if constexpr (kOp == AccOp::kSquare) {
+    if constexpr (kMasked) return MulAddFused(df, f, hn::Mul(x1, x1), d);
+    return MulAddFused(df, x1, x1, d);
+  } else if constexpr (kOp == AccOp::kProduct) {
+    if constexpr (kMasked) return MulAddFused(df, hn::Mul(x1, x2), f, d);
+    return MulAddFused(df, x1, x2, d);
+  } else {
+    return MulAddFused(df, f, hn::Sub(x1, d), d);
+  }
+}
+
+// The rows of one call at one y.
+struct AccumulateRowPointers {
+  const uint8_t* src1;
+  const uint8_t* src2;
+  const uint8_t* mask;
+  const uint8_t* accIn;
+  uint8_t* accOut;
+};
+
+template <AccOp kOp, typename T, bool kMasked>
+HWY_INLINE void AccumulatePixels(const AccumulateRowPointers& r, size_t begin,
+                                 size_t end, float factor) {
+  for (size_t i = begin; i < end; ++i) {
+    const float x1 = LoadElementAsFloat<T>(r.src1 + i * sizeof(T));
+    const float x2 = kOp == AccOp::kProduct ? LoadElementAsFloat<T>(r.src2 + i * sizeof(T)) : 0.0f;
+    float d;
+    std::memcpy(&d, r.accIn + 4 * i, 4);
+    float f = factor;
+    if constexpr (kMasked) f = r.mask[i] != 0 ? factor : 0.0f;
+    const float out = AccumulatePixel<kOp, kMasked>(x1, x2, d, f);
+    std::memcpy(r.accOut + 4 * i, &out, 4);
+  }
+}
+
+template <AccOp kOp, typename T, bool kMasked>
+HWY_INLINE void AccumulateRow(const AccumulateRowPointers& r, size_t n, float factor) {
+  const hn::ScalableTag<float> df;
+  const size_t N = hn::Lanes(df);
+  // Scalar head up to a whole-vector boundary of the output (only when the row is long and the
+  // output is float-aligned): performance only, every pixel takes the same formula.
+  size_t i = 0;
+  const uintptr_t addr = reinterpret_cast<uintptr_t>(r.accOut);
+  if (N > 1 && n >= 4 * N && addr % 4 == 0) {
+    i = ((0 - addr) & (4 * N - 1)) / 4;
+    AccumulatePixels<kOp, T, kMasked>(r, 0, i, factor);
+  }
+  const auto vfactor = hn::Set(df, factor);
+  for (; i + N <= n; i += N) {
+    const auto x1 = LoadLanesAsFloat<T>(df, r.src1 + i * sizeof(T));
+    auto x2 = hn::Zero(df);
+    if constexpr (kOp == AccOp::kProduct) x2 = LoadLanesAsFloat<T>(df, r.src2 + i * sizeof(T));
+    const auto d = hn::LoadU(df, reinterpret_cast<const float*>(r.accIn + 4 * i));
+    auto f = vfactor;
+    if constexpr (kMasked) {
+      const hn::Rebind<uint8_t, decltype(df)> d8;
+      const hn::Rebind<int32_t, decltype(df)> di;
+      const auto m = hn::PromoteTo(di, hn::LoadU(d8, r.mask + i));
+      f = hn::IfThenZeroElse(hn::RebindMask(df, hn::Eq(m, hn::Zero(di))), vfactor);
+    }
+    hn::StoreU(AccumulateLanes<kOp, kMasked>(df, x1, x2, d, f), df, reinterpret_cast<float*>(r.accOut + 4 * i));
+  }
+  AccumulatePixels<kOp, T, kMasked>(r, i, n, factor);
+}
+
+template <AccOp kOp, typename T, bool kMasked>
+void AccumulateImage(const AccumulateCall& c) {
+  // Masked add, square and product select with 1; the weighted forms use the weight.
+  const float factor = kOp == AccOp::kWeighted ? c.alpha : 1.0f;
+  for (int64_t y = 0; y < c.height; ++y) {
+    AccumulateRowPointers r{};
+    r.src1 = c.src1 + RowOffset(y, c.src1Step);
+    if constexpr (kOp == AccOp::kProduct) r.src2 = c.src2 + RowOffset(y, c.src2Step);
+    if constexpr (kMasked) r.mask = c.mask + RowOffset(y, c.maskStep);
+    r.accIn = c.accIn + RowOffset(y, c.accInStep);
+    r.accOut = c.accOut + RowOffset(y, c.accOutStep);
+    AccumulateRow<kOp, T, kMasked>(r, size_t(c.width), factor);
+  }
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();
+
+#endif
