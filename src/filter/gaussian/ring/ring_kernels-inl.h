@@ -180,8 +180,10 @@ HWY_INLINE hn::VFromD<DF> RingColumnBlock(DF df, const RingRows& rows, const flo
   }
 }
 
-// The column kernel. Integer outputs keep their float sums in the scratch row (ring row k).
-// With streamFlag set, the output from its first 64-byte boundary on goes out in 64-byte
+// The column kernel. Integer outputs are converted from the sums in registers: a pass that
+// stored the sums into the scratch row (ring row k) first and converted them from there
+// measured 1.6x the time of the bordered 8u filter at 1080p, against 1.3x without it; nothing
+// reads that row afterwards, so it is left alone. With streamFlag set, the output from its first 64-byte boundary on goes out in 64-byte
 // blocks of non-temporal stores; the head and the last partial block take ordinary stores.
 template <typename TOut, int K>
 HWY_INLINE void GaussRingColumnImpl(const float* pRing, int64_t ringStride, int32_t centre,
@@ -199,13 +201,8 @@ HWY_INLINE void GaussRingColumnImpl(const float* pRing, int64_t ringStride, int3
     hi[d] = rows.Row(d);
   }
   float* acc = const_cast<float*>(rows.Row(-r));
-  float* scratch = reinterpret_cast<float*>(const_cast<uint8_t*>(rows.base) + int64_t(k) * ringStride);
-  constexpr bool kInt = !std::is_same_v<TOut, float>;
-
   const auto emit = [&](auto d, int64_t i, TOut* out) {
-    const auto s = RingColumnBlock<K>(d, rows, lo, hi, acc, i, h, r);
-    if constexpr (kInt) hn::StoreU(s, d, scratch + i);
-    RingStoreOut(d, s, out);
+    RingStoreOut(d, RingColumnBlock<K>(d, rows, lo, hi, acc, i, h, r), out);
   };
   const hn::ScalableTag<float> df;
   const hn::CappedTag<float, 1> d1;

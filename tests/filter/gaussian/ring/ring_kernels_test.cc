@@ -147,11 +147,9 @@ void CheckColumnKernels(rymtest::Rng& rng, const std::string& target) {
               if (k > 7) {
                 ASSERT_EQ(work.row(acc)[i], partial) << target << " accumulator";
               }
-              if (!std::is_same_v<T, float>) {
-                ASSERT_EQ(work.row(k)[i], s) << target << " scratch";
-              }
             }
-            // Only the output, the accumulator row (general sizes) and the scratch row change.
+            // Only the output and the accumulator row (general sizes) may change; integer outputs may
+            // also use the scratch row.
             for (size_t b = 0; b < sizeof dstBuf; ++b) {
               const uint8_t* p = reinterpret_cast<const uint8_t*>(dstBuf) + b;
               const uint8_t* first = reinterpret_cast<const uint8_t*>(dst);
