@@ -126,7 +126,7 @@ void CheckColumnKernels(rymtest::Rng& rng, const std::string& target) {
     for (float& v : w) v = float(rng.Real(0.0, 1.0 / k));
     for (int64_t len : kLengths) {
       const int64_t strideFloats = (len + 15) / 16 * 16;
-      for (int centre : {0, 1, k - 1}) {
+      for (int centre : {0, 1, 2, k - 1}) {
         Ring ring(k, len, strideFloats, rng, lo, hi);
         const Ring before = ring;
         for (int stream = 0; stream < 2; ++stream) {
