@@ -22,11 +22,6 @@
 
 namespace {
 
-template <typename T> constexpr RymElemType kElem = rymElem8u;
-template <> constexpr RymElemType kElem<uint16_t> = rymElem16u;
-template <> constexpr RymElemType kElem<int16_t> = rymElem16s;
-template <> constexpr RymElemType kElem<float> = rymElem32f;
-
 template <typename T, int C>
 RymResult Filter(const T* s, int64_t ss, T* d, int64_t ds, const RymSize64* roi, int border, const T* v,
                  const RymFilterGaussianSpec_L* spec, uint8_t* buf);
