@@ -46,7 +46,9 @@ void Run(Input& in) {
   const int64_t w = in.Int(0, 80), h = in.Int(0, 24);
   const int k = 2 * int(in.Int(1, 9)) + 1;
   const float sigma = in.Pick<float>({0.3f, 1.0f, 2.5f, 40.0f});
-  const int border = rymfuzz::BorderWord(in);
+  // Words beyond 0 .. 255 (-1, 0x100) lie outside the C++ enum's range and cannot be passed
+  // from C++ without undefined behaviour; the unit tests pass them as a C caller would.
+  const int border = rymfuzz::BorderWord(in) & 0xFF;
   const bool nullValue = in.OneIn(16);
   const int64_t rowBytes = w * unit;
   const auto stepOf = [&](int64_t pad) {

@@ -71,7 +71,7 @@ RymResult GaussRingFilter(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstSt
     RYM_RETURN_IF(srcStep % int64_t(sizeof(T)) != 0 || dstStep % int64_t(sizeof(T)) != 0,
                   rymErrStepNotMultiple);
   }
-  uint32_t border = uint32_t(borderKind);
+  uint32_t border = ArgBits(borderKind);
   RYM_RETURN_IF(border > 255, rymErrBadBorder);
   if ((border & 0xF0) == 0xF0) {
     border = rymBorderAllInMemory;

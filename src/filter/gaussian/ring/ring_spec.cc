@@ -36,7 +36,7 @@ RYM_API RymResult rymiFilterGaussianGetSpecSize_L(int32_t kernelSize, RymElemTyp
                                                   int64_t* pInitBufferSize) {
   RYM_RETURN_IF(!pInitBufferSize || !pSpecSize, rymErrNullPointer);
   RYM_RETURN_IF(KernelSizeBad(kernelSize), rymErrBadArgument);
-  RYM_RETURN_IF(!rym::GaussRingElemAccepted(dataType), rymErrBadElemType);
+  RYM_RETURN_IF(!rym::GaussRingElemAccepted(int32_t(rym::ArgBits(dataType))), rymErrBadElemType);
   RYM_RETURN_IF(numChannels != 1 && numChannels != 3, rymErrChannelLayout);
   *pSpecSize = 4 * ((int64_t(kernelSize) + 1) >> 1) + 128;
   *pInitBufferSize = 64;
@@ -50,9 +50,9 @@ RYM_API RymResult rymiFilterGaussianGetBufferSize_L(const RymSize64* roiSize, in
   const RymSize64 roi = *roiSize;
   RYM_RETURN_IF(roi.height < 1 || roi.width < 1, rymErrBadSize);
   RYM_RETURN_IF(KernelSizeBad(kernelSize), rymErrBadArgument);
-  RYM_RETURN_IF(!rym::GaussRingElemAccepted(dataType), rymErrBadElemType);
+  RYM_RETURN_IF(!rym::GaussRingElemAccepted(int32_t(rym::ArgBits(dataType))), rymErrBadElemType);
   RYM_RETURN_IF(numChannels != 1 && numChannels != 3, rymErrChannelLayout);
-  RYM_RETURN_IF(!rym::GaussRingBorderAccepted(uint32_t(border)), rymErrBadBorder);
+  RYM_RETURN_IF(!rym::GaussRingBorderAccepted(rym::ArgBits(border)), rymErrBadBorder);
   return rym::StoreSize64(rym::GaussRingBufferBytes(roi.width, numChannels, kernelSize), pBufferSize);
 }
 
@@ -66,10 +66,10 @@ RYM_API RymResult rymiFilterGaussianInit_L(const RymSize64* roiSize, int32_t ker
   const RymSize64 roi = *roiSize;
   RYM_RETURN_IF(roi.height < 1 || roi.width < 1, rymErrBadSize);
   RYM_RETURN_IF(KernelSizeBad(kernelSize), rymErrBadArgument);
-  RYM_RETURN_IF(!rym::GaussRingElemAccepted(dataType), rymErrBadElemType);
+  RYM_RETURN_IF(!rym::GaussRingElemAccepted(int32_t(rym::ArgBits(dataType))), rymErrBadElemType);
   RYM_RETURN_IF(numChannels != 1 && numChannels != 3, rymErrChannelLayout);
   RYM_RETURN_IF(0.0f >= sigma, rymErrBadArgument);  // a NaN sigma passes
-  RYM_RETURN_IF(!rym::GaussRingBorderAccepted(uint32_t(border)), rymErrBadBorder);
+  RYM_RETURN_IF(!rym::GaussRingBorderAccepted(rym::ArgBits(border)), rymErrBadBorder);
 
   const int32_t r = kernelSize >> 1;
   float* h = rym::GaussRingKernelOf(pSpec);
@@ -95,7 +95,7 @@ RYM_API RymResult rymiFilterGaussianInit_L(const RymSize64* roiSize, int32_t ker
   std::memcpy(&hdr, pSpec, sizeof hdr);  // word 4 keeps what the block held
   hdr.kernelSize = kernelSize;
   hdr.kernelAlign = 64;
-  hdr.elemType = int32_t(dataType);
+  hdr.elemType = int32_t(rym::ArgBits(dataType));
   hdr.word5 = 0;
   std::memcpy(pSpec, &hdr, sizeof hdr);
   rym::WriteGaussRingTrailer(pSpec, kernelSize);

@@ -62,6 +62,16 @@ inline bool GaussRingBorderAccepted(uint32_t border) {
   return rule == rymBorderReplicate || rule == rymBorderMirror || rule == rymBorderConstant;
 }
 
+// The bits of an enum argument as the caller passed them: a C caller may pass any int, which a
+// C++ load of the enum (range 0 .. 255 here) would not represent.
+template <typename E>
+inline uint32_t ArgBits(const E& e) {
+  static_assert(sizeof(E) == sizeof(uint32_t));
+  uint32_t v;
+  std::memcpy(&v, &e, sizeof v);
+  return v;
+}
+
 inline bool GaussRingElemAccepted(int32_t t) {
   return t == rymElem8u || t == rymElem16u || t == rymElem16s || t == rymElem32f;
 }
