@@ -3204,6 +3204,121 @@ RYM_API RymResult rymiUpdateMotionHistory_32f_C1IR(const float* pSilhouette, int
                                                    float* pHistory, int historyStep, RymSize32 roiSize,
                                                    float timestamp, float duration);
 /* (end of accumulation, absolute difference and motion history declarations) */
+/* ---- Gaussian filter with 64-bit sizes --------------------------------------------------- */
+/* Use: rymiFilterGaussianGetSpecSize_L and rymiFilterGaussianGetBufferSize_L for the sizes,
+ * one rymiFilterGaussianInit_L into the spec block, then any number of
+ * rymiFilterGaussian_*_L calls. Sizes and steps are 64-bit and may exceed int32. Every source
+ * row is filtered horizontally once into a ring of k float rows in the work buffer, and every
+ * output row is made from the k ring rows around it; all arithmetic is single precision,
+ * and integer outputs are rounded to nearest (the current mode) and saturated.
+ *
+ * Spec block: the five words below, then the half kernel h[0] .. h[r] (r = kernelSize / 2,
+ * h[0] the outermost weight, h[r] the centre weight) at the first 64-byte boundary at or after
+ * the block start + 20. Init also keeps a tag behind the half kernel (the reported size is
+ * unchanged), by which the filters recognise the block: a block may be moved only by a
+ * multiple of 64 bytes, where it works exactly as in place; moved otherwise, never written by
+ * Init, or with an edited kernelSize, it is refused with rymErrBadSpec. The filters read the
+ * tag at the place the kernelSize word gives. elemType is not read: a spec built for any
+ * element type and channel count filters alike.
+ *
+ * Border codes (see RymBorderKind): above 255 rymErrBadBorder; a code whose high nibble is 0xF
+ * means every side in memory, whatever its low nibble (0xF6 needs no border value); any other
+ * code needs rule 1, 3 or 6. A side flag lets the filter read r rows above (0x10) or below
+ * (0x20) the region, or r pixels left (0x40) or right (0x80) of each row it reads. Under rule
+ * 6 the rows made up above and below the region hold the border value itself (not filtered).
+ *
+ * Weights: exp(-i^2 / (2 sigma^2)) for i = r .. 1, centre 1, each times the single-precision
+ * reciprocal of 1 + 2 (h[0] + .. + h[r-1]). k = 3, sigma 1: e^-0.5 / (1 + 2 e^-0.5) and
+ * 1 / (1 + 2 e^-0.5). A NaN sigma passes and gives NaN weights; an infinite one equal weights. */
+typedef struct RymFilterGaussianSpec_L {
+  int32_t kernelSize; /* odd, at least 3; the only word the filters read */
+  int32_t kernelAlign; /* 64 */
+  int32_t elemType;    /* RymElemType given to Init; not read */
+  int32_t reserved4;   /* left as the caller's block held it */
+  int32_t reserved5;   /* 0 */
+} RymFilterGaussianSpec_L;
+
+/* Spec bytes 4 ((k + 1) / 2) + 128 (k = 3: 136, k = 5: 140) and init-buffer bytes 64.
+ * Checks, in order: pInitBufferSize or pSpecSize null rymErrNullPointer; kernelSize below 3 or
+ * even rymErrBadArgument; dataType not rymElem8u, rymElem16u, rymElem16s, rymElem32f
+ * rymErrBadElemType; numChannels not 1 or 3 rymErrChannelLayout. */
+RYM_API RymResult rymiFilterGaussianGetSpecSize_L(int32_t kernelSize, RymElemType dataType,
+                                                  int32_t numChannels, int64_t* pSpecSize,
+                                                  int64_t* pInitBufferSize);
+/* Work-buffer bytes (k + 1) S + 12 k + 64 with S = (width x numChannels x 4 + 63) & ~63 (width
+ * 100, one channel, k = 5: 2812). Checks, in order: pBufferSize null, then roiSize null
+ * rymErrNullPointer; height or width below 1 rymErrBadSize; kernelSize below 3 or even
+ * rymErrBadArgument; dataType rymErrBadElemType; numChannels rymErrChannelLayout; border code
+ * not accepted rymErrBadBorder; a size beyond int64 rymErrSizeOverLimit. */
+RYM_API RymResult rymiFilterGaussianGetBufferSize_L(const RymSize64* roiSize, int32_t kernelSize,
+                                                    RymElemType dataType, RymBorderKind border,
+                                                    int32_t numChannels, int64_t* pBufferSize);
+/* Writes the spec (kernelSize, kernelAlign, elemType, word 5 and the half kernel; word 4 is
+ * left as it was). pInitBuffer (64 bytes) must not be null and is not otherwise touched.
+ * Checks, in order: pSpec null, then pInitBuffer null, then roiSize null rymErrNullPointer;
+ * height or width below 1 rymErrBadSize; kernelSize below 3 or even rymErrBadArgument;
+ * dataType rymErrBadElemType; numChannels rymErrChannelLayout; sigma not above 0 (a NaN
+ * passes) rymErrBadArgument; border code not accepted rymErrBadBorder. */
+RYM_API RymResult rymiFilterGaussianInit_L(const RymSize64* roiSize, int32_t kernelSize, float sigma,
+                                           RymBorderKind border, RymElemType dataType,
+                                           int32_t numChannels, RymFilterGaussianSpec_L* pSpec,
+                                           uint8_t* pInitBuffer);
+
+/* Filters a region into a region of the same size and type. pBorderValue: one value per
+ * channel, read under rule 6 only. pBuffer: at least what rymiFilterGaussianGetBufferSize_L
+ * reports for the same width, kernel size and channel count (a filter cannot check it).
+ * Images of width x channels x height x F bytes (F = 1 for 8u, 4 for 16u and 16s, 8 for 32f)
+ * of 0x80000 and more ask rymGetMaxCacheSizeB; from the size it reports on (or when it
+ * reports nothing) the output rows are written with non-temporal stores, followed by one store
+ * fence before the call returns. In place is refused: the destination must not overlap the
+ * source rows the call reads.
+ *
+ * Checks, in order:
+ *   1  pSrc, pDst, pBuffer, then pSpec null; then roiSize null       rymErrNullPointer
+ *   2  srcStep, then dstStep, below width x channels x element bytes  rymErrBadStep
+ *   3  height, then width, below 1                                    rymErrBadSize
+ *   4  16u, 16s: a step odd; 32f: a step not a multiple of 4          rymErrStepNotMultiple
+ *   5  border above 255                                               rymErrBadBorder
+ *      (a high nibble of 0xF then skips 6 and 7)
+ *   6  rule 6 and pBorderValue null                                   rymErrNullPointer
+ *   7  rule not 1, 3 or 6                                             rymErrBadBorder
+ *   8  the spec's kernelSize below 3 or even                          rymErrBadArgument
+ *   9  a spec block Init did not write at this address (see above)    rymErrBadSpec
+ *   10 a region whose work buffer size leaves int64                   rymErrSizeOverLimit
+ *   11 the destination overlaps the source rows read                  rymErrInPlace */
+RYM_API RymResult rymiFilterGaussian_8u_C1R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                              int64_t dstStep, const RymSize64* roiSize,
+                                              RymBorderKind border, const uint8_t* pBorderValue,
+                                              const RymFilterGaussianSpec_L* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterGaussian_8u_C3R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
+                                              int64_t dstStep, const RymSize64* roiSize,
+                                              RymBorderKind border, const uint8_t* pBorderValue,
+                                              const RymFilterGaussianSpec_L* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterGaussian_16u_C1R_L(const uint16_t* pSrc, int64_t srcStep, uint16_t* pDst,
+                                               int64_t dstStep, const RymSize64* roiSize,
+                                               RymBorderKind border, const uint16_t* pBorderValue,
+                                               const RymFilterGaussianSpec_L* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterGaussian_16u_C3R_L(const uint16_t* pSrc, int64_t srcStep, uint16_t* pDst,
+                                               int64_t dstStep, const RymSize64* roiSize,
+                                               RymBorderKind border, const uint16_t* pBorderValue,
+                                               const RymFilterGaussianSpec_L* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterGaussian_16s_C1R_L(const int16_t* pSrc, int64_t srcStep, int16_t* pDst,
+                                               int64_t dstStep, const RymSize64* roiSize,
+                                               RymBorderKind border, const int16_t* pBorderValue,
+                                               const RymFilterGaussianSpec_L* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterGaussian_16s_C3R_L(const int16_t* pSrc, int64_t srcStep, int16_t* pDst,
+                                               int64_t dstStep, const RymSize64* roiSize,
+                                               RymBorderKind border, const int16_t* pBorderValue,
+                                               const RymFilterGaussianSpec_L* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterGaussian_32f_C1R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                               int64_t dstStep, const RymSize64* roiSize,
+                                               RymBorderKind border, const float* pBorderValue,
+                                               const RymFilterGaussianSpec_L* pSpec, uint8_t* pBuffer);
+RYM_API RymResult rymiFilterGaussian_32f_C3R_L(const float* pSrc, int64_t srcStep, float* pDst,
+                                               int64_t dstStep, const RymSize64* roiSize,
+                                               RymBorderKind border, const float* pBorderValue,
+                                               const RymFilterGaussianSpec_L* pSpec, uint8_t* pBuffer);
+/* (end of Gaussian filter with 64-bit sizes declarations) */
 
 #ifdef __cplusplus
 } /* extern "C" */

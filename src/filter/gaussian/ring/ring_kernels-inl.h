@@ -1,0 +1,258 @@
+// Row and column kernels of the Gaussian ring filter, compiled once per target. Every element
+// follows one chain of single-precision steps whatever block it falls in: the body runs full
+// vectors and the rest of a row runs the same code on one-lane vectors, whose loads and stores
+// touch exactly their own element, so every target writes the same bits.
+#if defined(RYM_FILTER_GAUSSIAN_RING_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RYM_FILTER_GAUSSIAN_RING_KERNELS_INL_H_
+#undef RYM_FILTER_GAUSSIAN_RING_KERNELS_INL_H_
+#else
+#define RYM_FILTER_GAUSSIAN_RING_KERNELS_INL_H_
+#endif
+
+#include <hwy/cache_control.h>
+#include <hwy/highway.h>
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "common/machine.h"
+#include "common/simd-inl.h"
+#include "filter/gaussian/ring/ring.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// ---- Source taps ---------------------------------------------------------------------------
+
+// Integer sources are widened to int32; pair sums are formed there (exact) and converted once.
+template <typename T, class DF>
+HWY_INLINE auto RingLoadI32(DF /*df*/, const T* p) {
+  const hn::Rebind<int32_t, DF> di;
+  const hn::Rebind<T, DF> dt;
+  return hn::PromoteTo(di, hn::LoadU(dt, p));
+}
+
+// The pair sum of the elements `off` before and after p, left one first.
+template <typename T, class DF>
+HWY_INLINE hn::VFromD<DF> RingPair(DF df, const T* p, int64_t off) {
+  if constexpr (std::is_same_v<T, float>) {
+    return hn::Add(hn::LoadU(df, p - off), hn::LoadU(df, p + off));
+  } else {
+    return hn::ConvertTo(df, hn::Add(RingLoadI32(df, p - off), RingLoadI32(df, p + off)));
+  }
+}
+
+template <typename T, class DF>
+HWY_INLINE hn::VFromD<DF> RingCentre(DF df, const T* p) {
+  if constexpr (std::is_same_v<T, float>) {
+    return hn::LoadU(df, p);
+  } else {
+    return hn::ConvertTo(df, RingLoadI32(df, p));
+  }
+}
+
+// One output block of a row kernel at element p: K = 3, 5, 7 take their fixed orders, K = 0
+// the general one (outermost pair first, one fused step per pair, the centre last).
+template <int K, int C, typename T, class DF>
+HWY_INLINE hn::VFromD<DF> RingRowBlock(DF df, const T* p, const float* h, int64_t r) {
+  const auto w = [&](int64_t m) { return hn::Set(df, h[m]); };
+  const auto s = RingCentre(df, p);
+  if constexpr (K == 3) {
+    return MulAddFused(df, RingPair(df, p, C), w(0), hn::Mul(w(1), s));
+  } else if constexpr (K == 5) {
+    const auto t = MulAddFused(df, RingPair(df, p, 2 * C), w(0), hn::Mul(w(1), RingPair(df, p, C)));
+    return MulAddFused(df, s, w(2), t);
+  } else if constexpr (K == 7) {
+    auto t = MulAddFused(df, RingPair(df, p, 3 * C), w(0), hn::Mul(w(1), RingPair(df, p, 2 * C)));
+    t = MulAddFused(df, RingPair(df, p, C), w(2), t);
+    return MulAddFused(df, s, w(3), t);
+  } else {
+    auto t = hn::Mul(w(0), RingPair(df, p, r * C));
+    for (int64_t m = 1; m < r; ++m) t = MulAddFused(df, RingPair(df, p, (r - m) * C), w(m), t);
+    return MulAddFused(df, s, w(r), t);
+  }
+}
+
+// The row kernel: n = len * C floats, each from its own 2r + 1 taps at distances of C.
+template <typename T, int C, int K>
+HWY_INLINE void GaussRingRowImpl(const T* src, float* dst, int64_t len, const float* h, int32_t k) {
+  if (len <= 0) return;
+  const int64_t n = len * C;
+  const int64_t r = K == 0 ? int64_t(k >> 1) : int64_t(K >> 1);
+  const hn::ScalableTag<float> df;
+  const int64_t N = int64_t(hn::Lanes(df));
+  int64_t i = 0;
+  for (; i + N <= n; i += N) hn::StoreU(RingRowBlock<K, C>(df, src + i, h, r), df, dst + i);
+  const hn::CappedTag<float, 1> d1;
+  for (; i < n; ++i) hn::StoreU(RingRowBlock<K, C>(d1, src + i, h, r), d1, dst + i);
+}
+
+// ---- Column kernels ------------------------------------------------------------------------
+
+// cvtps2dq: to int32 in the current rounding mode; NaN and values beyond int32 give INT32_MIN.
+template <class DF>
+HWY_INLINE hn::VFromD<hn::RebindToSigned<DF>> RingCvtNearest(DF df, hn::VFromD<DF> v) {
+  using VI = hn::VFromD<hn::RebindToSigned<DF>>;
+#if HWY_TARGET == HWY_SCALAR
+  (void)df;
+  return VI{CvtNearestToI32(v.raw)};
+#else
+  (void)df;
+  using Raw = decltype(v.raw);
+  if constexpr (std::is_same_v<Raw, __m128>) {
+    return VI{_mm_cvtps_epi32(v.raw)};
+#if HWY_TARGET <= HWY_AVX2
+  } else if constexpr (std::is_same_v<Raw, __m256>) {
+    return VI{_mm256_cvtps_epi32(v.raw)};
+#endif
+#if HWY_TARGET <= HWY_AVX3
+  } else {
+    static_assert(std::is_same_v<Raw, __m512>, "vector width");
+    return VI{_mm512_cvtps_epi32(v.raw)};
+#endif
+  }
+#endif
+}
+
+// Stores the sums as TOut: floats as they are, integers rounded and saturated (8u through
+// 16 bits: this Highway's direct 32-to-8-bit narrowing on AVX2 wraps some values).
+template <typename TOut, class DF>
+HWY_INLINE void RingStoreOut(DF df, hn::VFromD<DF> s, TOut* p) {
+  if constexpr (std::is_same_v<TOut, float>) {
+    hn::StoreU(s, df, p);
+  } else {
+    const auto q = RingCvtNearest(df, s);
+    const hn::Rebind<TOut, DF> dout;
+    if constexpr (sizeof(TOut) == 1) {
+      const hn::Rebind<int16_t, DF> d16;
+      hn::StoreU(hn::DemoteTo(dout, hn::DemoteTo(d16, q)), dout, p);
+    } else {
+      hn::StoreU(hn::DemoteTo(dout, q), dout, p);
+    }
+  }
+}
+
+// The rows of one column call, by offset from the centre.
+struct RingRows {
+  const uint8_t* base;
+  int64_t stride;
+  int32_t centre;
+  int32_t k;
+  const float* Row(int64_t d) const {
+    int64_t j = int64_t(centre) + d;
+    if (j < 0) j += k;
+    if (j >= k) j -= k;
+    return reinterpret_cast<const float*>(base + j * stride);
+  }
+};
+
+// The weighted sum S of elements [i, i + lanes) for size K (0: general). The general form
+// keeps its partial sum A in the oldest ring row, which it overwrites.
+template <int K, class DF>
+HWY_INLINE hn::VFromD<DF> RingColumnBlock(DF df, const RingRows& rows, const float* const* lo,
+                                          const float* const* hi, float* acc, int64_t i,
+                                          const float* h, int64_t r) {
+  const auto w = [&](int64_t m) { return hn::Set(df, h[m]); };
+  const auto P = [&](int64_t d) { return hn::Add(hn::LoadU(df, lo[d] + i), hn::LoadU(df, hi[d] + i)); };
+  const auto c = hn::LoadU(df, lo[0] + i);
+  if constexpr (K == 3) {
+    return MulAddFused(df, P(1), w(0), hn::Mul(w(1), c));
+  } else if constexpr (K == 5) {
+    auto t = hn::Mul(w(1), P(1));
+    t = MulAddFused(df, P(2), w(0), t);
+    return MulAddFused(df, c, w(2), t);
+  } else if constexpr (K == 7) {
+    auto t = hn::Mul(w(1), P(2));
+    t = MulAddFused(df, P(3), w(0), t);
+    t = MulAddFused(df, P(1), w(2), t);
+    return MulAddFused(df, c, w(3), t);
+  } else {
+    const auto Pg = [&](int64_t d) {
+      return hn::Add(hn::LoadU(df, rows.Row(-d) + i), hn::LoadU(df, rows.Row(d) + i));
+    };
+    auto a = hn::Mul(w(0), Pg(r));
+    for (int64_t j = 1; j < r; ++j) a = MulAddFused(df, Pg(r - j), w(j), a);
+    hn::StoreU(a, df, acc + i);
+    return MulAddFused(df, c, w(r), a);
+  }
+}
+
+// The column kernel. Integer outputs are converted from the sums in registers: a pass that
+// stored the sums into the scratch row (ring row k) first and converted them from there
+// measured 1.6x the time of the bordered 8u filter at 1080p, against 1.3x without it; nothing
+// reads that row afterwards, so it is left alone. With streamFlag set, the output from its first 64-byte boundary on goes out in 64-byte
+// blocks of non-temporal stores; the head and the last partial block take ordinary stores.
+template <typename TOut, int K>
+HWY_INLINE void GaussRingColumnImpl(const float* pRing, int64_t ringStride, int32_t centre,
+                                    TOut* dst, int64_t len, const float* h, int32_t kArg,
+                                    int32_t streamFlag) {
+  if (len <= 0) return;
+  const int32_t k = K == 0 ? kArg : K;
+  const int64_t r = k >> 1;
+  const RingRows rows{reinterpret_cast<const uint8_t*>(pRing), ringStride, centre, k};
+  constexpr int kFixedR = K == 0 ? 1 : (K >> 1);
+  const float* lo[kFixedR + 1];
+  const float* hi[kFixedR + 1];
+  for (int d = 0; d <= kFixedR; ++d) {
+    lo[d] = rows.Row(-d);
+    hi[d] = rows.Row(d);
+  }
+  float* acc = const_cast<float*>(rows.Row(-r));
+  const auto emit = [&](auto d, int64_t i, TOut* out) {
+    RingStoreOut(d, RingColumnBlock<K>(d, rows, lo, hi, acc, i, h, r), out);
+  };
+  const hn::ScalableTag<float> df;
+  const hn::CappedTag<float, 1> d1;
+  const int64_t N = int64_t(hn::Lanes(df));
+  const auto ordinary = [&](int64_t from, int64_t to) {
+    int64_t i = from;
+    for (; i + N <= to; i += N) emit(df, i, dst + i);
+    for (; i < to; ++i) emit(d1, i, dst + i);
+  };
+
+  constexpr int64_t kBlock = 64 / int64_t(sizeof(TOut));
+  const uintptr_t addr = reinterpret_cast<uintptr_t>(dst);
+  if (!streamFlag || addr % sizeof(TOut) != 0) {
+    ordinary(0, len);
+    return;
+  }
+  int64_t head = int64_t(((64 - addr % 64) % 64) / sizeof(TOut));
+  if (head > len) head = len;
+  ordinary(0, head);
+  int64_t i = head;
+  const hn::ScalableTag<uint8_t> du8;
+  const size_t kBytesPerVec = hn::Lanes(du8);
+  for (; i + kBlock <= len; i += kBlock) {
+    alignas(64) TOut block[kBlock];
+    for (int64_t e = 0; e < kBlock; e += N) emit(df, i + e, block + e);
+    const uint8_t* from = reinterpret_cast<const uint8_t*>(block);
+    uint8_t* to = reinterpret_cast<uint8_t*>(dst + i);
+    for (size_t b = 0; b < 64; b += kBytesPerVec) hn::Stream(hn::Load(du8, from + b), du8, to + b);
+  }
+  ordinary(i, len);
+}
+
+// ---- The named kernels ---------------------------------------------------------------------
+
+#define RYM_GAUSS_RING_DEFINE_ROW(name, T, C, K)                                                 \
+  void name(const T* pSrcRow, float* pRingRow, int64_t len, const float* pKernel, int32_t k) { \
+    GaussRingRowImpl<T, C, K>(pSrcRow, pRingRow, len, pKernel, k);                             \
+  }
+#define RYM_GAUSS_RING_DEFINE_COLUMN(name, T, K)                                                  \
+  void name(const float* pRing, int64_t ringStride, int32_t centre, T* pDstRow, int64_t len,     \
+            const float* pKernel, int32_t k, int32_t streamFlag) {                               \
+    GaussRingColumnImpl<T, K>(pRing, ringStride, centre, pDstRow, len, pKernel, k, streamFlag); \
+  }
+RYM_GAUSS_RING_ROW_KERNELS(RYM_GAUSS_RING_DEFINE_ROW)
+RYM_GAUSS_RING_COLUMN_KERNELS(RYM_GAUSS_RING_DEFINE_COLUMN)
+#undef RYM_GAUSS_RING_DEFINE_ROW
+#undef RYM_GAUSS_RING_DEFINE_COLUMN
+
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();
+
+#endif  // RYM_FILTER_GAUSSIAN_RING_KERNELS_INL_H_
