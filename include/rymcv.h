@@ -2173,6 +2173,62 @@ RYM_API RymResult rymiMinEigenValGetBufferSize_8u32f_C1R(RymSize32 roiSize, int 
                                                          int* pBufferSize);
 /* (end of eigen analysis declarations) */
 
+/* ---- Integral images: plain, squared and tilted ------------------------------------------ */
+/* A plain integral image of a W x H one-channel source has W + 1 columns and H + 1 rows:
+ * element (r, c) holds val plus the sum of the source pixels of rows [0, r) and columns
+ * [0, c) (row 0 and column 0 hold val alone; rymiIntegral_32f_C1R uses +0.0). The SqrIntegral
+ * forms also write the integral of the squared pixels, with valSqr, to pSqr. Type codes: the
+ * second names the pDst plane, the third the pSqr plane (8u32s: both 32s). 32s planes wrap
+ * modulo 2^32; a four-corner rectangle sum by wrapping subtraction is exact while the
+ * rectangle's own sum fits in int32. 32f planes of 8u sources run the row sum in groups of
+ * eight pixels (exact integer partial sums added to a float carry), the last W mod 8 pixels
+ * one at a time; the 32f source forms its partial sums of a group in a fixed order, so the
+ * bits are the same on every processor.
+ *
+ * A tilted integral image has W + 2 columns and H + 2 rows: rows 0 and 1 hold val, and row
+ * r >= 2 is T(r, 0) = T(r-1, 1); T(r, c) = T(r-1, c-1) - T(r-2, c) + T(r-1, c+1)
+ * + src(r-2, c-1) + src(r-2, c) for 1 <= c < W; column W without the src(r-2, W) term;
+ * T(r, W+1) = T(r-1, W). The squared plane adds squares. A rotated window with top corner
+ * (r0, c0), w steps down-right and h steps down-left gives the sum of its 2wh positions as
+ * T(r0, c0) - T(r0+h, c0-h) - T(r0+w, c0+w) + T(r0+w+h, c0+w-h). 32f tilted elements are
+ * evaluated in double and rounded once.
+ *
+ * Returns, checked in this order (steps in 64 bits): rymErrNullPointer (a pointer null);
+ * rymErrBadSize (width or height below 1); rymErrBadStep (srcStep below the source row,
+ * dstStep below 4(W + 1), or 4(W + 2) when tilted, sqrStep below its element size times the
+ * same columns); rymErrStepNotMultiple (a 32f source step, dstStep or sqrStep not a multiple
+ * of its element size; 8u source steps may be odd); rymOk. Nothing is written on error. The
+ * source must not overlap a plane. */
+RYM_API RymResult rymiIntegral_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                       RymSize32 roiSize);
+RYM_API RymResult rymiIntegral_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                         RymSize32 roiSize, float val);
+RYM_API RymResult rymiIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstStep,
+                                         RymSize32 roiSize, int32_t val);
+RYM_API RymResult rymiSqrIntegral_8u32f64f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                               double* pSqr, int sqrStep, RymSize32 roiSize, float val,
+                                               double valSqr);
+RYM_API RymResult rymiSqrIntegral_8u32s64f_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstStep,
+                                               double* pSqr, int sqrStep, RymSize32 roiSize, int32_t val,
+                                               double valSqr);
+RYM_API RymResult rymiSqrIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstStep,
+                                            int32_t* pSqr, int sqrStep, RymSize32 roiSize, int32_t val,
+                                            int32_t valSqr);
+RYM_API RymResult rymiTiltedIntegral_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                               RymSize32 roiSize, float val);
+RYM_API RymResult rymiTiltedIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstStep,
+                                               RymSize32 roiSize, int32_t val);
+RYM_API RymResult rymiTiltedSqrIntegral_8u32f64f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                                     double* pSqr, int sqrStep, RymSize32 roiSize, float val,
+                                                     double valSqr);
+RYM_API RymResult rymiTiltedSqrIntegral_8u32s64f_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
+                                                     int dstStep, double* pSqr, int sqrStep, RymSize32 roiSize,
+                                                     int32_t val, double valSqr);
+RYM_API RymResult rymiTiltedSqrIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstStep,
+                                                  int32_t* pSqr, int sqrStep, RymSize32 roiSize, int32_t val,
+                                                  int32_t valSqr);
+/* (end of integral image declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
