@@ -2229,6 +2229,47 @@ RYM_API RymResult rymiTiltedSqrIntegral_8u32s_C1R(const uint8_t* pSrc, int srcSt
                                                   int32_t valSqr);
 /* (end of integral image declarations) */
 
+/* ---- Window standard deviation over integral images -------------------------------------- */
+/* At every pixel (i, j) of a W x H result, the population standard deviation of the n source
+ * pixels of a window, from eight elements of an integral image (pSrc) and of its integral of
+ * squares (pSqr), both addressed with the same (row, column) offsets from the element that
+ * serves pixel (0, 0). Upright window (Rect forms, plain images): corners at rows i + y and
+ * i + y + height and columns j + x and j + x + width, n = width * height. Tilted window
+ * (TiltedRect forms, tilted images): corners top (i+x+y, j+x-y), right (+width, +width), left
+ * (+height, -height) and bottom from the top one, n = 2 * width * height; the left corner may
+ * lie left of the pointer. Only the columns are checked against the steps: the caller's
+ * images hold every row a window reaches.
+ *
+ * 32f results: v = S/n and Q/n in double, m2 - m*m as one fused multiply-add, rounded to f32,
+ * a negative v becomes +0 (NaN stays), then the f32 square root. C1RSfs results: the same in
+ * single precision, then d * 2^-scaleFactor + 0.5 as one fused multiply-add, truncated; the
+ * multiplier is exact for every scaleFactor (clamped to the float range) and a result of 2^31
+ * or more gives INT32_MAX. 32s images wrap; their four-corner sums are exact while the
+ * window's own sum fits in int32.
+ *
+ * Returns, checked in this order, with N = x + W + width (upright) or
+ * x + y + width + height + W - 1 (tilted) formed in 64 bits from the unchecked rect:
+ * rymErrNullPointer; rymErrBadSize (W or H below 1); rymErrBadStep (srcStep below 4N,
+ * dstStep below 4W, sqrStep below N times its element size); rymErrStepNotMultiple (srcStep
+ * or dstStep not a multiple of 4, sqrStep not one of its element size); rymErrBadSize (rect
+ * x or y negative, width or height below 1); rymOk. Nothing is written on error. */
+RYM_API RymResult rymiRectStdDev_32f_C1R(const float* pSrc, int srcStep, const double* pSqr, int sqrStep,
+                                         float* pDst, int dstStep, RymSize32 roiSize, RymRect32 rect);
+RYM_API RymResult rymiRectStdDev_32s32f_C1R(const int32_t* pSrc, int srcStep, const double* pSqr, int sqrStep,
+                                            float* pDst, int dstStep, RymSize32 roiSize, RymRect32 rect);
+RYM_API RymResult rymiRectStdDev_32s_C1RSfs(const int32_t* pSrc, int srcStep, const int32_t* pSqr, int sqrStep,
+                                            int32_t* pDst, int dstStep, RymSize32 roiSize, RymRect32 rect,
+                                            int scaleFactor);
+RYM_API RymResult rymiTiltedRectStdDev_32f_C1R(const float* pSrc, int srcStep, const double* pSqr, int sqrStep,
+                                               float* pDst, int dstStep, RymSize32 roiSize, RymRect32 rect);
+RYM_API RymResult rymiTiltedRectStdDev_32s32f_C1R(const int32_t* pSrc, int srcStep, const double* pSqr,
+                                                  int sqrStep, float* pDst, int dstStep, RymSize32 roiSize,
+                                                  RymRect32 rect);
+RYM_API RymResult rymiTiltedRectStdDev_32s_C1RSfs(const int32_t* pSrc, int srcStep, const int32_t* pSqr,
+                                                  int sqrStep, int32_t* pDst, int dstStep, RymSize32 roiSize,
+                                                  RymRect32 rect, int scaleFactor);
+/* (end of window standard deviation declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "detection/integral_reference.h"
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/random.h"
@@ -18,6 +19,7 @@ namespace {
 
 using rymtest::GuardedImage;
 using rymtest::Rng;
+using rymtest::RotatedWindowSum;
 
 // ---- Plain integral images ----
 
@@ -279,20 +281,6 @@ Plane<T> ModelTilted(const std::vector<uint8_t>& s, int W, int H, T val, bool sq
     }
   }
   return p;
-}
-
-// Brute-force sum of the 2wh positions of a rotated window (outside the source: zero).
-int64_t RotatedWindowSum(const std::vector<uint8_t>& s, int W, int H, int r0, int c0, int w, int h, bool sq) {
-  int64_t sum = 0;
-  for (int i = 0; i < H; ++i)
-    for (int j = 0; j < W; ++j) {
-      const int a = (i - r0) + (j - c0) + 1, b = (i - r0) - (j - c0);
-      if (a >= 0 && a <= 2 * w - 1 && b >= 0 && b <= 2 * h - 1) {
-        const int64_t v = s[size_t(i) * W + j];
-        sum += sq ? v * v : v;
-      }
-    }
-  return sum;
 }
 
 TEST(TiltedIntegral, EveryMemberMatchesItsModelAndWindowSums) {
