@@ -2270,6 +2270,107 @@ RYM_API RymResult rymiTiltedRectStdDev_32s_C1RSfs(const int32_t* pSrc, int srcSt
                                                   RymRect32 rect, int scaleFactor);
 /* (end of window standard deviation declarations) */
 
+/* ---- Haar classifier stages: spec and application --------------------------------------- */
+/* A RymHaarClassifierSpec holds one stage in caller memory of the size
+ * rymiHaarClassifierGetSize reports: a 64-byte header at the block address, one 32-byte entry
+ * per classifier, one 36-byte entry per feature rectangle (four integral-image corners and a
+ * weight) and a work area at the next 64-byte boundary. Sizes: 32s 64 + 32n + 52F + 64;
+ * 32f the same + 16F + 16 + 2 * ((4W + 15) & ~15), n classifiers, F rectangles, W the region
+ * width (n = 1, F = 2: 264 bytes for 32s, 376 for 32f with W = 10). The block holds pointers
+ * into itself and a tag of its kind and address: a spec that has been moved or copied, or
+ * memory no Init has built, is refused with rymErrBadSpec by every function that reads it.
+ *
+ * Init (upright) places the classifiers with two rectangles first, then those with three,
+ * then the rest, each group in caller order; corners (x+w, y+h), (x, y+h), (x+w, y), (x, y).
+ * The tilted Init keeps the caller order; corners (x+w-h, y+w+h), (x-h, y+h), (x+w, y+w),
+ * (x, y) and needs h <= x + 1. TiltHaarFeatures turns the classifiers whose mask byte is set
+ * (caller order) into tilted ones, once per spec: flag != 0 hangs the rotated rectangle from
+ * its top corner (x, y) as the tilted Init does, flag 0 stands it on its bottom corner.
+ * GetHaarClassifierSize reports the largest right-corner column and bottom-corner row.
+ *
+ * GetSize returns, in order: rymErrNullPointer (pNum, pSize); rymErrBadSize (length, then
+ * width, then height below 1; a count below 1); rymErrBadElemType (type not rymElem32s or
+ * rymElem32f); rymErrSizeOverLimit (the size leaves int32); rymOk. Init: rymErrNullPointer;
+ * rymErrBadSize (length or a count below 1); rymErrSizeOverLimit (a block beyond int32);
+ * rymErrBadArgument (a rectangle with x or y negative, width or height below 1, a tilted
+ * height above x + 1, or a corner beyond int32); rymOk. Every rectangle is checked before
+ * the block is written: on error the block is unchanged. TiltHaarFeatures:
+ * rymErrNullPointer (pState, then pMask); rymErrBadArgument (already tilted, or built
+ * tilted); rymErrBadSpec; rymOk (an all-zero mask changes nothing). GetHaarClassifierSize:
+ * rymErrNullPointer; rymErrBadSpec; rymOk. */
+typedef struct RymHaarClassifierSpec RymHaarClassifierSpec;
+
+RYM_API RymResult rymiHaarClassifierGetSize(RymElemType type, RymSize32 roiSize, const int32_t* pNum,
+                                            int32_t length, int32_t* pSize);
+RYM_API RymResult rymiHaarClassifierInit_32f(RymHaarClassifierSpec* pState, const RymRect32* pFeature,
+                                             const float* pWeight, const float* pThreshold, const float* pVal1,
+                                             const float* pVal2, const int32_t* pNum, int32_t length);
+RYM_API RymResult rymiHaarClassifierInit_32s(RymHaarClassifierSpec* pState, const RymRect32* pFeature,
+                                             const int32_t* pWeight, const int32_t* pThreshold,
+                                             const int32_t* pVal1, const int32_t* pVal2, const int32_t* pNum,
+                                             int32_t length);
+RYM_API RymResult rymiTiltedHaarClassifierInit_32f(RymHaarClassifierSpec* pState, const RymRect32* pFeature,
+                                                   const float* pWeight, const float* pThreshold,
+                                                   const float* pVal1, const float* pVal2, const int32_t* pNum,
+                                                   int32_t length);
+RYM_API RymResult rymiTiltedHaarClassifierInit_32s(RymHaarClassifierSpec* pState, const RymRect32* pFeature,
+                                                   const int32_t* pWeight, const int32_t* pThreshold,
+                                                   const int32_t* pVal1, const int32_t* pVal2,
+                                                   const int32_t* pNum, int32_t length);
+RYM_API RymResult rymiTiltHaarFeatures_32f(const uint8_t* pMask, int flag, RymHaarClassifierSpec* pState);
+RYM_API RymResult rymiTiltHaarFeatures_32s(const uint8_t* pMask, int flag, RymHaarClassifierSpec* pState);
+RYM_API RymResult rymiGetHaarClassifierSize_32f(const RymHaarClassifierSpec* pState, RymSize32* pSize);
+RYM_API RymResult rymiGetHaarClassifierSize_32s(const RymHaarClassifierSpec* pState, RymSize32* pSize);
+/* Application: at every position (col, row) of a W x H region whose mask byte is non-zero,
+ * the stage sum S adds each classifier's val1 when its feature sum F is below
+ * threshold * norm(row, col), else val2, in entry order; S below the stage threshold clears
+ * the mask byte, otherwise the byte is left as it was and the position counted in
+ * *pPositive. Rectangle sums are I(c0) - I(c1) - I(c2) + I(c3) of pSrc at element
+ * (row + c.y, col + c.x); the mixed forms read classifiers marked tilted from pTilt at
+ * (row + 1 + c.y, col + 1 + c.x). Arithmetic: plain 32f F = w0 S0, then fused w_r S_r + F,
+ * with S_r as ((a - b) - c) + d, or (a - b) - (c - d) in the columns a sparse strategy takes
+ * one at a time (from W & ~3 when A/8 <= *pPositive < A/4, from W & ~15 below A/8, A = W H;
+ * *pPositive is read on entry by this form only); the other float forms sixteen fused
+ * partial sums and a fixed tree; C1RSfs exact 64-bit terms, shifted left by -scaleFactor
+ * (mod 64) and compared with the exact 64-bit threshold * norm. The plain forms rewrite the
+ * spec's work area (corner offsets, 16F bytes, and 16 more for 32f specs), so a spec serves
+ * one plain call at a time; the mixed forms only read it.
+ *
+ * Returns, checked in this order: rymErrNullPointer (pSrc, pNorm, pMask, pPositive, pState,
+ * pTilt); rymErrBadSize (height, then width below 1); rymErrBadStep (srcStep, tiltStep or
+ * normStep below 4W, maskStep below W); rymErrStepNotMultiple (srcStep, tiltStep or normStep
+ * not a multiple of 4); rymErrBadArgument (C1RSfs: scaleFactor above 0); rymErrNullPointer
+ * (plain forms: no work area); rymErrBadSpec (not built here, or the wrong kind: 32f specs for
+ * the 32f and 32s32f forms, 32s specs for C1RSfs); rymErrSizeOverLimit (W H beyond int32, or
+ * a plain form's corner offset c.y (srcStep / 4) + c.x beyond int32); rymOk. Nothing is
+ * written on error. Corner positions are not checked against the images. */
+RYM_API RymResult rymiApplyHaarClassifier_32f_C1R(const float* pSrc, int srcStep, const float* pNorm, int normStep,
+                                                  uint8_t* pMask, int maskStep, RymSize32 roiSize, int* pPositive,
+                                                  float threshold, RymHaarClassifierSpec* pState);
+RYM_API RymResult rymiApplyHaarClassifier_32s32f_C1R(const int32_t* pSrc, int srcStep, const float* pNorm,
+                                                     int normStep, uint8_t* pMask, int maskStep, RymSize32 roiSize,
+                                                     int* pPositive, float threshold,
+                                                     RymHaarClassifierSpec* pState);
+RYM_API RymResult rymiApplyHaarClassifier_32s_C1RSfs(const int32_t* pSrc, int srcStep, const int32_t* pNorm,
+                                                     int normStep, uint8_t* pMask, int maskStep, RymSize32 roiSize,
+                                                     int* pPositive, int32_t threshold,
+                                                     RymHaarClassifierSpec* pState, int scaleFactor);
+RYM_API RymResult rymiApplyMixedHaarClassifier_32f_C1R(const float* pSrc, int srcStep, const float* pTilt,
+                                                       int tiltStep, const float* pNorm, int normStep, uint8_t* pMask,
+                                                       int maskStep, RymSize32 roiSize, int* pPositive,
+                                                       float threshold, const RymHaarClassifierSpec* pState);
+RYM_API RymResult rymiApplyMixedHaarClassifier_32s32f_C1R(const int32_t* pSrc, int srcStep, const int32_t* pTilt,
+                                                          int tiltStep, const float* pNorm, int normStep,
+                                                          uint8_t* pMask, int maskStep, RymSize32 roiSize,
+                                                          int* pPositive, float threshold,
+                                                          const RymHaarClassifierSpec* pState);
+RYM_API RymResult rymiApplyMixedHaarClassifier_32s_C1RSfs(const int32_t* pSrc, int srcStep, const int32_t* pTilt,
+                                                          int tiltStep, const int32_t* pNorm, int normStep,
+                                                          uint8_t* pMask, int maskStep, RymSize32 roiSize,
+                                                          int* pPositive, int32_t threshold,
+                                                          const RymHaarClassifierSpec* pState, int scaleFactor);
+/* (end of Haar classifier declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
