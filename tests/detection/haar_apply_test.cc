@@ -15,6 +15,7 @@
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/random.h"
+#include "support/targets.h"
 
 namespace {
 
@@ -375,8 +376,9 @@ TEST(ApplyHaar, ChecksInOrderWriteNothing) {
 
 // Random stages over random integral images: every form equals the per-pixel model, the
 // plain 32f form in each strategy with its remainder columns, and (sums below 2^23) the
-// strategies agree with one another. Masks sit in guarded rows.
-TEST(ApplyHaar, EveryFormMatchesThePerPixelModel) {
+// strategies agree with one another. Masks sit in guarded rows. Run on every target.
+void CheckEveryFormOnce(const std::string& target) {
+  SCOPED_TRACE(target);
   rymtest::Rng rng(21);
   for (int trial = 0; trial < 6; ++trial) {
     Images im;
@@ -454,6 +456,10 @@ TEST(ApplyHaar, EveryFormMatchesThePerPixelModel) {
       EXPECT_TRUE(spec.TailUntouched(st.F()));
     }
   }
+}
+
+TEST(ApplyHaar, EveryFormMatchesThePerPixelModel) {
+  rymtest::ForEachTarget([](const std::string& target) { CheckEveryFormOnce(target); });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "common/checks.h"
 #include "common/machine.h"
 #include "common/status.h"
+#include "detection/haar/haar_row.h"
 #include "detection/haar/haar_spec.h"
 #include "detection/integral/integral.h"
 #include "detection/integral/integral_checks.h"
@@ -216,12 +217,74 @@ int64_t RemainderFrom(int32_t estimate, RymSize32 roi) {
 
 }  // namespace
 
+// The row strategy of the plain 32f form: every pixel of a row is evaluated, a chunk of
+// columns at a time, so each classifier and rectangle is read once per chunk and the pixel
+// loops run over contiguous elements. The stage and feature sums live on the stack, not in
+// the spec's work area, whose rows are sized for the width given to the size query.
+constexpr int64_t kRowChunk = 256;
+
+void StageRow32f(const HaarHeader& h, const float* srcRow, const float* normRow, uint8_t* maskRow, int64_t width,
+                 float threshold, int32_t* count) {
+  float stage[kRowChunk], feature[kRowChunk];
+  for (int64_t c0 = 0; c0 < width; c0 += kRowChunk) {
+    const int64_t n = width - c0 < kRowChunk ? width - c0 : kRowChunk;
+    for (int64_t j = 0; j < n; ++j) stage[j] = 0.0f;
+    int64_t index = 0;
+    for (int32_t k = 0; k < h.n; ++k) {
+      const HaarEntry e = ReadHaarEntry(h, k);
+      const float t = FromBits32<float>(e.threshold), v1 = FromBits32<float>(e.val1), v2 = FromBits32<float>(e.val2);
+      const auto cornerAt = [&](int64_t rectIndex, int q) {
+        return srcRow + c0 + LoadAt<int32_t>(uintptr_t(h.work) + uintptr_t(16 * rectIndex + 4 * q));
+      };
+      if (e.count <= kHaarChunkRects) {
+        HaarChunkClassifier kc;
+        kc.count = e.count;
+        kc.threshold = t, kc.val1 = v1, kc.val2 = v2;
+        for (int32_t r = 0; r < e.count; ++r, ++index) {
+          kc.weight[r] = FromBits32<float>(ReadHaarRect(e.firstRect, r).weight);
+          for (int q = 0; q < 4; ++q) kc.corner[r][q] = cornerAt(index, q);
+        }
+        HaarClassifierChunk(kc, normRow + c0, stage, n);
+        continue;
+      }
+      for (int32_t r = 0; r < e.count; ++r, ++index) {
+        const float w = FromBits32<float>(ReadHaarRect(e.firstRect, r).weight);
+        const float* p[4];
+        for (int q = 0; q < 4; ++q) p[q] = cornerAt(index, q);
+        if (r == 0) {
+          for (int64_t j = 0; j < n; ++j) feature[j] = w * (((p[0][j] - p[1][j]) - p[2][j]) + p[3][j]);
+        } else {
+          for (int64_t j = 0; j < n; ++j)
+            feature[j] = FusedMulAdd(w, ((p[0][j] - p[1][j]) - p[2][j]) + p[3][j], feature[j]);
+        }
+      }
+      for (int64_t j = 0; j < n; ++j) stage[j] += t * normRow[c0 + j] > feature[j] ? v1 : v2;
+    }
+    for (int64_t j = 0; j < n; ++j) {
+      uint8_t& m = maskRow[c0 + j];
+      if (!m) continue;
+      if (threshold > stage[j])
+        m = 0;
+      else
+        ++*count;
+    }
+  }
+}
+
 RymResult ApplyHaar32f(const ApplyCall& c, float threshold) {
   HaarHeader h;
   RYM_RETURN_IF_ERROR(CheckApply(c, 0, false, HaarKind::k32f, &h));
   const int64_t elems = c.srcStep / 4;
   RYM_RETURN_IF_ERROR(WriteOffsets(h, elems, true));
   const int64_t from = RemainderFrom(*c.positive, c.roi);
+  if (from == c.roi.width) {
+    int32_t count = 0;
+    for (int64_t row = 0; row < c.roi.height; ++row)
+      StageRow32f(h, Row<float>(c.src, c.srcStep, row), Row<float>(c.norm, c.normStep, row), c.mask + row * c.maskStep,
+                  c.roi.width, threshold, &count);
+    *c.positive = count;
+    return rymOk;
+  }
   const CornerSource<float> cs{static_cast<const float*>(c.src), elems, nullptr, 0, uintptr_t(h.work)};
   RunStage(c, [&](int64_t row, int64_t col) {
     return KeepFloat(h, cs, row, col, Row<float>(c.norm, c.normStep, row)[col], threshold, FloatRule::kFirstThenFused,
