@@ -14,6 +14,7 @@
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/random.h"
+#include "support/targets.h"
 
 namespace {
 
@@ -123,7 +124,9 @@ struct Shape { int w, h; };
 // Widths across the groups of eight and sixteen, with and without a remainder.
 const Shape kShapes[] = {{1, 1}, {7, 3}, {8, 2}, {9, 4}, {16, 3}, {17, 5}, {33, 2}, {300, 300}};
 
-TEST(Integral, EveryMemberMatchesItsModel) {
+// Every dispatch target: the 32s rows run a vector kernel.
+void CheckEveryPlainMember(const std::string& target) {
+  SCOPED_TRACE(target);
   Rng rng(7);
   for (const Shape sh : kShapes) {
     const int W = sh.w, H = sh.h;
@@ -159,6 +162,8 @@ TEST(Integral, EveryMemberMatchesItsModel) {
     ExpectPlane(i2, wantI2, "sqr 8u32s squares " + what);
   }
 }
+
+TEST(Integral, EveryMemberMatchesItsModel) { rymtest::ForEachTarget(CheckEveryPlainMember); }
 
 // 32f source: a model of the stated partial-sum order within each group of eight.
 TEST(Integral, Float32SourceMatchesItsModel) {

@@ -18,12 +18,7 @@ void FillRow(T* row, int64_t count, T value) {
 // The 32-bit wrapping running sum of a row (values or squares), added to the row above.
 template <bool kSquare>
 void RowSum32s(const uint8_t* s, const int32_t* above, int32_t* out, int64_t w) {
-  uint32_t r = 0;
-  for (int64_t x = 0; x < w; ++x) {
-    const uint32_t v = s[x];
-    r += kSquare ? v * v : v;
-    out[x + 1] = int32_t(r + uint32_t(above[x + 1]));
-  }
+  IntegralRow32s(s, above, out, w, kSquare);
 }
 
 // Exact integer running sum of squares, added to the row above in double precision.
