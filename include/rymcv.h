@@ -3319,6 +3319,203 @@ RYM_API RymResult rymiFilterGaussian_32f_C3R_L(const float* pSrc, int64_t srcSte
                                                RymBorderKind border, const float* pBorderValue,
                                                const RymFilterGaussianSpec_L* pSpec, uint8_t* pBuffer);
 /* (end of Gaussian filter with 64-bit sizes declarations) */
+/* ---- Integral images: plain, squared and tilted ------------------------------------------ */
+/* A plain integral image of a W x H one-channel source has W + 1 columns and H + 1 rows:
+ * element (r, c) holds val plus the sum of the source pixels of rows [0, r) and columns
+ * [0, c) (row 0 and column 0 hold val alone; rymiIntegral_32f_C1R uses +0.0). The SqrIntegral
+ * forms also write the integral of the squared pixels, with valSqr, to pSqr. Type codes: the
+ * second names the pDst plane, the third the pSqr plane (8u32s: both 32s). 32s planes wrap
+ * modulo 2^32; a four-corner rectangle sum by wrapping subtraction is exact while the
+ * rectangle's own sum fits in int32. 32f planes of 8u sources run the row sum in groups of
+ * eight pixels (exact integer partial sums added to a float carry), the last W mod 8 pixels
+ * one at a time; the 32f source forms its partial sums of a group in a fixed order, so the
+ * bits are the same on every processor.
+ *
+ * A tilted integral image has W + 2 columns and H + 2 rows: rows 0 and 1 hold val, and row
+ * r >= 2 is T(r, 0) = T(r-1, 1); T(r, c) = T(r-1, c-1) - T(r-2, c) + T(r-1, c+1)
+ * + src(r-2, c-1) + src(r-2, c) for 1 <= c < W; column W without the src(r-2, W) term;
+ * T(r, W+1) = T(r-1, W). The squared plane adds squares. A rotated window with top corner
+ * (r0, c0), w steps down-right and h steps down-left gives the sum of its 2wh positions as
+ * T(r0, c0) - T(r0+h, c0-h) - T(r0+w, c0+w) + T(r0+w+h, c0+w-h). 32f tilted elements are
+ * evaluated in double and rounded once.
+ *
+ * Returns, checked in this order (steps in 64 bits): rymErrNullPointer (a pointer null);
+ * rymErrBadSize (width or height below 1); rymErrBadStep (srcStep below the source row,
+ * dstStep below 4(W + 1), or 4(W + 2) when tilted, sqrStep below its element size times the
+ * same columns); rymErrStepNotMultiple (a 32f source step, dstStep or sqrStep not a multiple
+ * of its element size; 8u source steps may be odd); rymOk. Nothing is written on error. The
+ * source must not overlap a plane. */
+RYM_API RymResult rymiIntegral_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                       RymSize32 roiSize);
+RYM_API RymResult rymiIntegral_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                         RymSize32 roiSize, float val);
+RYM_API RymResult rymiIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstStep,
+                                         RymSize32 roiSize, int32_t val);
+RYM_API RymResult rymiSqrIntegral_8u32f64f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                               double* pSqr, int sqrStep, RymSize32 roiSize, float val,
+                                               double valSqr);
+RYM_API RymResult rymiSqrIntegral_8u32s64f_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstStep,
+                                               double* pSqr, int sqrStep, RymSize32 roiSize, int32_t val,
+                                               double valSqr);
+RYM_API RymResult rymiSqrIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstStep,
+                                            int32_t* pSqr, int sqrStep, RymSize32 roiSize, int32_t val,
+                                            int32_t valSqr);
+RYM_API RymResult rymiTiltedIntegral_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                               RymSize32 roiSize, float val);
+RYM_API RymResult rymiTiltedIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstStep,
+                                               RymSize32 roiSize, int32_t val);
+RYM_API RymResult rymiTiltedSqrIntegral_8u32f64f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                                     double* pSqr, int sqrStep, RymSize32 roiSize, float val,
+                                                     double valSqr);
+RYM_API RymResult rymiTiltedSqrIntegral_8u32s64f_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
+                                                     int dstStep, double* pSqr, int sqrStep, RymSize32 roiSize,
+                                                     int32_t val, double valSqr);
+RYM_API RymResult rymiTiltedSqrIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstStep,
+                                                  int32_t* pSqr, int sqrStep, RymSize32 roiSize, int32_t val,
+                                                  int32_t valSqr);
+/* (end of integral image declarations) */
+
+/* ---- Window standard deviation over integral images -------------------------------------- */
+/* At every pixel (i, j) of a W x H result, the population standard deviation of the n source
+ * pixels of a window, from eight elements of an integral image (pSrc) and of its integral of
+ * squares (pSqr), both addressed with the same (row, column) offsets from the element that
+ * serves pixel (0, 0). Upright window (Rect forms, plain images): corners at rows i + y and
+ * i + y + height and columns j + x and j + x + width, n = width * height. Tilted window
+ * (TiltedRect forms, tilted images): corners top (i+x+y, j+x-y), right (+width, +width), left
+ * (+height, -height) and bottom from the top one, n = 2 * width * height; the left corner may
+ * lie left of the pointer. Only the columns are checked against the steps: the caller's
+ * images hold every row a window reaches.
+ *
+ * 32f results: v = S/n and Q/n in double, m2 - m*m as one fused multiply-add, rounded to f32,
+ * a negative v becomes +0 (NaN stays), then the f32 square root. C1RSfs results: the same in
+ * single precision, then d * 2^-scaleFactor + 0.5 as one fused multiply-add, truncated; the
+ * multiplier is exact for every scaleFactor (clamped to the float range) and a result of 2^31
+ * or more gives INT32_MAX. 32s images wrap; their four-corner sums are exact while the
+ * window's own sum fits in int32.
+ *
+ * Returns, checked in this order, with N = x + W + width (upright) or
+ * x + y + width + height + W - 1 (tilted) formed in 64 bits from the unchecked rect:
+ * rymErrNullPointer; rymErrBadSize (W or H below 1); rymErrBadStep (srcStep below 4N,
+ * dstStep below 4W, sqrStep below N times its element size); rymErrStepNotMultiple (srcStep
+ * or dstStep not a multiple of 4, sqrStep not one of its element size); rymErrBadSize (rect
+ * x or y negative, width or height below 1); rymOk. Nothing is written on error. */
+RYM_API RymResult rymiRectStdDev_32f_C1R(const float* pSrc, int srcStep, const double* pSqr, int sqrStep,
+                                         float* pDst, int dstStep, RymSize32 roiSize, RymRect32 rect);
+RYM_API RymResult rymiRectStdDev_32s32f_C1R(const int32_t* pSrc, int srcStep, const double* pSqr, int sqrStep,
+                                            float* pDst, int dstStep, RymSize32 roiSize, RymRect32 rect);
+RYM_API RymResult rymiRectStdDev_32s_C1RSfs(const int32_t* pSrc, int srcStep, const int32_t* pSqr, int sqrStep,
+                                            int32_t* pDst, int dstStep, RymSize32 roiSize, RymRect32 rect,
+                                            int scaleFactor);
+RYM_API RymResult rymiTiltedRectStdDev_32f_C1R(const float* pSrc, int srcStep, const double* pSqr, int sqrStep,
+                                               float* pDst, int dstStep, RymSize32 roiSize, RymRect32 rect);
+RYM_API RymResult rymiTiltedRectStdDev_32s32f_C1R(const int32_t* pSrc, int srcStep, const double* pSqr,
+                                                  int sqrStep, float* pDst, int dstStep, RymSize32 roiSize,
+                                                  RymRect32 rect);
+RYM_API RymResult rymiTiltedRectStdDev_32s_C1RSfs(const int32_t* pSrc, int srcStep, const int32_t* pSqr,
+                                                  int sqrStep, int32_t* pDst, int dstStep, RymSize32 roiSize,
+                                                  RymRect32 rect, int scaleFactor);
+/* (end of window standard deviation declarations) */
+
+/* ---- Haar classifier stages: spec and application --------------------------------------- */
+/* A RymHaarClassifierSpec holds one stage in caller memory of the size
+ * rymiHaarClassifierGetSize reports: a 64-byte header at the block address, one 32-byte entry
+ * per classifier, one 36-byte entry per feature rectangle (four integral-image corners and a
+ * weight) and a work area at the next 64-byte boundary. Sizes: 32s 64 + 32n + 52F + 64;
+ * 32f the same + 16F + 16 + 2 * ((4W + 15) & ~15), n classifiers, F rectangles, W the region
+ * width (n = 1, F = 2: 264 bytes for 32s, 376 for 32f with W = 10). The block holds pointers
+ * into itself and a tag of its kind and address: a spec that has been moved or copied, or
+ * memory no Init has built, is refused with rymErrBadSpec by every function that reads it.
+ *
+ * Init (upright) places the classifiers with two rectangles first, then those with three,
+ * then the rest, each group in caller order; corners (x+w, y+h), (x, y+h), (x+w, y), (x, y).
+ * The tilted Init keeps the caller order; corners (x+w-h, y+w+h), (x-h, y+h), (x+w, y+w),
+ * (x, y) and needs h <= x + 1. TiltHaarFeatures turns the classifiers whose mask byte is set
+ * (caller order) into tilted ones, once per spec: flag != 0 hangs the rotated rectangle from
+ * its top corner (x, y) as the tilted Init does, flag 0 stands it on its bottom corner.
+ * GetHaarClassifierSize reports the largest right-corner column and bottom-corner row.
+ *
+ * GetSize returns, in order: rymErrNullPointer (pNum, pSize); rymErrBadSize (length, then
+ * width, then height below 1; a count below 1); rymErrBadElemType (type not rymElem32s or
+ * rymElem32f); rymErrSizeOverLimit (the size leaves int32); rymOk. Init: rymErrNullPointer;
+ * rymErrBadSize (length or a count below 1); rymErrSizeOverLimit (a block beyond int32);
+ * rymErrBadArgument (a rectangle with x or y negative, width or height below 1, a tilted
+ * height above x + 1, or a corner beyond int32); rymOk. Every rectangle is checked before
+ * the block is written: on error the block is unchanged. TiltHaarFeatures:
+ * rymErrNullPointer (pState, then pMask); rymErrBadArgument (already tilted, or built
+ * tilted); rymErrBadSpec; rymOk (an all-zero mask changes nothing). GetHaarClassifierSize:
+ * rymErrNullPointer; rymErrBadSpec; rymOk. */
+typedef struct RymHaarClassifierSpec RymHaarClassifierSpec;
+
+RYM_API RymResult rymiHaarClassifierGetSize(RymElemType type, RymSize32 roiSize, const int32_t* pNum,
+                                            int32_t length, int32_t* pSize);
+RYM_API RymResult rymiHaarClassifierInit_32f(RymHaarClassifierSpec* pState, const RymRect32* pFeature,
+                                             const float* pWeight, const float* pThreshold, const float* pVal1,
+                                             const float* pVal2, const int32_t* pNum, int32_t length);
+RYM_API RymResult rymiHaarClassifierInit_32s(RymHaarClassifierSpec* pState, const RymRect32* pFeature,
+                                             const int32_t* pWeight, const int32_t* pThreshold,
+                                             const int32_t* pVal1, const int32_t* pVal2, const int32_t* pNum,
+                                             int32_t length);
+RYM_API RymResult rymiTiltedHaarClassifierInit_32f(RymHaarClassifierSpec* pState, const RymRect32* pFeature,
+                                                   const float* pWeight, const float* pThreshold,
+                                                   const float* pVal1, const float* pVal2, const int32_t* pNum,
+                                                   int32_t length);
+RYM_API RymResult rymiTiltedHaarClassifierInit_32s(RymHaarClassifierSpec* pState, const RymRect32* pFeature,
+                                                   const int32_t* pWeight, const int32_t* pThreshold,
+                                                   const int32_t* pVal1, const int32_t* pVal2,
+                                                   const int32_t* pNum, int32_t length);
+RYM_API RymResult rymiTiltHaarFeatures_32f(const uint8_t* pMask, int flag, RymHaarClassifierSpec* pState);
+RYM_API RymResult rymiTiltHaarFeatures_32s(const uint8_t* pMask, int flag, RymHaarClassifierSpec* pState);
+RYM_API RymResult rymiGetHaarClassifierSize_32f(const RymHaarClassifierSpec* pState, RymSize32* pSize);
+RYM_API RymResult rymiGetHaarClassifierSize_32s(const RymHaarClassifierSpec* pState, RymSize32* pSize);
+/* Application: at every position (col, row) of a W x H region whose mask byte is non-zero,
+ * the stage sum S adds each classifier's val1 when its feature sum F is below
+ * threshold * norm(row, col), else val2, in entry order; S below the stage threshold clears
+ * the mask byte, otherwise the byte is left as it was and the position counted in
+ * *pPositive. Rectangle sums are I(c0) - I(c1) - I(c2) + I(c3) of pSrc at element
+ * (row + c.y, col + c.x); the mixed forms read classifiers marked tilted from pTilt at
+ * (row + 1 + c.y, col + 1 + c.x). Arithmetic: plain 32f F = w0 S0, then fused w_r S_r + F,
+ * with S_r as ((a - b) - c) + d, or (a - b) - (c - d) in the columns a sparse strategy takes
+ * one at a time (from W & ~3 when A/8 <= *pPositive < A/4, from W & ~15 below A/8, A = W H;
+ * *pPositive is read on entry by this form only); the other float forms sixteen fused
+ * partial sums and a fixed tree; C1RSfs exact 64-bit terms, shifted left by -scaleFactor
+ * (mod 64) and compared with the exact 64-bit threshold * norm. The plain forms rewrite the
+ * spec's work area (corner offsets, 16F bytes, and 16 more for 32f specs), so a spec serves
+ * one plain call at a time; the mixed forms only read it.
+ *
+ * Returns, checked in this order: rymErrNullPointer (pSrc, pNorm, pMask, pPositive, pState,
+ * pTilt); rymErrBadSize (height, then width below 1); rymErrBadStep (srcStep, tiltStep or
+ * normStep below 4W, maskStep below W); rymErrStepNotMultiple (srcStep, tiltStep or normStep
+ * not a multiple of 4); rymErrBadArgument (C1RSfs: scaleFactor above 0); rymErrNullPointer
+ * (plain forms: no work area); rymErrBadSpec (not built here, or the wrong kind: 32f specs for
+ * the 32f and 32s32f forms, 32s specs for C1RSfs); rymErrSizeOverLimit (W H beyond int32, or
+ * a plain form's corner offset c.y (srcStep / 4) + c.x beyond int32); rymOk. Nothing is
+ * written on error. Corner positions are not checked against the images. */
+RYM_API RymResult rymiApplyHaarClassifier_32f_C1R(const float* pSrc, int srcStep, const float* pNorm, int normStep,
+                                                  uint8_t* pMask, int maskStep, RymSize32 roiSize, int* pPositive,
+                                                  float threshold, RymHaarClassifierSpec* pState);
+RYM_API RymResult rymiApplyHaarClassifier_32s32f_C1R(const int32_t* pSrc, int srcStep, const float* pNorm,
+                                                     int normStep, uint8_t* pMask, int maskStep, RymSize32 roiSize,
+                                                     int* pPositive, float threshold,
+                                                     RymHaarClassifierSpec* pState);
+RYM_API RymResult rymiApplyHaarClassifier_32s_C1RSfs(const int32_t* pSrc, int srcStep, const int32_t* pNorm,
+                                                     int normStep, uint8_t* pMask, int maskStep, RymSize32 roiSize,
+                                                     int* pPositive, int32_t threshold,
+                                                     RymHaarClassifierSpec* pState, int scaleFactor);
+RYM_API RymResult rymiApplyMixedHaarClassifier_32f_C1R(const float* pSrc, int srcStep, const float* pTilt,
+                                                       int tiltStep, const float* pNorm, int normStep, uint8_t* pMask,
+                                                       int maskStep, RymSize32 roiSize, int* pPositive,
+                                                       float threshold, const RymHaarClassifierSpec* pState);
+RYM_API RymResult rymiApplyMixedHaarClassifier_32s32f_C1R(const int32_t* pSrc, int srcStep, const int32_t* pTilt,
+                                                          int tiltStep, const float* pNorm, int normStep,
+                                                          uint8_t* pMask, int maskStep, RymSize32 roiSize,
+                                                          int* pPositive, float threshold,
+                                                          const RymHaarClassifierSpec* pState);
+RYM_API RymResult rymiApplyMixedHaarClassifier_32s_C1RSfs(const int32_t* pSrc, int srcStep, const int32_t* pTilt,
+                                                          int tiltStep, const int32_t* pNorm, int normStep,
+                                                          uint8_t* pMask, int maskStep, RymSize32 roiSize,
+                                                          int* pPositive, int32_t threshold,
+                                                          const RymHaarClassifierSpec* pState, int scaleFactor);
+/* (end of Haar classifier declarations) */
 
 #ifdef __cplusplus
 } /* extern "C" */
