@@ -41,11 +41,13 @@
  *   mask or kernel size for which its query gives no size (or only a wrapped one), with
  *   rymErrSizeOverLimit, before it reads or writes anything; its family's list shows where.
  * - Moved blocks. Spec blocks that hold addresses into themselves (flat-mask, bit-image,
- *   compound, large-size and grayscale morphology; inpainting) must stay where Init wrote
- *   them: a copy elsewhere gives rymErrBadSpec. The Gaussian spec may be copied to an
- *   address with the same remainder modulo 16 and is refused elsewhere. Blocks that hold
- *   only values and offsets (FAST-N, the probabilistic Hough transform) may be copied to any
- *   address and then work exactly as where Init wrote them. No block is ever misread. */
+ *   compound, large-size and grayscale morphology; inpainting) and the blocks that record
+ *   their own address (the pyramid layer-down spec, the Haar classifier spec, the background
+ *   model) must stay where Init wrote them: a copy elsewhere gives rymErrBadSpec. The
+ *   Gaussian spec may be copied to an address with the same remainder modulo 16, the Gaussian
+ *   spec with 64-bit sizes by a multiple of 64 bytes; elsewhere they are refused. Blocks that
+ *   hold only values and offsets (FAST-N, the probabilistic Hough transform) may be copied to
+ *   any address and then work exactly as where Init wrote them. No block is ever misread. */
 #ifndef RYMCV_H_
 #define RYMCV_H_
 
