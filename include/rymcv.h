@@ -2173,6 +2173,68 @@ RYM_API RymResult rymiMinEigenValGetBufferSize_8u32f_C1R(RymSize32 roiSize, int 
                                                          int* pBufferSize);
 /* (end of eigen analysis declarations) */
 
+/* ---- Sub-pixel patch copies ------------------------------------------------------------- */
+/* Bilinear copies of a one-channel patch at one sub-pixel offset. The source points at the
+ * patch origin and must hold (width + 1) x (height + 1) pixels; only the fractions of dx and
+ * dy count (dx = 2.25 copies as 0.25, -0.25 as 0.75, -1.0 as 0). 8u and 8u16u work with Q14
+ * weights that sum to 16384 (16381, 1, 1, 1 at zero offsets, so 8u copies exactly); the
+ * 8u16u result is the Q14 sum divided by 2^(14 + scaleFactor), rounded half up and
+ * saturated to 0..65535. The float forms raise the fractions to small floors (8u32f and
+ * 16u32f: 1e-6 in x, 1e-9 in y; 32f: 1e-6 in both; 16u: none) and take some rows by a
+ * row-ratio form, which differs from the direct form in the last bits. 16u rounds to
+ * nearest. Returns, checked in this order, nothing written on error: rymErrNullPointer
+ * (pSrc or pDst null); rymErrBadSize (height, then width below 1); rymErrBadStep (srcStep,
+ * then dstStep below a row); rymErrStepNotMultiple (for 16u and 32f images, srcStep, then
+ * dstStep not a multiple of the element size); rymErrBadArgument (dx or dy infinite or
+ * NaN); rymOk. */
+RYM_API RymResult rymiCopySubpix_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                        RymSize32 roiSize, float dx, float dy);
+RYM_API RymResult rymiCopySubpix_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                               RymSize32 roiSize, float dx, float dy, int scaleFactor);
+RYM_API RymResult rymiCopySubpix_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                           RymSize32 roiSize, float dx, float dy);
+RYM_API RymResult rymiCopySubpix_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                         RymSize32 roiSize, float dx, float dy);
+RYM_API RymResult rymiCopySubpix_16u32f_C1R(const uint16_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                            RymSize32 roiSize, float dx, float dy);
+RYM_API RymResult rymiCopySubpix_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                         RymSize32 roiSize, float dx, float dy);
+
+/* Clipped sub-pixel copies: a window of dstRoiSize centred on point (source coordinates,
+ * (0, 0) the first source pixel) sampled bilinearly from the source extended by repeating
+ * its edge pixels; every destination pixel is written and only source pixels are read.
+ * *pMin and *pMax receive the inclusive window columns and rows interpolated from source
+ * pixels alone (an empty direction has max = min - 1: min = W when the window lies wholly
+ * left or above, 0 when wholly right or below). 8u and 8u16u use Q14 weights; 16u rounds to
+ * nearest inside the intersection rows and truncates in the rows above and below it; the
+ * 8u16u result is the Q14 value divided by 2^scaleFactor, rounded half up, saturated to
+ * 0..65535. A finite centre however far outside gives the edge-filled window. Returns,
+ * checked in this order, nothing written on error (neither the window nor the points):
+ * rymErrNullPointer (pSrc or pDst, then pMin or pMax null); rymErrBadSize (source height,
+ * width, then window height, width below 1); rymErrBadStep (srcStep, then dstStep below a
+ * row); rymErrStepNotMultiple (for 16u and 32f images, srcStep, then dstStep not a multiple
+ * of the element size); rymErrBadArgument (a centre coordinate infinite or NaN); rymOk. */
+RYM_API RymResult rymiCopySubpixIntersect_8u_C1R(const uint8_t* pSrc, int srcStep, RymSize32 srcRoiSize,
+                                                 uint8_t* pDst, int dstStep, RymSize32 dstRoiSize,
+                                                 RymPoint32f point, RymPoint32* pMin, RymPoint32* pMax);
+RYM_API RymResult rymiCopySubpixIntersect_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, RymSize32 srcRoiSize,
+                                                        uint16_t* pDst, int dstStep, RymSize32 dstRoiSize,
+                                                        RymPoint32f point, RymPoint32* pMin, RymPoint32* pMax,
+                                                        int scaleFactor);
+RYM_API RymResult rymiCopySubpixIntersect_8u32f_C1R(const uint8_t* pSrc, int srcStep, RymSize32 srcRoiSize,
+                                                    float* pDst, int dstStep, RymSize32 dstRoiSize,
+                                                    RymPoint32f point, RymPoint32* pMin, RymPoint32* pMax);
+RYM_API RymResult rymiCopySubpixIntersect_16u_C1R(const uint16_t* pSrc, int srcStep, RymSize32 srcRoiSize,
+                                                  uint16_t* pDst, int dstStep, RymSize32 dstRoiSize,
+                                                  RymPoint32f point, RymPoint32* pMin, RymPoint32* pMax);
+RYM_API RymResult rymiCopySubpixIntersect_16u32f_C1R(const uint16_t* pSrc, int srcStep, RymSize32 srcRoiSize,
+                                                     float* pDst, int dstStep, RymSize32 dstRoiSize,
+                                                     RymPoint32f point, RymPoint32* pMin, RymPoint32* pMax);
+RYM_API RymResult rymiCopySubpixIntersect_32f_C1R(const float* pSrc, int srcStep, RymSize32 srcRoiSize,
+                                                  float* pDst, int dstStep, RymSize32 dstRoiSize,
+                                                  RymPoint32f point, RymPoint32* pMin, RymPoint32* pMax);
+/* (end of sub-pixel copy declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
