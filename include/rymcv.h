@@ -2235,6 +2235,63 @@ RYM_API RymResult rymiCopySubpixIntersect_32f_C1R(const float* pSrc, int srcStep
                                                   RymPoint32f point, RymPoint32* pMin, RymPoint32* pMax);
 /* (end of sub-pixel copy declarations) */
 
+/* ---- Undistortion ----------------------------------------------------------------------- */
+/* Work-buffer bytes of the undistortion functions and the camera map:
+ * ((width + 3) & ~3) * 24 + 32 (128 for widths 1 to 4, 224 for 5 to 8); the height is only
+ * checked. Returns, checked in this order, *pBufferSize written only on success:
+ * rymErrNullPointer (pBufferSize null); rymErrBadSize (width or height below 1);
+ * rymErrSizeOverLimit (the size does not fit an int: widths from 89478481); rymOk. */
+RYM_API RymResult rymiUndistortGetSize(RymSize32 roiSize, int* pBufferSize);
+
+/* Camera undistortion maps: for every pixel (x, y) of the undistorted image, *pxMap and
+ * *pyMap receive where the camera (focal lengths fx, fy, principal point cx, cy, radial
+ * coefficients k1, k2, tangential p1, p2) shows it in the distorted image, in single
+ * precision with separately rounded operations. p1 = p2 = 0 takes a radial-only evaluation.
+ * pBuffer (may be null; rymiUndistortGetSize bytes, used from its next 32-byte boundary)
+ * only caches column terms: maps with and without it are bit-identical. Infinite and NaN
+ * parameters are not refused and reach the maps. Returns, checked in this order, nothing
+ * written on error: rymErrNullPointer (pxMap or pyMap null); rymErrBadSize (width, then
+ * height below 1); rymErrBadStep (xStep, then yStep below 4 * width); rymErrStepNotMultiple
+ * (xStep, then yStep not a multiple of 4); rymErrBadArgument (fx, then fy zero, -0.0
+ * included); rymOk. */
+RYM_API RymResult rymiCreateMapCameraUndistort_32f_C1R(float* pxMap, int xStep, float* pyMap, int yStep,
+                                                       RymSize32 roiSize, float fx, float fy, float cx, float cy,
+                                                       float k1, float k2, float p1, float p2, uint8_t* pBuffer);
+/* Radial undistortion: for every destination pixel (x, y), with dx = x - cx, dy = y - cy,
+ * r2 = (dx/fx)^2 + (dy/fy)^2 and t = k1 r2 + k2 r2^2, the bilinear sample of the source at
+ * (x + dx t, y + dy t), all in single precision rounded toward zero (the caller's rounding
+ * mode is restored on return); 8u and 16u results are the weighted sum plus 0.5,
+ * truncated. A position is inside when 0 <= xs < width - 1 and 0 <= ys < height - 1;
+ * pixels whose position is outside (or NaN) are not written, so k1 = k2 = 0 leaves the last
+ * column and row unwritten and a 1-wide or 1-high region nothing. pBuffer (may be null;
+ * rymiUndistortGetSize bytes, used from its next 32-byte boundary) caches column terms;
+ * results with and without it may differ in rare pixels by one unit (8u, 16u) or in the
+ * last bits (32f), since some products are taken in another order. Returns, checked in
+ * this order, nothing written on error: rymErrNullPointer (pSrc, then pDst null);
+ * rymErrBadSize (width, then height below 1); rymErrBadStep (srcStep, then dstStep below a
+ * row); rymErrStepNotMultiple (16u and 32f: srcStep, then dstStep not a multiple of the
+ * element size); rymErrBadArgument (fx, then fy zero, -0.0 included; NaN is accepted and
+ * writes nothing); rymOk. */
+RYM_API RymResult rymiUndistortRadial_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                             RymSize32 roiSize, float fx, float fy, float cx, float cy, float k1,
+                                             float k2, uint8_t* pBuffer);
+RYM_API RymResult rymiUndistortRadial_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                              RymSize32 roiSize, float fx, float fy, float cx, float cy, float k1,
+                                              float k2, uint8_t* pBuffer);
+RYM_API RymResult rymiUndistortRadial_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                              RymSize32 roiSize, float fx, float fy, float cx, float cy, float k1,
+                                              float k2, uint8_t* pBuffer);
+RYM_API RymResult rymiUndistortRadial_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                             RymSize32 roiSize, float fx, float fy, float cx, float cy, float k1,
+                                             float k2, uint8_t* pBuffer);
+RYM_API RymResult rymiUndistortRadial_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                              RymSize32 roiSize, float fx, float fy, float cx, float cy, float k1,
+                                              float k2, uint8_t* pBuffer);
+RYM_API RymResult rymiUndistortRadial_32f_C3R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                              RymSize32 roiSize, float fx, float fy, float cx, float cy, float k1,
+                                              float k2, uint8_t* pBuffer);
+/* (end of undistortion declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
