@@ -50,6 +50,18 @@ void CameraUndistortMapRadialKernel_32f_C1R(float* pxMap, float* pyMap, const Ry
 
 namespace rym {
 
+// The terms of one radial-undistortion row; adx, arx, aax are the buffer's column arrays or
+// null (the columns are then formed per pixel). bufferedFloat selects the buffered 32f
+// order t = (rx * m) + (ax + ay).
+struct RadialRowTerms {
+  const RymUndistortParams* p;
+  float y, dy, m, ay;
+  const float *adx, *arx, *aax;
+  bool bufferedFloat;
+};
+// Positions (xs, ys) of columns j0 .. j0 + n - 1, rounded in the current mode.
+void RadialPositions(const RadialRowTerms& r, int64_t j0, int64_t n, float* xs, float* ys);
+
 // Radial undistortion kernels: for every destination pixel the distorted source position,
 // the strict inside test, and the bilinear sample of the inside ones (outside pixels are
 // not written). They round toward zero for their whole run through the rounding guard.

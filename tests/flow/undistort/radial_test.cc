@@ -1,6 +1,6 @@
 // Radial undistortion: check order, worked values, unwritten outside pixels, the caller's
 // rounding mode, and a bit-exact comparison with the model (rounded toward zero, each form's
-// own order of evaluation) over sizes, channel counts and buffer use.
+// own order of evaluation) over sizes, channel counts and buffer use, on every target.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -14,6 +14,7 @@
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/random.h"
+#include "support/targets.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void CompareSweep() {
       {6.0f, 6.0f, 3.0f, 2.0f, 0.0f, 0.0f},  // identity inside, last column and row unwritten
   };
   for (const Lens& l0 : lenses)
-    for (int W : {1, 2, 3, 4, 5, 7, 8, 9, 13, 33})
+    for (int W : {1, 2, 3, 4, 5, 7, 8, 9, 13, 33, 300})  // 300: two chunks of the position pass
       for (int H : {1, 2, 5, 9})
         for (bool buffered : {false, true}) {
           Lens l = l0;
@@ -115,13 +116,16 @@ void CompareSweep() {
         }
 }
 
-TEST(UndistortRadial, MatchesModel) {
-  CompareSweep<uint8_t, 1>();
-  CompareSweep<uint16_t, 1>();
-  CompareSweep<float, 1>();
-  CompareSweep<uint8_t, 3>();
-  CompareSweep<uint16_t, 3>();
-  CompareSweep<float, 3>();
+TEST(UndistortRadial, MatchesModelOnEveryTarget) {
+  rymtest::ForEachTarget([](const std::string& target) {
+    SCOPED_TRACE(target);
+    CompareSweep<uint8_t, 1>();
+    CompareSweep<uint16_t, 1>();
+    CompareSweep<float, 1>();
+    CompareSweep<uint8_t, 3>();
+    CompareSweep<uint16_t, 3>();
+    CompareSweep<float, 3>();
+  });
 }
 
 TEST(UndistortRadial, ChecksInDocumentedOrder) {
