@@ -2292,6 +2292,29 @@ RYM_API RymResult rymiUndistortRadial_32f_C3R(const float* pSrc, int srcStep, fl
                                               float k2, uint8_t* pBuffer);
 /* (end of undistortion declarations) */
 
+/* ---- Line sampling ---------------------------------------------------------------------- */
+/* Copies the pixels of the digital line from start to end (the integer midpoint rule
+ * between the two pixel centres; halves round toward the start, so A to B and B to A may
+ * differ) into pDst, in walk order, whole pixels, all channels, 32f bit for bit. pDst holds
+ * max(|dx|, |dy|) + 1 pixels and is not checked. Returns, checked in this order, nothing
+ * written on error: rymErrNullPointer (pSrc or pDst null); rymErrBadSize (width or height
+ * below 1); rymErrBadStep (srcStep below a row); rymErrStepNotMultiple (16u and 32f: srcStep
+ * not a multiple of the element size); rymErrOutOfRange (a coordinate of either point
+ * outside the region); rymOk. */
+RYM_API RymResult rymiSampleLine_8u_C1R(const uint8_t* pSrc, int srcStep, RymSize32 roiSize, uint8_t* pDst,
+                                        RymPoint32 start, RymPoint32 end);
+RYM_API RymResult rymiSampleLine_8u_C3R(const uint8_t* pSrc, int srcStep, RymSize32 roiSize, uint8_t* pDst,
+                                        RymPoint32 start, RymPoint32 end);
+RYM_API RymResult rymiSampleLine_16u_C1R(const uint16_t* pSrc, int srcStep, RymSize32 roiSize, uint16_t* pDst,
+                                         RymPoint32 start, RymPoint32 end);
+RYM_API RymResult rymiSampleLine_16u_C3R(const uint16_t* pSrc, int srcStep, RymSize32 roiSize, uint16_t* pDst,
+                                         RymPoint32 start, RymPoint32 end);
+RYM_API RymResult rymiSampleLine_32f_C1R(const float* pSrc, int srcStep, RymSize32 roiSize, float* pDst,
+                                         RymPoint32 start, RymPoint32 end);
+RYM_API RymResult rymiSampleLine_32f_C3R(const float* pSrc, int srcStep, RymSize32 roiSize, float* pDst,
+                                         RymPoint32 start, RymPoint32 end);
+/* (end of line sampling declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

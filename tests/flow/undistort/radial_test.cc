@@ -227,3 +227,24 @@ TEST(UndistortRadial, UnwrittenPixelsAndRoundingMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Columns are float(index) in the kernel's rounding, not a counter that stops at 2^24: with
+// k1 = k2 = 0 column 2^24 + 2 samples itself.
+TEST(UndistortRadial, ColumnsBeyond2To24) {
+  const int W = 16777300, H = 2;
+  std::vector<uint8_t> src(static_cast<size_t>(W) * H), dst(src.size(), 0);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(i % 251);
+  for (bool useBuffer : {false, true}) {
+    int size = 0;
+    ASSERT_EQ(rymiUndistortGetSize({W, H}, &size), rymOk);
+    std::vector<uint8_t> buf(useBuffer ? static_cast<size_t>(size) : 0);
+    ASSERT_EQ(rymiUndistortRadial_8u_C1R(src.data(), W, dst.data(), W, {W, H}, 1e6f, 1e6f, 0, 0, 0, 0,
+                                         useBuffer ? buf.data() : nullptr),
+              rymOk);
+    for (int j : {(1 << 24) - 1, (1 << 24) + 2, (1 << 24) + 4, W - 4}) EXPECT_EQ(dst[size_t(j)], src[size_t(j)]) << j;
+  }
+}
+
+}  // namespace
