@@ -3518,6 +3518,147 @@ RYM_API RymResult rymiApplyMixedHaarClassifier_32s_C1RSfs(const int32_t* pSrc, i
                                                           int* pPositive, int32_t threshold,
                                                           const RymHaarClassifierSpec* pState, int scaleFactor);
 /* (end of Haar classifier declarations) */
+/* ---- Sub-pixel patch copies ------------------------------------------------------------- */
+/* Bilinear copies of a one-channel patch at one sub-pixel offset. The source points at the
+ * patch origin and must hold (width + 1) x (height + 1) pixels; only the fractions of dx and
+ * dy count (dx = 2.25 copies as 0.25, -0.25 as 0.75, -1.0 as 0). 8u and 8u16u work with Q14
+ * weights that sum to 16384 (16381, 1, 1, 1 at zero offsets, so 8u copies exactly); the
+ * 8u16u result is the Q14 sum divided by 2^(14 + scaleFactor), rounded half up and
+ * saturated to 0..65535. The float forms raise the fractions to small floors (8u32f and
+ * 16u32f: 1e-6 in x, 1e-9 in y; 32f: 1e-6 in both; 16u: none) and take some rows by a
+ * row-ratio form, which differs from the direct form in the last bits. 16u rounds to
+ * nearest. Returns, checked in this order, nothing written on error: rymErrNullPointer
+ * (pSrc or pDst null); rymErrBadSize (height, then width below 1); rymErrBadStep (srcStep,
+ * then dstStep below a row); rymErrStepNotMultiple (for 16u and 32f images, srcStep, then
+ * dstStep not a multiple of the element size); rymErrBadArgument (dx or dy infinite or
+ * NaN); rymOk. */
+RYM_API RymResult rymiCopySubpix_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                        RymSize32 roiSize, float dx, float dy);
+RYM_API RymResult rymiCopySubpix_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                               RymSize32 roiSize, float dx, float dy, int scaleFactor);
+RYM_API RymResult rymiCopySubpix_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                           RymSize32 roiSize, float dx, float dy);
+RYM_API RymResult rymiCopySubpix_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                         RymSize32 roiSize, float dx, float dy);
+RYM_API RymResult rymiCopySubpix_16u32f_C1R(const uint16_t* pSrc, int srcStep, float* pDst, int dstStep,
+                                            RymSize32 roiSize, float dx, float dy);
+RYM_API RymResult rymiCopySubpix_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                         RymSize32 roiSize, float dx, float dy);
+
+/* Clipped sub-pixel copies: a window of dstRoiSize centred on point (source coordinates,
+ * (0, 0) the first source pixel) sampled bilinearly from the source extended by repeating
+ * its edge pixels; every destination pixel is written and only source pixels are read.
+ * *pMin and *pMax receive the inclusive window columns and rows interpolated from source
+ * pixels alone (an empty direction has max = min - 1: min = W when the window lies wholly
+ * left or above, 0 when wholly right or below). 8u and 8u16u use Q14 weights; 16u rounds to
+ * nearest inside the intersection rows and truncates in the rows above and below it; the
+ * 8u16u result is the Q14 value divided by 2^scaleFactor, rounded half up, saturated to
+ * 0..65535. A finite centre however far outside gives the edge-filled window. Returns,
+ * checked in this order, nothing written on error (neither the window nor the points):
+ * rymErrNullPointer (pSrc or pDst, then pMin or pMax null); rymErrBadSize (source height,
+ * width, then window height, width below 1); rymErrBadStep (srcStep, then dstStep below a
+ * row); rymErrStepNotMultiple (for 16u and 32f images, srcStep, then dstStep not a multiple
+ * of the element size); rymErrBadArgument (a centre coordinate infinite or NaN); rymOk. */
+RYM_API RymResult rymiCopySubpixIntersect_8u_C1R(const uint8_t* pSrc, int srcStep, RymSize32 srcRoiSize,
+                                                 uint8_t* pDst, int dstStep, RymSize32 dstRoiSize,
+                                                 RymPoint32f point, RymPoint32* pMin, RymPoint32* pMax);
+RYM_API RymResult rymiCopySubpixIntersect_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep, RymSize32 srcRoiSize,
+                                                        uint16_t* pDst, int dstStep, RymSize32 dstRoiSize,
+                                                        RymPoint32f point, RymPoint32* pMin, RymPoint32* pMax,
+                                                        int scaleFactor);
+RYM_API RymResult rymiCopySubpixIntersect_8u32f_C1R(const uint8_t* pSrc, int srcStep, RymSize32 srcRoiSize,
+                                                    float* pDst, int dstStep, RymSize32 dstRoiSize,
+                                                    RymPoint32f point, RymPoint32* pMin, RymPoint32* pMax);
+RYM_API RymResult rymiCopySubpixIntersect_16u_C1R(const uint16_t* pSrc, int srcStep, RymSize32 srcRoiSize,
+                                                  uint16_t* pDst, int dstStep, RymSize32 dstRoiSize,
+                                                  RymPoint32f point, RymPoint32* pMin, RymPoint32* pMax);
+RYM_API RymResult rymiCopySubpixIntersect_16u32f_C1R(const uint16_t* pSrc, int srcStep, RymSize32 srcRoiSize,
+                                                     float* pDst, int dstStep, RymSize32 dstRoiSize,
+                                                     RymPoint32f point, RymPoint32* pMin, RymPoint32* pMax);
+RYM_API RymResult rymiCopySubpixIntersect_32f_C1R(const float* pSrc, int srcStep, RymSize32 srcRoiSize,
+                                                  float* pDst, int dstStep, RymSize32 dstRoiSize,
+                                                  RymPoint32f point, RymPoint32* pMin, RymPoint32* pMax);
+/* (end of sub-pixel copy declarations) */
+
+/* ---- Undistortion ----------------------------------------------------------------------- */
+/* Work-buffer bytes of the undistortion functions and the camera map:
+ * ((width + 3) & ~3) * 24 + 32 (128 for widths 1 to 4, 224 for 5 to 8); the height is only
+ * checked. Returns, checked in this order, *pBufferSize written only on success:
+ * rymErrNullPointer (pBufferSize null); rymErrBadSize (width or height below 1);
+ * rymErrSizeOverLimit (the size does not fit an int: widths from 89478481); rymOk. */
+RYM_API RymResult rymiUndistortGetSize(RymSize32 roiSize, int* pBufferSize);
+
+/* Camera undistortion maps: for every pixel (x, y) of the undistorted image, *pxMap and
+ * *pyMap receive where the camera (focal lengths fx, fy, principal point cx, cy, radial
+ * coefficients k1, k2, tangential p1, p2) shows it in the distorted image, in single
+ * precision with separately rounded operations. p1 = p2 = 0 takes a radial-only evaluation.
+ * pBuffer (may be null; rymiUndistortGetSize bytes, used from its next 32-byte boundary)
+ * only caches column terms: maps with and without it are bit-identical. Infinite and NaN
+ * parameters are not refused and reach the maps. Returns, checked in this order, nothing
+ * written on error: rymErrNullPointer (pxMap or pyMap null); rymErrBadSize (width, then
+ * height below 1); rymErrBadStep (xStep, then yStep below 4 * width); rymErrStepNotMultiple
+ * (xStep, then yStep not a multiple of 4); rymErrBadArgument (fx, then fy zero, -0.0
+ * included); rymOk. */
+RYM_API RymResult rymiCreateMapCameraUndistort_32f_C1R(float* pxMap, int xStep, float* pyMap, int yStep,
+                                                       RymSize32 roiSize, float fx, float fy, float cx, float cy,
+                                                       float k1, float k2, float p1, float p2, uint8_t* pBuffer);
+/* Radial undistortion: for every destination pixel (x, y), with dx = x - cx, dy = y - cy,
+ * r2 = (dx/fx)^2 + (dy/fy)^2 and t = k1 r2 + k2 r2^2, the bilinear sample of the source at
+ * (x + dx t, y + dy t), all in single precision rounded toward zero (the caller's rounding
+ * mode is restored on return); 8u and 16u results are the weighted sum plus 0.5,
+ * truncated. A position is inside when 0 <= xs < width - 1 and 0 <= ys < height - 1;
+ * pixels whose position is outside (or NaN) are not written, so k1 = k2 = 0 leaves the last
+ * column and row unwritten and a 1-wide or 1-high region nothing. pBuffer (may be null;
+ * rymiUndistortGetSize bytes, used from its next 32-byte boundary) caches column terms;
+ * results with and without it may differ in rare pixels by one unit (8u, 16u) or in the
+ * last bits (32f), since some products are taken in another order. Returns, checked in
+ * this order, nothing written on error: rymErrNullPointer (pSrc, then pDst null);
+ * rymErrBadSize (width, then height below 1); rymErrBadStep (srcStep, then dstStep below a
+ * row); rymErrStepNotMultiple (16u and 32f: srcStep, then dstStep not a multiple of the
+ * element size); rymErrBadArgument (fx, then fy zero, -0.0 included; NaN is accepted and
+ * writes nothing); rymOk. */
+RYM_API RymResult rymiUndistortRadial_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                             RymSize32 roiSize, float fx, float fy, float cx, float cy, float k1,
+                                             float k2, uint8_t* pBuffer);
+RYM_API RymResult rymiUndistortRadial_16u_C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                              RymSize32 roiSize, float fx, float fy, float cx, float cy, float k1,
+                                              float k2, uint8_t* pBuffer);
+RYM_API RymResult rymiUndistortRadial_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                              RymSize32 roiSize, float fx, float fy, float cx, float cy, float k1,
+                                              float k2, uint8_t* pBuffer);
+RYM_API RymResult rymiUndistortRadial_8u_C3R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
+                                             RymSize32 roiSize, float fx, float fy, float cx, float cy, float k1,
+                                             float k2, uint8_t* pBuffer);
+RYM_API RymResult rymiUndistortRadial_16u_C3R(const uint16_t* pSrc, int srcStep, uint16_t* pDst, int dstStep,
+                                              RymSize32 roiSize, float fx, float fy, float cx, float cy, float k1,
+                                              float k2, uint8_t* pBuffer);
+RYM_API RymResult rymiUndistortRadial_32f_C3R(const float* pSrc, int srcStep, float* pDst, int dstStep,
+                                              RymSize32 roiSize, float fx, float fy, float cx, float cy, float k1,
+                                              float k2, uint8_t* pBuffer);
+/* (end of undistortion declarations) */
+
+/* ---- Line sampling ---------------------------------------------------------------------- */
+/* Copies the pixels of the digital line from start to end (the integer midpoint rule
+ * between the two pixel centres; halves round toward the start, so A to B and B to A may
+ * differ) into pDst, in walk order, whole pixels, all channels, 32f bit for bit. pDst holds
+ * max(|dx|, |dy|) + 1 pixels and is not checked. Returns, checked in this order, nothing
+ * written on error: rymErrNullPointer (pSrc or pDst null); rymErrBadSize (width or height
+ * below 1); rymErrBadStep (srcStep below a row); rymErrStepNotMultiple (16u and 32f: srcStep
+ * not a multiple of the element size); rymErrOutOfRange (a coordinate of either point
+ * outside the region); rymOk. */
+RYM_API RymResult rymiSampleLine_8u_C1R(const uint8_t* pSrc, int srcStep, RymSize32 roiSize, uint8_t* pDst,
+                                        RymPoint32 start, RymPoint32 end);
+RYM_API RymResult rymiSampleLine_8u_C3R(const uint8_t* pSrc, int srcStep, RymSize32 roiSize, uint8_t* pDst,
+                                        RymPoint32 start, RymPoint32 end);
+RYM_API RymResult rymiSampleLine_16u_C1R(const uint16_t* pSrc, int srcStep, RymSize32 roiSize, uint16_t* pDst,
+                                         RymPoint32 start, RymPoint32 end);
+RYM_API RymResult rymiSampleLine_16u_C3R(const uint16_t* pSrc, int srcStep, RymSize32 roiSize, uint16_t* pDst,
+                                         RymPoint32 start, RymPoint32 end);
+RYM_API RymResult rymiSampleLine_32f_C1R(const float* pSrc, int srcStep, RymSize32 roiSize, float* pDst,
+                                         RymPoint32 start, RymPoint32 end);
+RYM_API RymResult rymiSampleLine_32f_C3R(const float* pSrc, int srcStep, RymSize32 roiSize, float* pDst,
+                                         RymPoint32 start, RymPoint32 end);
+/* (end of line sampling declarations) */
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -1,0 +1,85 @@
+// Undistortion: the per-call constants every undistortion and camera-map kernel reads, the
+// work-buffer layout and size, and the camera-map kernels.
+#pragma once
+
+#include <cstdint>
+
+#include "common/size_math.h"
+
+namespace rym {
+
+// Per-call constants, formed once by the front end in single precision: the kernels only
+// multiply and add. Each front end fills the fields its kernels read.
+struct RymUndistortParams {
+  float cx, cy;
+  float invFx2, invFy2;  // 1 / (f * f), the square rounded first
+  float k1, k2;
+  float twoK2;
+  float xLimit, yLimit;  // width - 1, height - 1
+  int32_t srcStepElems;
+  float invFx, invFy;
+  float twoP1, twoP2;
+  float fyP1, fxP2;
+};
+
+// The optional work buffer: from the caller's pointer rounded up to 32 bytes, arrays of
+// W4 = (width + 3) & ~3 floats, array k at 4 k W4 bytes.
+struct RymUndistortLayout {
+  float* start;
+  int64_t w4;
+  float* Array(int k) const { return start + k * w4; }
+};
+RymUndistortLayout UndistortLayoutAt(uint8_t* pBuffer, int64_t width);
+
+// W4 * 24 + 32 bytes: six arrays and the alignment skip.
+CheckedSize UndistortBufferBytes(int64_t width);
+
+// Camera-map kernels: maps of height x width floats, each row followed by its gap (the
+// step minus 4 width bytes). The buffered ones fill arrays 0..2 of `buffer` first.
+void CameraUndistortMapKernelBuf_32f_C1R(float* buffer, float* pxMap, float* pyMap, const RymUndistortParams* p,
+                                         int64_t xGap, int64_t yGap, int64_t height, int64_t width);
+void CameraUndistortMapKernel_32f_C1R(float* pxMap, float* pyMap, const RymUndistortParams* p, int64_t xGap,
+                                      int64_t yGap, int64_t height, int64_t width);
+void CameraUndistortMapRadialKernelBuf_32f_C1R(float* buffer, float* pxMap, float* pyMap,
+                                               const RymUndistortParams* p, int64_t xGap, int64_t yGap,
+                                               int64_t height, int64_t width);
+void CameraUndistortMapRadialKernel_32f_C1R(float* pxMap, float* pyMap, const RymUndistortParams* p, int64_t xGap,
+                                            int64_t yGap, int64_t height, int64_t width);
+
+}  // namespace rym
+
+namespace rym {
+
+// The terms of one radial-undistortion row; adx, arx, aax are the buffer's column arrays or
+// null (the columns are then formed per pixel). bufferedFloat selects the buffered 32f
+// order t = (rx * m) + (ax + ay).
+struct RadialRowTerms {
+  const RymUndistortParams* p;
+  float y, dy, m, ay;
+  const float *adx, *arx, *aax;
+  bool bufferedFloat;
+};
+// Positions (xs, ys) of columns j0 .. j0 + n - 1, rounded in the current mode.
+void RadialPositions(const RadialRowTerms& r, int64_t j0, int64_t n, float* xs, float* ys);
+
+// Radial undistortion kernels: for every destination pixel the distorted source position,
+// the strict inside test, and the bilinear sample of the inside ones (outside pixels are
+// not written). They round toward zero for their whole run through the rounding guard.
+// Arguments: source, destination, (buffer,) constants, destination row gap in bytes, height,
+// width, source step (elements; bytes for the buffered 32f kernels).
+#define RYM_UNDISTORT_RADIAL_KERNELS(X) \
+  X(8u, uint8_t, C1R, 1)                \
+  X(16u, uint16_t, C1R, 1)              \
+  X(32f, float, C1R, 1)                 \
+  X(8u, uint8_t, C3R, 3)                \
+  X(16u, uint16_t, C3R, 3)              \
+  X(32f, float, C3R, 3)
+#define RYM_UNDISTORT_RADIAL_DECLARE(E, T, L, C)                                                                \
+  void UndistortRadialKernel_##E##_##L(const T* src, T* dst, const RymUndistortParams* p, int64_t dstGap,     \
+                                       int64_t height, int64_t width, int64_t srcStep);                       \
+  void UndistortRadialKernelBuf_##E##_##L(const T* src, T* dst, float* buffer, const RymUndistortParams* p,   \
+                                          int64_t dstGap, int64_t height, int64_t width, int64_t srcStep);
+RYM_UNDISTORT_RADIAL_KERNELS(RYM_UNDISTORT_RADIAL_DECLARE)
+#undef RYM_UNDISTORT_RADIAL_DECLARE
+
+}  // namespace rym

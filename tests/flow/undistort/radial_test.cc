@@ -1,0 +1,250 @@
+// Radial undistortion: check order, worked values, unwritten outside pixels, the caller's
+// rounding mode, and a bit-exact comparison with the model (rounded toward zero, each form's
+// own order of evaluation) over sizes, channel counts and buffer use, on every target.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+#include "rymcv.h"
+#include "support/guarded.h"
+#include "support/random.h"
+#include "support/targets.h"
+
+namespace {
+
+struct Lens {
+  float fx, fy, cx, cy, k1, k2;
+};
+
+// The model, evaluated with the processor rounding toward zero. dst holds the caller's
+// earlier contents; outside pixels keep them.
+template <typename T, int C>
+__attribute__((noinline)) void ModelRows(const T* src, int srcStep, T* dst, int dstStep, int W, int H, const Lens& l,
+                                         bool buffered) {
+  constexpr bool kFloat = std::is_same_v<T, float>;
+  const float ifx2 = 1.0f / (l.fx * l.fx), ify2 = 1.0f / (l.fy * l.fy), twoK2 = l.k2 + l.k2;
+  const float xLimit = float(W - 1), yLimit = float(H - 1);
+  const int stepE = srcStep / int(sizeof(T));
+  const int old = std::fegetround();
+  std::fesetround(FE_TOWARDZERO);
+  for (int i = 0; i < H; ++i) {
+    const float y = float(i), dy = y - l.cy;
+    const float ry = (buffered && kFloat) ? (dy * dy) * ify2 : (ify2 * dy) * dy;
+    const float m = twoK2 * ry, ay = ((l.k2 * ry) + l.k1) * ry;
+    T* out = reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(dst) + size_t(i) * dstStep);
+    for (int j = 0; j < W; ++j) {
+      const float x = float(j), dx = x - l.cx;
+      const float rx = buffered ? (dx * dx) * ifx2 : (ifx2 * dx) * dx;
+      const float ax = ((l.k2 * rx) + l.k1) * rx;
+      const float t = (buffered && kFloat) ? (rx * m) + (ax + ay) : ax + ((m * rx) + ay);
+      const float xs = (dx * t) + x, ys = (dy * t) + y;
+      if (!(xs >= 0 && ys >= 0 && xs < xLimit && ys < yLimit)) continue;
+      const int ix = int(xs), iy = int(ys);
+      const float a = xs - float(ix), b = ys - float(iy);
+      const float w00 = (1 - a) * (1 - b), w10 = a * (1 - b), w01 = (1 - a) * b, w11 = a * b;
+      for (int k = 0; k < C; ++k) {
+        const T* s = src + size_t(iy) * stepE + size_t(C) * ix + k;
+        const float p00 = float(s[0]), p10 = float(s[C]), p01 = float(s[stepE]), p11 = float(s[stepE + C]);
+        if constexpr (kFloat) {
+          const bool running = buffered && C == 3 && j >= W / 4 * 4;
+          out[C * j + k] = running ? ((p00 * w00 + p10 * w10) + p01 * w01) + p11 * w11
+                                   : (p00 * w00 + p10 * w10) + (p01 * w01 + p11 * w11);
+        } else {
+          out[C * j + k] = T(int((p00 * w00 + p01 * w01) + (p10 * w10 + p11 * w11) + 0.5f));
+        }
+      }
+    }
+  }
+  std::fesetround(old);
+}
+
+template <typename T, int C>
+RymResult Call(const T* s, int ss, T* d, int ds, RymSize32 roi, const Lens& l, uint8_t* buf) {
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    return (C == 1 ? rymiUndistortRadial_8u_C1R : rymiUndistortRadial_8u_C3R)(s, ss, d, ds, roi, l.fx, l.fy, l.cx,
+                                                                             l.cy, l.k1, l.k2, buf);
+  } else if constexpr (std::is_same_v<T, uint16_t>) {
+    return (C == 1 ? rymiUndistortRadial_16u_C1R : rymiUndistortRadial_16u_C3R)(s, ss, d, ds, roi, l.fx, l.fy, l.cx,
+                                                                               l.cy, l.k1, l.k2, buf);
+  } else {
+    return (C == 1 ? rymiUndistortRadial_32f_C1R : rymiUndistortRadial_32f_C3R)(s, ss, d, ds, roi, l.fx, l.fy, l.cx,
+                                                                               l.cy, l.k1, l.k2, buf);
+  }
+}
+
+template <typename T, int C>
+void CompareSweep() {
+  rymtest::Rng rng(31 + C * 7 + int(sizeof(T)));
+  const Lens lenses[] = {
+      {1000.0f, 1000.0f, 959.5f, 539.5f, 0.1f, 0.01f},  // scaled down below: most pixels inside
+      {9.0f, 7.0f, 5.5f, 3.0f, -0.2f, 0.05f},
+      {4.0f, -4.5f, 2.0f, 2.0f, 0.35f, -0.1f},
+      {6.0f, 6.0f, 3.0f, 2.0f, 0.0f, 0.0f},  // identity inside, last column and row unwritten
+  };
+  for (const Lens& l0 : lenses)
+    for (int W : {1, 2, 3, 4, 5, 7, 8, 9, 13, 33, 300})  // 300: two chunks of the position pass
+      for (int H : {1, 2, 5, 9})
+        for (bool buffered : {false, true}) {
+          Lens l = l0;
+          if (l.fx == 1000.0f) l = {float(W), float(H), 0.5f * float(W - 1), 0.5f * float(H - 1), 0.1f, 0.01f};
+          const int ss = W * C * int(sizeof(T));
+          std::vector<T> src(size_t(W) * C * H);  // exactly the region
+          if constexpr (std::is_floating_point_v<T>) {
+            for (auto& v : src) v = T(rng.Real(-100, 100));
+          } else {
+            rng.Fill(src.data(), src.size());
+          }
+          rymtest::GuardedImage<T> got(W, H, C, 4 * int(sizeof(T))), want(W, H, C, 4 * int(sizeof(T)));
+          for (int y = 0; y < H; ++y)
+            for (size_t k = 0; k < size_t(W) * C; ++k) got.row(y)[k] = want.row(y)[k] = T(77);
+          int size = 0;
+          ASSERT_EQ(rymiUndistortGetSize({W, H}, &size), rymOk);
+          rymtest::GuardedBuffer buf(size_t(size), 5);
+          ModelRows<T, C>(src.data(), ss, want.data(), want.step(), W, H, l, buffered);
+          ASSERT_EQ((Call<T, C>(src.data(), ss, got.data(), got.step(), {W, H}, l, buffered ? buf.data() : nullptr)),
+                    rymOk);
+          ASSERT_TRUE(got.GuardsIntact() && buf.GuardsIntact());
+          ASSERT_EQ(got.PixelBytes(), want.PixelBytes())
+              << "C" << C << " bytes " << sizeof(T) << " W=" << W << " H=" << H << " buffered=" << buffered
+              << " k1=" << l.k1;
+        }
+}
+
+TEST(UndistortRadial, MatchesModelOnEveryTarget) {
+  rymtest::ForEachTarget([](const std::string& target) {
+    SCOPED_TRACE(target);
+    CompareSweep<uint8_t, 1>();
+    CompareSweep<uint16_t, 1>();
+    CompareSweep<float, 1>();
+    CompareSweep<uint8_t, 3>();
+    CompareSweep<uint16_t, 3>();
+    CompareSweep<float, 3>();
+  });
+}
+
+TEST(UndistortRadial, ChecksInDocumentedOrder) {
+  std::vector<uint16_t> src(64 * 8, 1), dst(64 * 8, 9);
+  struct Args {
+    const uint16_t* s;
+    int ss;
+    uint16_t* d;
+    int ds;
+    RymSize32 roi;
+    float fx, fy;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Args&)> spoil;
+    RymResult want;
+  } const cases[] = {
+      {"null source", [](Args& a) { a.s = nullptr; a.roi.width = 0; }, rymErrNullPointer},
+      {"null destination", [](Args& a) { a.d = nullptr; a.fx = 0; }, rymErrNullPointer},
+      {"zero width", [](Args& a) { a.roi.width = 0; a.ss = 1; }, rymErrBadSize},
+      {"zero height", [](Args& a) { a.roi.height = 0; a.ss = -2; }, rymErrBadSize},
+      {"short odd source step", [](Args& a) { a.ss = 19; }, rymErrBadStep},
+      {"negative step", [](Args& a) { a.ds = -64; }, rymErrBadStep},
+      {"odd source step", [](Args& a) { a.ss = 41; a.fx = 0; }, rymErrStepNotMultiple},
+      {"odd destination step", [](Args& a) { a.ds = 41; }, rymErrStepNotMultiple},
+      {"fx -0.0", [](Args& a) { a.fx = -0.0f; }, rymErrBadArgument},
+      {"fy 0", [](Args& a) { a.fy = 0.0f; }, rymErrBadArgument},
+  };
+  for (const Case& c : cases) {
+    Args a{src.data(), 64, dst.data(), 64, {10, 5}, 5.0f, 5.0f};
+    c.spoil(a);
+    EXPECT_EQ(rymiUndistortRadial_16u_C1R(a.s, a.ss, a.d, a.ds, a.roi, a.fx, a.fy, 2, 2, 0.1f, 0, nullptr), c.want)
+        << c.what;
+    for (uint16_t v : dst) ASSERT_EQ(v, 9) << c.what;
+  }
+  // 8u takes any step that covers a row.
+  std::vector<uint8_t> s8(64 * 8), d8(64 * 8);
+  EXPECT_EQ(rymiUndistortRadial_8u_C3R(s8.data(), 31, d8.data(), 33, {10, 5}, 5, 5, 2, 2, 0, 0, nullptr), rymOk);
+}
+
+// fx = fy = 1, centre (0, 0) or (-1, 0), k2 = 0: pixel x of row 0 samples at x + dx k1 with
+// b = 0, which sets the fraction a.
+TEST(UndistortRadial, WorkedValues) {
+  {  // 8u, a = 0.5 between 10 and 11: 10.5 + 0.5 truncated is 11
+    std::vector<uint8_t> src = {0, 10, 11, 0, 0, 0, 0, 0}, dst(8, 0);
+    ASSERT_EQ(rymiUndistortRadial_8u_C1R(src.data(), 4, dst.data(), 4, {4, 2}, 1, 1, 0, 0, 0.5f, 0, nullptr), rymOk);
+    EXPECT_EQ(dst[1], 11);
+  }
+  {  // three channels, the same weights for each
+    std::vector<uint8_t> src(3 * 4 * 2, 0), dst(src.size(), 0);
+    const uint8_t a[3] = {10, 100, 200}, b[3] = {11, 101, 201};
+    for (int k = 0; k < 3; ++k) src[3 + k] = a[k], src[6 + k] = b[k];
+    ASSERT_EQ(rymiUndistortRadial_8u_C3R(src.data(), 12, dst.data(), 12, {4, 2}, 1, 1, 0, 0, 0.5f, 0, nullptr), rymOk);
+    EXPECT_EQ(dst[3], 11);
+    EXPECT_EQ(dst[4], 101);
+    EXPECT_EQ(dst[5], 201);
+  }
+  {  // a = 2^-25: 1 - a rounds toward zero to 1 - 2^-24, so the weight of p00 = 1 shows it
+    std::vector<float> src = {1, 0, 0, 0, 0, 0, 0, 0}, dst(8, -1);
+    for (bool useBuffer : {false, true}) {
+      std::vector<uint8_t> work(256);
+      ASSERT_EQ(rymiUndistortRadial_32f_C1R(src.data(), 16, dst.data(), 16, {4, 2}, 1, 1, -1, 0, 0x1p-25f, 0,
+                                            useBuffer ? work.data() : nullptr),
+                rymOk);
+      EXPECT_EQ(dst[0], 1.0f - 0x1p-24f);
+    }
+  }
+  {  // white stays white, never wraps: every pixel written is 65535
+    std::vector<uint16_t> src(5 * 5, 65535), dst(25, 0);
+    ASSERT_EQ(rymiUndistortRadial_16u_C1R(src.data(), 10, dst.data(), 10, {5, 5}, 3, 3, 2, 2, 0.05f, 0.01f, nullptr),
+              rymOk);
+    EXPECT_EQ(dst[2 * 5 + 2], 65535);
+    for (uint16_t v : dst) EXPECT_TRUE(v == 0 || v == 65535) << v;
+  }
+}
+
+// Identity: columns 0..W-2 of rows 0..H-2 copied, the last column and row untouched; a
+// 1-wide region, or NaN focal lengths, write nothing. The caller's rounding mode survives.
+TEST(UndistortRadial, UnwrittenPixelsAndRoundingMode) {
+  const int W = 6, H = 4;
+  std::vector<uint8_t> src(size_t(W) * H);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(i + 1);
+  std::vector<uint8_t> dst(src.size(), 0);
+  std::fesetround(FE_UPWARD);
+  const RymResult r = rymiUndistortRadial_8u_C1R(src.data(), W, dst.data(), W, {W, H}, 5, 5, 2, 1, 0, 0, nullptr);
+  const int mode = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  ASSERT_EQ(r, rymOk);
+  EXPECT_EQ(mode, FE_UPWARD);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      EXPECT_EQ(dst[size_t(y) * W + x], x < W - 1 && y < H - 1 ? src[size_t(y) * W + x] : 0) << x << "," << y;
+  std::vector<uint8_t> one(4, 0);
+  EXPECT_EQ(rymiUndistortRadial_8u_C1R(src.data(), 1, one.data(), 1, {1, 4}, 5, 5, 0, 0, 0, 0, nullptr), rymOk);
+  EXPECT_EQ(one, std::vector<uint8_t>(4, 0));
+  std::fill(dst.begin(), dst.end(), 0);
+  EXPECT_EQ(rymiUndistortRadial_8u_C1R(src.data(), W, dst.data(), W, {W, H}, NAN, 5, 2, 1, 0.1f, 0, nullptr), rymOk);
+  EXPECT_EQ(dst, std::vector<uint8_t>(dst.size(), 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Columns are float(index) in the kernel's rounding, not a counter that stops at 2^24: with
+// k1 = k2 = 0 column 2^24 + 2 samples itself.
+TEST(UndistortRadial, ColumnsBeyond2To24) {
+  const int W = 16777300, H = 2;
+  std::vector<uint8_t> src(static_cast<size_t>(W) * H), dst(src.size(), 0);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(i % 251);
+  for (bool useBuffer : {false, true}) {
+    int size = 0;
+    ASSERT_EQ(rymiUndistortGetSize({W, H}, &size), rymOk);
+    std::vector<uint8_t> buf(useBuffer ? static_cast<size_t>(size) : 0);
+    ASSERT_EQ(rymiUndistortRadial_8u_C1R(src.data(), W, dst.data(), W, {W, H}, 1e6f, 1e6f, 0, 0, 0, 0,
+                                         useBuffer ? buf.data() : nullptr),
+              rymOk);
+    for (int j : {(1 << 24) - 1, (1 << 24) + 2, (1 << 24) + 4, W - 4}) EXPECT_EQ(dst[size_t(j)], src[size_t(j)]) << j;
+  }
+}
+
+}  // namespace
