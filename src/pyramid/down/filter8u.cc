@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "common/machine.h"
+#include "pyramid/down/filter8u_vector.h"
 #include "pyramid/down/filter_frame.h"
 #include "pyramid/down/layer_down.h"
 
@@ -137,18 +138,20 @@ void LayerDownFilterK5Rate2_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pD
   // Even columns only; a horizontal value outside int16 keeps its low 16 bits.
   auto rowPass = [&](const uint8_t* p, int16_t* F, RowPhase) {
     auto px = [&](int64_t x) { return uint32_t(p[MirrorOnce(x, W)]); };
-    for (int64_t j = 0; j < half; ++j) {
+    auto scalar = [&](int64_t j) {
       const int64_t c = 2 * j;
       const uint32_t s = uint32_t(t0) * px(c) + uint32_t(t1) * (px(c - 1) + px(c + 1)) +
                          uint32_t(t2) * (px(c - 2) + px(c + 2));
       F[j] = Wrap16(int32_t(s) >> 8);
-    }
+    };
+    scalar(0);
+    for (int64_t j = RowK5Rate2Even8uVec(p, F, 1, W, t0, t1, t2); j < half; ++j) scalar(j);
   };
   auto colPass = [&](int16_t* const* F, int64_t y) {
     uint8_t* d = pDst + y / 2 * int64_t(dstStep);
     // Block columns in pairs: the outer sums and the low and high product halves are added
     // as 32-bit pair words, so a carry out of the even half enters the odd half.
-    for (int64_t j = 0; j < blocks; j += 2) {
+    for (int64_t j = ColK5Rate2Pairs8uVec(F, d, blocks, t0, t1, t2, round, shift); j < blocks; j += 2) {
       const int64_t o = j + 1;
       const uint32_t b1 = Pair(uint16_t(F[1][j]), uint16_t(F[1][o])) + Pair(uint16_t(F[3][j]), uint16_t(F[3][o]));
       const uint32_t b2 = Pair(uint16_t(F[0][j]), uint16_t(F[0][o])) + Pair(uint16_t(F[4][j]), uint16_t(F[4][o]));
