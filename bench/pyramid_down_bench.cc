@@ -1,6 +1,6 @@
 // One pyramid level down at rate 2 with the kernel 1 4 6 4 1, single thread: the camera
 // sample scaled to each bench size, against a memcpy of the source image in the same run
-// ("base"). The 16u and 32f forms run the scalar filter stage.
+// ("base"). 8u takes the fused rate-2 pass; 16u runs the scalar filter stage.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,6 +16,13 @@ namespace {
 
 template <typename T>
 struct Form;
+template <>
+struct Form<uint8_t> {
+  using Tap = int16_t;
+  static constexpr auto getSize = rymiPyramidLayerDownGetSize_8u_C1R;
+  static constexpr auto init = rymiPyramidLayerDownInit_8u_C1R;
+  static constexpr auto run = rymiPyramidLayerDown_8u_C1R;
+};
 template <>
 struct Form<uint16_t> {
   using Tap = int16_t;
@@ -57,9 +64,10 @@ void Register() {
   for (const auto& s : sizes) {
     const std::string arg = std::to_string(s[0]) + "x" + std::to_string(s[1]);
     const int w = s[0], h = s[1];
-    for (const char* type : {"16u_C1", "32f_C1"}) {
+    for (const char* type : {"8u_C1", "16u_C1", "32f_C1"}) {
       const bool f32 = std::string(type) == "32f_C1";
-      const size_t bytes = size_t(w) * h * (f32 ? 4 : 2);
+      const bool u8 = std::string(type) == "8u_C1";
+      const size_t bytes = size_t(w) * h * (f32 ? 4 : u8 ? 1 : 2);
       const std::string kase = std::string("down_") + type;
       benchmark::RegisterBenchmark((kase + "/base/" + arg).c_str(),
                                    [=](benchmark::State& st) { rymbench::BM_Memcpy(st, bytes); })
@@ -67,6 +75,10 @@ void Register() {
       if (f32) {
         benchmark::RegisterBenchmark((kase + "/lib/" + arg).c_str(),
                                      [=](benchmark::State& st) { BM_LayerDown<float>(st, w, h); })
+            ->Unit(benchmark::kMicrosecond);
+      } else if (u8) {
+        benchmark::RegisterBenchmark((kase + "/lib/" + arg).c_str(),
+                                     [=](benchmark::State& st) { BM_LayerDown<uint8_t>(st, w, h); })
             ->Unit(benchmark::kMicrosecond);
       } else {
         benchmark::RegisterBenchmark((kase + "/lib/" + arg).c_str(),

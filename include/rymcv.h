@@ -2837,6 +2837,21 @@ RYM_API RymResult rymiPyramidLayerDown_32f_C1R(const float* pSrc, int srcStep, R
 RYM_API RymResult rymiPyramidLayerDown_32f_C3R(const float* pSrc, int srcStep, RymSize32 srcRoi,
                                                float* pDst, int dstStep, RymSize32 dstRoi,
                                                const RymPyramidLayerDownSpec* pSpec);
+/* One pyramid level down, 8u: as the 16u and 32f operations above, with a work image of int16
+ * values at eight times the pixel scale (row pass >> 8, column pass scaled by 2^-15, limited
+ * to the int16 range); a work value v becomes the byte clamp((v + 4) >> 3, 0, 255). One channel
+ * with a spec built for a rate in (1.99998, 2.00002), a source larger than the kernel in both
+ * sides, a five-tap kernel and the destination the source halved and rounded up: one fused pass
+ * filters the even rows and columns straight into the destination, rounding once with the
+ * offset 3 * 2^16 before >> 18, so pixels may differ by one from the two-stage route. Every
+ * other case takes the work image and the resampling of the 16u and 32f operations.
+ * Checks, in the order of the 16u and 32f operations; 8u has no step-multiple test. */
+RYM_API RymResult rymiPyramidLayerDown_8u_C1R(const uint8_t* pSrc, int srcStep, RymSize32 srcRoi,
+                                              uint8_t* pDst, int dstStep, RymSize32 dstRoi,
+                                              const RymPyramidLayerDownSpec* pSpec);
+RYM_API RymResult rymiPyramidLayerDown_8u_C3R(const uint8_t* pSrc, int srcStep, RymSize32 srcRoi,
+                                              uint8_t* pDst, int dstStep, RymSize32 dstRoi,
+                                              const RymPyramidLayerDownSpec* pSpec);
 /* (end of pyramid declarations) */
 /* ---- Image statistics: mean, mean and standard deviation, minimum and maximum ----------- */
 

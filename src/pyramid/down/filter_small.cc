@@ -1,4 +1,4 @@
-// The small-image filter of the 16u and 32f layer-down: a source not larger than the kernel in
+// The small-image filter of the layer-down: a source not larger than the kernel in
 // some side is copied, mirror-padded by a = k / 2 on every side (the reflection bouncing
 // between the edges of a side shorter than a), W H C 32-bit elements into the work area, and
 // filtered from there in plain scalar code. Work rows (L apart) written while the copy is read
@@ -21,10 +21,11 @@ int64_t MirrorBounce(int64_t i, int64_t n) {
 }
 
 // Element type of the padded copy: 32-bit pixels, except 16-bit ones for 16u with three
-// channels.
+// channels and bytes for 8u.
 template <typename T, int C>
-using PadElem = std::conditional_t<std::is_same_v<T, float>, float,
-                                   std::conditional_t<C == 3, uint16_t, uint32_t>>;
+using PadElem = std::conditional_t<
+    std::is_same_v<T, float>, float,
+    std::conditional_t<std::is_same_v<T, uint8_t>, uint8_t, std::conditional_t<C == 3, uint16_t, uint32_t>>>;
 
 }  // namespace
 
@@ -35,7 +36,8 @@ void LayerDownFilterSmall(const T* pSrc, int srcStep, RymSize32 roi, const void*
   const int64_t W = roi.width, H = roi.height;
   const int64_t PW = W + 2 * a;
   const int64_t step = srcStep / int64_t(sizeof(T));
-  Q* pad = reinterpret_cast<Q*>(static_cast<uint8_t*>(work) + 4 * W * H * C);
+  const int64_t padAt8u = 2 * H * int64_t(workWidth);
+  Q* pad = reinterpret_cast<Q*>(static_cast<uint8_t*>(work) + (std::is_same_v<T, uint8_t> ? padAt8u : 4 * W * H * C));
   auto padAt = [&](int64_t r, int64_t c) { return pad + (r * PW + c) * C; };
   // Rows: top border, image, bottom border; then the side columns from filled columns.
   for (int64_t r = -a; r < H + a; ++r) {
@@ -65,6 +67,23 @@ void LayerDownFilterSmall(const T* pSrc, int srcStep, RymSize32 roi, const void*
           }
           out[y * workWidth + x * C + ch] = shift == 0 ? S : S * scale;
         }
+  } else if constexpr (std::is_same_v<T, uint8_t>) {
+    // Each product shifted before it is added; the result limited to int16.
+    const int16_t* t = static_cast<const int16_t*>(kernel);
+    int16_t* out = static_cast<int16_t*>(work);
+    for (int64_t y = 0; y < H; ++y)
+      for (int64_t x = 0; x < W; ++x)
+        for (int ch = 0; ch < C; ++ch) {
+          uint32_t S = 0;
+          for (int64_t i = 0; i < k; ++i) {
+            uint32_t R = 0;
+            for (int64_t j = 0; j < k; ++j)
+              R += uint32_t(int32_t(uint32_t(t[j]) * uint32_t(padAt(y + i, x + j)[ch])) >> 8);
+            S += uint32_t(t[i]) * R;
+          }
+          const int32_t v = int32_t(S + (uint32_t(1) << (shift - 1))) >> shift;
+          out[y * workWidth + x * C + ch] = int16_t(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+        }
   } else {
     const int16_t* t = static_cast<const int16_t*>(kernel);
     int32_t* out = static_cast<int32_t*>(work);
@@ -83,6 +102,8 @@ void LayerDownFilterSmall(const T* pSrc, int srcStep, RymSize32 roi, const void*
   }
 }
 
+template void LayerDownFilterSmall<uint8_t, 1>(const uint8_t*, int, RymSize32, const void*, int, void*, int, int, int);
+template void LayerDownFilterSmall<uint8_t, 3>(const uint8_t*, int, RymSize32, const void*, int, void*, int, int, int);
 template void LayerDownFilterSmall<uint16_t, 1>(const uint16_t*, int, RymSize32, const void*, int, void*, int, int, int);
 template void LayerDownFilterSmall<uint16_t, 3>(const uint16_t*, int, RymSize32, const void*, int, void*, int, int, int);
 template void LayerDownFilterSmall<float, 1>(const float*, int, RymSize32, const void*, int, void*, int, int, int);

@@ -1,4 +1,4 @@
-// The layer-down operation for 16u and 32f images: its filter stage (the kernels for sources
+// The layer-down operation for 8u, 16u and 32f images: its filter stage (the kernels for sources
 // larger than the kernel, and the small-image filter), its resampling stage and the shared
 // row frame. Routines carry the names the filter-stage contract gives them.
 #pragma once
@@ -15,6 +15,12 @@ namespace rym {
 #define RYM_LAYER_DOWN_KERNEL_DECL(NAME, SRC, WORK) \
   void NAME(const SRC* pSrc, int srcStep, WORK* pWork, const RymPyramidLayerDownTables* pTables, \
             int workWidth, RymSize32 roi, int kernelSize, int shift, int edgeFlags, int tableSet);
+RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterK3_8u_C1R, uint8_t, int16_t)
+RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterK5_8u_C1R, uint8_t, int16_t)
+RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterKN_8u_C1R, uint8_t, int16_t)
+RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterK3_8u_C3R, uint8_t, int16_t)
+RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterK5_8u_C3R, uint8_t, int16_t)
+RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterKN_8u_C3R, uint8_t, int16_t)
 RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterK3_16u_C1R, uint16_t, int32_t)
 RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterK5_16u_C1R, uint16_t, int32_t)
 RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterKN_16u_C1R, uint16_t, int32_t)
@@ -29,6 +35,13 @@ RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterK5_32f_C3R, float, float)
 RYM_LAYER_DOWN_KERNEL_DECL(LayerDownFilterKN_32f_C3R, float, float)
 #undef RYM_LAYER_DOWN_KERNEL_DECL
 
+// 8u, one channel, five taps, rate 2: filter and 2:1 decimation in one pass, straight into
+// the ceil(W/2) x ceil(H/2) destination bytes (shift 18), with its own rounding offset
+// 2^(shift-1) + 2^(shift-2) and pair-word sums in the whole groups of eight columns.
+void LayerDownFilterK5Rate2_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
+                                   const RymPyramidLayerDownTables* pTables, int dstStep, RymSize32 roi,
+                                   int kernelSize, int shift, int edgeFlags, int tableSet);
+
 // The filter stage fused with a 2:1 decimation into a destination of ceil(W/2) x ceil(H/2):
 // only the even work rows are formed, each into the first work row, and their even samples
 // go straight to the destination (through the 16u output conversion). The same pixels as
@@ -41,7 +54,8 @@ void LayerDownFilterDecimate(const T* pSrc, int srcStep, const RymPyramidLayerDo
 float PowTwoNeg_32f(int32_t n);
 
 // The small-image filter: a source not larger than the kernel in some side, through a
-// mirror-padded copy placed W H C 32-bit elements into the work area.
+// mirror-padded copy placed W H C 32-bit elements into the work area (8u: bytes right after
+// the int16 work image of H rows of workWidth).
 template <typename T, int C>
 void LayerDownFilterSmall(const T* pSrc, int srcStep, RymSize32 roi, const void* kernel, int k,
                           void* work, int workWidth, int shift, int a);

@@ -1,4 +1,4 @@
-// Exported layer-down operations for 16u and 32f: the stated checks, the spec checks (its
+// Exported layer-down operations for 8u, 16u and 32f: the stated checks, the spec checks (its
 // element type, channel count and placement, and a source no larger than its region), the
 // destination-size rule, then the filter stage into the spec's work image and the resampling
 // stage into the destination.
@@ -19,6 +19,7 @@ namespace {
 template <typename T>
 constexpr const LayerDownForm& FormOf(int C) {
   if constexpr (std::is_same_v<T, float>) return C == 1 ? kLayerDown32fC1 : kLayerDown32fC3;
+  else if constexpr (std::is_same_v<T, uint8_t>) return C == 1 ? kLayerDown8uC1 : kLayerDown8uC3;
   else return C == 1 ? kLayerDown16uC1 : kLayerDown16uC3;
 }
 
@@ -60,6 +61,11 @@ void FilterStage(const T* pSrc, int srcStep, RymSize32 src, const RymPyramidLaye
     float* work = static_cast<float*>(h.work);
     auto* kern = C == 1 ? (k == 3 ? LayerDownFilterK3_32f_C1R : k == 5 ? LayerDownFilterK5_32f_C1R : LayerDownFilterKN_32f_C1R)
                         : (k == 3 ? LayerDownFilterK3_32f_C3R : k == 5 ? LayerDownFilterK5_32f_C3R : LayerDownFilterKN_32f_C3R);
+    kern(pSrc, step, work, tables, L, src, k, shift, 3, 0);
+  } else if constexpr (std::is_same_v<T, uint8_t>) {
+    int16_t* work = static_cast<int16_t*>(h.work);
+    auto* kern = C == 1 ? (k == 3 ? LayerDownFilterK3_8u_C1R : k == 5 ? LayerDownFilterK5_8u_C1R : LayerDownFilterKN_8u_C1R)
+                        : (k == 3 ? LayerDownFilterK3_8u_C3R : k == 5 ? LayerDownFilterK5_8u_C3R : LayerDownFilterKN_8u_C3R);
     kern(pSrc, step, work, tables, L, src, k, shift, 3, 0);
   } else {
     int32_t* work = static_cast<int32_t*>(h.work);
@@ -103,22 +109,33 @@ RymResult LayerDown(const T* pSrc, int srcStep, RymSize32 srcRoi, T* pDst, int d
     RYM_RETURN_IF(h.ready != 1, rymErrBadArgument);
   }
 
-  const int L = int((int64_t(srcRoi.width) * C + 3) & ~int64_t(3));
-  const int shift = std::is_same_v<T, float> ? 0 : 11;
+  constexpr bool k8u = std::is_same_v<T, uint8_t>;
+  // Work rows: int16 elements rounded up to 8 for 8u, 32-bit elements rounded up to 4 else.
+  const int64_t round = k8u ? 7 : 3;
+  const int L = int((int64_t(srcRoi.width) * C + round) & ~round);
+  const int shift = std::is_same_v<T, float> ? 0 : (k8u ? 15 : 11);
   // Decimate only where the destination is the source halved and rounded up; a rate inside
   // the window whose level sizes differ from that interpolates instead.
   const double r = double(h.rate);
   const bool decimate = r >= 1.99998 && r <= 2.00002 && dstRoi.width == (srcRoi.width + 1) / 2 &&
                         dstRoi.height == (srcRoi.height + 1) / 2;
   const int k = h.kernelSize;
-  if (decimate && srcRoi.width > k && srcRoi.height > k) {
+  const auto* tables = static_cast<const RymPyramidLayerDownTables*>(h.tables);
+  if constexpr (k8u) {
+    // One channel at rate 2 with five taps: filter and decimation fused, no work image. The
+    // other sizes decimate the work image below; three channels never read fastPath.
+    if (C == 1 && srcRoi.width > k && srcRoi.height > k && tables->fastPath != 0 && decimate && k == 5) {
+      LayerDownFilterK5Rate2_8u_C1R(reinterpret_cast<const uint8_t*>(pSrc), srcStep, reinterpret_cast<uint8_t*>(pDst),
+                                    tables, dstStep, srcRoi, 5, shift + 3, 3, 0);
+      return rymOk;
+    }
+  } else if (decimate && srcRoi.width > k && srcRoi.height > k) {
     // The kernel and the decimation in one pass: the odd rows are never formed.
-    LayerDownFilterDecimate<T, C>(pSrc, srcStep / int(sizeof(T)), static_cast<const RymPyramidLayerDownTables*>(h.tables),
-                                  h.work, srcRoi, k, pDst, dstStep);
+    LayerDownFilterDecimate<T, C>(pSrc, srcStep / int(sizeof(T)), tables, h.work, srcRoi, k, pDst, dstStep);
     return rymOk;
   }
   FilterStage<T, C>(pSrc, srcStep, srcRoi, h, L, shift);
-  void* scratch = static_cast<uint8_t*>(h.work) + 4 * int64_t(srcRoi.height) * L;
+  void* scratch = static_cast<uint8_t*>(h.work) + (k8u ? 2 : 4) * int64_t(srcRoi.height) * L;
   LayerDownResample<T, C>(h.work, L, srcRoi, pDst, dstStep, dstRoi, h.rate, decimate, scratch);
   return rymOk;
 }
@@ -132,6 +149,8 @@ RymResult LayerDown(const T* pSrc, int srcStep, RymSize32 srcRoi, T* pDst, int d
                                                  const RymPyramidLayerDownSpec* pSpec) {         \
     return rym::LayerDown<T, C>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, pSpec);             \
   }
+RYM_LAYER_DOWN_OP(8u_C1R, uint8_t, 1)
+RYM_LAYER_DOWN_OP(8u_C3R, uint8_t, 3)
 RYM_LAYER_DOWN_OP(16u_C1R, uint16_t, 1)
 RYM_LAYER_DOWN_OP(16u_C3R, uint16_t, 3)
 RYM_LAYER_DOWN_OP(32f_C1R, float, 1)

@@ -1,7 +1,7 @@
-// The resampling stage of the 16u and 32f layer-down: 2:1 decimation, or bilinear
+// The resampling stage of the layer-down: 2:1 decimation, or bilinear
 // interpolation at x * rate, first along the rows (in place through a one-row scratch), then
-// down the columns into the destination. 16u work values are eight times the pixel; each pass
-// keeps integers, and the output is (v + 4) >> 3 clamped to 16 bits.
+// down the columns into the destination. 8u and 16u work values are eight times the pixel; each pass
+// keeps integers, and the output is (v + 4) >> 3 clamped to the pixel range.
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -13,7 +13,14 @@ namespace rym {
 namespace {
 
 template <typename T>
-using WorkOf = std::conditional_t<std::is_same_v<T, float>, float, int32_t>;
+using WorkOf = std::conditional_t<std::is_same_v<T, float>, float,
+                                  std::conditional_t<std::is_same_v<T, uint8_t>, int16_t, int32_t>>;
+
+// 8u: int16 work values, eight times the pixel, to bytes.
+inline uint8_t Out(int16_t v) {
+  const int32_t s = int32_t(v + 4) >> 3;
+  return uint8_t(s < 0 ? 0 : (s > 255 ? 255 : s));
+}
 
 inline uint16_t Out(int32_t v) {
   const int32_t s = int32_t(uint32_t(v) + 4u) >> 3;
@@ -35,6 +42,7 @@ inline Position PositionOf(int64_t x, bool last, float rate) {
   return {sx, f};
 }
 
+// Between two values, + 0.5 and truncated; an int16 pair gives an int16 value.
 inline int32_t Lerp(int32_t a, int32_t b, float f) {
   const float g = 1.0f - f;
   return CvtTruncToI32(FusedMulAdd(g, float(a), FusedMulAdd(f, float(b), 0.5f)));
@@ -48,7 +56,7 @@ template <typename V, typename At>
 V Sample(const Position& pos, int64_t n, At&& at) {
   const int64_t sx = pos.sx < n ? pos.sx : n - 1;
   if (sx + 1 >= n) return at(sx);
-  return Lerp(at(sx), at(sx + 1), pos.f);
+  return static_cast<V>(Lerp(at(sx), at(sx + 1), pos.f));
 }
 
 }  // namespace
@@ -90,6 +98,8 @@ void LayerDownResample(void* work, int L, RymSize32 src, T* pDst, int dstStep, R
     }
 }
 
+template void LayerDownResample<uint8_t, 1>(void*, int, RymSize32, uint8_t*, int, RymSize32, float, bool, void*);
+template void LayerDownResample<uint8_t, 3>(void*, int, RymSize32, uint8_t*, int, RymSize32, float, bool, void*);
 template void LayerDownResample<uint16_t, 1>(void*, int, RymSize32, uint16_t*, int, RymSize32, float, bool, void*);
 template void LayerDownResample<uint16_t, 3>(void*, int, RymSize32, uint16_t*, int, RymSize32, float, bool, void*);
 template void LayerDownResample<float, 1>(void*, int, RymSize32, float*, int, RymSize32, float, bool, void*);
