@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Exact sil(Span(h, a.silStep, w * elem, ok), size_t(in.Int(0, 15)));
   Exact hist(Span(h, a.histStep, 4 * w, ok), size_t(in.Int(0, 15)));
   const int stillOneIn = int(in.Int(1, 4));
-  for (size_t i = 0; i < sil.size(); i += size_t(elem)) {
+  for (size_t i = 0; i + size_t(elem) <= sil.size(); i += size_t(elem)) {
     if (elem == 4) {
       const float v = in.OneIn(stillOneIn) ? in.Pick<float>({0.0f, -0.0f}) : DrawFloat(in);
       std::memcpy(sil.data() + i, &v, 4);

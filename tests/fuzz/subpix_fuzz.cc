@@ -101,6 +101,14 @@ RymResult IntersectCall(const S* s, int ss, RymSize32 sr, D* d, int ds, RymSize3
   }
 }
 
+// A buffer's distance past a 16-byte boundary: any whole number of elements. The scalar
+// row ends of these kernels read and write elements in place, so an image that is not
+// element-aligned is left out here.
+template <typename T>
+size_t Offset(Input& in) {
+  return sizeof(T) * size_t(in.Int(0, 15 / int64_t(sizeof(T))));
+}
+
 // Bytes of h rows of `row` bytes at `step` (one byte where the call must fail untouched).
 size_t Span(int64_t h, int64_t step, int64_t row, bool valid) { return valid ? size_t((h - 1) * step + row) : 1; }
 
@@ -137,8 +145,8 @@ void Plain(Input& in, Kind kind) {
   else if (!std::isfinite(dx) || !std::isfinite(dy)) expected = rymErrBadArgument;
   const bool ok = expected == rymOk;
   // (W + 1) x (H + 1) pixels: H full rows and W + 1 pixels of the last.
-  Exact src(ok ? size_t(h * srcStep + (w + 1) * se) : 1, size_t(in.Int(0, 15)));
-  Exact dst(Span(h, dstStep, w * de, ok), size_t(in.Int(0, 15)));
+  Exact src(ok ? size_t(h * srcStep + (w + 1) * se) : 1, Offset<S>(in));
+  Exact dst(Span(h, dstStep, w * de, ok), Offset<D>(in));
   FillPixels<S>(in, src.data(), src.size());
   const std::vector<uint8_t> before = dst.Bytes();
   RymResult got;
@@ -186,8 +194,8 @@ void Clipped(Input& in, Kind kind) {
   else if ((srcStep % se) || (dstStep % de)) expected = rymErrStepNotMultiple;
   else if (!std::isfinite(pt.x) || !std::isfinite(pt.y)) expected = rymErrBadArgument;
   const bool ok = expected == rymOk;
-  Exact src(Span(sh, srcStep, sw * se, ok), size_t(in.Int(0, 15)));
-  Exact dst(Span(h, dstStep, w * de, ok), size_t(in.Int(0, 15)));
+  Exact src(Span(sh, srcStep, sw * se, ok), Offset<S>(in));
+  Exact dst(Span(h, dstStep, w * de, ok), Offset<D>(in));
   FillPixels<S>(in, src.data(), src.size());
   const std::vector<uint8_t> before = dst.Bytes();
   RymPoint32 mn{-7, -7}, mx{-7, -7};
