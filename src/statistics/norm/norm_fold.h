@@ -27,6 +27,25 @@ struct NormSumFold {
   }
 };
 
+// The relative norms' folds: four double totals, each taking two class sums per row in the
+// layout's pairing, and the tail total.
+template <bool kThree>
+struct RelSumFold {
+  double a[4] = {};
+  double at = 0;
+
+  void Add(const NormSums32f& r) {
+    static constexpr int kFirst1[4] = {4, 5, 6, 7}, kSecond1[4] = {0, 1, 2, 3};
+    static constexpr int kFirst3[4] = {4, 7, 2, 5}, kSecond3[4] = {0, 3, 6, 1};
+    for (int i = 0; i < 4; ++i) {
+      const int p = kThree ? kFirst3[i] : kFirst1[i], q = kThree ? kSecond3[i] : kSecond1[i];
+      a[i] = (a[i] + double(r.c[p])) + double(r.c[q]);
+    }
+    at = at + double(r.s);
+  }
+  double Result() const { return ((a[0] + a[1]) + (a[2] + a[3])) + at; }
+};
+
 // The running maxima reduced in the fixed order (B is already folded into A, or unused).
 inline float ReduceMaxima(const NormMaxima32f& m) {
   auto mx = [](float p, float q) { return p > q ? p : q; };

@@ -73,8 +73,12 @@ HWY_INLINE hn::VFromD<D> LoadTerms(D d, const float* src, const float* src2, int
 template <NormGrouping G, NormTerm T>
 void NormSumRowKernel(const float* src, const float* src2, const uint8_t* HWY_RESTRICT mask, int64_t w,
                       NormSums32f* out) {
-  constexpr bool kL2 = G == NormGrouping::kS2 || G == NormGrouping::kS3L2 || G == NormGrouping::kS5;
-  constexpr int C = (G == NormGrouping::kS3L1 || G == NormGrouping::kS3L2) ? 3 : 1;
+  constexpr bool kL2 = G == NormGrouping::kS2 || G == NormGrouping::kS3L2 || G == NormGrouping::kS5 ||
+                      G == NormGrouping::kR1L2 || G == NormGrouping::kR3L2;
+  constexpr int C = (G == NormGrouping::kS3L1 || G == NormGrouping::kS3L2 || G == NormGrouping::kR3L1 ||
+                     G == NormGrouping::kR3L2)
+                        ? 3
+                        : 1;
   const hn::CappedTag<float, 8> d;
   constexpr size_t kN = hn::MaxLanes(d);
   constexpr size_t k16 = 16 / kN, k8 = 8 / kN;
@@ -99,15 +103,35 @@ void NormSumRowKernel(const float* src, const float* src2, const uint8_t* HWY_RE
   };
   const int64_t b32 = w & ~int64_t(31), b16 = w & ~int64_t(15), b8 = w & ~int64_t(7), b4 = w & ~int64_t(3);
   float s = 0.0f;
-  if constexpr (G == NormGrouping::kS4 || G == NormGrouping::kS5) {
-    // S4: both halves of a 32-block into A. S5: halves into A and B, then F = B + A. Then the
-    // 16-block into A (F), C = A[k] + A[8 + k], the 8-block (and for S4 the 4-group) into C.
+  if constexpr (G == NormGrouping::kR3L1 || G == NormGrouping::kR3L2) {
+    // Each 16-block b: P[c] = (v(b + c + 8) + v(b + c)) + P[c] for L1, and
+    // P[c] = fma(e(b + c), e(b + c), r) + P[c] with r = e(b + c + 8)^2 rounded for L2; then the
+    // 8-block in column order into P.
+    V p[k8];
+    for (size_t j = 0; j < k8; ++j) p[j] = hn::Zero(d);
+    for (int64_t x0 = 0; x0 < b16; x0 += 16)
+      for (size_t j = 0; j < k8; ++j) {
+        const V lo = value(x0 + int64_t(j * kN)), hi = value(x0 + 8 + int64_t(j * kN));
+        if constexpr (kL2) {
+          p[j] = hn::Add(rym::HWY_NAMESPACE::MulAddFused(d, lo, lo, hn::Mul(hi, hi)), p[j]);
+        } else {
+          p[j] = hn::Add(hn::Add(hi, lo), p[j]);
+        }
+      }
+    if (b8 > b16)
+      for (size_t j = 0; j < k8; ++j) p[j] = add(p[j], b16 + int64_t(j * kN));
+    for (size_t j = 0; j < k8; ++j) hn::StoreU(p[j], d, out->c + j * kN);
+    for (int64_t x = b8; x < w; ++x) s = term(s, x);
+    for (float& f : out->f) f = 0.0f;
+  } else if constexpr (G == NormGrouping::kS4 || G == NormGrouping::kS5 || G == NormGrouping::kR1L2) {
+    // S4, R1L2: both halves of a 32-block into A. S5: halves into A and B, then F = B + A. Then
+    // the 16-block into A (F), C = A[k] + A[8 + k], the 8-block (and for S4 the 4-group) into C.
     V a[k16], b[k16], c[k8];
     for (size_t j = 0; j < k16; ++j) a[j] = b[j] = hn::Zero(d);
     for (int64_t x0 = 0; x0 < b32; x0 += 32) {
       for (size_t j = 0; j < k16; ++j) a[j] = add(a[j], x0 + int64_t(j * kN));
       for (size_t j = 0; j < k16; ++j) {
-        if constexpr (G == NormGrouping::kS4) {
+        if constexpr (G != NormGrouping::kS5) {
           a[j] = add(a[j], x0 + 16 + int64_t(j * kN));
         } else {
           b[j] = add(b[j], x0 + 16 + int64_t(j * kN));
