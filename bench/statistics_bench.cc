@@ -1,7 +1,8 @@
 // Statistics over camera.pgm scaled to each bench size, each against a memcpy of the same
 // image in the same run: mean and deviation of 8u (one read of the image), and of 32f under
-// a full mask, the 32f minimum and maximum with positions, and the 32f L2 norm under a full
-// mask.
+// a full mask, the 32f minimum and maximum with positions, the 32f L2 norm under a full
+// mask, and the 32f relative L2 norm of the image against a second one (two images and the
+// mask).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -84,6 +85,19 @@ void BM_NormL2_32fMasked(benchmark::State& state) {
   Pixels(state, im);
 }
 
+void BM_NormRelL2_32fMasked(benchmark::State& state) {
+  const Image im(int(state.range(0)), int(state.range(1)));
+  std::vector<float> second(im.f32.size());
+  for (size_t i = 0; i < second.size(); ++i) second[i] = im.f32[i] + 0.5f;
+  double norm = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rymiNormRel_L2_32f_C1MR(im.f32.data(), 4 * im.w, second.data(), 4 * im.w,
+                                                     im.fullMask.data(), im.w, {im.w, im.h}, &norm));
+    benchmark::DoNotOptimize(norm);
+  }
+  Pixels(state, im);
+}
+
 #define STAT_SIZES ->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})
 BENCHMARK(BM_Base8u)->Name("stats8u/base") STAT_SIZES;
 BENCHMARK(BM_MeanStdDev8u)->Name("stats8u/meanStdDev_C1R") STAT_SIZES;
@@ -91,6 +105,7 @@ BENCHMARK(BM_Base32f)->Name("stats32f/base") STAT_SIZES;
 BENCHMARK(BM_MeanStdDev32fMasked)->Name("stats32f/meanStdDev_C1MR") STAT_SIZES;
 BENCHMARK(BM_MinMaxIndx32f)->Name("stats32f/minMaxIndx_C1R") STAT_SIZES;
 BENCHMARK(BM_NormL2_32fMasked)->Name("stats32f/normL2_C1MR") STAT_SIZES;
+BENCHMARK(BM_NormRelL2_32fMasked)->Name("stats32f/normRelL2_C1MR") STAT_SIZES;
 
 }  // namespace
 

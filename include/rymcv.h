@@ -3675,6 +3675,107 @@ RYM_API RymResult rymiSampleLine_32f_C3R(const float* pSrc, int srcStep, RymSize
                                          RymPoint32 start, RymPoint32 end);
 /* (end of line sampling declarations) */
 
+/* ---- Image statistics: norms of a difference --------------------------------------------- */
+/* rymiNormDiff_{Inf,L1,L2}_*: a norm of the difference of two images of one type and layout
+ * over the pixels one mask selects (through the same channel of interest in C3CMR), into
+ * *pNorm: Inf the largest absolute difference, L1 the sum of the absolute differences, L2 the
+ * root of the sum of the squared differences (0.0 when the mask selects none). 8u and 16u
+ * norms are exact for any size. 32f: each difference is rounded to single precision before its
+ * absolute value (sign bit cleared) or its square (fused into the partial sum) is taken, so
+ * +inf against +inf gives NaN; partial maxima kept by m = (m > t) ? m : t. The sources may be
+ * the same image or overlap. Returns, checked in this order: rymErrNullPointer (pSrc1, pSrc2,
+ * pMask or pNorm null); rymErrBadSize (width or height below 1); rymErrBadStep (src1Step below
+ * the row's bytes), rymErrBadStep (src2Step below them), rymErrBadStep (maskStep below the
+ * width); 16u, 32f: rymErrStepNotMultiple (either source step not a multiple of the element
+ * size); (C3CMR) rymErrChannelOfInterest (coi outside 1..3); rymOk. */
+RYM_API RymResult rymiNormDiff_Inf_8u_C1MR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
+                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNormDiff_Inf_8u_C3CMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
+                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormDiff_Inf_16u_C1MR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
+                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNormDiff_Inf_16u_C3CMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
+                                             const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormDiff_Inf_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
+                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNormDiff_Inf_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
+                                             const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormDiff_L1_8u_C1MR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
+                                          const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNormDiff_L1_8u_C3CMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
+                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormDiff_L1_16u_C1MR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
+                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNormDiff_L1_16u_C3CMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
+                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormDiff_L1_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
+                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNormDiff_L1_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
+                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormDiff_L2_8u_C1MR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
+                                          const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNormDiff_L2_8u_C3CMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
+                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormDiff_L2_16u_C1MR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
+                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNormDiff_L2_16u_C3CMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
+                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormDiff_L2_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
+                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNormDiff_L2_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
+                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+
+/* ---- Image statistics: relative norms ---------------------------------------------------- */
+/* rymiNormRel_{Inf,L1,L2}_*: over the pixels one mask selects (through the same channel of
+ * interest in C3CMR), the norm Nd of pSrc1 - pSrc2 divided by the same norm Nr of pSrc2, into
+ * *pNorm: Inf maxima of |d| and |b|, L1 sums of them, L2 the root of the quotient of the sums
+ * of squares. Both norms are formed in one pass; 8u and 16u norms are exact for any size. 32f:
+ * differences rounded to single precision, absolute values by clearing the sign bit, squares
+ * fused into their single-precision partial sums, maxima kept by m = (m > t) ? m : t. A
+ * nonzero Nr (or a NaN) gives the IEEE quotient and rymOk. A zero Nr (an empty mask included)
+ * gives rymWarnDivByZero with a negative quiet NaN (0xFFF8000000000000) when Nd is 0, +inf when
+ * Nd is above 0 and -inf when Nd is NaN, and no root. Returns, checked in this order:
+ * rymErrNullPointer (pSrc1, pSrc2, pMask or pNorm null); rymErrBadSize (width or height below
+ * 1); rymErrBadStep (src1Step, then src2Step below the row's bytes, then maskStep below the
+ * width); 16u, 32f: rymErrStepNotMultiple (either source step not a multiple of the element
+ * size); (C3CMR) rymErrChannelOfInterest (coi outside 1..3); rymOk or rymWarnDivByZero. */
+RYM_API RymResult rymiNormRel_Inf_8u_C1MR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
+                                          const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNormRel_Inf_8u_C3CMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
+                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormRel_Inf_16u_C1MR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
+                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNormRel_Inf_16u_C3CMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
+                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormRel_Inf_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
+                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNormRel_Inf_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
+                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormRel_L1_8u_C1MR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
+                                         const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNormRel_L1_8u_C3CMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
+                                          const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormRel_L1_16u_C1MR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
+                                          const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNormRel_L1_16u_C3CMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
+                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormRel_L1_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
+                                          const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNormRel_L1_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
+                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormRel_L2_8u_C1MR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
+                                         const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNormRel_L2_8u_C3CMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
+                                          const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormRel_L2_16u_C1MR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
+                                          const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNormRel_L2_16u_C3CMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
+                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormRel_L2_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
+                                          const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
+RYM_API RymResult rymiNormRel_L2_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
+                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

@@ -12,15 +12,17 @@ namespace rym {
 namespace stats {
 namespace HWY_NAMESPACE {
 
-#define RYM_DEFINE_NORM_SUM_ROW(G, C)                                                          \
-  void NormSumRow_##G(const float* src, const uint8_t* mask, int64_t w, NormSums32f* out) {    \
-    NormSumRowKernel<NormGrouping::G>(src, mask, w, out);                                      \
+#define RYM_DEFINE_NORM_SUM_ROW(G, T)                                                                \
+  void NormSumRow_##G##_##T(const float* src, const float* src2, const uint8_t* mask, int64_t w,   \
+                            NormSums32f* out) {                                                    \
+    NormSumRowKernel<NormGrouping::G, NormTerm::T>(src, src2, mask, w, out);                       \
   }
 RYM_STAT_NORM_SUM_ROW_FORMS(RYM_DEFINE_NORM_SUM_ROW)
 #undef RYM_DEFINE_NORM_SUM_ROW
-#define RYM_DEFINE_NORM_MAX_ROW(C)                                                                \
-  void NormMaxRow_##C(const float* src, const uint8_t* mask, int64_t w, NormMaxima32f* state) {   \
-    NormMaxRowKernel<C>(src, mask, w, state);                                                     \
+#define RYM_DEFINE_NORM_MAX_ROW(G, T)                                                                \
+  void NormMaxRow_##G##_##T(const float* src, const float* src2, const uint8_t* mask, int64_t w,   \
+                            NormMaxima32f* state) {                                                \
+    NormMaxRowKernel<NormMaxGrouping::G, NormTerm::T>(src, src2, mask, w, state);                  \
   }
 RYM_STAT_NORM_MAX_ROW_FORMS(RYM_DEFINE_NORM_MAX_ROW)
 #undef RYM_DEFINE_NORM_MAX_ROW
@@ -33,19 +35,21 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace rym::stats {
 
-#define RYM_EXPORT_NORM_SUM_ROW(G, C)                                                               \
-  HWY_EXPORT(NormSumRow_##G);                                                                     \
+#define RYM_EXPORT_NORM_SUM_ROW(G, T)                                                               \
+  HWY_EXPORT(NormSumRow_##G##_##T);                                                               \
   template <>                                                                                     \
-  void NormSumRow<NormGrouping::G>(const float* src, const uint8_t* mask, int64_t w, NormSums32f* out) { \
-    HWY_DYNAMIC_DISPATCH(NormSumRow_##G)(src, mask, w, out);                                      \
+  void NormSumRow<NormGrouping::G, NormTerm::T>(const float* src, const float* src2, const uint8_t* mask, \
+                                                int64_t w, NormSums32f* out) {                    \
+    HWY_DYNAMIC_DISPATCH(NormSumRow_##G##_##T)(src, src2, mask, w, out);                          \
   }
 RYM_STAT_NORM_SUM_ROW_FORMS(RYM_EXPORT_NORM_SUM_ROW)
 #undef RYM_EXPORT_NORM_SUM_ROW
-#define RYM_EXPORT_NORM_MAX_ROW(C)                                                                    \
-  HWY_EXPORT(NormMaxRow_##C);                                                                       \
+#define RYM_EXPORT_NORM_MAX_ROW(G, T)                                                                 \
+  HWY_EXPORT(NormMaxRow_##G##_##T);                                                                 \
   template <>                                                                                       \
-  void NormMaxRow<C>(const float* src, const uint8_t* mask, int64_t w, NormMaxima32f* state) {      \
-    HWY_DYNAMIC_DISPATCH(NormMaxRow_##C)(src, mask, w, state);                                      \
+  void NormMaxRow<NormMaxGrouping::G, NormTerm::T>(const float* src, const float* src2, const uint8_t* mask, \
+                                                   int64_t w, NormMaxima32f* state) {               \
+    HWY_DYNAMIC_DISPATCH(NormMaxRow_##G##_##T)(src, src2, mask, w, state);                          \
   }
 RYM_STAT_NORM_MAX_ROW_FORMS(RYM_EXPORT_NORM_MAX_ROW)
 #undef RYM_EXPORT_NORM_MAX_ROW

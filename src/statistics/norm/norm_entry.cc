@@ -12,6 +12,7 @@
 #include "statistics/frame/stat_frame.h"
 #include "statistics/mean/mean_engine.h"
 #include "statistics/minmax/minmax_rows.h"
+#include "statistics/norm/norm_fold.h"
 #include "statistics/norm/norm_rows.h"
 
 namespace rym::stats {
@@ -42,14 +43,9 @@ double NormInf32f(const StatCall& c) {
   constexpr int C = LayoutTraits<L>::kChannels;
   NormMaxima32f m{};
   for (int64_t y = 0; y < c.roi.height; ++y)
-    NormMaxRow<C>(SourceRow<float, L>(c, y), MaskRow(c, y), c.roi.width, &m);
-  auto mx = [](float p, float q) { return p > q ? p : q; };
-  float cc[8];
-  for (int k = 0; k < 8; ++k) cc[k] = mx(mx(m.c[k], m.a[k]), m.a[8 + k]);
-  float dd[4];
-  for (int i = 0; i < 4; ++i) dd[i] = mx(cc[i], cc[4 + i]);
-  const float f = mx(mx(dd[0], dd[2]), mx(dd[1], dd[3]));
-  return double(mx(f, m.s));
+    NormMaxRow<C == 3 ? NormMaxGrouping::kM3 : NormMaxGrouping::kM1, NormTerm::kValue>(
+        SourceRow<float, L>(c, y), nullptr, MaskRow(c, y), c.roi.width, &m);
+  return double(ReduceMaxima(m));
 }
 
 // L1 or L2 of 32f: the row sums fold into eight- and four-lane double totals (S1, S2) or
@@ -59,19 +55,13 @@ double NormSum32f(const StatCall& c) {
   constexpr bool kThree = LayoutTraits<L>::kChannels == 3;
   constexpr NormGrouping G = kThree ? (N == Norm::kL1 ? NormGrouping::kS3L1 : NormGrouping::kS3L2)
                                     : (N == Norm::kL1 ? NormGrouping::kS1 : NormGrouping::kS2);
-  double d8[8] = {}, d4[4] = {}, ds = 0;
+  NormSumFold<!kThree> fold;
   for (int64_t y = 0; y < c.roi.height; ++y) {
     NormSums32f r;
-    NormSumRow<G>(SourceRow<float, L>(c, y), MaskRow(c, y), c.roi.width, &r);
-    if (!kThree)
-      for (int i = 0; i < 8; ++i) d8[i] = (d8[i] + double(r.f[8 + i])) + double(r.f[i]);
-    for (int i = 0; i < 4; ++i) d4[i] = (d4[i] + double(r.c[4 + i])) + double(r.c[i]);
-    ds = ds + double(r.s);
+    NormSumRow<G, NormTerm::kValue>(SourceRow<float, L>(c, y), nullptr, MaskRow(c, y), c.roi.width, &r);
+    fold.Add(r);
   }
-  if (kThree) return ((d4[0] + d4[2]) + (d4[1] + d4[3])) + ds;
-  double t[4];
-  for (int i = 0; i < 4; ++i) t[i] = (d8[i] + d4[i]) + d8[4 + i];
-  return ((t[0] + t[2]) + (t[1] + t[3])) + ds;
+  return fold.Result();
 }
 
 template <typename T, Layout L, Norm N>

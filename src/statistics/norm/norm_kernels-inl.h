@@ -25,7 +25,9 @@ namespace stats {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 using rym::stats::NormGrouping;
+using rym::stats::NormMaxGrouping;
 using rym::stats::NormMaxima32f;
+using rym::stats::NormTerm;
 using rym::stats::NormSums32f;
 
 // |v| by clearing the sign bit: -0.0 gives +0.0, a NaN stays a NaN.
@@ -55,18 +57,35 @@ inline bool Sel(const uint8_t* mask, int64_t x) { return mask[x] != 0; }
 // The eight-block order of the three-channel groupings.
 constexpr int kPermute8[8] = {0, 3, 6, 1, 4, 7, 2, 5};
 
-template <NormGrouping G>
-void NormSumRowKernel(const float* HWY_RESTRICT src, const uint8_t* HWY_RESTRICT mask, int64_t w,
+// The element of pixel x: a value, or a difference rounded to single precision.
+template <int C, NormTerm T>
+inline float ScalarTerm(const float* src, const float* src2, int64_t x) {
+  if constexpr (T == NormTerm::kDiff) return src[x * C] - src2[x * C];
+  return src[x * C];
+}
+template <int C, NormTerm T, class D>
+HWY_INLINE hn::VFromD<D> LoadTerms(D d, const float* src, const float* src2, int64_t x) {
+  const auto v = LoadPixels<C>(d, src, x);
+  if constexpr (T == NormTerm::kDiff) return hn::Sub(v, LoadPixels<C>(d, src2, x));
+  return v;
+}
+
+template <NormGrouping G, NormTerm T>
+void NormSumRowKernel(const float* src, const float* src2, const uint8_t* HWY_RESTRICT mask, int64_t w,
                       NormSums32f* out) {
-  constexpr bool kL2 = G == NormGrouping::kS2 || G == NormGrouping::kS3L2;
-  constexpr int C = (G == NormGrouping::kS3L1 || G == NormGrouping::kS3L2) ? 3 : 1;
+  constexpr bool kL2 = G == NormGrouping::kS2 || G == NormGrouping::kS3L2 || G == NormGrouping::kS5 ||
+                      G == NormGrouping::kR1L2 || G == NormGrouping::kR3L2;
+  constexpr int C = (G == NormGrouping::kS3L1 || G == NormGrouping::kS3L2 || G == NormGrouping::kR3L1 ||
+                     G == NormGrouping::kR3L2)
+                        ? 3
+                        : 1;
   const hn::CappedTag<float, 8> d;
   constexpr size_t kN = hn::MaxLanes(d);
   constexpr size_t k16 = 16 / kN, k8 = 8 / kN;
   using V = hn::Vec<decltype(d)>;
   // The value of pixels x.. (+0.0 where not selected), and its term added to a partial sum.
   auto value = [&](int64_t x) {
-    const auto v = LoadPixels<C>(d, src, x);
+    const auto v = LoadTerms<C, T>(d, src, src2, x);
     return hn::IfThenElseZero(LoadSelected(d, mask, x), kL2 ? v : AbsBitsV(d, v));
   };
   auto add = [&](V acc, int64_t x) {
@@ -79,12 +98,63 @@ void NormSumRowKernel(const float* HWY_RESTRICT src, const uint8_t* HWY_RESTRICT
   };
   auto term = [&](float acc, int64_t x) -> float {
     if (!Sel(mask, x)) return acc;
-    const float v = src[x * C];
+    const float v = ScalarTerm<C, T>(src, src2, x);
     return kL2 ? FusedMulAdd(v, v, acc) : acc + AbsBits(v);
   };
   const int64_t b32 = w & ~int64_t(31), b16 = w & ~int64_t(15), b8 = w & ~int64_t(7), b4 = w & ~int64_t(3);
   float s = 0.0f;
-  if constexpr (C == 1) {
+  if constexpr (G == NormGrouping::kR3L1 || G == NormGrouping::kR3L2) {
+    // Each 16-block b: P[c] = (v(b + c + 8) + v(b + c)) + P[c] for L1, and
+    // P[c] = fma(e(b + c), e(b + c), r) + P[c] with r = e(b + c + 8)^2 rounded for L2; then the
+    // 8-block in column order into P.
+    V p[k8];
+    for (size_t j = 0; j < k8; ++j) p[j] = hn::Zero(d);
+    for (int64_t x0 = 0; x0 < b16; x0 += 16)
+      for (size_t j = 0; j < k8; ++j) {
+        const V lo = value(x0 + int64_t(j * kN)), hi = value(x0 + 8 + int64_t(j * kN));
+        if constexpr (kL2) {
+          p[j] = hn::Add(rym::HWY_NAMESPACE::MulAddFused(d, lo, lo, hn::Mul(hi, hi)), p[j]);
+        } else {
+          p[j] = hn::Add(hn::Add(hi, lo), p[j]);
+        }
+      }
+    if (b8 > b16)
+      for (size_t j = 0; j < k8; ++j) p[j] = add(p[j], b16 + int64_t(j * kN));
+    for (size_t j = 0; j < k8; ++j) hn::StoreU(p[j], d, out->c + j * kN);
+    for (int64_t x = b8; x < w; ++x) s = term(s, x);
+    for (float& f : out->f) f = 0.0f;
+  } else if constexpr (G == NormGrouping::kS4 || G == NormGrouping::kS5 || G == NormGrouping::kR1L2) {
+    // S4, R1L2: both halves of a 32-block into A. S5: halves into A and B, then F = B + A. Then
+    // the 16-block into A (F), C = A[k] + A[8 + k], the 8-block (and for S4 the 4-group) into C.
+    V a[k16], b[k16], c[k8];
+    for (size_t j = 0; j < k16; ++j) a[j] = b[j] = hn::Zero(d);
+    for (int64_t x0 = 0; x0 < b32; x0 += 32) {
+      for (size_t j = 0; j < k16; ++j) a[j] = add(a[j], x0 + int64_t(j * kN));
+      for (size_t j = 0; j < k16; ++j) {
+        if constexpr (G != NormGrouping::kS5) {
+          a[j] = add(a[j], x0 + 16 + int64_t(j * kN));
+        } else {
+          b[j] = add(b[j], x0 + 16 + int64_t(j * kN));
+        }
+      }
+    }
+    if constexpr (G == NormGrouping::kS5)
+      for (size_t j = 0; j < k16; ++j) a[j] = hn::Add(b[j], a[j]);
+    if (b16 > b32)
+      for (size_t j = 0; j < k16; ++j) a[j] = add(a[j], b32 + int64_t(j * kN));
+    for (size_t j = 0; j < k8; ++j) c[j] = hn::Add(a[j], a[j + k8]);
+    if (b8 > b16)
+      for (size_t j = 0; j < k8; ++j) c[j] = add(c[j], b16 + int64_t(j * kN));
+    for (size_t j = 0; j < k8; ++j) hn::StoreU(c[j], d, out->c + j * kN);
+    int64_t tail = b8;
+    if constexpr (G == NormGrouping::kS4) {
+      if (b4 > b8)
+        for (int k = 0; k < 4; ++k) out->c[k] = term(out->c[k], b8 + k);
+      tail = b4;
+    }
+    for (int64_t x = tail; x < w; ++x) s = term(s, x);
+    for (float& f : out->f) f = 0.0f;
+  } else if constexpr (C == 1) {
     V a[k16], b[k16], c1[k8], c2[k8];
     for (size_t j = 0; j < k16; ++j) a[j] = b[j] = hn::Zero(d);
     for (size_t j = 0; j < k8; ++j) c1[j] = c2[j] = hn::Zero(d);
@@ -134,20 +204,21 @@ void NormSumRowKernel(const float* HWY_RESTRICT src, const uint8_t* HWY_RESTRICT
   out->s = s;
 }
 
-template <int C>
-void NormMaxRowKernel(const float* HWY_RESTRICT src, const uint8_t* HWY_RESTRICT mask, int64_t w,
+template <NormMaxGrouping G, NormTerm T>
+void NormMaxRowKernel(const float* src, const float* src2, const uint8_t* HWY_RESTRICT mask, int64_t w,
                       NormMaxima32f* st) {
+  constexpr int C = G == NormMaxGrouping::kM3 ? 3 : 1;
   const hn::CappedTag<float, 8> d;
   constexpr size_t kN = hn::MaxLanes(d);
   constexpr size_t k16 = 16 / kN;
   using V = hn::Vec<decltype(d)>;
   // A selected lane takes the rule's maximum; an unselected lane is left alone.
   auto update = [&](V m, int64_t x) {
-    const V t = AbsBitsV(d, LoadPixels<C>(d, src, x));
+    const V t = AbsBitsV(d, LoadTerms<C, T>(d, src, src2, x));
     return hn::IfThenElse(LoadSelected(d, mask, x), MaxRuleV(m, t), m);
   };
   // The term where selected, +0.0 elsewhere: both enter the rule.
-  auto termOrZero = [&](int64_t x) { return Sel(mask, x) ? AbsBits(src[x * C]) : 0.0f; };
+  auto termOrZero = [&](int64_t x) { return Sel(mask, x) ? AbsBits(ScalarTerm<C, T>(src, src2, x)) : 0.0f; };
   const int64_t b32 = w & ~int64_t(31), b16 = w & ~int64_t(15), b8 = w & ~int64_t(7), b4 = w & ~int64_t(3);
   V a[k16];
   for (size_t j = 0; j < k16; ++j) a[j] = hn::LoadU(d, st->a + j * kN);
@@ -155,12 +226,18 @@ void NormMaxRowKernel(const float* HWY_RESTRICT src, const uint8_t* HWY_RESTRICT
   if constexpr (C == 1) {
     V b[k16];
     for (size_t j = 0; j < k16; ++j) b[j] = hn::LoadU(d, st->b + j * kN);
-    for (int64_t x0 = 0; x0 < b32; x0 += 32)
+    for (int64_t x0 = 0; x0 < b32; x0 += 32) {
+      for (size_t j = 0; j < k16; ++j) a[j] = update(a[j], x0 + int64_t(j * kN));
       for (size_t j = 0; j < k16; ++j) {
-        a[j] = update(a[j], x0 + int64_t(j * kN));
-        b[j] = update(b[j], x0 + 16 + int64_t(j * kN));
+        if constexpr (G == NormMaxGrouping::kM1) {
+          b[j] = update(b[j], x0 + 16 + int64_t(j * kN));
+        } else {
+          a[j] = update(a[j], x0 + 16 + int64_t(j * kN));
+        }
       }
-    for (size_t j = 0; j < k16; ++j) a[j] = MaxRuleV(a[j], b[j]);  // every row, blocks or not
+    }
+    if constexpr (G == NormMaxGrouping::kM1)
+      for (size_t j = 0; j < k16; ++j) a[j] = MaxRuleV(a[j], b[j]);  // every row, blocks or not
     if (b16 > b32)
       for (size_t j = 0; j < k16; ++j) a[j] = update(a[j], b32 + int64_t(j * kN));
     for (size_t j = 0; j < k16; ++j) {
@@ -183,7 +260,7 @@ void NormMaxRowKernel(const float* HWY_RESTRICT src, const uint8_t* HWY_RESTRICT
     tail = b8;
   }
   for (int64_t x = tail; x < w; ++x)
-    if (Sel(mask, x)) st->s = MaxRule(st->s, AbsBits(src[x * C]));
+    if (Sel(mask, x)) st->s = MaxRule(st->s, AbsBits(ScalarTerm<C, T>(src, src2, x)));
 }
 
 }  // namespace HWY_NAMESPACE

@@ -24,26 +24,41 @@ struct NormMaxima32f {
   float s;
 };
 
-enum class NormGrouping : uint8_t { kS1, kS2, kS3L1, kS3L2 };
+// S1, S2 (one channel) and S3 (three channels) of the norms of an image; S4 (L1) and S5 (L2),
+// the one-channel groupings of the difference norms, which fold like S3 (no 16-lane total).
+// The relative norms' own rows: S4 for one-channel L1, R1L2 (S4's lanes, squares, tail from
+// the 8-block's end) and R3L1 / R3L2 (eight class sums fed in pairs of half-blocks).
+enum class NormGrouping : uint8_t { kS1, kS2, kS3L1, kS3L2, kS4, kS5, kR1L2, kR3L1, kR3L2 };
+// Maxima: M1 keeps the two halves of a 32-block in A and B; M2 keeps both in A.
+enum class NormMaxGrouping : uint8_t { kM1, kM2, kM3 };
+// What a pixel contributes: its value, or the single-precision difference of two sources.
+enum class NormTerm : uint8_t { kValue, kDiff };
 
-#define RYM_STAT_NORM_SUM_ROW_FORMS(X) X(kS1, 1) X(kS2, 1) X(kS3L1, 3) X(kS3L2, 3)
-#define RYM_STAT_NORM_MAX_ROW_FORMS(X) X(1) X(3)
+#define RYM_STAT_NORM_SUM_ROW_FORMS(X)                                                \
+  X(kS1, kValue) X(kS2, kValue) X(kS3L1, kValue) X(kS3L2, kValue) X(kS4, kDiff) X(kS5, kDiff) \
+  X(kS3L1, kDiff) X(kS3L2, kDiff) X(kS4, kValue) X(kR1L2, kDiff) X(kR1L2, kValue) X(kR3L1, kDiff)       \
+  X(kR3L1, kValue) X(kR3L2, kDiff) X(kR3L2, kValue)
+#define RYM_STAT_NORM_MAX_ROW_FORMS(X) \
+  X(kM1, kValue) X(kM3, kValue) X(kM2, kDiff) X(kM3, kDiff) X(kM2, kValue)
 
-// The partial sums of one masked 32f row (src at the channel of interest, C elements apart).
-template <NormGrouping G>
-void NormSumRow(const float* src, const uint8_t* mask, int64_t w, NormSums32f* out);
-// Updates the running maxima with one masked 32f row: grouping M1 (C = 1) or M3 (C = 3).
-template <int C>
-void NormMaxRow(const float* src, const uint8_t* mask, int64_t w, NormMaxima32f* state);
+// The partial sums of one masked 32f row (src at the channel of interest, C elements apart;
+// src2 the second source of a difference, unused for values).
+template <NormGrouping G, NormTerm T>
+void NormSumRow(const float* src, const float* src2, const uint8_t* mask, int64_t w, NormSums32f* out);
+// Updates the running maxima with one masked 32f row.
+template <NormMaxGrouping G, NormTerm T>
+void NormMaxRow(const float* src, const float* src2, const uint8_t* mask, int64_t w, NormMaxima32f* state);
 
-#define RYM_DECLARE_NORM_SUM_ROW(G, C) \
-  template <>                          \
-  void NormSumRow<NormGrouping::G>(const float* src, const uint8_t* mask, int64_t w, NormSums32f* out);
+#define RYM_DECLARE_NORM_SUM_ROW(G, T)                                                          \
+  template <>                                                                                   \
+  void NormSumRow<NormGrouping::G, NormTerm::T>(const float* src, const float* src2, const uint8_t* mask, \
+                                                int64_t w, NormSums32f* out);
 RYM_STAT_NORM_SUM_ROW_FORMS(RYM_DECLARE_NORM_SUM_ROW)
 #undef RYM_DECLARE_NORM_SUM_ROW
-#define RYM_DECLARE_NORM_MAX_ROW(C) \
-  template <>                       \
-  void NormMaxRow<C>(const float* src, const uint8_t* mask, int64_t w, NormMaxima32f* state);
+#define RYM_DECLARE_NORM_MAX_ROW(G, T)                                                             \
+  template <>                                                                                      \
+  void NormMaxRow<NormMaxGrouping::G, NormTerm::T>(const float* src, const float* src2, const uint8_t* mask, \
+                                                   int64_t w, NormMaxima32f* state);
 RYM_STAT_NORM_MAX_ROW_FORMS(RYM_DECLARE_NORM_MAX_ROW)
 #undef RYM_DECLARE_NORM_MAX_ROW
 

@@ -1,0 +1,389 @@
+// Relative norms: a norm of the difference of two images over the same norm of the second,
+// under one mask, 8u, 16u and 32f, one channel or one channel of interest.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "rymcv.h"
+#include "statistics/stat_images.h"
+#include "statistics/stat_reference.h"
+#include "support/targets.h"
+
+namespace rymtest {
+namespace {
+
+enum class NormKind { kInf, kL1, kL2 };
+constexpr NormKind kNorms[] = {NormKind::kInf, NormKind::kL1, NormKind::kL2};
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr uint64_t kZeroByZero = 0xFFF8000000000000ull;
+
+uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
+
+#define RYMTEST_NORM_REL_CALL(sfx, T)                                                                    \
+  RymResult CallRel(NormKind n, bool three, const T* a, int as, const T* b, int bs, const uint8_t* m,   \
+                    int ms, RymSize32 roi, int coi, double* out) {                                       \
+    switch (n) {                                                                                         \
+      case NormKind::kInf:                                                                               \
+        return three ? rymiNormRel_Inf_##sfx##_C3CMR(a, as, b, bs, m, ms, roi, coi, out)                 \
+                     : rymiNormRel_Inf_##sfx##_C1MR(a, as, b, bs, m, ms, roi, out);                      \
+      case NormKind::kL1:                                                                                \
+        return three ? rymiNormRel_L1_##sfx##_C3CMR(a, as, b, bs, m, ms, roi, coi, out)                  \
+                     : rymiNormRel_L1_##sfx##_C1MR(a, as, b, bs, m, ms, roi, out);                       \
+      case NormKind::kL2:                                                                                \
+        return three ? rymiNormRel_L2_##sfx##_C3CMR(a, as, b, bs, m, ms, roi, coi, out)                  \
+                     : rymiNormRel_L2_##sfx##_C1MR(a, as, b, bs, m, ms, roi, out);                       \
+    }                                                                                                    \
+    return rymOk;                                                                                        \
+  }
+RYMTEST_NORM_REL_CALL(8u, uint8_t)
+RYMTEST_NORM_REL_CALL(16u, uint16_t)
+RYMTEST_NORM_REL_CALL(32f, float)
+#undef RYMTEST_NORM_REL_CALL
+
+struct Got {
+  RymResult status;
+  double v;
+};
+
+template <typename T>
+Got Rel(NormKind n, StatTestImage<T>& a, StatTestImage<T>& b, bool three, int coi) {
+  Got g{rymOk, -1};
+  g.status = CallRel(n, three, a.data(), a.step(), b.data(), b.step(), a.mask(), a.maskStep(),
+                     {a.width(), a.height()}, coi, &g.v);
+  return g;
+}
+
+// ---- Argument checks ----------------------------------------------------------------------
+
+struct CheckCase {
+  const char* what;
+  bool threeOnly;
+  RymResult want8u, wantWide;
+  void (*spoil)(int& s1, int& s2, int& ms, RymSize32& roi, int& coi, int& nulls, int e, int c);
+};
+enum { kNullSrc2 = 1, kNullOut = 2 };
+const CheckCase kChecks[] = {
+    {"null result and zero width", false, rymErrNullPointer, rymErrNullPointer,
+     [](int&, int&, int&, RymSize32& r, int&, int& nl, int, int) { nl = kNullOut, r.width = 0; }},
+    {"null second source", false, rymErrNullPointer, rymErrNullPointer,
+     [](int&, int&, int&, RymSize32&, int&, int& nl, int, int) { nl = kNullSrc2; }},
+    {"zero width", false, rymErrBadSize, rymErrBadSize,
+     [](int&, int&, int&, RymSize32& r, int&, int&, int, int) { r.width = 0; }},
+    {"short second step", false, rymErrBadStep, rymErrBadStep,
+     [](int&, int& s2, int&, RymSize32&, int&, int&, int e, int c) { s2 = 4 * c * e - e; }},
+    {"odd first step and short mask step", false, rymErrBadStep, rymErrBadStep,
+     [](int& s1, int&, int& ms, RymSize32&, int&, int&, int e, int c) { s1 = 4 * c * e + 1, ms = 3; }},
+    {"odd second step", false, rymWarnDivByZero, rymErrStepNotMultiple,
+     [](int&, int& s2, int&, RymSize32&, int&, int&, int e, int c) { s2 = 4 * c * e + 1; }},
+    {"channel 4 and a short first step", true, rymErrBadStep, rymErrBadStep,
+     [](int& s1, int&, int&, RymSize32&, int& coi, int&, int e, int c) { coi = 4, s1 = 4 * c * e - 1; }},
+    {"channel 0", true, rymErrChannelOfInterest, rymErrChannelOfInterest,
+     [](int&, int&, int&, RymSize32&, int& coi, int&, int, int) { coi = 0; }},
+};
+
+template <typename T>
+void RunChecks() {
+  const int e = int(sizeof(T));
+  std::vector<uint8_t> storage(4096, 0), mask(64, 1);
+  const T* src = reinterpret_cast<const T*>(storage.data());
+  for (bool three : {false, true}) {
+    const int c = three ? 3 : 1;
+    for (const CheckCase& k : kChecks) {
+      if (k.threeOnly && !three) continue;
+      for (NormKind n : kNorms) {
+        int s1 = 4 * c * e, s2 = 4 * c * e, ms = 8, coi = 2, nulls = 0;
+        RymSize32 roi{4, 3};
+        k.spoil(s1, s2, ms, roi, coi, nulls, e, c);
+        double out = -5;
+        const RymResult got = CallRel(n, three, src, s1, (nulls & kNullSrc2) ? nullptr : src, s2, mask.data(), ms,
+                                      roi, coi, (nulls & kNullOut) ? nullptr : &out);
+        const RymResult want = e == 1 ? k.want8u : k.wantWide;  // a valid call on zeros warns
+        EXPECT_EQ(got, want) << k.what << " three " << three << " elem " << e << " norm " << int(n);
+        if (want < 0) {
+          EXPECT_EQ(out, -5) << k.what;
+        }
+      }
+    }
+  }
+}
+
+TEST(NormRelChecks, DocumentedOrderPerTypeAndLayout) {
+  RunChecks<uint8_t>();
+  RunChecks<uint16_t>();
+  RunChecks<float>();
+}
+
+// ---- Worked examples ----------------------------------------------------------------------
+
+template <typename T>
+void EmptyMaskAndWorkedValues() {
+  for (bool three : {false, true}) {
+    const int c = three ? 3 : 1, coi = three ? 2 : 1, ch = three ? 1 : 0;
+    StatTestImage<T> a(19, 2, c), b(19, 2, c);
+    a.Fill(T(7));
+    b.Fill(T(3));
+    a.FillMask(0);
+    for (NormKind n : kNorms) {
+      const Got g = Rel(n, a, b, three, coi);
+      EXPECT_EQ(g.status, rymWarnDivByZero);
+      EXPECT_EQ(Bits(g.v), kZeroByZero);
+    }
+    // One pixel 10 against 4: 1.5 for every norm.
+    a.maskRow(1)[5] = 200;
+    a.at(5, 1, ch) = T(10), b.at(5, 1, ch) = T(4);
+    for (NormKind n : kNorms) {
+      const Got g = Rel(n, a, b, three, coi);
+      EXPECT_EQ(g.status, rymOk);
+      EXPECT_EQ(g.v, 1.5) << int(n);
+    }
+    // (3, 0) against (0, 4): 1.0, 1.75, 1.25.
+    a.maskRow(0)[18] = 1;
+    a.at(5, 1, ch) = T(3), b.at(5, 1, ch) = T(0);
+    a.at(18, 0, ch) = T(0), b.at(18, 0, ch) = T(4);
+    const double want[] = {1.0, 1.75, 1.25};
+    for (NormKind n : kNorms) EXPECT_EQ(Rel(n, a, b, three, coi).v, want[int(n)]) << int(n);
+  }
+}
+
+TEST(NormRel, EmptyMaskAndWorkedValues) {
+  ForEachTarget([](const std::string&) {
+    EmptyMaskAndWorkedValues<uint8_t>();
+    EmptyMaskAndWorkedValues<uint16_t>();
+    EmptyMaskAndWorkedValues<float>();
+  });
+}
+
+TEST(NormRel, ZeroReferenceAndSwappedRoles) {
+  StatTestImage<uint8_t> full(45, 3, 3), zero(45, 3, 3);
+  full.Fill(255);
+  zero.Fill(0);
+  full.FillMask(1);
+  zero.FillMask(1);
+  for (NormKind n : kNorms) {
+    const Got g = Rel(n, full, zero, true, 3);
+    EXPECT_EQ(g.status, rymWarnDivByZero);
+    EXPECT_EQ(g.v, std::numeric_limits<double>::infinity());
+    const Got s = Rel(n, zero, full, true, 3);
+    EXPECT_EQ(s.status, rymOk);
+    EXPECT_EQ(s.v, 1.0);
+    const Got z = Rel(n, zero, zero, true, 3);  // zero over zero
+    EXPECT_EQ(z.status, rymWarnDivByZero);
+    EXPECT_EQ(Bits(z.v), kZeroByZero);
+    const Got self = Rel(n, full, full, true, 1);
+    EXPECT_EQ(self.status, rymOk);
+    EXPECT_EQ(Bits(self.v), Bits(0.0));
+  }
+}
+
+// Rows long enough to wrap 32-bit lanes: the exact ratio all the same.
+TEST(NormRel, LongIntegerRowsAreExact) {
+  StatTestImage<uint16_t> a(300000, 1, 1), b(300000, 1, 1);
+  a.Fill(65535);
+  b.Fill(65535);
+  b.at(0, 0) = 0;  // Nd 65535, Nr 65535 x 299,999
+  EXPECT_EQ(Rel(NormKind::kL1, a, b, false, 1).v, 65535.0 / (65535.0 * 299999.0));
+  StatTestImage<uint8_t> c(600000, 1, 1), d(600000, 1, 1);
+  c.Fill(255);
+  d.Fill(0);
+  d.at(7, 0) = 1;  // Nr 1, Nd 65025 x 599999 + 254^2
+  EXPECT_EQ(Rel(NormKind::kL2, c, d, false, 1).v, std::sqrt(65025.0 * 599999.0 + 254.0 * 254.0));
+}
+
+TEST(NormRel32f, NaNTinyAndHugeReferences) {
+  ForEachTarget([](const std::string& target) {
+    for (bool three : {false, true})
+      for (int w : {3, 13, 40}) {
+        const int c = three ? 3 : 1, coi = three ? 3 : 1, ch = three ? 2 : 0;
+        StatTestImage<float> a(w, 2, c), b(w, 2, c);
+        a.Fill(1.0f);
+        b.Fill(0.0f);
+        a.at(w - 1, 1, ch) = kNaN;
+        for (NormKind n : {NormKind::kL1, NormKind::kL2}) {
+          const Got g = Rel(n, a, b, three, coi);
+          EXPECT_EQ(g.status, rymWarnDivByZero) << target;
+          EXPECT_EQ(g.v, -std::numeric_limits<double>::infinity()) << target << " w " << w;
+        }
+        b.at(0, 0, ch) = 2.0f;
+        for (NormKind n : {NormKind::kL1, NormKind::kL2}) {
+          const Got g = Rel(n, a, b, three, coi);
+          EXPECT_EQ(g.status, rymOk);
+          EXPECT_TRUE(std::isnan(g.v)) << target << " w " << w;
+        }
+        a.Fill(1.0f);
+        b.Fill(std::ldexp(1.0f, -75));  // squares to zero in single precision
+        const Got tiny = Rel(NormKind::kL2, a, b, three, coi);
+        EXPECT_EQ(tiny.status, rymWarnDivByZero);
+        EXPECT_EQ(tiny.v, std::numeric_limits<double>::infinity());
+        b.at(1, 0, ch) = a.at(1, 0, ch) = std::ldexp(1.0f, 64);  // Nr +inf: finite Nd gives +0.0
+        Got huge = Rel(NormKind::kL2, a, b, three, coi);
+        EXPECT_EQ(huge.status, rymOk);
+        EXPECT_EQ(Bits(huge.v), Bits(0.0));
+        a.at(1, 0, ch) = -std::ldexp(1.0f, 64);  // and an infinite Nd NaN
+        huge = Rel(NormKind::kL2, a, b, three, coi);
+        EXPECT_EQ(huge.status, rymOk);
+        EXPECT_TRUE(std::isnan(huge.v));
+      }
+  });
+}
+
+// ---- Every width, layout, channel and target against the references ----------------------
+
+// The relative norms' sums written from their definition over an image v (a difference
+// image for Nd, the second image for Nr).
+double ModelRelSum(const StatImage<float>& im, bool l2) {
+  double A[4] = {}, AT = 0;
+  for (int y = 0; y < im.height; ++y) {
+    const int w = im.width, b16 = w / 16 * 16, b8 = w / 8 * 8, b4 = w / 4 * 4;
+    auto e = [&](int x) { return im.selected(x, y) ? im.at(x, y) : 0.0f; };
+    auto v = [&](int x) { return l2 ? e(x) : ClearSign(e(x)); };
+    auto add = [&](float& p, int x) { p = l2 ? std::fma(e(x), e(x), p) : p + v(x); };
+    float P[8] = {}, T = 0;
+    if (im.channels == 1) {
+      float Q[16] = {};
+      for (int x = 0; x < b16; ++x) add(Q[x % 16], x);
+      for (int k = 0; k < 8; ++k) P[k] = Q[k] + Q[k + 8];
+      if (b8 > b16)
+        for (int k = 0; k < 8; ++k) add(P[k], b16 + k);
+      if (!l2 && b4 > b8)
+        for (int k = 0; k < 4; ++k) add(P[k], b8 + k);
+      for (int x = l2 ? b8 : b4; x < w; ++x) add(T, x);
+      for (int i = 0; i < 4; ++i) A[i] = (A[i] + double(P[4 + i])) + double(P[i]);
+    } else {
+      for (int b = 0; b < b16; b += 16)
+        for (int k = 0; k < 8; ++k) {
+          if (l2) {
+            const float r = e(b + k + 8) * e(b + k + 8);
+            P[k] = std::fma(e(b + k), e(b + k), r) + P[k];
+          } else {
+            P[k] = (v(b + k + 8) + v(b + k)) + P[k];
+          }
+        }
+      if (b8 > b16)
+        for (int k = 0; k < 8; ++k) add(P[k], b16 + k);
+      for (int x = b8; x < w; ++x) add(T, x);
+      A[0] = (A[0] + double(P[4])) + double(P[0]);
+      A[1] = (A[1] + double(P[7])) + double(P[3]);
+      A[2] = (A[2] + double(P[2])) + double(P[6]);
+      A[3] = (A[3] + double(P[5])) + double(P[1]);
+    }
+    AT = AT + double(T);
+  }
+  return ((A[0] + A[1]) + (A[2] + A[3])) + AT;
+}
+
+// M2 over a one-channel image (the difference norms' Inf lanes).
+double ModelInf1(const StatImage<float>& d) {
+  float A[16] = {}, C[8] = {}, s = 0;
+  for (int y = 0; y < d.height; ++y) {
+    const int w = d.width, b32 = w / 32 * 32, b16 = w / 16 * 16, b8 = w / 8 * 8, b4 = w / 4 * 4;
+    auto t = [&](int x) { return ClearSign(d.at(x, y)); };
+    auto upd = [&](float& m, int x) {
+      if (d.selected(x, y)) m = RuleMax(m, t(x));
+    };
+    auto u = [&](int x) { return d.selected(x, y) ? t(x) : 0.0f; };
+    for (int b = 0; b < b32; b += 32)
+      for (int k = 0; k < 16; ++k) upd(A[k], b + k), upd(A[k], b + 16 + k);
+    if (b16 > b32)
+      for (int k = 0; k < 16; ++k) upd(A[k], b32 + k);
+    if (b8 > b16)
+      for (int k = 0; k < 8; ++k) C[k] = RuleMax(C[k], u(b16 + k));
+    if (b4 > b8) {
+      for (int k = 0; k < 4; ++k) C[k] = RuleMax(C[k], u(b8 + k));
+      for (int k = 4; k < 8; ++k) C[k] = RuleMax(C[k], 0.0f);
+    }
+    for (int x = b4; x < w; ++x) upd(s, x);
+  }
+  for (int k = 0; k < 8; ++k) C[k] = RuleMax(RuleMax(C[k], A[k]), A[8 + k]);
+  float e[4];
+  for (int i = 0; i < 4; ++i) e[i] = RuleMax(C[i], C[4 + i]);
+  return double(RuleMax(RuleMax(RuleMax(e[0], e[2]), RuleMax(e[1], e[3])), s));
+}
+
+// The stored value and status from the two norms.
+Got Quotient(double nd, double nr, bool l2) {
+  if (nr != 0.0) return {rymOk, l2 ? std::sqrt(nd / nr) : nd / nr};
+  if (nd == 0.0) return {rymWarnDivByZero, std::bit_cast<double>(kZeroByZero)};
+  return {rymWarnDivByZero, nd > 0.0 ? std::numeric_limits<double>::infinity()
+                                     : -std::numeric_limits<double>::infinity()};
+}
+
+template <typename T>
+void Compare(Rng& rng, int w, int h, bool three, int coi, bool special, const std::string& target) {
+  const int c = three ? 3 : 1;
+  StatTestImage<T> a(w, h, c), b(w, h, c);
+  a.FillRandom(rng);
+  b.FillRandom(rng);
+  a.RandomMask(rng, rng.Int(0, 9) == 0 ? 0.0 : 0.7);
+  const std::string where = target + (three ? " C3CMR" : " C1MR") + " w " + std::to_string(w) + " h " +
+                            std::to_string(h) + " coi " + std::to_string(coi) + (special ? " special" : "");
+  for (NormKind n : kNorms) {
+    double nd, nr;
+    if constexpr (std::is_same_v<T, float>) {
+      StatTestImage<float> d(w, h, c);
+      for (int y = 0; y < h; ++y) {
+        std::memcpy(d.maskRow(y), a.maskRow(y), size_t(w));
+        for (int i = 0; i < w * c; ++i) {
+          float& u = a.row(y)[i];
+          float& v = b.row(y)[i];
+          if (n == NormKind::kInf) {  // fresh values once per call set
+            u = float(std::ldexp(rng.Real(-1.0, 1.0), int(rng.Int(-20, 20))));
+            v = float(std::ldexp(rng.Real(-1.0, 1.0), int(rng.Int(-20, 20))));
+            if (special && rng.Int(0, 30) == 0) (rng.Int(0, 1) ? u : v) = rng.Int(0, 2) ? kNaN : -kInf;
+          }
+          d.row(y)[i] = u - v;
+        }
+      }
+      const StatImage<float> dv = d.View(true, coi);
+      const StatImage<float> bv{b.data(), b.step(), a.mask(), a.maskStep(), w, h, c, coi};
+      if (n == NormKind::kInf) {
+        nd = three ? GroupedInf32f(dv) : ModelInf1(dv);
+        nr = three ? GroupedInf32f(bv) : ModelInf1(bv);
+      } else {
+        nd = ModelRelSum(dv, n == NormKind::kL2);
+        nr = ModelRelSum(bv, n == NormKind::kL2);
+      }
+    } else {
+      const StatImage<T> av = a.View(true, coi), bv = b.View(true, coi);
+      uint64_t d[3] = {}, r[3] = {};
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          if (!av.selected(x, y)) continue;
+          const uint64_t dd = uint64_t(std::llabs(int64_t(av.at(x, y)) - int64_t(bv.at(x, y)))), rr = bv.at(x, y);
+          d[0] = std::max(d[0], dd), r[0] = std::max(r[0], rr);
+          d[1] += dd, r[1] += rr;
+          d[2] += dd * dd, r[2] += rr * rr;
+        }
+      nd = double(d[int(n)]), nr = double(r[int(n)]);
+    }
+    const Got want = Quotient(nd, nr, n == NormKind::kL2);
+    const Got got = Rel(n, a, b, three, coi);
+    EXPECT_EQ(got.status, want.status) << where << " norm " << int(n);
+    EXPECT_EQ(Bits(got.v), Bits(want.v)) << where << " norm " << int(n) << " got " << got.v << " want " << want.v;
+  }
+}
+
+TEST(NormRelReference, EveryWidthLayoutChannelAndTarget) {
+  Rng rng(23);
+  ForEachTarget([&](const std::string& target) {
+    for (int w = 1; w <= 70; ++w)
+      for (bool three : {false, true}) {
+        const int coi = three ? 1 + w % 3 : 1;
+        const int h = 1 + w % 4;
+        Compare<uint8_t>(rng, w, h, three, coi, false, target);
+        Compare<uint16_t>(rng, w, h, three, coi, false, target);
+        Compare<float>(rng, w, h, three, coi, false, target);
+        Compare<float>(rng, w, h + 1, three, coi, true, target);
+      }
+  });
+}
+
+}  // namespace
+}  // namespace rymtest
