@@ -90,6 +90,6 @@ int64_t LayerUpBorderIndex(int64_t x, int64_t n, int32_t borderCode);
 
 // The operation of one variant after its checks (the engine).
 RymResult LayerUpRun(const LayerUpForm& f, const void* pSrc, int srcStep, RymSize32 srcRoi,
-                     void* pDst, int dstStep, RymSize32 dstRoi, const RymPyramidLayerUpSpec* spec);
+                     void* pDst, int dstStep, RymSize32 dstRoi, const RymPyramidLayerUpSpec& spec);
 
 }  // namespace rym

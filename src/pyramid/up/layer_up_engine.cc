@@ -246,9 +246,9 @@ void Run8u(const Call& q, const int16_t* tap16, const Taps& tap, const uint8_t* 
 }  // namespace
 
 RymResult LayerUpRun(const LayerUpForm& f, const void* pSrc, int srcStep, RymSize32 srcRoi,
-                     void* pDst, int dstStep, RymSize32 dstRoi, const RymPyramidLayerUpSpec* spec) {
-  const int64_t k = spec->kernelSize, r = k >> 1;
-  const float rate = spec->rate;
+                     void* pDst, int dstStep, RymSize32 dstRoi, const RymPyramidLayerUpSpec& spec) {
+  const int64_t k = spec.kernelSize, r = k >> 1;
+  const float rate = spec.rate;
   Call q;
   q.w = srcRoi.width;
   q.h = srcRoi.height;
@@ -257,12 +257,12 @@ RymResult LayerUpRun(const LayerUpForm& f, const void* pSrc, int srcStep, RymSiz
   q.r = r;
   q.rate = rate;
   q.M = q.dstW > q.dstH ? q.dstW : q.dstH;
-  q.work = static_cast<uint8_t*>(spec->work);
+  q.work = static_cast<uint8_t*>(spec.work);
   q.layout = LayerUpWorkNeed(f, q.w, q.h, q.dstW, q.dstH, k);
   q.t = int64_t(double(float(r) / rate) + 0.5);
 
-  const int16_t* tap16 = f.tapBytes == 2 ? static_cast<const int16_t*>(spec->kernel) : nullptr;
-  const Taps tap{tap16, f.tapBytes == 4 ? static_cast<const float*>(spec->kernel) : nullptr};
+  const int16_t* tap16 = f.tapBytes == 2 ? static_cast<const int16_t*>(spec.kernel) : nullptr;
+  const Taps tap{tap16, f.tapBytes == 4 ? static_cast<const float*>(spec.kernel) : nullptr};
   const bool zeroEnd = tap16 ? tap16[0] == 0 : tap.f32[0] == 0.0f;
   q.rho = zeroEnd ? r - 1 : r;
 

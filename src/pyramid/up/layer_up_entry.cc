@@ -9,10 +9,9 @@ namespace rym {
 namespace {
 
 // A spec the Init of this form wrote at this address, and a block that holds the call.
-RymResult CheckSpec(const LayerUpForm& f, const RymPyramidLayerUpSpec* spec, RymSize32 src,
-                    RymSize32 dst) {
-  RymPyramidLayerUpSpec h;
-  std::memcpy(&h, spec, sizeof(h));
+// The header is read through a copy: the block may sit at any address.
+RymResult CheckSpec(const LayerUpForm& f, const RymPyramidLayerUpSpec* spec,
+                    const RymPyramidLayerUpSpec& h, RymSize32 src, RymSize32 dst) {
   RYM_RETURN_IF(h.kernelSize < 3 || h.kernelSize % 2 == 0 || h.elemType != f.elemType ||
                     h.width < 1 || h.height < 1,
                 rymErrBadSpec);
@@ -39,8 +38,9 @@ RymResult LayerUp(const LayerUpForm& f, const void* pSrc, int srcStep, RymSize32
   RYM_RETURN_IF(srcStep < srcRoi.width * pixel, rymErrBadStep);
   RYM_RETURN_IF(int64_t(dstRoi.width) * pixel > dstStep, rymErrBadStep);
   RYM_RETURN_IF(srcStep % f.srcBytes != 0 || dstStep % f.srcBytes != 0, rymErrStepNotMultiple);
-  float rate;
-  std::memcpy(&rate, &pSpec->rate, sizeof(rate));
+  RymPyramidLayerUpSpec head;
+  std::memcpy(&head, pSpec, sizeof(head));
+  const float rate = head.rate;
   RYM_RETURN_IF(!IsPyramidRate(rate), rymErrBadArgument);
   const SideRange uw = PyramidUpSide(srcRoi.width, rate);
   const SideRange uh = PyramidUpSide(srcRoi.height, rate);
@@ -48,9 +48,9 @@ RymResult LayerUp(const LayerUpForm& f, const void* pSrc, int srcStep, RymSize32
                     dstRoi.height > uh.largest || dstRoi.width > uw.largest,
                 rymErrBadSize);
   RYM_RETURN_IF(dstRoi.height < 1 || dstRoi.width < 1, rymErrBadSize);
-  const RymResult s = CheckSpec(f, pSpec, srcRoi, dstRoi);
+  const RymResult s = CheckSpec(f, pSpec, head, srcRoi, dstRoi);
   if (s != rymOk) return s;
-  return LayerUpRun(f, pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, pSpec);
+  return LayerUpRun(f, pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, head);
 }
 
 }  // namespace

@@ -68,7 +68,9 @@ TEST(LayerUpSpec, GetSizeChecksInOrder) {
     EXPECT_EQ(rymiPyramidLayerUpGetSize_16u_C3R(c.roi, c.rate, c.k, c.nullOut ? nullptr : &size),
               c.expected)
         << c.roi.width << "x" << c.roi.height << " rate " << c.rate << " k " << c.k;
-    if (c.expected != rymOk) EXPECT_EQ(size, -7);
+    if (c.expected != rymOk) {
+      EXPECT_EQ(size, -7);
+    }
   }
 }
 

@@ -69,11 +69,18 @@ struct Spec {
     const RymResult r = Api<E>::Init(c, &spec, roi, rate, taps.data(), int(taps.size()), block->data());
     EXPECT_TRUE(r == rymOk || r == rymWarnKernelNotSymmetric);
   }
+  // The header read through a copy (the block may be misaligned).
+  RymPyramidLayerUpSpec Header() const {
+    RymPyramidLayerUpSpec h;
+    std::memcpy(&h, spec, sizeof(h));
+    return h;
+  }
   std::vector<float> StoredTaps() const {
-    std::vector<float> t(size_t(spec->kernelSize));
-    for (int j = 0; j < spec->kernelSize; ++j)
-      t[j] = sizeof(E) == 4 ? static_cast<const float*>(spec->kernel)[j]
-                            : float(static_cast<const int16_t*>(spec->kernel)[j]);
+    const RymPyramidLayerUpSpec h = Header();
+    std::vector<float> t(size_t(h.kernelSize));
+    for (int j = 0; j < h.kernelSize; ++j)
+      t[j] = sizeof(E) == 4 ? static_cast<const float*>(h.kernel)[j]
+                            : float(static_cast<const int16_t*>(h.kernel)[j]);
     return t;
   }
 };
@@ -156,7 +163,9 @@ TEST(LayerUp, Rounding8u) {
   const std::vector<uint8_t> g2 = Up<uint8_t>(z, 1, std::vector<uint8_t>(25, 100), {5, 5}, {10, 10});
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x)
-      if (x % 2 || y % 2) EXPECT_EQ(g2[y * 10 + x], 0) << x << "," << y;
+      if (x % 2 || y % 2) {
+        EXPECT_EQ(g2[y * 10 + x], 0) << x << "," << y;
+      }
   // One source row to two rows: both rows equal.
   Spec<uint8_t> one(1, {5, 1}, 2.0f, {1, 4, 6, 4, 1});
   const std::vector<uint8_t> g3 = Up<uint8_t>(one, 1, {10, 50, 90, 20, 200}, {5, 1}, {10, 2});
