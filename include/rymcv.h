@@ -3776,6 +3776,73 @@ RYM_API RymResult rymiNormRel_L2_32f_C1MR(const float* pSrc1, int src1Step, cons
 RYM_API RymResult rymiNormRel_L2_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
 
+/* ---- Pyramid level up ----
+ * One pyramid level up at any rate in (1, 10]: source pixel i is a sample at destination
+ * position i * rate that spreads its value over the positions around it with the spec's
+ * kernel (interpolated linearly between taps when it falls between positions); each position
+ * divides what it received by the sum of the weights that reach it (a position no sample
+ * reaches is 0). Rows first into the spec's work area, then columns. Beyond every source edge
+ * the pixels are mirrored without repeating the edge pixel. 32f works in f32; 16u in f32 and
+ * truncates into 0..65535; 8u in fixed point (7 fraction bits, 2^15-scaled normalisation) and
+ * rounds halves upward into 0..255.
+ * The spec header has the layer-down spec's layout; the stored taps are the caller's kernel
+ * made symmetric from its left half and centre and normalised (f32 to sum 1, int16 to 8192;
+ * a kernel summing to zero is stored unscaled). The block must stay where Init built it (a
+ * moved block is refused) and serves one call at a time.
+ * GetSize checks, in order: height or width below 1 rymErrBadSize; rate outside (1, 10] (a NaN
+ * rate passes), kernelSize below 3 or even rymErrBadArgument; pSpecSize null
+ * rymErrNullPointer; a size beyond int32 rymErrSizeOverLimit. The size covers every call
+ * whose source is the region and whose destination lies in its up range at the given rate.
+ * Init checks the same first two, then ppSpec, pKernel or pMemory null rymErrNullPointer, mode
+ * other than 2 rymErrBadArgument; it returns rymOk, or rymWarnKernelNotSymmetric when the
+ * right half of the kernel differs from the left, and stores pMemory in *ppSpec.
+ * Operation checks, in order: pSrc, pDst or pSpec null rymErrNullPointer; source height or
+ * width below 1 rymErrBadSize; srcStep below a source row, then dstStep below a destination
+ * row, rymErrBadStep; 16u and 32f: a step not a multiple of the element size
+ * rymErrStepNotMultiple; the spec's rate outside (1, 10] or NaN rymErrBadArgument; a
+ * destination outside rymiGetPyramidUpROI of the source at the spec's rate rymErrBadSize; a
+ * spec not built by the Init of this type and channel count at this address rymErrBadSpec; a
+ * call whose work area does not fit the spec's block rymErrBadSize. */
+typedef RymPyramidLayerDownSpec RymPyramidLayerUpSpec;
+
+RYM_API RymResult rymiPyramidLayerUpGetSize_8u_C1R(RymSize32 roiSize, float rate, int kernelSize,
+    int* pSpecSize);
+RYM_API RymResult rymiPyramidLayerUpGetSize_8u_C3R(RymSize32 roiSize, float rate, int kernelSize,
+    int* pSpecSize);
+RYM_API RymResult rymiPyramidLayerUpGetSize_16u_C1R(RymSize32 roiSize, float rate, int kernelSize,
+    int* pSpecSize);
+RYM_API RymResult rymiPyramidLayerUpGetSize_16u_C3R(RymSize32 roiSize, float rate, int kernelSize,
+    int* pSpecSize);
+RYM_API RymResult rymiPyramidLayerUpGetSize_32f_C1R(RymSize32 roiSize, float rate, int kernelSize,
+    int* pSpecSize);
+RYM_API RymResult rymiPyramidLayerUpGetSize_32f_C3R(RymSize32 roiSize, float rate, int kernelSize,
+    int* pSpecSize);
+RYM_API RymResult rymiPyramidLayerUpInit_8u_C1R(RymPyramidLayerUpSpec** ppSpec, RymSize32 roiSize,
+    float rate, const int16_t* pKernel, int kernelSize, int mode, uint8_t* pMemory);
+RYM_API RymResult rymiPyramidLayerUpInit_8u_C3R(RymPyramidLayerUpSpec** ppSpec, RymSize32 roiSize,
+    float rate, const int16_t* pKernel, int kernelSize, int mode, uint8_t* pMemory);
+RYM_API RymResult rymiPyramidLayerUpInit_16u_C1R(RymPyramidLayerUpSpec** ppSpec, RymSize32 roiSize,
+    float rate, const int16_t* pKernel, int kernelSize, int mode, uint8_t* pMemory);
+RYM_API RymResult rymiPyramidLayerUpInit_16u_C3R(RymPyramidLayerUpSpec** ppSpec, RymSize32 roiSize,
+    float rate, const int16_t* pKernel, int kernelSize, int mode, uint8_t* pMemory);
+RYM_API RymResult rymiPyramidLayerUpInit_32f_C1R(RymPyramidLayerUpSpec** ppSpec, RymSize32 roiSize,
+    float rate, const float* pKernel, int kernelSize, int mode, uint8_t* pMemory);
+RYM_API RymResult rymiPyramidLayerUpInit_32f_C3R(RymPyramidLayerUpSpec** ppSpec, RymSize32 roiSize,
+    float rate, const float* pKernel, int kernelSize, int mode, uint8_t* pMemory);
+RYM_API RymResult rymiPyramidLayerUp_8u_C1R(const uint8_t* pSrc, int srcStep, RymSize32 srcRoi,
+    uint8_t* pDst, int dstStep, RymSize32 dstRoi, const RymPyramidLayerUpSpec* pSpec);
+RYM_API RymResult rymiPyramidLayerUp_8u_C3R(const uint8_t* pSrc, int srcStep, RymSize32 srcRoi,
+    uint8_t* pDst, int dstStep, RymSize32 dstRoi, const RymPyramidLayerUpSpec* pSpec);
+RYM_API RymResult rymiPyramidLayerUp_16u_C1R(const uint16_t* pSrc, int srcStep, RymSize32 srcRoi,
+    uint16_t* pDst, int dstStep, RymSize32 dstRoi, const RymPyramidLayerUpSpec* pSpec);
+RYM_API RymResult rymiPyramidLayerUp_16u_C3R(const uint16_t* pSrc, int srcStep, RymSize32 srcRoi,
+    uint16_t* pDst, int dstStep, RymSize32 dstRoi, const RymPyramidLayerUpSpec* pSpec);
+RYM_API RymResult rymiPyramidLayerUp_32f_C1R(const float* pSrc, int srcStep, RymSize32 srcRoi,
+    float* pDst, int dstStep, RymSize32 dstRoi, const RymPyramidLayerUpSpec* pSpec);
+RYM_API RymResult rymiPyramidLayerUp_32f_C3R(const float* pSrc, int srcStep, RymSize32 srcRoi,
+    float* pDst, int dstStep, RymSize32 dstRoi, const RymPyramidLayerUpSpec* pSpec);
+/* (end of pyramid level-up declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
