@@ -176,7 +176,7 @@ size_t GradGrowT(const T* q, const T* p, uint8_t* map, size_t n, size_t nPop, T 
   }
   for (; i < n; ++i) {
     if (map[i] != 0) return i;
-    const bool ok = GradPassScalar(q[i], q[i - 1], minDelta, maxDelta) ||
+    const bool ok = GradPassScalar(q[i], q[ptrdiff_t(i) - 1], minDelta, maxDelta) ||
                     (i < nPop && GradPassScalar(q[i], p[i], minDelta, maxDelta));
     if (!ok) return i;
     map[i] = 1;
@@ -238,7 +238,7 @@ size_t GradGrow8T(const T* q, const T* p, uint8_t* map, size_t n, ptrdiff_t firs
   }
   for (; i < n; ++i) {
     if (map[i] != 0) return i;
-    bool ok = GradPassScalar(q[i], q[i - 1], minDelta, maxDelta);
+    bool ok = GradPassScalar(q[i], q[ptrdiff_t(i) - 1], minDelta, maxDelta);
     for (ptrdiff_t k = ptrdiff_t(i) - 1; !ok && k <= ptrdiff_t(i) + 1; ++k)
       ok = k >= first && k <= last && GradPassScalar(q[i], p[k], minDelta, maxDelta);
     if (!ok) return i;
