@@ -51,7 +51,10 @@ namespace rym {
      int64_t count), (src, dst, t, ds, count))                                                  \
   X(ChamferForwardRow5x5General_8u, int64_t,                                                    \
     (const uint8_t* src, uint8_t* dst, const RymChamferGeneralWeights8u* w, int64_t ds,         \
-     int64_t count), (src, dst, w, ds, count))
+     int64_t count), (src, dst, w, ds, count))                                                  \
+  X(ChamferRowTerms16u, void,                                                                   \
+    (uint16_t* row, const uint8_t* src, const int64_t* off, const uint16_t* w, int32_t n,       \
+     int64_t count), (row, src, off, w, n, count))
 
 #define RYM_CHAMFER_EXPORT(name, ret, params, args) HWY_EXPORT(name);
 RYM_CHAMFER_ROUTINES(RYM_CHAMFER_EXPORT)

@@ -553,6 +553,41 @@ inline int64_t ChamferForwardRow5x5General_8u(const uint8_t* src, uint8_t* dst,
   return count - 12 * steps;
 }
 
+// ---- 16u -----------------------------------------------------------------------------------
+
+// Columns [0, count) of a row: the minimum of value + weight over n neighbours at element
+// offsets off, saturated at 65535. With a source row (forward) the minimum starts at 65535 and
+// zero pixels get 0; without one (backward) it starts at the pixel's own value. The neighbours
+// lie in other rows, so no lane reads what another writes.
+inline void ChamferRowTerms16u(uint16_t* row, const uint8_t* src, const int64_t* off, const uint16_t* w,
+                               int32_t n, int64_t count) {
+  int64_t x = 0;
+#if RYM_CHAMFER_VECTOR
+  const hn::ScalableTag<uint16_t> d;
+  const hn::Rebind<uint8_t, decltype(d)> d8;
+  const int64_t N = int64_t(hn::Lanes(d));
+  for (; x + N <= count; x += N) {
+    auto m = src != nullptr ? hn::Set(d, uint16_t(0xFFFF)) : hn::LoadU(d, row + x);
+    for (int32_t i = 0; i < n; ++i) {
+      m = hn::Min(m, hn::SaturatedAdd(hn::LoadU(d, row + x + off[i]), hn::Set(d, w[i])));
+    }
+    if (src != nullptr) {
+      const auto zero = hn::Eq(hn::PromoteTo(d, hn::LoadU(d8, src + x)), hn::Zero(d));
+      m = hn::IfThenZeroElse(zero, m);
+    }
+    hn::StoreU(m, d, row + x);
+  }
+#endif
+  for (; x < count; ++x) {
+    uint32_t m = src != nullptr ? 0xFFFFu : row[x];
+    for (int32_t i = 0; i < n; ++i) {
+      const uint32_t v = uint32_t(row[x + off[i]]) + w[i];
+      m = v < m ? v : m;
+    }
+    row[x] = src != nullptr && src[x] == 0 ? uint16_t(0) : uint16_t(m);
+  }
+}
+
 #undef RYM_CHAMFER_VECTOR
 
 }  // namespace HWY_NAMESPACE

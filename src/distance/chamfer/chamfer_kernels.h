@@ -62,6 +62,12 @@ int64_t ChamferForwardRow5x5General_8u(const uint8_t* src, uint8_t* dst,
                                        const RymChamferGeneralWeights8u* w, int64_t dstStep,
                                        int64_t count);
 
+// 16u, either pass: columns 0..count-1 of a row take the minimum of value + weight over n
+// neighbours in other rows (element offsets off), saturated at 65535; forward (src the
+// source row) from 65535 with 0 at zero pixels, backward (src null) from the value itself.
+void ChamferRowTerms16u(uint16_t* row, const uint8_t* src, const int64_t* off, const uint16_t* w,
+                        int32_t n, int64_t count);
+
 // Other names of these routines, by role.
 #define RYM_CHAMFER_ROUTINE_ALIASES(X)                              \
   X(DistanceTransformFwd_3x3_8u32f, ChamferForward3x3_8u32f)         \

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "distance/chamfer/chamfer.h"
+#include "distance/chamfer/chamfer_kernels.h"
 
 namespace rym {
 
@@ -151,6 +152,62 @@ inline void ChamferBackwardInterior(T* row, const int64_t* off, const ChamferSte
   }
 }
 
+// Interior columns [x, hi) of a 16u row: the terms of the other rows for all columns at once,
+// then the chain along the row (dx < 0 forward, dx > 0 backward) one pixel at a time. Integer
+// sums saturate at the cap and the minimum of integers does not depend on its order, so this
+// gives the per-pixel values. A backward value at or below M keeps itself either way, as no
+// step weighs less than M. Returns false, doing nothing, where a weight leaves [M, cap].
+template <typename T, typename V>
+inline bool ChamferInterior16u(T* row, const uint8_t* srow, const int64_t* off, const ChamferStep<V>* s,
+                               int n, V M, int64_t& x, int64_t hi, bool forward) {
+  static_assert(std::is_same_v<T, uint16_t>);
+  int64_t termOff[12], chainOff[12];
+  uint16_t termW[12];
+  V chainW[12];
+  int nt = 0, nc = 0;
+  for (int i = 0; i < n; ++i) {
+    if (s[i].w < M || s[i].w < 0 || s[i].w > ChamferValue<T>::kCap) return false;
+    if (s[i].dy == 0) {
+      chainOff[nc] = off[i];
+      chainW[nc++] = s[i].w;
+    } else {
+      termOff[nt] = off[i];
+      termW[nt++] = uint16_t(s[i].w);
+    }
+  }
+  if (x >= hi) return true;
+  ChamferRowTerms16u(row + x, forward ? srow + x : nullptr, termOff, termW, nt, hi - x);
+  // The usual single side step: carry the neighbour in a register, not through memory.
+  if (nc == 1 && chainOff[0] == (forward ? -1 : 1)) {
+    const V a = chainW[0];
+    if (forward) {
+      V prev = V(row[x - 1]);
+      for (; x < hi; ++x) {
+        prev = ChamferMin(V(row[x]), V(prev + a));
+        row[x] = T(prev);
+      }
+    } else {
+      V prev = V(row[hi]);
+      for (int64_t p = hi - 1; p >= x; --p) {
+        prev = ChamferMin(V(row[p]), V(prev + a));
+        row[p] = T(prev);
+      }
+    }
+    return true;
+  }
+  auto chain = [&](int64_t p) {
+    V best = V(row[p]);
+    for (int i = 0; i < nc; ++i) best = ChamferMin(best, V(V(row[p + chainOff[i]]) + chainW[i]));
+    row[p] = T(best);
+  };
+  if (forward) {
+    for (; x < hi; ++x) chain(x);
+  } else {
+    for (int64_t p = hi - 1; p >= x; --p) chain(p);
+  }
+  return true;
+}
+
 // Forward pass over columns [x0, x1) of row y, left to right: 0 at zero pixels, otherwise the
 // minimum of the candidates (the cap when there is none).
 template <typename T, typename V>
@@ -170,7 +227,11 @@ void ChamferForwardRow(ChamferGrid<T>& g, int64_t y, const ChamferStep<V>* s, in
   };
   int64_t x = x0;
   for (; x < lo && x < x1; ++x) checked(x);
-  ChamferByCount(n, [&](auto kN) { ChamferForwardInterior<kN.value>(row, srow, off, s, n, x, hi); });
+  bool done = false;
+  if constexpr (std::is_same_v<T, uint16_t>) done = ChamferInterior16u(row, srow, off, s, n, V(0), x, hi, true);
+  if (!done) {
+    ChamferByCount(n, [&](auto kN) { ChamferForwardInterior<kN.value>(row, srow, off, s, n, x, hi); });
+  }
   for (; x < x1; ++x) checked(x);
 }
 
@@ -193,7 +254,16 @@ void ChamferBackwardRow(ChamferGrid<T>& g, int64_t y, const ChamferStep<V>* s, i
   };
   int64_t x = x1 - 1;
   for (; x >= hi && x >= x0; --x) checked(x);
-  ChamferByCount(n, [&](auto kN) { ChamferBackwardInterior<kN.value>(row, off, s, n, M, x, lo); });
+  bool done = false;
+  if constexpr (std::is_same_v<T, uint16_t>) {
+    // Columns lo..x; afterwards x is lo - 1, as after the loop below.
+    int64_t from = lo;
+    done = x >= lo ? ChamferInterior16u(row, nullptr, off, s, n, M, from, x + 1, false) : false;
+    if (done) x = lo - 1;
+  }
+  if (!done) {
+    ChamferByCount(n, [&](auto kN) { ChamferBackwardInterior<kN.value>(row, off, s, n, M, x, lo); });
+  }
   for (; x >= x0; --x) checked(x);
 }
 

@@ -365,4 +365,28 @@ TEST(ChamferTransform, TargetsAgreeOnLargeImages) {
   EXPECT_EQ(f5[0], chamfertest::Model5x5(W, H, px, wf[0], wf[1], wf[2]));
 }
 
+// 16u on every target, rows of several vectors with odd tails, sparse zero pixels so the
+// chains run long, and weights whose sums pass the cap.
+TEST(ChamferTransform, Integer16uOnEveryTarget) {
+  struct Weights { bool five; int32_t m[3]; };
+  const Weights weights[] = {
+      {false, {2, 3}}, {false, {3, 2}}, {false, {1, 2}}, {false, {20000, 28000}},
+      {true, {5, 7, 11}}, {true, {9, 27, 4}}, {true, {20000, 28000, 44000}},
+  };
+  rymtest::Rng rng(47);
+  for (int W : {70, 131})
+    for (int zeros : {1, 20}) {
+      const int H = 13;
+      const auto px = RandomSource(rng, W, H, zeros);
+      for (const Weights& w : weights) {
+        auto want = chamfertest::ShortestChains(px, W, H, w.m[0], w.m[1], w.five ? w.m[2] : 0);
+        for (auto& v : want) v = v == kUnreached || v > 65535 ? 65535 : v;
+        rymtest::ForEachTarget([&](const std::string& t) {
+          ASSERT_EQ(RunInt(Form::k16u, w.five, px, W, H, w.m), want)
+              << W << "x" << H << " (" << w.m[0] << "," << w.m[1] << "," << (w.five ? w.m[2] : 0) << ") " << t;
+        });
+      }
+    }
+}
+
 }  // namespace
