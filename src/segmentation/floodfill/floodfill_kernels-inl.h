@@ -239,7 +239,7 @@ size_t GradGrow8T(const T* q, const T* p, uint8_t* map, size_t n, ptrdiff_t firs
   }
   for (; i < n; ++i) {
     if (map[i] != 0) return i;
-    bool ok = GradPassScalar(q[i], q[i - 1], minDelta, maxDelta);
+    bool ok = GradPassScalar(q[i], q[ptrdiff_t(i) - 1], minDelta, maxDelta);
     for (ptrdiff_t k = ptrdiff_t(i) - 1; !ok && k <= ptrdiff_t(i) + 1; ++k)
       ok = k >= first && k <= last && GradPassScalar(q[i], p[k], minDelta, maxDelta);
     if (!ok) return i;
