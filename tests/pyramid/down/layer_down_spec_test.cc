@@ -47,7 +47,9 @@ const Variant& V(const char* name) {
 RymResult Init(const Variant& v, RymPyramidLayerDownSpec** out, RymSize32 roi, float rate,
                const std::vector<double>& taps, int k, int mode, uint8_t* mem, uint8_t* buf) {
   if (v.initI16) {
-    std::vector<int16_t> t(taps.begin(), taps.end());
+    // Integer taps keep their low 16 bits (large binomial taps pass int16).
+    std::vector<int16_t> t;
+    for (double x : taps) t.push_back(int16_t(uint16_t(int64_t(x))));
     return v.initI16(out, roi, rate, taps.empty() ? nullptr : t.data(), k, mode, mem, buf);
   }
   std::vector<float> t(taps.begin(), taps.end());
