@@ -2816,8 +2816,8 @@ RYM_API RymResult rymiPyramidLayerDownInit_32f_C3R(RymPyramidLayerDownSpec** ppS
  * 0..65535. The destination must be the next level: the entry after the source's in the spec's
  * level table, or else rymiGetPyramidDownROI of the source at the spec's rate. The spec must
  * come from the Init of the same type and channel count, at its own address, for a region at
- * least as large as the source. The call writes scratch into the spec: one call per spec at a
- * time.
+ * least as large as the source. The call writes scratch into the spec block, so only one call
+ * at a time may use a given block.
  * Checks, in order: pSrc, pDst or pSpec null rymErrNullPointer; source height or width below 1
  * rymErrBadSize; srcStep below a source row, then dstStep below a destination row,
  * rymErrBadStep; a step not a multiple of the element size rymErrStepNotMultiple; the spec's
@@ -3447,7 +3447,7 @@ RYM_API RymResult rymiTiltedRectStdDev_32s_C1RSfs(const int32_t* pSrc, int srcSt
  * then the rest, each group in caller order; corners (x+w, y+h), (x, y+h), (x+w, y), (x, y).
  * The tilted Init keeps the caller order; corners (x+w-h, y+w+h), (x-h, y+h), (x+w, y+w),
  * (x, y) and needs h <= x + 1. TiltHaarFeatures turns the classifiers whose mask byte is set
- * (caller order) into tilted ones, once per spec: flag != 0 hangs the rotated rectangle from
+ * (caller order) into tilted ones, once for a block: flag != 0 hangs the rotated rectangle from
  * its top corner (x, y) as the tilted Init does, flag 0 stands it on its bottom corner.
  * GetHaarClassifierSize reports the largest right-corner column and bottom-corner row.
  *
