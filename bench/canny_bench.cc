@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     st.SetItemsProcessed(int64_t(st.iterations()) * kW * kH);
   })->Unit(benchmark::kMicrosecond);
   int borderSize = 0;
-  rymiCannyBorderGetSize({kW, kH}, 2, rymMask3x3, rymElem8u, &borderSize);
+  rymiCannyBorderGetSize({kW, kH}, rymGradFilterSobel, rymMask3x3, rymElem8u, &borderSize);
   static std::vector<uint8_t> borderBuffer(static_cast<size_t>(borderSize));
   benchmark::RegisterBenchmark("cannyBorder/base/1920x1080", [](benchmark::State& st) {
     for (auto _ : st) {
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   })->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("cannyBorder/rym/1920x1080", [](benchmark::State& st) {
     for (auto _ : st) {
-      benchmark::DoNotOptimize(rymiCannyBorder_8u_C1R(image.data(), kW, dst.data(), kW, {kW, kH}, 2, rymMask3x3,
+      benchmark::DoNotOptimize(rymiCannyBorder_8u_C1R(image.data(), kW, dst.data(), kW, {kW, kH}, rymGradFilterSobel, rymMask3x3,
                                                       rymBorderReplicate, 0, 50.0f, 150.0f, rymMagnitudeL2,
                                                       borderBuffer.data()));
       benchmark::ClobberMemory();

@@ -34,7 +34,7 @@ void BM_Base(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0) * state.range(1));
 }
 
-template <typename Src, typename Dst, auto Filter, auto Size, int Mask>
+template <typename Src, typename Dst, auto Filter, auto Size, RymMaskCode Mask>
 void BM_Filter(benchmark::State& state) {
   Case<Src, Dst> c(int(state.range(0)), int(state.range(1)));
   int bytes = 0;

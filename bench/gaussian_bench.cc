@@ -107,11 +107,11 @@ void BM_Gaussian(benchmark::State& state, int W, int H, int c, int k, Impl impl)
   for (size_t i = 0; i < src.size(); ++i) src[i] = T((i * 2654435761u >> 13) & 0xFF);
   int specSize = 0, bufSize = 0;
   const RymSize32 roi{W, H};
-  rymiFilterGaussianGetBufferSize(roi, k, kType<T>, c, &specSize, &bufSize);
+  rymiFilterGaussianGetBufferSize(roi, k, static_cast<RymElemType>(kType<T>), c, &specSize, &bufSize);
   std::vector<uint32_t> spec(size_t(specSize) / 4 + 4);
   std::vector<uint8_t> buf(static_cast<size_t>(bufSize));
   auto* pSpec = reinterpret_cast<RymFilterGaussianSpec*>(spec.data());
-  rymiFilterGaussianInit(roi, k, 1.0f, rymBorderMirror, kType<T>, c, pSpec, buf.data());
+  rymiFilterGaussianInit(roi, k, 1.0f, rymBorderMirror, static_cast<RymElemType>(kType<T>), c, pSpec, buf.data());
   Passes<T> passes(impl == Impl::kPasses ? W : 1, impl == Impl::kPasses ? H : 1, c, k, pSpec);
   for (auto _ : state) {
     RymResult st = rymOk;

@@ -61,11 +61,11 @@ void BM_Gauss(benchmark::State& state, int W, int H, int k, bool ring) {
   } else {
     const RymSize32 roi{W, H};
     int specSize = 0, bufSize = 0;
-    rymiFilterGaussianGetBufferSize(roi, k, kType<T>, 1, &specSize, &bufSize);
+    rymiFilterGaussianGetBufferSize(roi, k, static_cast<RymElemType>(kType<T>), 1, &specSize, &bufSize);
     specWords.resize(size_t(specSize) / 8 + 1);
     buf.resize(size_t(bufSize));
     auto* spec = reinterpret_cast<RymFilterGaussianSpec*>(specWords.data());
-    rymiFilterGaussianInit(roi, k, 1.0f, rymBorderReplicate, kType<T>, 1, spec, buf.data());
+    rymiFilterGaussianInit(roi, k, 1.0f, rymBorderReplicate, static_cast<RymElemType>(kType<T>), 1, spec, buf.data());
     for (auto _ : state) {
       st = Bordered(src.data(), step, dst.data(), step, roi, spec, buf.data());
       if (st != rymOk) break;

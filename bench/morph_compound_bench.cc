@@ -84,7 +84,7 @@ void BM_GrayDilate(benchmark::State& state) {
   auto* sp = reinterpret_cast<RymMorphGraySpec*>(c.spec.data());
   rymiMorphGrayInit_8u_C1R(sp, roi, values.data(), RymSize32{3, 3}, RymPoint32{1, 1});
   for (auto _ : state) {
-    const RymResult r = rymiGrayDilateBorder_8u_C1R(c.src.data(), c.w, c.dst.data(), c.w, roi, 1, sp);
+    const RymResult r = rymiGrayDilateBorder_8u_C1R(c.src.data(), c.w, c.dst.data(), c.w, roi, rymBorderReplicate, sp);
     benchmark::DoNotOptimize(r);
     benchmark::ClobberMemory();
   }

@@ -60,6 +60,22 @@
 #define RYM_API
 #endif
 
+/* Parameters that take the values of one of the enums below are declared with that enum, so a
+ * C++ caller cannot pass another enum's value (C callers are unchanged: every enum is passed
+ * as a 32-bit int). In C++ the enums are based on int, so any int a C caller passes stays a
+ * defined value, which the function checks. Words that combine flags (border codes with side
+ * flags, mode and flag words) stay int.
+ * Beware: several enums share values, so in C a value of the wrong enum compiles (clang warns)
+ * and is read as the parameter's own: 2 is rymNormL2, rymMagnitudeL1, rymGradFilterSobel and
+ * rymEigenKernelSobel; 0 and 1 are rymNormInf and rymNormL1 but also rymEigenKernelSobelNegX,
+ * rymEigenKernelScharr and rymInpaintFrontNormal, rymInpaintIsophote. Pass the enum that the
+ * prototype names. */
+#ifdef __cplusplus
+#define RYM_ENUM_BASE : int
+#else
+#define RYM_ENUM_BASE
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -68,7 +84,7 @@ extern "C" {
 
 /* Zero is success, a negative value an error (nothing was written), a positive value a
  * warning (the result was computed; the warning says what to know about it). */
-typedef enum RymResult {
+typedef enum RymResult RYM_ENUM_BASE {
   rymOk = 0,                      /* success */
   rymErrOutOfBuffer = -2,         /* a caller buffer is too small for what the call must write */
   rymErrBadArgument = -5,         /* a parameter value the function does not take (divisor,
@@ -143,7 +159,7 @@ typedef struct RymRect32 {
 
 /* ---- Codes ------------------------------------------------------------------------------- */
 
-typedef enum RymElemType {
+typedef enum RymElemType RYM_ENUM_BASE {
   rymElem1u = 0,
   rymElem8u = 1,
   rymElem16u = 5,
@@ -197,7 +213,7 @@ typedef enum RymElemType {
  *
  * Never accepted anywhere: rule nibbles 0 (but 0xF0), 2, 4 and 7 to 15; codes above 0xFFF;
  * negative codes. The column passes take no border code. */
-typedef enum RymBorderKind {
+typedef enum RymBorderKind RYM_ENUM_BASE {
   rymBorderReplicate = 1,
   rymBorderWrap = 2,
   rymBorderMirror = 3,
@@ -211,19 +227,19 @@ typedef enum RymBorderKind {
   rymBorderAllInMemory = 0xF0
 } RymBorderKind;
 
-typedef enum RymMaskCode {
+typedef enum RymMaskCode RYM_ENUM_BASE {
   rymMask3x3 = 33,
   rymMask5x5 = 55
 } RymMaskCode;
 
-typedef enum RymNormCode {
+typedef enum RymNormCode RYM_ENUM_BASE {
   rymNormInf = 0,
   rymNormL1 = 1,
   rymNormL2 = 2,
   rymNormFastMarching = 3
 } RymNormCode;
 
-typedef enum RymMagnitudeNorm {
+typedef enum RymMagnitudeNorm RYM_ENUM_BASE {
   rymMagnitudeL1 = 2,
   rymMagnitudeL2 = 4
 } RymMagnitudeNorm;
@@ -232,7 +248,7 @@ typedef enum RymMagnitudeNorm {
 
 /* The gradient filter of Canny with border, Harris, line suppression and the eigen analysis
  * (filterKind). Canny with border takes Sobel and Scharr. */
-typedef enum RymGradFilterKind {
+typedef enum RymGradFilterKind RYM_ENUM_BASE {
   rymGradFilterSobel = 2,   /* Sobel gradient, mask rymMask3x3 or rymMask5x5 */
   rymGradFilterScharr = 5,  /* Scharr gradient, rymMask3x3 */
   rymGradFilterCentral = 8  /* central differences p(x+1) - p(x-1), p(y-1) - p(y+1), rymMask3x3 */
@@ -506,7 +522,7 @@ typedef struct RymFilterGaussianSpec {
  * rymErrNullPointer; width or height below 1 rymErrBadSize; kernelSize below 3 or even
  * rymErrBadArgument; dataType rymErrBadElemType; numChannels rymErrChannelLayout; a size
  * beyond int32 rymErrSizeOverLimit. */
-RYM_API RymResult rymiFilterGaussianGetBufferSize(RymSize32 roiSize, int kernelSize, int dataType,
+RYM_API RymResult rymiFilterGaussianGetBufferSize(RymSize32 roiSize, int kernelSize, RymElemType dataType,
                                                   int numChannels, int* pSpecSize,
                                                   int* pBufferSize);
 /* Fills the spec: kernel size, border code (kept as given) and the normalised Gaussian taps
@@ -517,7 +533,7 @@ RYM_API RymResult rymiFilterGaussianGetBufferSize(RymSize32 roiSize, int kernelS
  * rymErrBadArgument; borderType not accepted (see RymBorderKind) rymErrBadBorder; a kernel
  * whose sizes rymiFilterGaussianGetBufferSize cannot report rymErrSizeOverLimit. */
 RYM_API RymResult rymiFilterGaussianInit(RymSize32 roiSize, int kernelSize, float sigma,
-                                         int borderType, int dataType, int numChannels,
+                                         int borderType, RymElemType dataType, int numChannels,
                                          RymFilterGaussianSpec* pSpec, uint8_t* pBuffer);
 
 /* Smooths a region with the spec's kernel: the row pass and then the column pass of the
@@ -635,7 +651,7 @@ typedef struct RymMorphBorderSpec {
 } RymMorphBorderSpec;
 
 /* Shape of a bit-image spec. */
-typedef enum RymMorphBitShape {
+typedef enum RymMorphBitShape RYM_ENUM_BASE {
   rymMorphBitShapeGeneral = 0, /* some mask byte is set: the tables are built */
   rymMorphBitShapeEmpty = 3    /* no mask byte is set: the operations copy the source */
 } RymMorphBitShape;
@@ -855,10 +871,10 @@ RYM_API RymResult rymiDilateGetSpecSize_L(const RymSize64* roiSize, const RymSiz
 RYM_API RymResult rymiErodeGetSpecSize_L(const RymSize64* roiSize, const RymSize64* maskSize,
                                          int64_t* pSpecSize);
 RYM_API RymResult rymiDilateGetBufferSize_L(const RymSize64* roiSize, const RymSize64* maskSize,
-                                            int dataType, int numChannels,
+                                            RymElemType dataType, int numChannels,
                                             int64_t* pBufferSize);
 RYM_API RymResult rymiErodeGetBufferSize_L(const RymSize64* roiSize, const RymSize64* maskSize,
-                                           int dataType, int numChannels,
+                                           RymElemType dataType, int numChannels,
                                            int64_t* pBufferSize);
 RYM_API RymResult rymiDilateInit_L(const RymSize64* roiSize, const uint8_t* pMask,
                                    const RymSize64* maskSize, RymDilateErodeSpec* pSpec);
@@ -965,10 +981,10 @@ RYM_API RymResult rymiErode_1u_C1R_L(const uint8_t* pSrc, int64_t srcStep, int s
  *   5x5: Inf 1, 1, 2; L1 1, 2, 3; L2 1.0, 1.4, 2.1969 (32s: 5, 7, 11)
  * Statuses, in the order checked: rymErrNullPointer (pMetrics), rymErrBadSize (kernelSize),
  * rymErrBadArgument (norm), rymOk. */
-RYM_API RymResult rymiGetDistanceTransformMask_32f(int kernelSize, int norm, float* pMetrics);
-RYM_API RymResult rymiGetDistanceTransformMask_32s(int kernelSize, int norm, int32_t* pMetrics);
+RYM_API RymResult rymiGetDistanceTransformMask_32f(int kernelSize, RymNormCode norm, float* pMetrics);
+RYM_API RymResult rymiGetDistanceTransformMask_32s(int kernelSize, RymNormCode norm, int32_t* pMetrics);
 /* Kernel size and norm in one code: kernelSize * 10 + norm. */
-typedef enum RymDistanceMaskCode {
+typedef enum RymDistanceMaskCode RYM_ENUM_BASE {
   rymDistanceMask3x3Inf = 30,
   rymDistanceMask3x3L1 = 31,
   rymDistanceMask3x3L2 = 32,
@@ -979,7 +995,7 @@ typedef enum RymDistanceMaskCode {
 /* maskCode: a RymDistanceMaskCode. Statuses, in the order checked:
  * rymErrBadArgument (maskCode % 10, truncated toward zero, not 0, 1 or 2; tested before the
  * pointer), then those of rymiGetDistanceTransformMask_32f for (maskCode / 10, maskCode % 10). */
-RYM_API RymResult rymiGetDistanceTransformMask(int maskCode, float* pMetrics);
+RYM_API RymResult rymiGetDistanceTransformMask(RymDistanceMaskCode maskCode, float* pMetrics);
 
 /* Chamfer distance of every pixel of a one-channel 8u image to the nearest zero pixel: the
  * length of the cheapest chain of mask steps that stays inside the region, each step costing
@@ -1256,28 +1272,28 @@ RYM_API RymResult rymiMarkSpeckles_32f_C1IR(float* pImage, int imageStep, RymSiz
  * Steps, sizes: see the header's general part. */
 RYM_API RymResult rymiMorphReconstructDilate_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
                                                      int srcDstStep, RymSize32 roiSize, uint8_t* pBuf,
-                                                     int norm);
+                                                     RymNormCode norm);
 RYM_API RymResult rymiMorphReconstructDilate_16u_C1IR(const uint16_t* pSrc, int srcStep,
                                                       uint16_t* pSrcDst, int srcDstStep,
-                                                      RymSize32 roiSize, uint8_t* pBuf, int norm);
+                                                      RymSize32 roiSize, uint8_t* pBuf, RymNormCode norm);
 RYM_API RymResult rymiMorphReconstructDilate_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst,
                                                       int srcDstStep, RymSize32 roiSize, uint8_t* pBuf,
-                                                      int norm);
+                                                      RymNormCode norm);
 RYM_API RymResult rymiMorphReconstructDilate_64f_C1IR(const double* pSrc, int srcStep, double* pSrcDst,
                                                       int srcDstStep, RymSize32 roiSize, uint8_t* pBuf,
-                                                      int norm);
+                                                      RymNormCode norm);
 RYM_API RymResult rymiMorphReconstructErode_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pSrcDst,
                                                     int srcDstStep, RymSize32 roiSize, uint8_t* pBuffer,
-                                                    int norm);
+                                                    RymNormCode norm);
 RYM_API RymResult rymiMorphReconstructErode_16u_C1IR(const uint16_t* pSrc, int srcStep,
                                                      uint16_t* pSrcDst, int srcDstStep,
-                                                     RymSize32 roiSize, uint8_t* pBuffer, int norm);
+                                                     RymSize32 roiSize, uint8_t* pBuffer, RymNormCode norm);
 RYM_API RymResult rymiMorphReconstructErode_32f_C1IR(const float* pSrc, int srcStep, float* pSrcDst,
                                                      int srcDstStep, RymSize32 roiSize, uint8_t* pBuffer,
-                                                     int norm);
+                                                     RymNormCode norm);
 RYM_API RymResult rymiMorphReconstructErode_64f_C1IR(const double* pSrc, int srcStep, double* pSrcDst,
                                                      int srcDstStep, RymSize32 roiSize, uint8_t* pBuffer,
-                                                     int norm);
+                                                     RymNormCode norm);
 
 /* Work-buffer bytes of both reconstructions for a region and an element type: rymElem8u
  * 4W + H + 161, rymElem16u 8W + 2H + 322, rymElem32f 16W + H + 164, rymElem64f 32W + H + 168.
@@ -1288,7 +1304,7 @@ RYM_API RymResult rymiMorphReconstructErode_64f_C1IR(const double* pSrc, int src
  *   rymErrChannelCount  numChannels other than 1;
  *   rymErrSizeOverLimit the size does not fit an int;
  *   rymOk. */
-RYM_API RymResult rymiMorphReconstructGetBufferSize(RymSize32 roiSize, int dataType, int numChannels,
+RYM_API RymResult rymiMorphReconstructGetBufferSize(RymSize32 roiSize, RymElemType dataType, int numChannels,
                                                     int* pBufSize);
 /* (end of reconstruction declarations) */
 
@@ -1335,7 +1351,7 @@ RYM_API RymResult rymiCanny_32f8u_C1R(const float* pSrcDx, int dxStep, const flo
 RYM_API RymResult rymiCanny_16s8u_C1R_L(const int16_t* pSrcDx, int64_t dxStep, const int16_t* pSrcDy,
                                         int64_t dyStep, uint8_t* pDst, int64_t dstStep,
                                         const RymSize64* pRoiSize, float lowThresh, float highThresh,
-                                        int norm, uint8_t* pBuffer);
+                                        RymMagnitudeNorm norm, uint8_t* pBuffer);
 
 /* Work-buffer bytes of the Canny detectors, P = (W + 2)(H + 2): 5P + 16W + 160 when W and H
  * are below 65533, else 9P + 16W + 160.
@@ -1374,9 +1390,9 @@ RYM_API RymResult rymiCannyGetSize_L(const RymSize64* pRoiSize, int64_t* pBuffer
  *   rymErrBadStep      srcStep, then dstStep, negative or below W;
  *   rymOk. Steps, sizes: see the header's general part. */
 RYM_API RymResult rymiCannyBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
-                                         RymSize32 roiSize, int filterKind, int mask, int borderType,
-                                         uint8_t borderValue, float lowThresh, float highThresh, int norm,
-                                         uint8_t* pBuffer);
+                                         RymSize32 roiSize, RymGradFilterKind filterKind, RymMaskCode mask,
+                                         int borderType, uint8_t borderValue, float lowThresh,
+                                         float highThresh, RymMagnitudeNorm norm, uint8_t* pBuffer);
 
 /* Work-buffer bytes of rymiCannyBorder_8u_C1R, k = 3 or 5 by mask, A = (W+k-1)(H+k-1):
  * align32(16(W+k-1)) + align32(A) + align32(4A) + (align32(A) when W or H is below k) + 64, or
@@ -1389,8 +1405,8 @@ RYM_API RymResult rymiCannyBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8
  *   rymErrBadMaskSize   mask other than 33 and 55;
  *   rymErrSizeOverLimit the size does not fit an int;
  *   rymOk. */
-RYM_API RymResult rymiCannyBorderGetSize(RymSize32 roiSize, int filterKind, int mask, int dataType,
-                                         int* pBufferSize);
+RYM_API RymResult rymiCannyBorderGetSize(RymSize32 roiSize, RymGradFilterKind filterKind, RymMaskCode mask,
+                                         RymElemType dataType, int* pBufferSize);
 
 /* Standard Hough transform of a binary 8u image (any non-zero pixel is an edge pixel). With
  * nRho = trunc(f32(2(W + H) + 1) / delta.rho), nTheta = trunc(3.14159 / delta.theta) and
@@ -1540,22 +1556,22 @@ RYM_API RymResult rymiGenSobelKernel_32f(float* pDst, int kernelSize, int dx, in
  *   rymErrInPlace         the destination overlaps what the filter reads;
  *   rymOk. */
 RYM_API RymResult rymiFilterLaplacianBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                                                    RymSize32 roiSize, int maskSize, int borderType,
+                                                    RymSize32 roiSize, RymMaskCode maskSize, int borderType,
                                                     float borderValue, uint8_t* pBuffer);
 RYM_API RymResult rymiFilterLaplacianBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t* pDst,
-                                                      int dstStep, RymSize32 roiSize, int maskSize,
+                                                      int dstStep, RymSize32 roiSize, RymMaskCode maskSize,
                                                       int borderType, uint8_t borderValue, uint8_t* pBuffer);
 RYM_API RymResult rymiFilterLowpassBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                                                  RymSize32 roiSize, int maskSize, int borderType,
+                                                  RymSize32 roiSize, RymMaskCode maskSize, int borderType,
                                                   float borderValue, uint8_t* pBuffer);
 RYM_API RymResult rymiFilterLowpassBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
-                                                 RymSize32 roiSize, int maskSize, int borderType,
+                                                 RymSize32 roiSize, RymMaskCode maskSize, int borderType,
                                                  uint8_t borderValue, uint8_t* pBuffer);
 RYM_API RymResult rymiFilterSobelCrossBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                                                     RymSize32 roiSize, int maskSize, int borderType,
+                                                     RymSize32 roiSize, RymMaskCode maskSize, int borderType,
                                                      float borderValue, uint8_t* pBuffer);
 RYM_API RymResult rymiFilterSobelCrossBorder_8u16s_C1R(const uint8_t* pSrc, int srcStep, int16_t* pDst,
-                                                       int dstStep, RymSize32 roiSize, int maskSize,
+                                                       int dstStep, RymSize32 roiSize, RymMaskCode maskSize,
                                                        int borderType, uint8_t borderValue, uint8_t* pBuffer);
 /* Work-buffer bytes of the filters above for a region and mask, whatever the border code
  * (W = 100, H = 50, 3x3 and 5x5: Laplacian 32f 2528 and 7520, 8u16s 11560 and 13548; Lowpass
@@ -1564,12 +1580,13 @@ RYM_API RymResult rymiFilterSobelCrossBorder_8u16s_C1R(const uint8_t* pSrc, int 
  * *pBufferSize written only on success: rymErrNullPointer (pBufferSize null); rymErrBadSize
  * (width or height below 1); rymErrBadMaskSize (maskSize other than rymMask3x3 and
  * rymMask5x5); rymErrSizeOverLimit (the size does not fit an int); rymOk. */
-RYM_API RymResult rymiFilterLaplacianGetBufferSize_32f_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
-RYM_API RymResult rymiFilterLaplacianGetBufferSize_8u16s_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
-RYM_API RymResult rymiFilterLowpassGetBufferSize_32f_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
-RYM_API RymResult rymiFilterLowpassGetBufferSize_8u_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
-RYM_API RymResult rymiFilterSobelCrossGetBufferSize_8u16s_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
-RYM_API RymResult rymiFilterSobelCrossGetBufferSize_32f_C1R(RymSize32 roiSize, int maskSize, int* pBufferSize);
+RYM_API RymResult rymiFilterLaplacianGetBufferSize_32f_C1R(RymSize32 roiSize, RymMaskCode maskSize, int* pBufferSize);
+RYM_API RymResult rymiFilterLaplacianGetBufferSize_8u16s_C1R(RymSize32 roiSize, RymMaskCode maskSize, int* pBufferSize);
+RYM_API RymResult rymiFilterLowpassGetBufferSize_32f_C1R(RymSize32 roiSize, RymMaskCode maskSize, int* pBufferSize);
+RYM_API RymResult rymiFilterLowpassGetBufferSize_8u_C1R(RymSize32 roiSize, RymMaskCode maskSize, int* pBufferSize);
+RYM_API RymResult rymiFilterSobelCrossGetBufferSize_8u16s_C1R(RymSize32 roiSize, RymMaskCode maskSize,
+                                                              int* pBufferSize);
+RYM_API RymResult rymiFilterSobelCrossGetBufferSize_32f_C1R(RymSize32 roiSize, RymMaskCode maskSize, int* pBufferSize);
 /* (end of fixed-kernel border filter declarations) */
 
 /* ---- Exact Euclidean distance, fast-marching distance, inpainting -------------------- */
@@ -1606,7 +1623,7 @@ RYM_API RymResult rymiFastMarching_8u32f_C1R(const uint8_t* pSrc, int srcStep, f
                                              RymSize32 roiSize, float radius, uint8_t* pBuffer);
 
 /* Inpainting weightings. */
-typedef enum RymInpaintMethod {
+typedef enum RymInpaintMethod RYM_ENUM_BASE {
   rymInpaintFrontNormal = 0, /* weights 1/d^3, the distance map's gradient and level */
   rymInpaintIsophote = 1     /* weights 1/(d (d^4 + 1)) and the isophote at each neighbour */
 } RymInpaintMethod;
@@ -1662,7 +1679,7 @@ typedef struct RymInpaintSpec {
  * (channels not 1 or 3), rymErrSizeOverLimit (a non-empty mask whose radius, band or sizes
  * do not fit: a band over 2^28 pixels, a square beyond 65535, a size beyond int32). */
 RYM_API RymResult rymiInpaintGetSize(const uint8_t* pMask, int maskStep, RymSize32 roiSize, float radius,
-                                     int method, int channels, int* pSpecSize, int* pBufferSize);
+                                     RymInpaintMethod method, int channels, int* pSpecSize, int* pBufferSize);
 /* Builds the spec at pSpecBuf (any alignment; *ppSpec = pSpecBuf) from the mask and a
  * distance map that is positive exactly at the mask pixels (as rymiFastMarching_8u32f_C1R
  * gives); pBuffer is scratch of the reported size. Statuses in order, nothing written on
@@ -1673,10 +1690,10 @@ RYM_API RymResult rymiInpaintGetSize(const uint8_t* pMask, int maskStep, RymSize
  * (as rymiInpaintGetSize), rymErrBadArgument (a distance in the band that is not finite). */
 RYM_API RymResult rymiInpaintInit_8u_C1R(RymInpaintSpec** ppSpec, const float* pDist, int distStep,
                                          const uint8_t* pMask, int maskStep, RymSize32 roiSize, float radius,
-                                         int method, uint8_t* pSpecBuf, uint8_t* pBuffer);
+                                         RymInpaintMethod method, uint8_t* pSpecBuf, uint8_t* pBuffer);
 RYM_API RymResult rymiInpaintInit_8u_C3R(RymInpaintSpec** ppSpec, const float* pDist, int distStep,
                                          const uint8_t* pMask, int maskStep, RymSize32 roiSize, float radius,
-                                         int method, uint8_t* pSpecBuf, uint8_t* pBuffer);
+                                         RymInpaintMethod method, uint8_t* pSpecBuf, uint8_t* pBuffer);
 /* Copies the source into the destination and fills the spec's mask pixels in ascending
  * distance order, each from the known pixels of its disc. Border: the fill never reads
  * beyond the band; the dilations inside use the replicate rule. Statuses in order, nothing
@@ -2006,12 +2023,12 @@ typedef struct RymMorphSpec {
  * SetMode: rymErrNullPointer, rymErrBadMode (a bit other than bit 0 set); mode 1: the second
  * pass of opening and closing uses the mask itself, 0: the turned mask (the state after
  * Init). SetMode must not run while an operation uses the spec. */
-RYM_API RymResult rymiMorphGetSpecSize_L(const RymSize64* roiSize, const RymSize64* maskSize, int dataType,
+RYM_API RymResult rymiMorphGetSpecSize_L(const RymSize64* roiSize, const RymSize64* maskSize, RymElemType dataType,
                                          int numChannels, int64_t* pSpecSize);
-RYM_API RymResult rymiMorphGetBufferSize_L(const RymSize64* roiSize, const RymSize64* maskSize, int dataType,
+RYM_API RymResult rymiMorphGetBufferSize_L(const RymSize64* roiSize, const RymSize64* maskSize, RymElemType dataType,
                                            int numChannels, int64_t* pBufferSize);
 RYM_API RymResult rymiMorphInit_L(const RymSize64* roiSize, const uint8_t* pMask, const RymSize64* maskSize,
-                                  int dataType, int numChannels, RymMorphSpec* pSpec);
+                                  RymElemType dataType, int numChannels, RymMorphSpec* pSpec);
 RYM_API RymResult rymiMorphSetMode_L(int mode, RymMorphSpec* pSpec);
 
 /* Operations with 64-bit sizes and steps (sizes and steps below 2^31 - 1). Border words up to
@@ -2258,20 +2275,24 @@ RYM_API RymResult rymiMorphGrayInit_32f_C1R(RymMorphGraySpec* pSpec, RymSize32 r
  * Init: its values pointer still names the original), rymOk. Moved blocks: see the header's
  * general part. */
 RYM_API RymResult rymiGrayDilateBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
-                                              RymSize32 roiSize, int borderType, const RymMorphGraySpec* pSpec);
+                                              RymSize32 roiSize, RymBorderKind borderType,
+                                              const RymMorphGraySpec* pSpec);
 RYM_API RymResult rymiGrayErodeBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
-                                             RymSize32 roiSize, int borderType, const RymMorphGraySpec* pSpec);
+                                             RymSize32 roiSize, RymBorderKind borderType,
+                                             const RymMorphGraySpec* pSpec);
 RYM_API RymResult rymiGrayDilateBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                                               RymSize32 roiSize, int borderType, const RymMorphGraySpec* pSpec);
+                                               RymSize32 roiSize, RymBorderKind borderType,
+                                               const RymMorphGraySpec* pSpec);
 RYM_API RymResult rymiGrayErodeBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                                              RymSize32 roiSize, int borderType, const RymMorphGraySpec* pSpec);
+                                              RymSize32 roiSize, RymBorderKind borderType,
+                                              const RymMorphGraySpec* pSpec);
 /* (end of grayscale morphology declarations) */
 
 /* ---- Marker segmentation: watershed, gradient-ordered growing, segment boundaries ---- */
 
 /* Bits of the flag argument of the marker-segmentation functions; other bits are ignored.
  * Which bit wins when several are set is each function's own (see below). */
-typedef enum RymSegmentFlag {
+typedef enum RymSegmentFlag RYM_ENUM_BASE {
   rymSegmentQueue = 0x1,    /* flood in the order of the source values (8u sources only) */
   rymSegmentDistance = 0x2, /* raster sweeps of path costs until stable */
   rymSegmentBorder4 = 0x40, /* mark the pixels where segments meet, over the 4-neighbourhood */
@@ -2315,9 +2336,9 @@ RYM_API RymResult rymiSegmentWatershedGetBufferSize_32f16u_C1R(RymSize32 roiSize
  *   rymErrSizeOverLimit   a region whose buffer the matching query cannot report;
  *   rymOk. Steps, sizes: see the header's general part. */
 RYM_API RymResult rymiSegmentWatershed_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
-                                               RymSize32 roiSize, int norm, int flag, uint8_t* pBuffer);
+                                               RymSize32 roiSize, RymNormCode norm, int flag, uint8_t* pBuffer);
 RYM_API RymResult rymiSegmentWatershed_8u16u_C1IR(const uint8_t* pSrc, int srcStep, uint16_t* pMarker,
-                                                  int markerStep, RymSize32 roiSize, int norm, int flag,
+                                                  int markerStep, RymSize32 roiSize, RymNormCode norm, int flag,
                                                   uint8_t* pBuffer);
 
 /* Watershed of a 32f source in distance mode (the only mode): path costs are pairs (highest
@@ -2335,7 +2356,7 @@ RYM_API RymResult rymiSegmentWatershed_8u16u_C1IR(const uint8_t* pSrc, int srcSt
  *   rymErrSizeOverLimit   a region whose buffer the query cannot report;
  *   rymOk. */
 RYM_API RymResult rymiSegmentWatershed_32f16u_C1IR(const float* pSrc, int srcStep, uint16_t* pMarker,
-                                                   int markerStep, RymSize32 roiSize, int norm, int flag,
+                                                   int markerStep, RymSize32 roiSize, RymNormCode norm, int flag,
                                                    uint8_t* pBuffer);
 
 /* Work-buffer bytes of the gradient-ordered growing: 17WH + 115, for both layouts. Returns
@@ -2359,9 +2380,9 @@ RYM_API RymResult rymiSegmentGradientGetBufferSize_8u_C3R(RymSize32 roiSize, int
  *   rymErrSizeOverLimit a region whose buffer the query cannot report;
  *   rymOk. Steps, sizes: see the header's general part. */
 RYM_API RymResult rymiSegmentGradient_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
-                                              RymSize32 roiSize, int norm, int flag, uint8_t* pBuffer);
+                                              RymSize32 roiSize, RymNormCode norm, int flag, uint8_t* pBuffer);
 RYM_API RymResult rymiSegmentGradient_8u_C3IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
-                                              RymSize32 roiSize, int norm, int flag, uint8_t* pBuffer);
+                                              RymSize32 roiSize, RymNormCode norm, int flag, uint8_t* pBuffer);
 
 /* Marks, in place, each pixel whose earlier neighbour in raster order (left, and above under
  * rymNormL1; also upper left and upper right under rymNormInf) holds a value other than its
@@ -2374,16 +2395,16 @@ RYM_API RymResult rymiSegmentGradient_8u_C3IR(const uint8_t* pSrc, int srcStep, 
  *   rymErrBadArgument     norm other than rymNormInf, rymNormL1;
  *   rymOk. */
 RYM_API RymResult rymiBoundSegments_8u_C1IR(uint8_t* pMarker, int markerStep, RymSize32 roiSize, uint8_t value,
-                                            int norm);
+                                            RymNormCode norm);
 RYM_API RymResult rymiBoundSegments_16u_C1IR(uint16_t* pMarker, int markerStep, RymSize32 roiSize, uint16_t value,
-                                             int norm);
+                                             RymNormCode norm);
 /* (end of marker segmentation declarations) */
 
 /* ---- Corner and feature detection: FAST-N corners and 3x3 peaks -------------------------- */
 
 /* FAST-N mode word: rymFastNSegmentTest must be set; the accepted words are 0x4, 0x5, 0x24,
  * 0x25, 0x26 and 0x27. */
-typedef enum RymFastNMode {
+typedef enum RymFastNMode RYM_ENUM_BASE {
   rymFastNOrientation = 0x1, /* an orientation bin per corner (orientationBins 1 to 64) */
   rymFastNSuppress = 0x2,    /* keep corners whose score no neighbour exceeds; needs Score */
   rymFastNSegmentTest = 0x4, /* the segment test on the circle */
@@ -2443,14 +2464,14 @@ typedef struct RymFastNCornerRecord {
  *   rymErrBadArgument  circleRadius not 1, 2, 3, 5, 7 or 9;
  *   rymErrOutOfRange   arcLength not above P/2 or above P. */
 RYM_API RymResult rymiFastNGetSize(RymSize32 roiSize, int circleRadius, int arcLength, int orientationBins,
-                                   uint32_t mode, int elemType, int numChannels, int* pSpecSize);
+                                   uint32_t mode, RymElemType elemType, int numChannels, int* pSpecSize);
 /* Writes the spec for a whole source image of roiSize (the detector's W x H) at pSpec, which
  * needs the bytes rymiFastNGetSize reports. Checks, in order, with the block untouched on
  * error: pSpec null rymErrNullPointer; roiSize below 1 rymErrBadSize; threshold below 0
  * rymErrNegativeThreshold; threshold NaN or 2^31 or more rymErrBadArgument; then those of
  * rymiFastNGetSize from elemType on. */
 RYM_API RymResult rymiFastNInit(RymSize32 roiSize, int circleRadius, int arcLength, int orientationBins,
-                                uint32_t mode, float threshold, int elemType, int numChannels,
+                                uint32_t mode, float threshold, RymElemType elemType, int numChannels,
                                 uint8_t* pSpec);
 /* Work-buffer bytes of the detector for a region of interest roiSize.width wide: 6 w + 636.
  * The spec is not read. Checks: pSpec or pBufferSize null rymErrNullPointer; roiSize below 1
@@ -2513,11 +2534,11 @@ RYM_API RymResult rymiFastN2DToVec_8u(const uint8_t* pCorner, int cornerStep, co
  *   rymErrBadArgument     norm not rymNormInf or rymNormL1;
  *   rymOk                 (a full list is no error: *pPointCount is maxPoints). */
 RYM_API RymResult rymiFindPeaks3x3_32f_C1R(const float* pSrc, int srcStep, RymSize32 roiSize, float threshold,
-                                           RymPoint32* pPoints, int maxPoints, int* pPointCount, int norm,
+                                           RymPoint32* pPoints, int maxPoints, int* pPointCount, RymNormCode norm,
                                            int margin, uint8_t* pBuffer);
 RYM_API RymResult rymiFindPeaks3x3_32s_C1R(const int32_t* pSrc, int srcStep, RymSize32 roiSize,
                                            int32_t threshold, RymPoint32* pPoints, int maxPoints,
-                                           int* pPointCount, int norm, int margin, uint8_t* pBuffer);
+                                           int* pPointCount, RymNormCode norm, int margin, uint8_t* pBuffer);
 /* Work-buffer bytes of both peak searches for regions up to roiWidth wide:
  * ((roiWidth + 5) >> 2) * 128 + 32. Checks: pBufferSize null rymErrNullPointer; roiWidth below 1
  * rymErrBadSize; a size beyond int32 rymErrSizeOverLimit. */
@@ -2536,9 +2557,9 @@ RYM_API RymResult rymiFindPeaks3x3GetBufferSize_32s_C1R(int roiWidth, int* pBuff
  * filterMask not rymMask3x3 or rymMask5x5 rymErrBadMaskSize; dataType not rymElem8u or
  * rymElem32f rymErrBadElemType; numChannels not 1 rymErrChannelCount; avgWndSize 0 or
  * 2^31 and more rymErrBadSize; a size beyond int32 rymErrSizeOverLimit; rymOk. */
-RYM_API RymResult rymiHarrisCornerGetBufferSize(RymSize32 roiSize, int filterMask, uint32_t avgWndSize,
+RYM_API RymResult rymiHarrisCornerGetBufferSize(RymSize32 roiSize, RymMaskCode filterMask, uint32_t avgWndSize,
                                                 RymElemType dataType, int numChannels, int* pBufferSize);
-RYM_API RymResult rymiLineSuppressionGetBufferSize(RymSize32 roiSize, int filterMask, uint32_t avgWndSize,
+RYM_API RymResult rymiLineSuppressionGetBufferSize(RymSize32 roiSize, RymMaskCode filterMask, uint32_t avgWndSize,
                                                    RymElemType dataType, int numChannels, int* pBufferSize);
 
 /* Harris corner response of every region pixel: the gradient (dx, dy) by filterKind, the
@@ -2565,12 +2586,13 @@ RYM_API RymResult rymiLineSuppressionGetBufferSize(RymSize32 roiSize, int filter
  *   rymErrSizeOverLimit   a work-buffer layout beyond int32 bytes;
  *   rymOk. */
 RYM_API RymResult rymiHarrisCorner_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                                           RymSize32 roiSize, int filterKind, int filterMask, uint32_t avgWndSize,
-                                           float k, float scale, int borderType, float borderValue,
-                                           uint8_t* pBuffer);
+                                           RymSize32 roiSize, RymGradFilterKind filterKind,
+                                           RymMaskCode filterMask, uint32_t avgWndSize, float k, float scale,
+                                           int borderType, float borderValue, uint8_t* pBuffer);
 RYM_API RymResult rymiHarrisCorner_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
-                                             RymSize32 roiSize, int filterKind, int filterMask, uint32_t avgWndSize,
-                                             float k, float scale, int borderType, uint8_t borderValue,
+                                             RymSize32 roiSize, RymGradFilterKind filterKind,
+                                             RymMaskCode filterMask, uint32_t avgWndSize, float k,
+                                             float scale, int borderType, uint8_t borderValue,
                                              uint8_t* pBuffer);
 
 /* Line suppression: pDst is pFeature except where the averaged gradient covariance of pSrc
@@ -2590,8 +2612,9 @@ RYM_API RymResult rymiHarrisCorner_8u32f_C1R(const uint8_t* pSrc, int srcStep, f
  *   rymOk. */
 RYM_API RymResult rymiLineSuppression_8u_C1R(const uint8_t* pSrc, int srcStep, const uint8_t* pFeature,
                                              int featureStep, uint8_t* pDst, int dstStep, RymSize32 roiSize,
-                                             int filterKind, int filterMask, uint32_t avgWndSize, float threshold,
-                                             int borderType, uint8_t borderValue, uint8_t* pBuffer);
+                                             RymGradFilterKind filterKind, RymMaskCode filterMask,
+                                             uint32_t avgWndSize, float threshold, int borderType,
+                                             uint8_t borderValue, uint8_t* pBuffer);
 /* (end of Harris and line suppression declarations) */
 
 /* ---- Corner and feature detection: eigen analysis of the gradient covariance -------------
@@ -2632,39 +2655,40 @@ RYM_API RymResult rymiLineSuppression_8u_C1R(const uint8_t* pSrc, int srcStep, c
  *   rymErrInPlace         (32f sources) the work buffer overlaps the source pixels the
  *                         derivatives read;
  *   rymOk. */
-typedef enum RymEigenKernelKind {
+typedef enum RymEigenKernelKind RYM_ENUM_BASE {
   rymEigenKernelSobelNegX = 0, /* Sobel, x derivative left minus right; derivSize 3 or 5 */
   rymEigenKernelScharr = 1,    /* Scharr, right minus left; derivSize 3 */
   rymEigenKernelSobel = 2      /* Sobel, right minus left; derivSize 3 or 5 */
 } RymEigenKernelKind;
 
 RYM_API RymResult rymiEigenValsVecsBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                                                  RymSize32 roiSize, int kernelKind, int derivSize,
+                                                  RymSize32 roiSize, RymEigenKernelKind kernelKind, int derivSize,
                                                   int windowSize, int borderType, float borderValue,
                                                   uint8_t* pBuffer);
 RYM_API RymResult rymiEigenValsVecsBorder_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
-                                                    RymSize32 roiSize, int kernelKind, int derivSize,
+                                                    RymSize32 roiSize, RymEigenKernelKind kernelKind, int derivSize,
                                                     int windowSize, int borderType, uint8_t borderValue,
                                                     uint8_t* pBuffer);
 RYM_API RymResult rymiEigenValsVecs_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                                            RymSize32 roiSize, int kernelKind, int derivSize, int windowSize,
-                                            uint8_t* pBuffer);
+                                            RymSize32 roiSize, RymEigenKernelKind kernelKind, int derivSize,
+                                            int windowSize, uint8_t* pBuffer);
 RYM_API RymResult rymiEigenValsVecs_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
-                                              RymSize32 roiSize, int kernelKind, int derivSize, int windowSize,
-                                              uint8_t* pBuffer);
+                                              RymSize32 roiSize, RymEigenKernelKind kernelKind, int derivSize,
+                                              int windowSize, uint8_t* pBuffer);
 RYM_API RymResult rymiMinEigenValBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                                                RymSize32 roiSize, int kernelKind, int derivSize, int windowSize,
-                                                int borderType, float borderValue, uint8_t* pBuffer);
+                                                RymSize32 roiSize, RymEigenKernelKind kernelKind,
+                                                int derivSize, int windowSize, int borderType,
+                                                float borderValue, uint8_t* pBuffer);
 RYM_API RymResult rymiMinEigenValBorder_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
-                                                  RymSize32 roiSize, int kernelKind, int derivSize,
+                                                  RymSize32 roiSize, RymEigenKernelKind kernelKind, int derivSize,
                                                   int windowSize, int borderType, uint8_t borderValue,
                                                   uint8_t* pBuffer);
 RYM_API RymResult rymiMinEigenVal_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                                          RymSize32 roiSize, int kernelKind, int derivSize, int windowSize,
-                                          uint8_t* pBuffer);
+                                          RymSize32 roiSize, RymEigenKernelKind kernelKind, int derivSize,
+                                          int windowSize, uint8_t* pBuffer);
 RYM_API RymResult rymiMinEigenVal_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
-                                            RymSize32 roiSize, int kernelKind, int derivSize, int windowSize,
-                                            uint8_t* pBuffer);
+                                            RymSize32 roiSize, RymEigenKernelKind kernelKind, int derivSize,
+                                            int windowSize, uint8_t* pBuffer);
 /* Work-buffer bytes of both results for a source type (each size under two names), with
  * A = (W + 15) & ~15 and L the bytes rymiFilterLowpassGetBufferSize_32f_C1R reports for
  * windowSize: L + 20 A H + 224 for 32f sources, L + 16 A H + 224 for 8u (W = 100, H = 50:
@@ -3025,11 +3049,11 @@ RYM_API RymResult rymiNorm_L2_32f_C3CMR(const float* pSrc, int srcStep, const ui
  * elements, in bytes); rymErrStepNotMultiple (16u, 32f: a step not a multiple of the element
  * size); rymErrBadArgument (norm not 0, 1 or 2); rymOk. */
 RYM_API RymResult rymiGradientColorToGray_8u_C3C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
-                                                   RymSize32 roiSize, int norm);
+                                                   RymSize32 roiSize, RymNormCode norm);
 RYM_API RymResult rymiGradientColorToGray_16u_C3C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
-                                                    int dstStep, RymSize32 roiSize, int norm);
+                                                    int dstStep, RymSize32 roiSize, RymNormCode norm);
 RYM_API RymResult rymiGradientColorToGray_32f_C3C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                                                    RymSize32 roiSize, int norm);
+                                                    RymSize32 roiSize, RymNormCode norm);
 /* (end of colour gradient declarations) */
 
 /* ---- Gaussian-mixture background model ------------------------------------------------- */
@@ -3690,40 +3714,49 @@ RYM_API RymResult rymiSampleLine_32f_C3R(const float* pSrc, int srcStep, RymSize
  * size); (C3CMR) rymErrChannelOfInterest (coi outside 1..3); rymOk. */
 RYM_API RymResult rymiNormDiff_Inf_8u_C1MR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
-RYM_API RymResult rymiNormDiff_Inf_8u_C3CMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
-                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormDiff_Inf_8u_C3CMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2,
+                                            int src2Step, const uint8_t* pMask, int maskStep,
+                                            RymSize32 roiSize, int coi, double* pNorm);
 RYM_API RymResult rymiNormDiff_Inf_16u_C1MR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
                                             const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
-RYM_API RymResult rymiNormDiff_Inf_16u_C3CMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
-                                             const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormDiff_Inf_16u_C3CMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2,
+                                             int src2Step, const uint8_t* pMask, int maskStep,
+                                             RymSize32 roiSize, int coi, double* pNorm);
 RYM_API RymResult rymiNormDiff_Inf_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
                                             const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
-RYM_API RymResult rymiNormDiff_Inf_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
-                                             const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormDiff_Inf_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2,
+                                             int src2Step, const uint8_t* pMask, int maskStep,
+                                             RymSize32 roiSize, int coi, double* pNorm);
 RYM_API RymResult rymiNormDiff_L1_8u_C1MR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
-RYM_API RymResult rymiNormDiff_L1_8u_C3CMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
-                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormDiff_L1_8u_C3CMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2,
+                                           int src2Step, const uint8_t* pMask, int maskStep,
+                                           RymSize32 roiSize, int coi, double* pNorm);
 RYM_API RymResult rymiNormDiff_L1_16u_C1MR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
-RYM_API RymResult rymiNormDiff_L1_16u_C3CMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
-                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormDiff_L1_16u_C3CMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2,
+                                            int src2Step, const uint8_t* pMask, int maskStep,
+                                            RymSize32 roiSize, int coi, double* pNorm);
 RYM_API RymResult rymiNormDiff_L1_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
-RYM_API RymResult rymiNormDiff_L1_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
-                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormDiff_L1_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2,
+                                            int src2Step, const uint8_t* pMask, int maskStep,
+                                            RymSize32 roiSize, int coi, double* pNorm);
 RYM_API RymResult rymiNormDiff_L2_8u_C1MR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
-RYM_API RymResult rymiNormDiff_L2_8u_C3CMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
-                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormDiff_L2_8u_C3CMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2,
+                                           int src2Step, const uint8_t* pMask, int maskStep,
+                                           RymSize32 roiSize, int coi, double* pNorm);
 RYM_API RymResult rymiNormDiff_L2_16u_C1MR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
-RYM_API RymResult rymiNormDiff_L2_16u_C3CMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
-                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormDiff_L2_16u_C3CMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2,
+                                            int src2Step, const uint8_t* pMask, int maskStep,
+                                            RymSize32 roiSize, int coi, double* pNorm);
 RYM_API RymResult rymiNormDiff_L2_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
-RYM_API RymResult rymiNormDiff_L2_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
-                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormDiff_L2_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2,
+                                            int src2Step, const uint8_t* pMask, int maskStep,
+                                            RymSize32 roiSize, int coi, double* pNorm);
 
 /* ---- Image statistics: relative norms ---------------------------------------------------- */
 /* rymiNormRel_{Inf,L1,L2}_*: over the pixels one mask selects (through the same channel of
@@ -3741,40 +3774,49 @@ RYM_API RymResult rymiNormDiff_L2_32f_C3CMR(const float* pSrc1, int src1Step, co
  * size); (C3CMR) rymErrChannelOfInterest (coi outside 1..3); rymOk or rymWarnDivByZero. */
 RYM_API RymResult rymiNormRel_Inf_8u_C1MR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
-RYM_API RymResult rymiNormRel_Inf_8u_C3CMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
-                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormRel_Inf_8u_C3CMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2,
+                                           int src2Step, const uint8_t* pMask, int maskStep,
+                                           RymSize32 roiSize, int coi, double* pNorm);
 RYM_API RymResult rymiNormRel_Inf_16u_C1MR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
-RYM_API RymResult rymiNormRel_Inf_16u_C3CMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
-                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormRel_Inf_16u_C3CMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2,
+                                            int src2Step, const uint8_t* pMask, int maskStep,
+                                            RymSize32 roiSize, int coi, double* pNorm);
 RYM_API RymResult rymiNormRel_Inf_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
-RYM_API RymResult rymiNormRel_Inf_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
-                                            const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormRel_Inf_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2,
+                                            int src2Step, const uint8_t* pMask, int maskStep,
+                                            RymSize32 roiSize, int coi, double* pNorm);
 RYM_API RymResult rymiNormRel_L1_8u_C1MR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
                                          const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
-RYM_API RymResult rymiNormRel_L1_8u_C3CMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
-                                          const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormRel_L1_8u_C3CMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2,
+                                          int src2Step, const uint8_t* pMask, int maskStep, RymSize32 roiSize,
+                                          int coi, double* pNorm);
 RYM_API RymResult rymiNormRel_L1_16u_C1MR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
-RYM_API RymResult rymiNormRel_L1_16u_C3CMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
-                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormRel_L1_16u_C3CMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2,
+                                           int src2Step, const uint8_t* pMask, int maskStep,
+                                           RymSize32 roiSize, int coi, double* pNorm);
 RYM_API RymResult rymiNormRel_L1_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
 RYM_API RymResult rymiNormRel_L1_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
-                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi,
+                                           double* pNorm);
 RYM_API RymResult rymiNormRel_L2_8u_C1MR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
                                          const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
-RYM_API RymResult rymiNormRel_L2_8u_C3CMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2, int src2Step,
-                                          const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormRel_L2_8u_C3CMR(const uint8_t* pSrc1, int src1Step, const uint8_t* pSrc2,
+                                          int src2Step, const uint8_t* pMask, int maskStep, RymSize32 roiSize,
+                                          int coi, double* pNorm);
 RYM_API RymResult rymiNormRel_L2_16u_C1MR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
-RYM_API RymResult rymiNormRel_L2_16u_C3CMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2, int src2Step,
-                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+RYM_API RymResult rymiNormRel_L2_16u_C3CMR(const uint16_t* pSrc1, int src1Step, const uint16_t* pSrc2,
+                                           int src2Step, const uint8_t* pMask, int maskStep,
+                                           RymSize32 roiSize, int coi, double* pNorm);
 RYM_API RymResult rymiNormRel_L2_32f_C1MR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, double* pNorm);
 RYM_API RymResult rymiNormRel_L2_32f_C3CMR(const float* pSrc1, int src1Step, const float* pSrc2, int src2Step,
-                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi, double* pNorm);
+                                           const uint8_t* pMask, int maskStep, RymSize32 roiSize, int coi,
+                                           double* pNorm);
 
 /* ---- Pyramid level up ----
  * One pyramid level up at any rate in (1, 10]: source pixel i is a sample at destination

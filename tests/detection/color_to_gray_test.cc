@@ -21,13 +21,13 @@ namespace {
 using rymtest::GuardedImage;
 
 RymResult Call(const uint8_t* s, int ss, uint8_t* d, int ds, RymSize32 r, int norm) {
-  return rymiGradientColorToGray_8u_C3C1R(s, ss, d, ds, r, norm);
+  return rymiGradientColorToGray_8u_C3C1R(s, ss, d, ds, r, static_cast<RymNormCode>(norm));
 }
 RymResult Call(const uint16_t* s, int ss, uint16_t* d, int ds, RymSize32 r, int norm) {
-  return rymiGradientColorToGray_16u_C3C1R(s, ss, d, ds, r, norm);
+  return rymiGradientColorToGray_16u_C3C1R(s, ss, d, ds, r, static_cast<RymNormCode>(norm));
 }
 RymResult Call(const float* s, int ss, float* d, int ds, RymSize32 r, int norm) {
-  return rymiGradientColorToGray_32f_C3C1R(s, ss, d, ds, r, norm);
+  return rymiGradientColorToGray_32f_C3C1R(s, ss, d, ds, r, static_cast<RymNormCode>(norm));
 }
 
 // The reference: each formula written out plainly.
@@ -93,7 +93,7 @@ TEST(GradientColorToGray, ChecksInOrderAndNothingWritten) {
     c.spoil(a);
     const float* s = reinterpret_cast<const float*>(a.src);
     float* d = reinterpret_cast<float*>(a.dst);
-    EXPECT_EQ(rymiGradientColorToGray_32f_C3C1R(s, a.srcStep, d, a.dstStep, a.roi, a.norm), c.expected);
+    EXPECT_EQ(rymiGradientColorToGray_32f_C3C1R(s, a.srcStep, d, a.dstStep, a.roi, static_cast<RymNormCode>(a.norm)), c.expected);
     EXPECT_EQ(dst.PixelBytes(), before);
     EXPECT_TRUE(dst.GuardsIntact());
   }
@@ -102,8 +102,8 @@ TEST(GradientColorToGray, ChecksInOrderAndNothingWritten) {
   EXPECT_EQ(rymiGradientColorToGray_8u_C3C1R(s8.data(), 7, d8.data(), 3, RymSize32{2, 1}, rymNormInf), rymOk);
   // 16u: 2 bytes a pixel short of the row is a step error, an odd step that covers it is not.
   GuardedImage<uint16_t> s16(2, 2, 3, 4), d16(2, 2, 1, 4);
-  EXPECT_EQ(rymiGradientColorToGray_16u_C3C1R(s16.data(), 11, d16.data(), 4, RymSize32{2, 2}, 0), rymErrBadStep);
-  EXPECT_EQ(rymiGradientColorToGray_16u_C3C1R(s16.data(), 13, d16.data(), 4, RymSize32{2, 2}, 0),
+  EXPECT_EQ(rymiGradientColorToGray_16u_C3C1R(s16.data(), 11, d16.data(), 4, RymSize32{2, 2}, rymNormInf), rymErrBadStep);
+  EXPECT_EQ(rymiGradientColorToGray_16u_C3C1R(s16.data(), 13, d16.data(), 4, RymSize32{2, 2}, rymNormInf),
             rymErrStepNotMultiple);
 }
 
@@ -197,13 +197,13 @@ TEST(GradientColorToGray, ReadsNothingPastTheRow) {
       std::vector<float> dst(static_cast<size_t>(width));
       for (int norm : {0, 1, 2})
         EXPECT_EQ(rymiGradientColorToGray_32f_C3C1R(reinterpret_cast<const float*>(src.data()), width * 12,
-                                                    dst.data(), width * 4, RymSize32{width, 1}, norm), rymOk);
+                                                    dst.data(), width * 4, RymSize32{width, 1}, static_cast<RymNormCode>(norm)), rymOk);
       rymtest::GuardPage src8(size_t(width) * 3, 0);
       std::memset(src8.data(), 1, size_t(width) * 3);
       std::vector<uint8_t> d8(static_cast<size_t>(width));
       for (int norm : {0, 1, 2})
         EXPECT_EQ(rymiGradientColorToGray_8u_C3C1R(src8.data(), width * 3, d8.data(), width, RymSize32{width, 1},
-                                                   norm), rymOk);
+                                                   static_cast<RymNormCode>(norm)), rymOk);
     }
   });
 }

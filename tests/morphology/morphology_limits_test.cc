@@ -82,7 +82,7 @@ TEST(ReconstructLimits, RegionsTheQueryRefusesAreRefused) {
   };
   for (const Form& f : forms) {
     int size = 0;
-    EXPECT_EQ(rymiMorphReconstructGetBufferSize(kTall, f.elemType, 1, &size), rymErrSizeOverLimit) << f.name;
+    EXPECT_EQ(rymiMorphReconstructGetBufferSize(kTall, static_cast<RymElemType>(f.elemType), 1, &size), rymErrSizeOverLimit) << f.name;
     GuardedBuffer mask = Filled(64), marker = Filled(64), buf = Filled(256);
     EXPECT_EQ(f.run(mask.data(), marker.data(), f.elemBytes, buf.data()), rymErrSizeOverLimit) << f.name;
     EXPECT_TRUE(Untouched(mask) && Untouched(marker) && Untouched(buf)) << f.name;

@@ -46,15 +46,15 @@ using rym::GradientColorToGray;
 extern "C" {
 
 RYM_API RymResult rymiGradientColorToGray_8u_C3C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
-                                                   RymSize32 roiSize, int norm) {
+                                                   RymSize32 roiSize, RymNormCode norm) {
   return GradientColorToGray(pSrc, srcStep, pDst, dstStep, roiSize, norm);
 }
 RYM_API RymResult rymiGradientColorToGray_16u_C3C1R(const uint16_t* pSrc, int srcStep, uint16_t* pDst,
-                                                    int dstStep, RymSize32 roiSize, int norm) {
+                                                    int dstStep, RymSize32 roiSize, RymNormCode norm) {
   return GradientColorToGray(pSrc, srcStep, pDst, dstStep, roiSize, norm);
 }
 RYM_API RymResult rymiGradientColorToGray_32f_C3C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                                                    RymSize32 roiSize, int norm) {
+                                                    RymSize32 roiSize, RymNormCode norm) {
   return GradientColorToGray(pSrc, srcStep, pDst, dstStep, roiSize, norm);
 }
 

@@ -45,19 +45,19 @@ RymResult GetChamferWeights(int kernelSize, int norm, T* pMetrics) {
 
 extern "C" {
 
-RYM_API RymResult rymiGetDistanceTransformMask_32f(int kernelSize, int norm, float* pMetrics) {
+RYM_API RymResult rymiGetDistanceTransformMask_32f(int kernelSize, RymNormCode norm, float* pMetrics) {
   return rym::GetChamferWeights(kernelSize, norm, pMetrics);
 }
 
-RYM_API RymResult rymiGetDistanceTransformMask_32s(int kernelSize, int norm, int32_t* pMetrics) {
+RYM_API RymResult rymiGetDistanceTransformMask_32s(int kernelSize, RymNormCode norm, int32_t* pMetrics) {
   return rym::GetChamferWeights(kernelSize, norm, pMetrics);
 }
 
-RYM_API RymResult rymiGetDistanceTransformMask(int maskCode, float* pMetrics) {
+RYM_API RymResult rymiGetDistanceTransformMask(RymDistanceMaskCode maskCode, float* pMetrics) {
   // The norm digit is tested before anything else; C++ division truncates toward zero.
   const int norm = maskCode % 10;
   RYM_RETURN_IF(norm < 0 || norm > 2, rymErrBadArgument);
-  return rymiGetDistanceTransformMask_32f(maskCode / 10, norm, pMetrics);
+  return rymiGetDistanceTransformMask_32f(maskCode / 10, static_cast<RymNormCode>(norm), pMetrics);
 }
 
 }  // extern "C"

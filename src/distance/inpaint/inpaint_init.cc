@@ -71,7 +71,7 @@ constexpr uint8_t kCross3x3[9] = {0, 1, 0, 1, 1, 1, 0, 1, 0};
 
 template <int C>
 RymResult InpaintInit(RymInpaintSpec** ppSpec, const float* pDist, int distStep, const uint8_t* pMask, int maskStep,
-                      RymSize32 roi, float radius, int method, uint8_t* pSpecBuf, uint8_t* pBuffer) {
+                      RymSize32 roi, float radius, RymInpaintMethod method, uint8_t* pSpecBuf, uint8_t* pBuffer) {
   RYM_RETURN_IF(!pMask, rymErrNullPointer);
   RYM_RETURN_IF(roi.width < 1 || roi.height < 1, rymErrBadSize);
   RYM_RETURN_IF(int64_t(maskStep) < roi.width, rymErrBadStep);
@@ -155,7 +155,7 @@ RymResult InpaintInit(RymInpaintSpec** ppSpec, const float* pDist, int distStep,
 }  // namespace rym
 
 extern "C" RYM_API RymResult rymiInpaintGetSize(const uint8_t* pMask, int maskStep, RymSize32 roiSize, float radius,
-                                                int method, int channels, int* pSpecSize, int* pBufferSize) {
+                                                RymInpaintMethod method, int channels, int* pSpecSize, int* pBufferSize) {
   RYM_RETURN_IF(!pMask, rymErrNullPointer);
   RYM_RETURN_IF(int64_t(maskStep) < roiSize.width, rymErrBadStep);
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
@@ -175,7 +175,7 @@ extern "C" RYM_API RymResult rymiInpaintGetSize(const uint8_t* pMask, int maskSt
 #define RYM_INPAINT_INIT_EXPORT(C)                                                                                 \
   extern "C" RYM_API RymResult rymiInpaintInit_8u_C##C##R(RymInpaintSpec** ppSpec, const float* pDist,            \
                                                           int distStep, const uint8_t* pMask, int maskStep,       \
-                                                          RymSize32 roiSize, float radius, int method,            \
+                                                          RymSize32 roiSize, float radius, RymInpaintMethod method, \
                                                           uint8_t* pSpecBuf, uint8_t* pBuffer) {                  \
     return rym::InpaintInit<C>(ppSpec, pDist, distStep, pMask, maskStep, roiSize, radius, method, pSpecBuf,      \
                                pBuffer);                                                                          \

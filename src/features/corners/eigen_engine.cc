@@ -83,8 +83,9 @@ RymResult Run(const EigenCall<T>& c) {
   const float value = float(c.borderValue);
   for (int i = 2; i <= 4; ++i) {
     float* to = F32(pl.p[i == 2 && sizeof(D) == 2 ? 0 : i - 1]);
-    RYM_RETURN_IF_ERROR(rymiFilterLowpassBorder_32f_C1R(F32(pl.p[i]), planeStep, to, planeStep, c.roi,
-                                                        c.windowSize * 11, rule, value, pl.scratch));
+    const auto mask = static_cast<RymMaskCode>(c.windowSize * 11);
+    RYM_RETURN_IF_ERROR(rymiFilterLowpassBorder_32f_C1R(F32(pl.p[i]), planeStep, to, planeStep, c.roi, mask,
+                                                        rule, value, pl.scratch));
   }
   const float* sxx = F32(pl.p[sizeof(D) == 2 ? 0 : 1]);
   const float *sxy = F32(pl.p[2]), *syy = F32(pl.p[3]);
@@ -104,7 +105,7 @@ RymResult EigenBufferBytes(RymSize32 roi, int32_t derivSize, int32_t windowSize,
   int32_t deriv = 0, lowpass = 0;
   RYM_RETURN_IF_ERROR(DerivBorderGetBufferSize(roi, derivSize * 11, src8u ? rymElem8u : rymElem32f,
                                                src8u ? rymElem16s : rymElem32f, 1, &deriv));
-  RYM_RETURN_IF_ERROR(rymiFilterLowpassGetBufferSize_32f_C1R(roi, windowSize * 11, &lowpass));
+  RYM_RETURN_IF_ERROR(rymiFilterLowpassGetBufferSize_32f_C1R(roi, static_cast<RymMaskCode>(windowSize * 11), &lowpass));
   const int64_t area = RoundUpTo(roi.width, 16) * int64_t(roi.height);
   *pBytes = (deriv > lowpass ? deriv : lowpass) + (src8u ? 16 : 20) * area + 224;
   return rymOk;

@@ -70,14 +70,14 @@ using namespace rym;
 
 #define RYM_EIGEN_EXPORTS(R, S, T, OUT)                                                                          \
   extern "C" RYM_API RymResult rymi##R##Border_##S##_C1R(const T* pSrc, int srcStep, float* pDst, int dstStep,   \
-                                                         RymSize32 roiSize, int kernelKind, int derivSize,       \
+                                                         RymSize32 roiSize, RymEigenKernelKind kernelKind, int derivSize, \
                                                          int windowSize, int borderType, T borderValue,          \
                                                          uint8_t* pBuffer) {                                     \
     return Eigen<T, OUT>(pSrc, srcStep, pDst, dstStep, roiSize, kernelKind, derivSize, windowSize, borderType,   \
                          borderValue, pBuffer);                                                                  \
   }                                                                                                              \
   extern "C" RYM_API RymResult rymi##R##_##S##_C1R(const T* pSrc, int srcStep, float* pDst, int dstStep,         \
-                                                   RymSize32 roiSize, int kernelKind, int derivSize,             \
+                                                   RymSize32 roiSize, RymEigenKernelKind kernelKind, int derivSize, \
                                                    int windowSize, uint8_t* pBuffer) {                           \
     return Eigen<T, OUT>(pSrc, srcStep, pDst, dstStep, roiSize, kernelKind, derivSize, windowSize,               \
                          rymBorderReplicate, T(0), pBuffer);                                                     \

@@ -84,7 +84,7 @@ using namespace rym;
 extern "C" {
 
 RYM_API RymResult rymiFastNGetSize(RymSize32 roiSize, int circleRadius, int arcLength, int orientationBins,
-                                   uint32_t mode, int elemType, int numChannels, int* pSpecSize) {
+                                   uint32_t mode, RymElemType elemType, int numChannels, int* pSpecSize) {
   RYM_RETURN_IF(!pSpecSize, rymErrNullPointer);
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
   RYM_RETURN_IF_ERROR(CheckFastNParameters(elemType, numChannels, mode, orientationBins, circleRadius, arcLength));
@@ -93,7 +93,7 @@ RYM_API RymResult rymiFastNGetSize(RymSize32 roiSize, int circleRadius, int arcL
 }
 
 RYM_API RymResult rymiFastNInit(RymSize32 roiSize, int circleRadius, int arcLength, int orientationBins,
-                                uint32_t mode, float threshold, int elemType, int numChannels, uint8_t* pSpec) {
+                                uint32_t mode, float threshold, RymElemType elemType, int numChannels, uint8_t* pSpec) {
   RYM_RETURN_IF(!pSpec, rymErrNullPointer);
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
   RYM_RETURN_IF(threshold < 0.0f, rymErrNegativeThreshold);

@@ -35,13 +35,13 @@ using namespace rym;
 
 extern "C" {
 
-RYM_API RymResult rymiHarrisCornerGetBufferSize(RymSize32 roiSize, int filterMask, uint32_t avgWndSize,
+RYM_API RymResult rymiHarrisCornerGetBufferSize(RymSize32 roiSize, RymMaskCode filterMask, uint32_t avgWndSize,
                                                 RymElemType dataType, int numChannels, int* pBufferSize) {
   return HarrisBufferSize(roiSize, filterMask, avgWndSize, dataType, numChannels, pBufferSize);
 }
 
 RYM_API RymResult rymiHarrisCorner_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                                           RymSize32 roiSize, int filterKind, int filterMask, uint32_t avgWndSize,
+                                           RymSize32 roiSize, RymGradFilterKind filterKind, RymMaskCode filterMask, uint32_t avgWndSize,
                                            float k, float scale, int borderType, float borderValue,
                                            uint8_t* pBuffer) {
   return HarrisCorner(pSrc, srcStep, pDst, dstStep, roiSize, filterKind, filterMask, avgWndSize, k, scale,
@@ -49,7 +49,7 @@ RYM_API RymResult rymiHarrisCorner_32f_C1R(const float* pSrc, int srcStep, float
 }
 
 RYM_API RymResult rymiHarrisCorner_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
-                                             RymSize32 roiSize, int filterKind, int filterMask, uint32_t avgWndSize,
+                                             RymSize32 roiSize, RymGradFilterKind filterKind, RymMaskCode filterMask, uint32_t avgWndSize,
                                              float k, float scale, int borderType, uint8_t borderValue,
                                              uint8_t* pBuffer) {
   return HarrisCorner(pSrc, srcStep, pDst, dstStep, roiSize, filterKind, filterMask, avgWndSize, k, scale,

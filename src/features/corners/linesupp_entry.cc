@@ -10,14 +10,14 @@ using namespace rym;
 
 extern "C" {
 
-RYM_API RymResult rymiLineSuppressionGetBufferSize(RymSize32 roiSize, int filterMask, uint32_t avgWndSize,
+RYM_API RymResult rymiLineSuppressionGetBufferSize(RymSize32 roiSize, RymMaskCode filterMask, uint32_t avgWndSize,
                                                    RymElemType dataType, int numChannels, int* pBufferSize) {
   return HarrisBufferSize(roiSize, filterMask, avgWndSize, dataType, numChannels, pBufferSize);
 }
 
 RYM_API RymResult rymiLineSuppression_8u_C1R(const uint8_t* pSrc, int srcStep, const uint8_t* pFeature,
                                              int featureStep, uint8_t* pDst, int dstStep, RymSize32 roiSize,
-                                             int filterKind, int filterMask, uint32_t avgWndSize, float threshold,
+                                             RymGradFilterKind filterKind, RymMaskCode filterMask, uint32_t avgWndSize, float threshold,
                                              int borderType, uint8_t borderValue, uint8_t* pBuffer) {
   RYM_RETURN_IF_ERROR(CheckHarrisCall(HarrisCheckArgs{pSrc, srcStep, 1, pFeature, featureStep, true, pDst, dstStep,
                                                       1, roiSize, filterKind, filterMask, borderType, avgWndSize,

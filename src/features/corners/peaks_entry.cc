@@ -81,14 +81,14 @@ using namespace rym;
 extern "C" {
 
 RYM_API RymResult rymiFindPeaks3x3_32f_C1R(const float* pSrc, int srcStep, RymSize32 roiSize, float threshold,
-                                           RymPoint32* pPoints, int maxPoints, int* pPointCount, int norm,
+                                           RymPoint32* pPoints, int maxPoints, int* pPointCount, RymNormCode norm,
                                            int margin, uint8_t* pBuffer) {
   return FindPeaks<PeakRule32f>(pSrc, srcStep, roiSize, threshold, pPoints, maxPoints, pPointCount, norm, margin,
                                 pBuffer);
 }
 RYM_API RymResult rymiFindPeaks3x3_32s_C1R(const int32_t* pSrc, int srcStep, RymSize32 roiSize,
                                            int32_t threshold, RymPoint32* pPoints, int maxPoints,
-                                           int* pPointCount, int norm, int margin, uint8_t* pBuffer) {
+                                           int* pPointCount, RymNormCode norm, int margin, uint8_t* pBuffer) {
   return FindPeaks<PeakRule32s>(pSrc, srcStep, roiSize, threshold, pPoints, maxPoints, pPointCount, norm, margin,
                                 pBuffer);
 }

@@ -21,7 +21,7 @@ RymResult CheckBorder(int border) {
 
 extern "C" {
 
-RYM_API RymResult rymiCannyBorderGetSize(RymSize32 roiSize, int filterKind, int mask, int dataType,
+RYM_API RymResult rymiCannyBorderGetSize(RymSize32 roiSize, RymGradFilterKind filterKind, RymMaskCode mask, RymElemType dataType,
                                          int* pBufferSize) {
   (void)filterKind;
   (void)dataType;
@@ -32,8 +32,8 @@ RYM_API RymResult rymiCannyBorderGetSize(RymSize32 roiSize, int filterKind, int 
 }
 
 RYM_API RymResult rymiCannyBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
-                                         RymSize32 roiSize, int filterKind, int mask, int borderType,
-                                         uint8_t borderValue, float lowThresh, float highThresh, int norm,
+                                         RymSize32 roiSize, RymGradFilterKind filterKind, RymMaskCode mask, int borderType,
+                                         uint8_t borderValue, float lowThresh, float highThresh, RymMagnitudeNorm norm,
                                          uint8_t* pBuffer) {
   RYM_RETURN_IF(filterKind == 5 && mask == rymMask5x5, rymErrBadMaskSize);
   RYM_RETURN_IF(mask != rymMask3x3 && mask != rymMask5x5, rymErrBadMaskSize);

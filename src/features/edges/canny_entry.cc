@@ -103,7 +103,7 @@ RYM_API RymResult rymiCanny_32f8u_C1R(const float* pSrcDx, int dxStep, const flo
 
 RYM_API RymResult rymiCanny_16s8u_C1R_L(const int16_t* pSrcDx, int64_t dxStep, const int16_t* pSrcDy,
                                         int64_t dyStep, uint8_t* pDst, int64_t dstStep, const RymSize64* pRoiSize,
-                                        float lowThresh, float highThresh, int norm, uint8_t* pBuffer) {
+                                        float lowThresh, float highThresh, RymMagnitudeNorm norm, uint8_t* pBuffer) {
   return rym::Canny64(pSrcDx, dxStep, pSrcDy, dyStep, pDst, dstStep, pRoiSize, lowThresh, highThresh, norm,
                       pBuffer);
 }

@@ -157,7 +157,7 @@ using namespace rym;
   X(SobelCross, 8u16s, uint8_t, int16_t, uint8_t)
 #define RYM_FIXED_FILTER_EXPORT(NAME, TYPES, SRC, DST, VALUE)                                                   \
   extern "C" RYM_API RymResult rymiFilter##NAME##Border_##TYPES##_C1R(                                         \
-      const SRC* pSrc, int srcStep, DST* pDst, int dstStep, RymSize32 roiSize, int maskSize, int borderType,   \
+      const SRC* pSrc, int srcStep, DST* pDst, int dstStep, RymSize32 roiSize, RymMaskCode maskSize, int borderType, \
       VALUE borderValue, uint8_t* pBuffer) {                                                                   \
     RYM_RETURN_IF_ERROR(CheckFilter(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, pBuffer));    \
     return NAME##TYPES({pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, borderValue, pBuffer});   \
@@ -169,7 +169,7 @@ RYM_FIXED_FILTERS(RYM_FIXED_FILTER_EXPORT)
 #define RYM_FIXED_SIZE_QUERIES(X) \
   X(Laplacian, 32f) X(Lowpass, 32f) X(SobelCross, 32f) X(Laplacian, 8u16s) X(Lowpass, 8u)
 #define RYM_FIXED_SIZE_EXPORT(NAME, TYPES)                                                                     \
-  extern "C" RYM_API RymResult rymiFilter##NAME##GetBufferSize_##TYPES##_C1R(RymSize32 roiSize, int maskSize,   \
+  extern "C" RYM_API RymResult rymiFilter##NAME##GetBufferSize_##TYPES##_C1R(RymSize32 roiSize, RymMaskCode maskSize, \
                                                                           int* pBufferSize) {                \
     RYM_RETURN_IF_ERROR(CheckSizeArgs(roiSize, maskSize, pBufferSize));                                        \
     return StoreQueriedSize(NAME##Bytes##TYPES(roiSize, MaskSide(maskSize)), pBufferSize);                     \
@@ -180,6 +180,6 @@ RYM_FIXED_SIZE_QUERIES(RYM_FIXED_SIZE_EXPORT)
 #undef RYM_FIXED_FILTERS
 
 // One routine, exported under both names.
-extern "C" RYM_API RymResult rymiFilterSobelCrossGetBufferSize_8u16s_C1R(RymSize32 roiSize, int maskSize,
+extern "C" RYM_API RymResult rymiFilterSobelCrossGetBufferSize_8u16s_C1R(RymSize32 roiSize, RymMaskCode maskSize,
                                                                          int* pBufferSize)
     __attribute__((alias("rymiFilterLowpassGetBufferSize_8u_C1R")));

@@ -13,7 +13,7 @@
 namespace rym {
 
 extern "C" RYM_API RymResult rymiFilterGaussianInit(RymSize32 roiSize, int kernelSize,
-                                                    float sigma, int borderType, int dataType,
+                                                    float sigma, int borderType, RymElemType dataType,
                                                     int numChannels, RymFilterGaussianSpec* pSpec,
                                                     uint8_t* pBuffer) {
   RYM_RETURN_IF(!pSpec || !pBuffer, rymErrNullPointer);

@@ -33,7 +33,7 @@ RymResult PipelineSizesFor(int channels, RymSize32 band, int k, int64_t* rowSize
 }  // namespace
 
 extern "C" RYM_API RymResult rymiFilterGaussianGetBufferSize(RymSize32 roiSize, int kernelSize,
-                                                             int dataType, int numChannels,
+                                                             RymElemType dataType, int numChannels,
                                                              int* pSpecSize, int* pBufferSize) {
   RYM_RETURN_IF(!pBufferSize || !pSpecSize, rymErrNullPointer);
   RYM_RETURN_IF(roiSize.height < 1 || roiSize.width < 1, rymErrBadSize);

@@ -44,7 +44,7 @@ RymResult EngineArea(const RymSize64& roi, const RymSize64& mask, int32_t type, 
     RymSize64 region;
     RYM_RETURN_IF_ERROR(Widened(roi, mask, times, &region));
     int64_t b = 0;
-    RYM_RETURN_IF_ERROR(rymiErodeGetBufferSize_L(&region, &mask, type, channels, &b));
+    RYM_RETURN_IF_ERROR(rymiErodeGetBufferSize_L(&region, &mask, static_cast<RymElemType>(type), channels, &b));
     if (b > best) best = b;
   }
   *area = best;
@@ -386,7 +386,7 @@ RymResult BitLargeOp(const BitCall& a) {
 
 // ---- Spec, sizes and mode ----
 
-extern "C" RYM_API RymResult rymiMorphGetSpecSize_L(const RymSize64* roiSize, const RymSize64* maskSize, int dataType,
+extern "C" RYM_API RymResult rymiMorphGetSpecSize_L(const RymSize64* roiSize, const RymSize64* maskSize, RymElemType dataType,
                                                     int numChannels, int64_t* pSpecSize) {
   RYM_RETURN_IF(!pSpecSize || !roiSize || !maskSize, rymErrNullPointer);
   RYM_RETURN_IF_ERROR(CheckSpecArgs(*roiSize, *maskSize, dataType, numChannels));
@@ -397,7 +397,7 @@ extern "C" RYM_API RymResult rymiMorphGetSpecSize_L(const RymSize64* roiSize, co
 }
 
 extern "C" RYM_API RymResult rymiMorphGetBufferSize_L(const RymSize64* roiSize, const RymSize64* maskSize,
-                                                      int dataType, int numChannels, int64_t* pBufferSize) {
+                                                      RymElemType dataType, int numChannels, int64_t* pBufferSize) {
   RYM_RETURN_IF(!pBufferSize || !roiSize || !maskSize, rymErrNullPointer);
   const RymSize64 roi = *roiSize, mask = *maskSize;
   RYM_RETURN_IF_ERROR(CheckSpecArgs(roi, mask, dataType, numChannels));
@@ -416,7 +416,7 @@ extern "C" RYM_API RymResult rymiMorphGetBufferSize_L(const RymSize64* roiSize, 
 }
 
 extern "C" RYM_API RymResult rymiMorphInit_L(const RymSize64* roiSize, const uint8_t* pMask, const RymSize64* maskSize,
-                                             int dataType, int numChannels, RymMorphSpec* pSpec) {
+                                             RymElemType dataType, int numChannels, RymMorphSpec* pSpec) {
   RYM_RETURN_IF(!pMask, rymErrNullPointer);
   RYM_RETURN_IF(!pSpec || !roiSize || !maskSize, rymErrNullPointer);
   const RymSize64 roi = *roiSize, mask = *maskSize;

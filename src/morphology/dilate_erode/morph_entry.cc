@@ -232,7 +232,7 @@ extern "C" RYM_API RymResult rymiDilateGetSpecSize_L(const RymSize64* roiSize, c
 }
 
 extern "C" RYM_API RymResult rymiErodeGetBufferSize_L(const RymSize64* roiSize, const RymSize64* maskSize,
-                                                      int dataType, int numChannels, int64_t* pBufferSize) {
+                                                      RymElemType dataType, int numChannels, int64_t* pBufferSize) {
   RYM_RETURN_IF(!pBufferSize || !roiSize || !maskSize, rymErrNullPointer);
   RYM_RETURN_IF(roiSize->width < 1 || roiSize->height < 1 || maskSize->width < 1 || maskSize->height < 1,
                 rymErrBadSize);
@@ -250,7 +250,7 @@ extern "C" RYM_API RymResult rymiErodeGetBufferSize_L(const RymSize64* roiSize, 
   return rymOk;
 }
 extern "C" RYM_API RymResult rymiDilateGetBufferSize_L(const RymSize64* roiSize, const RymSize64* maskSize,
-                                                       int dataType, int numChannels, int64_t* pBufferSize) {
+                                                       RymElemType dataType, int numChannels, int64_t* pBufferSize) {
   if (!roiSize || !maskSize) return rymiErodeGetBufferSize_L(roiSize, maskSize, dataType, numChannels, pBufferSize);
   const RymSize64 roi = *roiSize, mask = *maskSize;
   return rymiErodeGetBufferSize_L(&roi, &mask, dataType, numChannels, pBufferSize);

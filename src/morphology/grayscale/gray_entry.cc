@@ -83,12 +83,12 @@ RymResult GrayOp(const P* pSrc, int srcStep, P* pDst, int dstStep, RymSize32 roi
     return GrayInit(pSpec, roiSize, pMask, maskSize, anchor);                                                    \
   }                                                                                                              \
   extern "C" RYM_API RymResult rymiGrayDilateBorder_##N(const P* pSrc, int srcStep, P* pDst, int dstStep,        \
-                                                        RymSize32 roiSize, int borderType,                       \
+                                                        RymSize32 roiSize, RymBorderKind borderType,             \
                                                         const RymMorphGraySpec* pSpec) {                         \
     return GrayOp<P, true>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pSpec);                            \
   }                                                                                                              \
   extern "C" RYM_API RymResult rymiGrayErodeBorder_##N(const P* pSrc, int srcStep, P* pDst, int dstStep,         \
-                                                       RymSize32 roiSize, int borderType,                        \
+                                                       RymSize32 roiSize, RymBorderKind borderType,              \
                                                        const RymMorphGraySpec* pSpec) {                          \
     return GrayOp<P, false>(pSrc, srcStep, pDst, dstStep, roiSize, borderType, pSpec);                           \
   }

@@ -23,7 +23,7 @@ constexpr int32_t ElemCode() {
 
 template <typename T>
 RymResult CheckReconstructArgs(const T* pSrc, int srcStep, const T* pSrcDst, int srcDstStep, RymSize32 roi,
-                               const uint8_t* pBuf, int norm) {
+                               const uint8_t* pBuf, RymNormCode norm) {
   constexpr int64_t kElem = int64_t(sizeof(T));
   RYM_RETURN_IF(!pSrc || !pSrcDst || !pBuf, rymErrNullPointer);
   RYM_RETURN_IF(roi.width < 1 || roi.height < 1, rymErrBadSize);
@@ -38,7 +38,7 @@ RymResult CheckReconstructArgs(const T* pSrc, int srcStep, const T* pSrcDst, int
 
 template <typename T, ReconOp kOp>
 RymResult Reconstruct(const T* pSrc, int srcStep, T* pSrcDst, int srcDstStep, RymSize32 roi, uint8_t* pBuf,
-                      int norm) {
+                      RymNormCode norm) {
   const RymResult status = CheckReconstructArgs(pSrc, srcStep, pSrcDst, srcDstStep, roi, pBuf, norm);
   if (status != rymOk) return status;
   ReconCall<T> call;
@@ -63,20 +63,20 @@ extern "C" {
 #define RYM_RECON_EXPORTS(sfx, T, code)                                                              \
   RYM_API RymResult rymiMorphReconstructDilate_##sfx##_C1IR(const T* pSrc, int srcStep, T* pSrcDst,    \
                                                             int srcDstStep, RymSize32 roiSize,         \
-                                                            uint8_t* pBuf, int norm) {                 \
+                                                            uint8_t* pBuf, RymNormCode norm) {         \
     return rym::Reconstruct<T, rym::ReconOp::kDilate>(pSrc, srcStep, pSrcDst, srcDstStep, roiSize,     \
                                                       pBuf, norm);                                     \
   }                                                                                                    \
   RYM_API RymResult rymiMorphReconstructErode_##sfx##_C1IR(const T* pSrc, int srcStep, T* pSrcDst,     \
                                                            int srcDstStep, RymSize32 roiSize,          \
-                                                           uint8_t* pBuffer, int norm) {               \
+                                                           uint8_t* pBuffer, RymNormCode norm) {       \
     return rym::Reconstruct<T, rym::ReconOp::kErode>(pSrc, srcStep, pSrcDst, srcDstStep, roiSize,      \
                                                      pBuffer, norm);                                   \
   }
 RYM_RECON_TYPES(RYM_RECON_EXPORTS)
 #undef RYM_RECON_EXPORTS
 
-RYM_API RymResult rymiMorphReconstructGetBufferSize(RymSize32 roiSize, int dataType, int numChannels,
+RYM_API RymResult rymiMorphReconstructGetBufferSize(RymSize32 roiSize, RymElemType dataType, int numChannels,
                                                     int* pBufSize) {
   RYM_RETURN_IF(!pBufSize, rymErrNullPointer);
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);

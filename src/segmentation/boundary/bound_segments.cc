@@ -45,11 +45,11 @@ RymResult BoundSegmentsEntry(T* pMarker, int markerStep, RymSize32 roi, T value,
 extern "C" {
 
 RYM_API RymResult rymiBoundSegments_8u_C1IR(uint8_t* pMarker, int markerStep, RymSize32 roiSize, uint8_t value,
-                                            int norm) {
+                                            RymNormCode norm) {
   return rym::BoundSegmentsEntry<uint8_t>(pMarker, markerStep, roiSize, value, norm);
 }
 RYM_API RymResult rymiBoundSegments_16u_C1IR(uint16_t* pMarker, int markerStep, RymSize32 roiSize, uint16_t value,
-                                             int norm) {
+                                             RymNormCode norm) {
   return rym::BoundSegmentsEntry<uint16_t>(pMarker, markerStep, roiSize, value, norm);
 }
 

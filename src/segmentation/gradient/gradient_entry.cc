@@ -46,11 +46,11 @@ RYM_API RymResult rymiSegmentGradientGetBufferSize_8u_C3R(RymSize32 roiSize, int
   return rym::QueryGradientSize(roiSize, pBufferSize);
 }
 RYM_API RymResult rymiSegmentGradient_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
-                                              RymSize32 roiSize, int norm, int flag, uint8_t* pBuffer) {
+                                              RymSize32 roiSize, RymNormCode norm, int flag, uint8_t* pBuffer) {
   return rym::SegmentGradient<1>(pSrc, srcStep, pMarker, markerStep, roiSize, norm, flag, pBuffer);
 }
 RYM_API RymResult rymiSegmentGradient_8u_C3IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
-                                              RymSize32 roiSize, int norm, int flag, uint8_t* pBuffer) {
+                                              RymSize32 roiSize, RymNormCode norm, int flag, uint8_t* pBuffer) {
   return rym::SegmentGradient<3>(pSrc, srcStep, pMarker, markerStep, roiSize, norm, flag, pBuffer);
 }
 

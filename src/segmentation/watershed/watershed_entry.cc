@@ -94,16 +94,16 @@ RYM_API RymResult rymiSegmentWatershedGetBufferSize_32f16u_C1R(RymSize32 roiSize
   return rym::QueryBufferSize(roiSize, pBufferSize, rym::WatershedFloatBufferBytes);
 }
 RYM_API RymResult rymiSegmentWatershed_8u_C1IR(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep,
-                                               RymSize32 roiSize, int norm, int flag, uint8_t* pBuffer) {
+                                               RymSize32 roiSize, RymNormCode norm, int flag, uint8_t* pBuffer) {
   return rym::SegmentWatershed8u(pSrc, srcStep, pMarker, markerStep, roiSize, norm, flag, pBuffer);
 }
 RYM_API RymResult rymiSegmentWatershed_8u16u_C1IR(const uint8_t* pSrc, int srcStep, uint16_t* pMarker,
-                                                  int markerStep, RymSize32 roiSize, int norm, int flag,
+                                                  int markerStep, RymSize32 roiSize, RymNormCode norm, int flag,
                                                   uint8_t* pBuffer) {
   return rym::SegmentWatershed8u(pSrc, srcStep, pMarker, markerStep, roiSize, norm, flag, pBuffer);
 }
 RYM_API RymResult rymiSegmentWatershed_32f16u_C1IR(const float* pSrc, int srcStep, uint16_t* pMarker,
-                                                   int markerStep, RymSize32 roiSize, int norm, int flag,
+                                                   int markerStep, RymSize32 roiSize, RymNormCode norm, int flag,
                                                    uint8_t* pBuffer) {
   return rym::SegmentWatershed32f(pSrc, srcStep, pMarker, markerStep, roiSize, norm, flag, pBuffer);
 }

@@ -26,10 +26,10 @@ TEST(ChamferWeights, Values) {
     const int n = c.k == 3 ? 2 : 3;
     float f[4] = {-7, -7, -7, -7};
     int32_t s[4] = {-7, -7, -7, -7};
-    ASSERT_EQ(rymiGetDistanceTransformMask_32f(c.k, c.norm, f), rymOk);
-    ASSERT_EQ(rymiGetDistanceTransformMask_32s(c.k, c.norm, s), rymOk);
+    ASSERT_EQ(rymiGetDistanceTransformMask_32f(c.k, static_cast<RymNormCode>(c.norm), f), rymOk);
+    ASSERT_EQ(rymiGetDistanceTransformMask_32s(c.k, static_cast<RymNormCode>(c.norm), s), rymOk);
     float g[4] = {-7, -7, -7, -7};
-    ASSERT_EQ(rymiGetDistanceTransformMask(c.k * 10 + c.norm, g), rymOk);
+    ASSERT_EQ(rymiGetDistanceTransformMask(static_cast<RymDistanceMaskCode>(c.k * 10 + c.norm), g), rymOk);
     for (int i = 0; i < 4; ++i) {
       if (i < n) {
         EXPECT_EQ(Bits(f[i]), Bits(c.f[i])) << c.k << c.norm << i;
@@ -44,11 +44,11 @@ TEST(ChamferWeights, Values) {
   }
   // The single-precision values of the decimal weights, nine digits.
   float g[3] = {0, 0, -1};
-  ASSERT_EQ(rymiGetDistanceTransformMask(32, g), rymOk);
+  ASSERT_EQ(rymiGetDistanceTransformMask(rymDistanceMask3x3L2, g), rymOk);
   EXPECT_EQ(Bits(g[0]), Bits(0.954999983f));
   EXPECT_EQ(Bits(g[1]), Bits(1.36930001f));
   EXPECT_EQ(g[2], -1.0f);
-  ASSERT_EQ(rymiGetDistanceTransformMask(52, g), rymOk);
+  ASSERT_EQ(rymiGetDistanceTransformMask(rymDistanceMask5x5L2, g), rymOk);
   EXPECT_EQ(Bits(g[1]), Bits(1.39999998f));
   EXPECT_EQ(Bits(g[2]), Bits(2.19689989f));
 }
@@ -65,8 +65,8 @@ TEST(ChamferWeights, ChecksInOrder) {
       {"norm -1", 5, -1, false, rymErrBadArgument},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(rymiGetDistanceTransformMask_32f(c.k, c.norm, c.null ? nullptr : f), c.want) << c.what;
-    EXPECT_EQ(rymiGetDistanceTransformMask_32s(c.k, c.norm, c.null ? nullptr : s), c.want) << c.what;
+    EXPECT_EQ(rymiGetDistanceTransformMask_32f(c.k, static_cast<RymNormCode>(c.norm), c.null ? nullptr : f), c.want) << c.what;
+    EXPECT_EQ(rymiGetDistanceTransformMask_32s(c.k, static_cast<RymNormCode>(c.norm), c.null ? nullptr : s), c.want) << c.what;
   }
   struct CodeCase { int code; bool null; RymResult want; };
   const CodeCase codes[] = {
@@ -75,7 +75,7 @@ TEST(ChamferWeights, ChecksInOrder) {
       {-31, false, rymErrBadArgument}, {53, false, rymErrBadArgument},
   };
   for (const CodeCase& c : codes)
-    EXPECT_EQ(rymiGetDistanceTransformMask(c.code, c.null ? nullptr : f), c.want) << c.code;
+    EXPECT_EQ(rymiGetDistanceTransformMask(static_cast<RymDistanceMaskCode>(c.code), c.null ? nullptr : f), c.want) << c.code;
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(f[i], 9.0f);
     EXPECT_EQ(s[i], 9);

@@ -62,7 +62,7 @@ TEST(InpaintGetSize, ChecksInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(rymiInpaintGetSize(c.nullMask ? nullptr : mask.data(), c.step, c.roi, c.radius, c.method, c.channels,
+    EXPECT_EQ(rymiInpaintGetSize(c.nullMask ? nullptr : mask.data(), c.step, c.roi, c.radius, static_cast<RymInpaintMethod>(c.method), c.channels,
                                  c.nullSpec ? nullptr : &s, c.nullBuffer ? nullptr : &b),
               c.expected);
     EXPECT_EQ(s, 5);
@@ -70,8 +70,8 @@ TEST(InpaintGetSize, ChecksInOrder) {
   }
   // An empty mask: 192 and 0, after the same argument checks.
   const std::vector<uint8_t> empty(16, 0);
-  EXPECT_EQ(rymiInpaintGetSize(empty.data(), 4, {4, 4}, 0.5f, 0, 1, &s, &b), rymErrBadArgument);
-  EXPECT_EQ(rymiInpaintGetSize(empty.data(), 4, {4, 4}, 1.0f, 0, 1, &s, &b), rymOk);
+  EXPECT_EQ(rymiInpaintGetSize(empty.data(), 4, {4, 4}, 0.5f, rymInpaintFrontNormal, 1, &s, &b), rymErrBadArgument);
+  EXPECT_EQ(rymiInpaintGetSize(empty.data(), 4, {4, 4}, 1.0f, rymInpaintFrontNormal, 1, &s, &b), rymOk);
   EXPECT_EQ(s, 192);
   EXPECT_EQ(b, 0);
 }
@@ -117,7 +117,7 @@ TEST(InpaintInit, ChecksInOrderWriteNothing) {
     SCOPED_TRACE(c.what);
     dist[2 * W + 2] = c.distance;
     EXPECT_EQ(rymiInpaintInit_8u_C3R(c.nullOut ? nullptr : &out, c.nullDist ? nullptr : dist.data(), c.distStep,
-                                     c.nullMask ? nullptr : mask.data(), c.maskStep, c.roi, c.radius, c.method,
+                                     c.nullMask ? nullptr : mask.data(), c.maskStep, c.roi, c.radius, static_cast<RymInpaintMethod>(c.method),
                                      c.nullBlock ? nullptr : block.data(), c.nullBuffer ? nullptr : buffer.data()),
               c.expected);
     EXPECT_EQ(out, reinterpret_cast<RymInpaintSpec*>(&block));
@@ -131,7 +131,7 @@ TEST(InpaintInit, EmptySpec) {
   const std::vector<float> dist(20, 0.0f);
   GuardedBuffer block(192, 5);
   RymInpaintSpec* spec = nullptr;
-  ASSERT_EQ(rymiInpaintInit_8u_C3R(&spec, dist.data(), 20, mask.data(), 5, {5, 4}, 2.0f, 1, block.data(), nullptr),
+  ASSERT_EQ(rymiInpaintInit_8u_C3R(&spec, dist.data(), 20, mask.data(), 5, {5, 4}, 2.0f, rymInpaintIsophote, block.data(), nullptr),
             rymOk);
   ASSERT_EQ(reinterpret_cast<uint8_t*>(spec), block.data());
   RymInpaintSpec h;

@@ -18,7 +18,7 @@ struct Sizes {
 };
 inline Sizes Query(const std::vector<uint8_t>& mask, int W, int H, float radius, int method, int C) {
   Sizes s;
-  EXPECT_EQ(rymiInpaintGetSize(mask.data(), W, {W, H}, radius, method, C, &s.spec, &s.buffer), rymOk);
+  EXPECT_EQ(rymiInpaintGetSize(mask.data(), W, {W, H}, radius, static_cast<RymInpaintMethod>(method), C, &s.spec, &s.buffer), rymOk);
   return s;
 }
 
@@ -38,7 +38,7 @@ struct Built {
       : block(size_t(Query(mask, W, H, radius, method, C).spec), offset),
         buffer(size_t(Query(mask, W, H, radius, method, C).buffer) + 1) {
     const auto init = C == 1 ? rymiInpaintInit_8u_C1R : rymiInpaintInit_8u_C3R;
-    status = init(&spec, dist.data(), 4 * W, mask.data(), W, {W, H}, radius, method, block.data(), buffer.data());
+    status = init(&spec, dist.data(), 4 * W, mask.data(), W, {W, H}, radius, static_cast<RymInpaintMethod>(method), block.data(), buffer.data());
   }
 };
 

@@ -61,7 +61,7 @@ bool StageReference(const T* src, int srcStep, int W, int H, int out, int kind, 
   int db = 0, lb = 0;
   if (rym::DerivBorderGetBufferSize(roi, deriv * 11, std::is_same_v<T, float> ? rymElem32f : rymElem8u,
                                     std::is_same_v<T, float> ? rymElem32f : rymElem16s, 1, &db) != rymOk ||
-      rymiFilterLowpassGetBufferSize_32f_C1R(roi, window * 11, &lb) != rymOk)
+      rymiFilterLowpassGetBufferSize_32f_C1R(roi, static_cast<RymMaskCode>(window * 11), &lb) != rymOk)
     return false;
   std::vector<uint8_t> scratch(size_t(db > lb ? db : lb));
   std::vector<D> gx(n), gy(n);
@@ -76,7 +76,7 @@ bool StageReference(const T* src, int srcStep, int W, int H, int out, int kind, 
   const int rule = code == 0xF0 ? 3 : code & 0xF;
   for (int k = 0; k < 3; ++k) {
     m[k].resize(n);
-    if (rymiFilterLowpassBorder_32f_C1R(p[k].data(), 4 * W, m[k].data(), 4 * W, roi, window * 11, rule,
+    if (rymiFilterLowpassBorder_32f_C1R(p[k].data(), 4 * W, m[k].data(), 4 * W, roi, static_cast<RymMaskCode>(window * 11), rule,
                                         float(value), scratch.data()) != rymOk)
       return false;
   }

@@ -26,8 +26,8 @@ using SizeFn = RymResult (*)(RymSize32, int, int, int*);
 // The exports of one source type: [0] six values, [1] smaller eigenvalue.
 template <typename T>
 struct Api {
-  using BorderFn = RymResult (*)(const T*, int, float*, int, RymSize32, int, int, int, int, T, uint8_t*);
-  using PlainFn = RymResult (*)(const T*, int, float*, int, RymSize32, int, int, int, uint8_t*);
+  using BorderFn = RymResult (*)(const T*, int, float*, int, RymSize32, RymEigenKernelKind, int, int, int, T, uint8_t*);
+  using PlainFn = RymResult (*)(const T*, int, float*, int, RymSize32, RymEigenKernelKind, int, int, uint8_t*);
   BorderFn border[2];
   PlainFn plain[2];
   SizeFn size[2];
@@ -76,9 +76,9 @@ std::vector<float> Call(Source<T>& src, int out, bool border, int kind, int deri
   const int per = out == 0 ? 6 : 1;
   rymtest::GuardedBuffer buffer(size_t(BufferBytes(api.size[out], roi, deriv, window)), 3);
   rymtest::GuardedImage<float> dst(per * src.w, src.h, 1, 8);
-  const RymResult st = border ? api.border[out](src.region(), src.step(), dst.data(), dst.step(), roi, kind, deriv,
+  const RymResult st = border ? api.border[out](src.region(), src.step(), dst.data(), dst.step(), roi, static_cast<RymEigenKernelKind>(kind), deriv,
                                                 window, code, value, buffer.data())
-                              : api.plain[out](src.region(), src.step(), dst.data(), dst.step(), roi, kind, deriv,
+                              : api.plain[out](src.region(), src.step(), dst.data(), dst.step(), roi, static_cast<RymEigenKernelKind>(kind), deriv,
                                                window, buffer.data());
   if (status) *status = st;
   else EXPECT_EQ(st, rymOk);
@@ -268,7 +268,7 @@ void RunAtPageEnds(int W, int H, int out, int kind, int deriv, int window) {
   if constexpr (std::is_same_v<T, float>)
     for (int i = 0; i < W * H; ++i) s[i] = float(src.data()[4 * i] % 64);
   float* d = reinterpret_cast<float*>(dst.data());
-  EXPECT_EQ(api.border[out](s, srcStep, d, dstStep, {W, H}, kind, deriv, window, rymBorderMirror, T(0), buffer.data()),
+  EXPECT_EQ(api.border[out](s, srcStep, d, dstStep, {W, H}, static_cast<RymEigenKernelKind>(kind), deriv, window, rymBorderMirror, T(0), buffer.data()),
             rymOk);
 }
 
@@ -342,9 +342,9 @@ TEST(EigenAnalysis, ChecksInOrder) {
     float* d = a.nullDst ? nullptr : dst.data();
     uint8_t* b = a.nullBuf ? nullptr : buffer.data();
     const RymResult got =
-        c.src8u ? kApi8u.border[c.out](s8, a.srcStep, d, a.dstStep, a.roi, a.kind, a.deriv, a.window, a.border,
+        c.src8u ? kApi8u.border[c.out](s8, a.srcStep, d, a.dstStep, a.roi, static_cast<RymEigenKernelKind>(a.kind), a.deriv, a.window, a.border,
                                        uint8_t(3), b)
-                : kApi32f.border[c.out](s32, a.srcStep, d, a.dstStep, a.roi, a.kind, a.deriv, a.window, a.border, 3.0f,
+                : kApi32f.border[c.out](s32, a.srcStep, d, a.dstStep, a.roi, static_cast<RymEigenKernelKind>(a.kind), a.deriv, a.window, a.border, 3.0f,
                                         b);
     EXPECT_EQ(got, c.expected) << c.what;
     if (c.expected != rymOk) {
@@ -358,14 +358,14 @@ TEST(EigenAnalysis, PlainFormChecks) {
   const int W = 4, H = 4;
   std::vector<float> src(64, 0.0f), dst(6 * 16, 0.0f);
   std::vector<uint8_t> src8(16, 0), buffer(4096);
-  EXPECT_EQ(rymiEigenValsVecs_32f_C1R(nullptr, 16, dst.data(), 96, {W, H}, 2, 3, 3, buffer.data()), rymErrNullPointer);
-  EXPECT_EQ(rymiMinEigenVal_32f_C1R(src.data(), 16, dst.data(), 12, {W, H}, 2, 3, 3, buffer.data()), rymErrBadStep);
-  EXPECT_EQ(rymiMinEigenVal_8u32f_C1R(src8.data(), 3, dst.data(), 16, {W, H}, 1, 5, 3, buffer.data()), rymErrBadStep);
-  EXPECT_EQ(rymiEigenValsVecs_8u32f_C1R(src8.data(), 4, dst.data(), 96, {W, H}, 1, 5, 3, buffer.data()),
+  EXPECT_EQ(rymiEigenValsVecs_32f_C1R(nullptr, 16, dst.data(), 96, {W, H}, rymEigenKernelSobel, 3, 3, buffer.data()), rymErrNullPointer);
+  EXPECT_EQ(rymiMinEigenVal_32f_C1R(src.data(), 16, dst.data(), 12, {W, H}, rymEigenKernelSobel, 3, 3, buffer.data()), rymErrBadStep);
+  EXPECT_EQ(rymiMinEigenVal_8u32f_C1R(src8.data(), 3, dst.data(), 16, {W, H}, rymEigenKernelScharr, 5, 3, buffer.data()), rymErrBadStep);
+  EXPECT_EQ(rymiEigenValsVecs_8u32f_C1R(src8.data(), 4, dst.data(), 96, {W, H}, rymEigenKernelScharr, 5, 3, buffer.data()),
             rymErrBadSize);
-  EXPECT_EQ(rymiMinEigenVal_8u32f_C1R(src8.data(), 4, dst.data(), 16, {W, H}, 7, 3, 3, buffer.data()),
+  EXPECT_EQ(rymiMinEigenVal_8u32f_C1R(src8.data(), 4, dst.data(), 16, {W, H}, static_cast<RymEigenKernelKind>(7), 3, 3, buffer.data()),
             rymErrBadArgument);
-  EXPECT_EQ(rymiEigenValsVecs_32f_C1R(src.data(), 16, dst.data(), 96, {W, H}, 0, 5, 7, buffer.data()), rymErrBadSize);
+  EXPECT_EQ(rymiEigenValsVecs_32f_C1R(src.data(), 16, dst.data(), 96, {W, H}, rymEigenKernelSobelNegX, 5, 7, buffer.data()), rymErrBadSize);
 }
 
 // A failing stage (the derivative filter finds the buffer over the source) returns its status
@@ -375,14 +375,14 @@ TEST(EigenAnalysis, RefusalsLeaveTheDestination) {
   const int W = 20, H = 6;
   std::vector<float> src(size_t(100000), 1.0f), dst(size_t(6 * W) * H, -9.0f);
   uint8_t* over = reinterpret_cast<uint8_t*>(src.data());
-  EXPECT_EQ(rymiEigenValsVecsBorder_32f_C1R(src.data(), 4 * W, dst.data(), 24 * W, {W, H}, 2, 3, 3, 1, 0.0f, over),
+  EXPECT_EQ(rymiEigenValsVecsBorder_32f_C1R(src.data(), 4 * W, dst.data(), 24 * W, {W, H}, rymEigenKernelSobel, 3, 3, 1, 0.0f, over),
             rymErrInPlace);
   for (float f : dst) ASSERT_EQ(f, -9.0f);
   const uint8_t one = 0;
   float d = -9.0f;
   uint8_t b = 0;
-  EXPECT_EQ(rymiMinEigenVal_8u32f_C1R(&one, 20000, &d, 80000, {20000, 10000}, 2, 3, 3, &b), rymErrSizeOverLimit);
-  EXPECT_EQ(rymiEigenValsVecs_32f_C1R(reinterpret_cast<const float*>(&one), 80000, &d, 480000, {20000, 7000}, 1,
+  EXPECT_EQ(rymiMinEigenVal_8u32f_C1R(&one, 20000, &d, 80000, {20000, 10000}, rymEigenKernelSobel, 3, 3, &b), rymErrSizeOverLimit);
+  EXPECT_EQ(rymiEigenValsVecs_32f_C1R(reinterpret_cast<const float*>(&one), 80000, &d, 480000, {20000, 7000}, rymEigenKernelScharr,
                                       3, 5, &b),
             rymErrSizeOverLimit);
   EXPECT_EQ(d, -9.0f);

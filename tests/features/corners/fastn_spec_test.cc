@@ -21,10 +21,10 @@ struct SpecArgs {
 };
 
 RymResult GetSize(const SpecArgs& a, int* size) {
-  return rymiFastNGetSize(a.roi, a.radius, a.arc, a.bins, a.mode, a.elemType, a.channels, size);
+  return rymiFastNGetSize(a.roi, a.radius, a.arc, a.bins, a.mode, static_cast<RymElemType>(a.elemType), a.channels, size);
 }
 RymResult Init(const SpecArgs& a, uint8_t* block) {
-  return rymiFastNInit(a.roi, a.radius, a.arc, a.bins, a.mode, a.threshold, a.elemType, a.channels, block);
+  return rymiFastNInit(a.roi, a.radius, a.arc, a.bins, a.mode, a.threshold, static_cast<RymElemType>(a.elemType), a.channels, block);
 }
 
 RymFastNSpec RecordOf(const uint8_t* block) {

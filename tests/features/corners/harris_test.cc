@@ -35,7 +35,7 @@ float Response(double sxx, double sxy, double syy, int A, float k, float scale) 
 
 int BufferSize(RymSize32 roi, const Config& c, RymElemType type) {
   int size = -1;
-  EXPECT_EQ(rymiHarrisCornerGetBufferSize(roi, c.mask, uint32_t(c.A), type, 1, &size), rymOk);
+  EXPECT_EQ(rymiHarrisCornerGetBufferSize(roi, static_cast<RymMaskCode>(c.mask), uint32_t(c.A), type, 1, &size), rymOk);
   return size;
 }
 
@@ -48,10 +48,10 @@ RymResult RunHarris(const Scene<T>& s, const Config& c, float k, float scale, ry
   rymtest::GuardedBuffer work(size_t(BufferSize(roi, c, is8u ? rymElem8u : rymElem32f)), 13);
   RymResult st;
   if constexpr (sizeof(T) == 1)
-    st = rymiHarrisCorner_8u32f_C1R(s.roi(), s.step(), dst.data(), dst.step(), roi, c.kind, c.mask, uint32_t(c.A), k,
+    st = rymiHarrisCorner_8u32f_C1R(s.roi(), s.step(), dst.data(), dst.step(), roi, static_cast<RymGradFilterKind>(c.kind), static_cast<RymMaskCode>(c.mask), uint32_t(c.A), k,
                                     scale, c.border, uint8_t(c.value), work.data());
   else
-    st = rymiHarrisCorner_32f_C1R(s.roi(), s.step(), dst.data(), dst.step(), roi, c.kind, c.mask, uint32_t(c.A), k,
+    st = rymiHarrisCorner_32f_C1R(s.roi(), s.step(), dst.data(), dst.step(), roi, static_cast<RymGradFilterKind>(c.kind), static_cast<RymMaskCode>(c.mask), uint32_t(c.A), k,
                                   scale, c.border, float(c.value), work.data());
   EXPECT_TRUE(work.GuardsIntact());
   EXPECT_TRUE(dst.GuardsIntact());
@@ -185,10 +185,10 @@ TEST(HarrisCorner, ChecksInOrder) {
       {"null source", rymErrNullPointer, [](Args& a) { a.src = nullptr; }},
   };
   harristest::ExpectChecksInOrder(good, steps, dst, [&](const Args& a) {
-    return rymiHarrisCorner_32f_C1R(a.src, a.srcStep, a.dst, a.dstStep, a.roi, a.kind, a.mask, a.A, 0.04f, 1.0f,
+    return rymiHarrisCorner_32f_C1R(a.src, a.srcStep, a.dst, a.dstStep, a.roi, static_cast<RymGradFilterKind>(a.kind), static_cast<RymMaskCode>(a.mask), a.A, 0.04f, 1.0f,
                                     a.border, 0.0f, work.data());
   });
-  EXPECT_EQ(rymiHarrisCorner_32f_C1R(good.src, good.srcStep, good.dst, good.dstStep, good.roi, 2, 33, 3, 0.04f, 1.0f,
+  EXPECT_EQ(rymiHarrisCorner_32f_C1R(good.src, good.srcStep, good.dst, good.dstStep, good.roi, rymGradFilterSobel, rymMask3x3, 3, 0.04f, 1.0f,
                                      0x01, 0.0f, nullptr),
             rymErrNullPointer);
 }
@@ -204,13 +204,13 @@ TEST(HarrisCorner, ChecksOf8u) {
   std::vector<uint8_t> work(1 << 20);
   const RymSize32 roi{20, 10};
   uint8_t* alias = reinterpret_cast<uint8_t*>(dst.data());
-  EXPECT_EQ(rymiHarrisCorner_8u32f_C1R(alias, dst.step(), dst.data(), dst.step(), roi, 2, 33, 3, 0.04f, 1.0f, 1, 0,
+  EXPECT_EQ(rymiHarrisCorner_8u32f_C1R(alias, dst.step(), dst.data(), dst.step(), roi, rymGradFilterSobel, rymMask3x3, 3, 0.04f, 1.0f, 1, 0,
                                        work.data()),
             rymErrInPlace);
-  EXPECT_EQ(rymiHarrisCorner_8u32f_C1R(s.roi(), 0, dst.data(), dst.step(), roi, 2, 33, 3, 0.04f, 1.0f, 1, 0,
+  EXPECT_EQ(rymiHarrisCorner_8u32f_C1R(s.roi(), 0, dst.data(), dst.step(), roi, rymGradFilterSobel, rymMask3x3, 3, 0.04f, 1.0f, 1, 0,
                                        work.data()),
             rymErrBadStep);
-  EXPECT_EQ(rymiHarrisCorner_8u32f_C1R(s.roi(), s.step(), dst.data(), dst.step() + 2, roi, 2, 33, 3, 0.04f, 1.0f,
+  EXPECT_EQ(rymiHarrisCorner_8u32f_C1R(s.roi(), s.step(), dst.data(), dst.step() + 2, roi, rymGradFilterSobel, rymMask3x3, 3, 0.04f, 1.0f,
                                        1, 0, work.data()),
             rymErrStepNotMultiple);
 }
@@ -233,12 +233,12 @@ TEST(HarrisCorner, BufferSize) {
       {roi, 44, 0, rymElem16u, 3, rymErrBadMaskSize},     {{64, 0}, 44, 3, rymElem8u, 1, rymErrBadSize},
   };
   for (const auto& k : cases) {
-    EXPECT_EQ(rymiHarrisCornerGetBufferSize(k.roi, k.mask, k.A, RymElemType(k.type), k.channels, &size), k.want);
+    EXPECT_EQ(rymiHarrisCornerGetBufferSize(k.roi, static_cast<RymMaskCode>(k.mask), k.A, RymElemType(k.type), k.channels, &size), k.want);
     EXPECT_EQ(size, 7);
   }
-  EXPECT_EQ(rymiHarrisCornerGetBufferSize(roi, 33, 3, rymElem8u, 1, nullptr), rymErrNullPointer);
+  EXPECT_EQ(rymiHarrisCornerGetBufferSize(roi, rymMask3x3, 3, rymElem8u, 1, nullptr), rymErrNullPointer);
   // A window far beyond the region: the layout would pass 2^31 bytes.
-  EXPECT_EQ(rymiHarrisCornerGetBufferSize(roi, 33, 1u << 30, rymElem8u, 1, &size), rymErrSizeOverLimit);
+  EXPECT_EQ(rymiHarrisCornerGetBufferSize(roi, rymMask3x3, 1u << 30, rymElem8u, 1, &size), rymErrSizeOverLimit);
   EXPECT_EQ(size, 7);
 
   // The formula for a 4 x 4 region with A = 3, one bordered piece of 6 x 6 plane pixels: five
@@ -246,7 +246,7 @@ TEST(HarrisCorner, BufferSize) {
   // product plane with the box filter's buffer, and 64.
   const auto A32 = [](int64_t n) { return (n + 31) / 32 * 32; };
   int grad = 0, box = 0;
-  ASSERT_EQ(rymiHarrisCornerGetBufferSize({4, 4}, 33, 3, rymElem32f, 1, &size), rymOk);
+  ASSERT_EQ(rymiHarrisCornerGetBufferSize({4, 4}, rymMask3x3, 3, rymElem32f, 1, &size), rymOk);
   ASSERT_EQ(rym::GradientBorderGetBufferSize({6, 6}, 33, rymElem32f, 1, &grad), rymOk);
   ASSERT_EQ(rym::BoxFilterBorderGetBufferSize({4, 4}, {3, 3}, rymElem32f, 1, &box), rymOk);
   const int64_t planes = (3 * A32(24) + 2 * A32(24)) * 6;
@@ -255,7 +255,7 @@ TEST(HarrisCorner, BufferSize) {
   EXPECT_LE(size, formula + 4096);
   // Line suppression asks the same question.
   int other = 0;
-  ASSERT_EQ(rymiLineSuppressionGetBufferSize({4, 4}, 33, 3, rymElem32f, 1, &other), rymOk);
+  ASSERT_EQ(rymiLineSuppressionGetBufferSize({4, 4}, rymMask3x3, 3, rymElem32f, 1, &other), rymOk);
   EXPECT_EQ(other, size);
 }
 

@@ -39,10 +39,10 @@ RymResult Suppress(const Scene<uint8_t>& s, const Features& f, const Config& c, 
                    rymtest::GuardedImage<uint8_t>& dst) {
   const RymSize32 roi{s.W, s.H};
   int size = 0;
-  EXPECT_EQ(rymiLineSuppressionGetBufferSize(roi, c.mask, uint32_t(c.A), rymElem8u, 1, &size), rymOk);
+  EXPECT_EQ(rymiLineSuppressionGetBufferSize(roi, static_cast<RymMaskCode>(c.mask), uint32_t(c.A), rymElem8u, 1, &size), rymOk);
   rymtest::GuardedBuffer work(size_t(size), 7);
   const RymResult st = rymiLineSuppression_8u_C1R(s.roi(), s.step(), f.img.data(), f.img.step(), dst.data(),
-                                                  dst.step(), roi, c.kind, c.mask, uint32_t(c.A), threshold, c.border,
+                                                  dst.step(), roi, static_cast<RymGradFilterKind>(c.kind), static_cast<RymMaskCode>(c.mask), uint32_t(c.A), threshold, c.border,
                                                   uint8_t(c.value), work.data());
   EXPECT_TRUE(work.GuardsIntact());
   EXPECT_TRUE(dst.GuardsIntact());
@@ -139,15 +139,15 @@ TEST(LineSuppression, ChecksInOrder) {
       {"null feature", rymErrNullPointer, [](Args& a) { a.feature = nullptr; }},
   };
   harristest::ExpectChecksInOrder(good, steps, dst, [&](const Args& a) {
-    return rymiLineSuppression_8u_C1R(a.src, a.srcStep, a.feature, a.featureStep, a.dst, a.dstStep, a.roi, a.kind,
-                                      a.mask, a.A, 1.0f, a.border, 0, work.data());
+    return rymiLineSuppression_8u_C1R(a.src, a.srcStep, a.feature, a.featureStep, a.dst, a.dstStep, a.roi, static_cast<RymGradFilterKind>(a.kind),
+                                      static_cast<RymMaskCode>(a.mask), a.A, 1.0f, a.border, 0, work.data());
   });
   // The mirror rule is refused with every side flag too, and the source may be the feature image.
   EXPECT_EQ(rymiLineSuppression_8u_C1R(good.src, good.srcStep, good.feature, good.featureStep, good.dst, good.dstStep,
-                                       good.roi, 2, 33, 3, 1.0f, 0xF3, 0, work.data()),
+                                       good.roi, rymGradFilterSobel, rymMask3x3, 3, 1.0f, 0xF3, 0, work.data()),
             rymErrBadBorder);
   EXPECT_EQ(rymiLineSuppression_8u_C1R(good.src, good.srcStep, good.src, good.srcStep, good.dst, good.dstStep,
-                                       good.roi, 2, 33, 3, 1.0f, 1, 0, work.data()),
+                                       good.roi, rymGradFilterSobel, rymMask3x3, 3, 1.0f, 1, 0, work.data()),
             rymOk);
 }
 

@@ -17,7 +17,7 @@ static bool operator==(const RymPoint32& a, const RymPoint32& b) { return a.x ==
 namespace {
 
 template <typename T>
-using PeaksFn = RymResult (*)(const T*, int, RymSize32, T, RymPoint32*, int, int*, int, int, uint8_t*);
+using PeaksFn = RymResult (*)(const T*, int, RymSize32, T, RymPoint32*, int, int*, RymNormCode, int, uint8_t*);
 template <typename T>
 PeaksFn<T> Peaks();
 template <>
@@ -73,7 +73,7 @@ Search<T> Find(const std::vector<T>& img, int W, int H, T threshold, int norm, i
   rymtest::GuardedBuffer buf{size_t(size)}, pts{sizeof(RymPoint32) * size_t(maxPoints)};
   int count = -1;
   const RymResult st = Peaks<T>()(src.data(), src.step(), RymSize32{W, H}, threshold,
-                                  reinterpret_cast<RymPoint32*>(pts.data()), maxPoints, &count, norm, margin,
+                                  reinterpret_cast<RymPoint32*>(pts.data()), maxPoints, &count, static_cast<RymNormCode>(norm), margin,
                                   buf.data());
   EXPECT_TRUE(src.GuardsIntact() && buf.GuardsIntact() && pts.GuardsIntact());
   Search<T> s{st, {}, count};
@@ -207,7 +207,7 @@ TEST(Peaks, ChecksInOrder) {
     Call c{img.data(), 32, {8, 8}, pts, 4, &count, rymNormInf, 1, buf.data()};
     k.edit(c);
     std::memset(pts, 0x5C, sizeof pts);
-    EXPECT_EQ(rymiFindPeaks3x3_32f_C1R(c.src, c.step, c.roi, 0.0f, c.pts, c.maxPoints, c.count, c.norm, c.margin, c.buf),
+    EXPECT_EQ(rymiFindPeaks3x3_32f_C1R(c.src, c.step, c.roi, 0.0f, c.pts, c.maxPoints, c.count, static_cast<RymNormCode>(c.norm), c.margin, c.buf),
               k.status)
         << k.what;
     EXPECT_EQ(count, -1) << k.what;
@@ -215,7 +215,7 @@ TEST(Peaks, ChecksInOrder) {
   }
   // A margin of half an odd side's integer part is accepted.
   Call c{img.data(), 20, {5, 5}, pts, 4, &count, rymNormL1, 2, buf.data()};
-  EXPECT_EQ(rymiFindPeaks3x3_32f_C1R(c.src, c.step, c.roi, 0.0f, c.pts, c.maxPoints, c.count, c.norm, c.margin, c.buf),
+  EXPECT_EQ(rymiFindPeaks3x3_32f_C1R(c.src, c.step, c.roi, 0.0f, c.pts, c.maxPoints, c.count, static_cast<RymNormCode>(c.norm), c.margin, c.buf),
             rymOk);
 }
 

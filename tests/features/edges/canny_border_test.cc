@@ -97,15 +97,15 @@ std::vector<uint8_t> Reference(const Framed& img, const Params& p, bool blockBou
 
 int BufferSize(RymSize32 roi, int mask) {
   int n = 0;
-  EXPECT_EQ(rymiCannyBorderGetSize(roi, 2, mask, rymElem8u, &n), rymOk);
+  EXPECT_EQ(rymiCannyBorderGetSize(roi, rymGradFilterSobel, static_cast<RymMaskCode>(mask), rymElem8u, &n), rymOk);
   return n;
 }
 
 std::vector<uint8_t> Detect(Framed& img, const Params& p, RymResult* status = nullptr) {
   rymtest::GuardedImage<uint8_t> dst(img.w, img.h, 1, 5);
   rymtest::GuardedBuffer buffer(size_t(BufferSize({img.w, img.h}, p.mask)), 3);
-  const RymResult st = rymiCannyBorder_8u_C1R(img.At(0, 0), img.step, dst.data(), dst.step(), {img.w, img.h}, p.kind,
-                                              p.mask, p.border, uint8_t(p.value), p.low, p.high, p.norm, buffer.data());
+  const RymResult st = rymiCannyBorder_8u_C1R(img.At(0, 0), img.step, dst.data(), dst.step(), {img.w, img.h}, static_cast<RymGradFilterKind>(p.kind),
+                                              static_cast<RymMaskCode>(p.mask), p.border, uint8_t(p.value), p.low, p.high, static_cast<RymMagnitudeNorm>(p.norm), buffer.data());
   if (status) *status = st;
   EXPECT_EQ(st, rymOk);
   EXPECT_TRUE(dst.GuardsIntact());
@@ -121,10 +121,10 @@ TEST(CannyBorderTest, BufferSizes) {
   // The short-image road needs more than the stated formula at larger widths.
   EXPECT_GE(BufferSize({100, 3}, rymMask3x3), 5940);
   int n = 7;
-  EXPECT_EQ(rymiCannyBorderGetSize({1, 1}, 2, 33, 1, nullptr), rymErrNullPointer);
-  EXPECT_EQ(rymiCannyBorderGetSize({0, 1}, 2, 44, 1, &n), rymErrBadSize);
-  EXPECT_EQ(rymiCannyBorderGetSize({1, 1}, 2, 44, 1, &n), rymErrBadMaskSize);
-  EXPECT_EQ(rymiCannyBorderGetSize({40000, 40000}, 2, 33, 1, &n), rymErrSizeOverLimit);
+  EXPECT_EQ(rymiCannyBorderGetSize({1, 1}, rymGradFilterSobel, rymMask3x3, rymElem8u, nullptr), rymErrNullPointer);
+  EXPECT_EQ(rymiCannyBorderGetSize({0, 1}, rymGradFilterSobel, static_cast<RymMaskCode>(44), rymElem8u, &n), rymErrBadSize);
+  EXPECT_EQ(rymiCannyBorderGetSize({1, 1}, rymGradFilterSobel, static_cast<RymMaskCode>(44), rymElem8u, &n), rymErrBadMaskSize);
+  EXPECT_EQ(rymiCannyBorderGetSize({40000, 40000}, rymGradFilterSobel, rymMask3x3, rymElem8u, &n), rymErrSizeOverLimit);
   EXPECT_EQ(n, 7);
 }
 
@@ -224,7 +224,7 @@ TEST(CannyBorderTest, WorkedCases) {
   const auto want = Reference(same, q);
   int size = BufferSize({9, 6}, rymMask5x5);
   std::vector<uint8_t> buffer(static_cast<size_t>(size));
-  ASSERT_EQ(rymiCannyBorder_8u_C1R(same.At(0, 0), same.step, same.At(0, 0), same.step, {9, 6}, 2, rymMask5x5, 0x01, 0,
+  ASSERT_EQ(rymiCannyBorder_8u_C1R(same.At(0, 0), same.step, same.At(0, 0), same.step, {9, 6}, rymGradFilterSobel, rymMask5x5, 0x01, 0,
                                    100.0f, 400.0f, rymMagnitudeL1, buffer.data()),
             rymOk);
   for (int y = 0; y < 6; ++y)
@@ -272,14 +272,14 @@ TEST(CannyBorderTest, ArgumentChecksInOrder) {
   for (const Case& k : cases) {
     BorderArgs a{img.At(0, 0), dst.data(), {8, 8}, 2, 33, 0x01, rymMagnitudeL1, 1.0f, 2.0f, buffer.data(), img.step};
     k.spoil(a);
-    EXPECT_EQ(rymiCannyBorder_8u_C1R(a.src, a.srcStep, a.dst, 8, a.roi, a.kind, a.mask, a.border, 0, a.low, a.high,
-                                     a.norm, a.buffer),
+    EXPECT_EQ(rymiCannyBorder_8u_C1R(a.src, a.srcStep, a.dst, 8, a.roi, static_cast<RymGradFilterKind>(a.kind), static_cast<RymMaskCode>(a.mask), a.border, 0, a.low, a.high,
+                                     static_cast<RymMagnitudeNorm>(a.norm), a.buffer),
               k.expected)
         << k.what;
     EXPECT_EQ(dst, std::vector<uint8_t>(64, 0x5A)) << k.what;
   }
   for (int border : {0xF0, 0xF1, 0x16, 0x46})
-    EXPECT_EQ(rymiCannyBorder_8u_C1R(img.At(0, 0), img.step, dst.data(), 8, {8, 8}, 2, 33, border, 0, 1.0f, 2.0f,
+    EXPECT_EQ(rymiCannyBorder_8u_C1R(img.At(0, 0), img.step, dst.data(), 8, {8, 8}, rymGradFilterSobel, rymMask3x3, border, 0, 1.0f, 2.0f,
                                      rymMagnitudeL1, buffer.data()),
               rymOk)
         << border;

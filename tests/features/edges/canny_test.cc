@@ -403,7 +403,7 @@ TEST(CannyTest, ArgumentChecksInOrder) {
                                   {int(a.roi.width), int(a.roi.height)}, a.low, a.high, a.buffer);
       } else {
         got = rymiCanny_16s8u_C1R_L(a.dx, a.dxStep, a.dy, a.dyStep, a.dst, a.dstStep, a.nullRoi ? nullptr : &a.roi,
-                                    a.low, a.high, a.norm, a.buffer);
+                                    a.low, a.high, static_cast<RymMagnitudeNorm>(a.norm), a.buffer);
       }
       EXPECT_EQ(got, k.expected) << k.what << (form ? " (_L)" : "");
       EXPECT_EQ(dst.PixelBytes(), before) << k.what;

@@ -28,7 +28,7 @@ const float kDegree = float(3.14159265358979323846 / 180.0);
 TEST(CannyBorderLimits, StepsShorterThanARowOrNegativeAreRefused) {
   constexpr int W = 16, H = 10;
   int bytes = 0;
-  ASSERT_EQ(rymiCannyBorderGetSize({W, H}, 2, rymMask3x3, rymElem8u, &bytes), rymOk);
+  ASSERT_EQ(rymiCannyBorderGetSize({W, H}, rymGradFilterSobel, rymMask3x3, rymElem8u, &bytes), rymOk);
   std::vector<uint8_t> src(size_t(W) * H, 0);
   for (int x = 4; x < W; ++x)
     for (int y = 0; y < H; ++y) src[size_t(y) * W + x] = 200;
@@ -39,7 +39,7 @@ TEST(CannyBorderLimits, StepsShorterThanARowOrNegativeAreRefused) {
       std::memset(dst.data(), kGuardByte, dst.size());
       std::memset(buffer.data(), kGuardByte, buffer.size());
       const int srcStep = badDst ? W : bad, dstStep = badDst ? bad : W;
-      EXPECT_EQ(rymiCannyBorder_8u_C1R(src.data(), srcStep, dst.data(), dstStep, {W, H}, 2, rymMask3x3,
+      EXPECT_EQ(rymiCannyBorder_8u_C1R(src.data(), srcStep, dst.data(), dstStep, {W, H}, rymGradFilterSobel, rymMask3x3,
                                        rymBorderReplicate, 0, 10.0f, 40.0f, rymMagnitudeL1, buffer.data()),
                 rymErrBadStep)
           << (badDst ? "dstStep " : "srcStep ") << bad;
@@ -48,11 +48,11 @@ TEST(CannyBorderLimits, StepsShorterThanARowOrNegativeAreRefused) {
   }
   // The check sits last in the order: a bad border code still wins over a bad step.
   GuardedBuffer dst{size_t(W) * H}, buffer{size_t(bytes)};
-  EXPECT_EQ(rymiCannyBorder_8u_C1R(src.data(), -1, dst.data(), W, {W, H}, 2, rymMask3x3, 0x02, 0, 10.0f, 40.0f,
+  EXPECT_EQ(rymiCannyBorder_8u_C1R(src.data(), -1, dst.data(), W, {W, H}, rymGradFilterSobel, rymMask3x3, 0x02, 0, 10.0f, 40.0f,
                                    rymMagnitudeL1, buffer.data()),
             rymErrBadBorder);
   // A step of exactly a row still runs.
-  EXPECT_EQ(rymiCannyBorder_8u_C1R(src.data(), W, dst.data(), W, {W, H}, 2, rymMask3x3, rymBorderReplicate, 0,
+  EXPECT_EQ(rymiCannyBorder_8u_C1R(src.data(), W, dst.data(), W, {W, H}, rymGradFilterSobel, rymMask3x3, rymBorderReplicate, 0,
                                    10.0f, 40.0f, rymMagnitudeL1, buffer.data()),
             rymOk);
   EXPECT_TRUE(dst.GuardsIntact());

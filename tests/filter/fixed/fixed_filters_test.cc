@@ -56,10 +56,10 @@ std::vector<Dst> RunFilter(const Filter<Src, Dst>& f, fixedtest::Framed<Src>& im
                            size_t bufferOffset = 0) {
   const RymSize32 roi{img.W, img.H};
   int bytes = 0;
-  EXPECT_EQ(f.size(roi, MaskCode(k), &bytes), rymOk);
+  EXPECT_EQ(f.size(roi, static_cast<RymMaskCode>(MaskCode(k)), &bytes), rymOk);
   rymtest::GuardedBuffer buffer(size_t(bytes), bufferOffset);
   rymtest::GuardedImage<Dst> dst(img.W, img.H, 1, 8);
-  EXPECT_EQ(f.fn(img.at(0, 0), img.stepBytes(), dst.data(), dst.step(), roi, MaskCode(k), border, v, buffer.data()),
+  EXPECT_EQ(f.fn(img.at(0, 0), img.stepBytes(), dst.data(), dst.step(), roi, static_cast<RymMaskCode>(MaskCode(k)), border, v, buffer.data()),
             rymOk);
   EXPECT_TRUE(buffer.GuardsIntact()) << f.name << " " << img.W << "x" << img.H << " border " << border;
   EXPECT_TRUE(dst.GuardsIntact()) << f.name << " " << img.W << "x" << img.H << " border " << border;
@@ -206,7 +206,7 @@ TEST(FixedFilters, BufferSizes) {
   };
   for (auto s : kSizes) {
     int bytes = -1;
-    EXPECT_EQ(s.fn(RymSize32{s.w, s.h}, s.mask, &bytes), rymOk);
+    EXPECT_EQ(s.fn(RymSize32{s.w, s.h}, static_cast<RymMaskCode>(s.mask), &bytes), rymOk);
     EXPECT_EQ(bytes, s.bytes) << s.w << "x" << s.h << " " << s.mask;
   }
   // One routine under two names (read through volatile: a compiler may take two declared
@@ -219,9 +219,9 @@ TEST(FixedFilters, BufferSizes) {
                     rymiFilterSobelCrossGetBufferSize_32f_C1R}) {
     int bytes = 7;
     EXPECT_EQ(fn(RymSize32{10, 10}, rymMask3x3, nullptr), rymErrNullPointer);
-    EXPECT_EQ(fn(RymSize32{0, 10}, 35, &bytes), rymErrBadSize);
-    EXPECT_EQ(fn(RymSize32{10, -1}, 35, &bytes), rymErrBadSize);
-    EXPECT_EQ(fn(RymSize32{10, 10}, 35, &bytes), rymErrBadMaskSize);
+    EXPECT_EQ(fn(RymSize32{0, 10}, static_cast<RymMaskCode>(35), &bytes), rymErrBadSize);
+    EXPECT_EQ(fn(RymSize32{10, -1}, static_cast<RymMaskCode>(35), &bytes), rymErrBadSize);
+    EXPECT_EQ(fn(RymSize32{10, 10}, static_cast<RymMaskCode>(35), &bytes), rymErrBadMaskSize);
     EXPECT_EQ(fn(RymSize32{2000000000, 1000}, rymMask5x5, &bytes), rymErrSizeOverLimit);
     EXPECT_EQ(bytes, 7);
   }
@@ -285,7 +285,7 @@ void ChecksInOrder(const Filter<Src, Dst>& f) {
     c.spoil(a);
     std::fill(dst.begin(), dst.end(), Dst(-3));
     std::vector<Src> before = src;
-    EXPECT_EQ(f.fn(a.src, a.srcStep, a.dst, a.dstStep, a.roi, a.mask, a.border, Src(0), a.buffer), c.expected)
+    EXPECT_EQ(f.fn(a.src, a.srcStep, a.dst, a.dstStep, a.roi, static_cast<RymMaskCode>(a.mask), a.border, Src(0), a.buffer), c.expected)
         << f.name << ": " << c.what;
     if (c.expected == rymOk) continue;
     for (Dst d : dst) ASSERT_EQ(d, Dst(-3)) << f.name << ": " << c.what;

@@ -150,7 +150,7 @@ struct GuardedRows {
 
 // The 3x3 and 5x5 border filters: their integer weights, the result type's reading of the
 // exact window sum, and the sum itself over the pixels a border code makes visible.
-using SizeFn = RymResult (*)(RymSize32, int, int*);
+using SizeFn = RymResult (*)(RymSize32, RymMaskCode, int*);
 
 inline constexpr int kLap5[5][5] = {{2, 4, 4, 4, 2}, {4, 0, -8, 0, 4}, {4, -8, -24, -8, 4}, {4, 0, -8, 0, 4}, {2, 4, 4, 4, 2}};
 inline constexpr int kLap3[3][3] = {{2, 0, 2}, {0, -8, 0}, {2, 0, 2}};
@@ -168,7 +168,7 @@ inline int Weight(Kind kind, int k, int j, int i) {
 
 template <typename Src, typename Dst>
 struct Filter {
-  using Fn = RymResult (*)(const Src*, int, Dst*, int, RymSize32, int, int, Src, uint8_t*);
+  using Fn = RymResult (*)(const Src*, int, Dst*, int, RymSize32, RymMaskCode, int, Src, uint8_t*);
   using Source = Src;
   std::string name;
   Fn fn;

@@ -229,7 +229,7 @@ void InPlace() {
           const Output o = RunFilter(src, bv, spec, 0);
           ASSERT_EQ(o.status, rymOk);
           int specSize = 0, bufSize = 0;
-          ASSERT_EQ(rymiFilterGaussianGetBufferSize({17, H}, k, gausstest::kElemType<T>, c, &specSize, &bufSize), rymOk);
+          ASSERT_EQ(rymiFilterGaussianGetBufferSize({17, H}, k, static_cast<RymElemType>(gausstest::kElemType<T>), c, &specSize, &bufSize), rymOk);
           std::vector<uint8_t> buf(static_cast<size_t>(bufSize));
           const std::vector<T> margins = src.mem;
           ASSERT_EQ(gausstest::Filter(src.region(), src.stepBytes(), src.region(), src.stepBytes(), {17, H}, c,

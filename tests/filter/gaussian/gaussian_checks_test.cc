@@ -31,7 +31,7 @@ TEST(GaussianBufferSize, WorkedSizes) {
   };
   for (const auto& c : cases) {
     int spec = -1, buffer = -1;
-    ASSERT_EQ(rymiFilterGaussianGetBufferSize(c.roi, c.k, c.type, c.channels, &spec, &buffer), rymOk);
+    ASSERT_EQ(rymiFilterGaussianGetBufferSize(c.roi, c.k, static_cast<RymElemType>(c.type), c.channels, &spec, &buffer), rymOk);
     EXPECT_EQ(spec, c.spec);
     EXPECT_EQ(buffer, c.buffer) << c.roi.width << "x" << c.roi.height << " c" << c.channels;
   }
@@ -62,7 +62,7 @@ TEST(GaussianBufferSize, ChecksInOrder) {
   };
   for (const auto& c : cases) {
     int spec = -7, buffer = -7;
-    EXPECT_EQ(rymiFilterGaussianGetBufferSize(c.roi, c.k, c.type, c.channels,
+    EXPECT_EQ(rymiFilterGaussianGetBufferSize(c.roi, c.k, static_cast<RymElemType>(c.type), c.channels,
                                               c.nullSpec ? nullptr : &spec,
                                               c.nullBuffer ? nullptr : &buffer),
               c.expected)

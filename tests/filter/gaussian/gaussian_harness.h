@@ -39,7 +39,7 @@ struct Spec {
   Spec(int type, int k, float sigma, int border, size_t offset = 0)
       : mem(size_t(rym::GaussianSpecBytes(type, k)), offset) {
     std::vector<uint8_t> scratch(4 * size_t(k) + 16);
-    status = rymiFilterGaussianInit(RymSize32{8, 8}, k, sigma, border, type, 1, get(),
+    status = rymiFilterGaussianInit(RymSize32{8, 8}, k, sigma, border, static_cast<RymElemType>(type), 1, get(),
                                     scratch.data());
   }
   RymFilterGaussianSpec* get() { return reinterpret_cast<RymFilterGaussianSpec*>(mem.data()); }
@@ -68,7 +68,7 @@ Output RunFilter(gaussref::Source<T>& src, const T* bv, Spec& spec, size_t bufOf
   const int k = rym::ReadGaussianHeader(spec.get()).kernelSize;
   int specSize = 0, bufSize = 0;
   const RymSize32 roi{src.W, src.H};
-  o.status = rymiFilterGaussianGetBufferSize(roi, k, kElemType<T>, src.c, &specSize, &bufSize);
+  o.status = rymiFilterGaussianGetBufferSize(roi, k, static_cast<RymElemType>(kElemType<T>), src.c, &specSize, &bufSize);
   if (o.status != rymOk) return o;
   rymtest::GuardedBuffer buf(size_t(bufSize), bufOffset);
   rymtest::GuardedImage<T> dst(src.W, src.H, src.c, dstPad);

@@ -26,7 +26,7 @@ struct BuiltSpec {
 RymResult Build(BuiltSpec& b, int k, float sigma, int type, int border = rymBorderReplicate) {
   b.storage.assign(32 * size_t(k) + 64, 0);
   std::vector<uint8_t> scratch(4 * size_t(k) + 16);
-  return rymiFilterGaussianInit(kRoi, k, sigma, border, type, 1, b.spec(), scratch.data());
+  return rymiFilterGaussianInit(kRoi, k, sigma, border, static_cast<RymElemType>(type), 1, b.spec(), scratch.data());
 }
 
 std::vector<int> IntTaps(BuiltSpec& b) {
@@ -151,7 +151,7 @@ TEST(GaussianInit, ChecksInOrderWriteNothing) {
   for (const auto& c : cases) {
     std::vector<uint8_t> spec(256, 0x5A), buf(256, 0x5A);
     const RymResult st = rymiFilterGaussianInit(
-        c.roi, c.k, c.sigma, c.border, c.type, c.channels,
+        c.roi, c.k, c.sigma, c.border, static_cast<RymElemType>(c.type), c.channels,
         c.nullSpec ? nullptr : reinterpret_cast<RymFilterGaussianSpec*>(spec.data()),
         c.nullBuffer ? nullptr : buf.data());
     EXPECT_EQ(st, c.expected) << c.what;
@@ -177,7 +177,7 @@ TEST(GaussianInit, WritesStayInsideTheReportedSizeAtAnyAddress) {
       for (size_t offset = 0; offset < 16; ++offset) {
         rymtest::GuardedBuffer spec(specBytes, offset);
         rymtest::GuardedBuffer scratch(4 * size_t(k) + 15, (offset * 7) % 16);
-        ASSERT_EQ(rymiFilterGaussianInit(kRoi, k, 1.3f, 1, type, 1,
+        ASSERT_EQ(rymiFilterGaussianInit(kRoi, k, 1.3f, 1, static_cast<RymElemType>(type), 1,
                                          reinterpret_cast<RymFilterGaussianSpec*>(spec.data()),
                                          scratch.data()),
                   rymOk);

@@ -98,11 +98,11 @@ struct LargeSpec {
   LargeSpec(RymSize64 roi, const MaskCase& m, int type, int c) {
     const RymSize64 mask{m.w, m.h};
     int64_t s = 0, b = 0;
-    EXPECT_EQ(rymiMorphGetSpecSize_L(&roi, &mask, type, c, &s), rymOk);
-    EXPECT_EQ(rymiMorphGetBufferSize_L(&roi, &mask, type, c, &b), rymOk);
+    EXPECT_EQ(rymiMorphGetSpecSize_L(&roi, &mask, static_cast<RymElemType>(type), c, &s), rymOk);
+    EXPECT_EQ(rymiMorphGetBufferSize_L(&roi, &mask, static_cast<RymElemType>(type), c, &b), rymOk);
     spec.resize(size_t(s) + 5);
     buf.resize(size_t(b));
-    EXPECT_EQ(rymiMorphInit_L(&roi, m.bytes.data(), &mask, type, c, sp()), rymOk);
+    EXPECT_EQ(rymiMorphInit_L(&roi, m.bytes.data(), &mask, static_cast<RymElemType>(type), c, sp()), rymOk);
   }
 };
 
@@ -254,18 +254,18 @@ TEST(MorphCompoundLarge, SpecSizesAndMode) {
   };
   for (const Case& c : cases) {
     int64_t out = -7;
-    EXPECT_EQ(rymiMorphGetSpecSize_L(&c.roi, &c.mask, c.type, c.channels, c.nullOut ? nullptr : &out), c.want)
+    EXPECT_EQ(rymiMorphGetSpecSize_L(&c.roi, &c.mask, static_cast<RymElemType>(c.type), c.channels, c.nullOut ? nullptr : &out), c.want)
         << c.what;
     // The buffer query sizes any mask width; the spec cannot hold a mask beyond the row lists.
     if (c.want != rymErrBadMaskSize) {
-      EXPECT_EQ(rymiMorphGetBufferSize_L(&c.roi, &c.mask, c.type, c.channels, c.nullOut ? nullptr : &out), c.want)
+      EXPECT_EQ(rymiMorphGetBufferSize_L(&c.roi, &c.mask, static_cast<RymElemType>(c.type), c.channels, c.nullOut ? nullptr : &out), c.want)
           << c.what;
     }
     EXPECT_EQ(out, -7) << c.what;
     std::vector<uint8_t> block(4096, 0xEE);
     const std::vector<uint8_t> m(9, 1);
     if (!c.nullOut) {
-      EXPECT_EQ(rymiMorphInit_L(&c.roi, m.data(), &c.mask, c.type, c.channels,
+      EXPECT_EQ(rymiMorphInit_L(&c.roi, m.data(), &c.mask, static_cast<RymElemType>(c.type), c.channels,
                                 reinterpret_cast<RymMorphSpec*>(block.data())),
                 c.want)
           << c.what;

@@ -73,7 +73,7 @@ struct Runner {
       const RymSize64 roi64{roi.width, roi.height}, m64{m.w, m.h};
       int64_t specSize = 0, bufSize = 0;
       EXPECT_EQ(rymiDilateGetSpecSize_L(&roi64, &m64, &specSize), rymOk);
-      EXPECT_EQ(rymiErodeGetBufferSize_L(&roi64, &m64, morphtest::ElemTypeOf<T>(), C, &bufSize), rymOk);
+      EXPECT_EQ(rymiErodeGetBufferSize_L(&roi64, &m64, static_cast<RymElemType>(morphtest::ElemTypeOf<T>()), C, &bufSize), rymOk);
       std::vector<uint8_t> spec(size_t(specSize) + 5), work(size_t(bufSize) + 7);
       auto* sp = reinterpret_cast<RymDilateErodeSpec*>(spec.data() + 5);
       EXPECT_EQ(rymiErodeInit_L(&roi64, m.bytes.data(), &m64, sp), rymOk);

@@ -67,8 +67,8 @@ TEST(MorphSizes, WorkedValues64) {
     int64_t s = -1, b = -1, s2 = -1, b2 = -1;
     ASSERT_EQ(rymiErodeGetSpecSize_L(&c.roi, &c.mask, &s), rymOk);
     ASSERT_EQ(rymiDilateGetSpecSize_L(&c.roi, &c.mask, &s2), rymOk);
-    ASSERT_EQ(rymiErodeGetBufferSize_L(&c.roi, &c.mask, c.type, c.channels, &b), rymOk);
-    ASSERT_EQ(rymiDilateGetBufferSize_L(&c.roi, &c.mask, c.type, c.channels, &b2), rymOk);
+    ASSERT_EQ(rymiErodeGetBufferSize_L(&c.roi, &c.mask, static_cast<RymElemType>(c.type), c.channels, &b), rymOk);
+    ASSERT_EQ(rymiDilateGetBufferSize_L(&c.roi, &c.mask, static_cast<RymElemType>(c.type), c.channels, &b2), rymOk);
     EXPECT_EQ(s, c.spec);
     EXPECT_EQ(b, c.buffer);
     EXPECT_EQ(s2, s);
@@ -410,12 +410,12 @@ TEST(MorphChecks, SizesAndInit) {
   EXPECT_EQ(rymiErodeGetSpecSize_L(nullptr, &m, &v), rymErrNullPointer);
   EXPECT_EQ(rymiDilateGetSpecSize_L(&r, &zero, &v), rymErrBadSize);
   EXPECT_EQ(rymiDilateGetSpecSize_L(&wide, &m, &v), rymErrBadSize);  // low 32 bits negative
-  EXPECT_EQ(rymiErodeGetBufferSize_L(&wide, &m, 1, 1, &v), rymErrBadSize);
-  EXPECT_EQ(rymiErodeGetBufferSize_L(&r, &m, 2, 1, &v), rymErrBadElemType);
-  EXPECT_EQ(rymiErodeGetBufferSize_L(&r, &m, 1, 2, &v), rymErrChannelLayout);
-  EXPECT_EQ(rymiErodeGetBufferSize_L(&r, &zero, 2, 2, &v), rymErrBadSize);
+  EXPECT_EQ(rymiErodeGetBufferSize_L(&wide, &m, rymElem8u, 1, &v), rymErrBadSize);
+  EXPECT_EQ(rymiErodeGetBufferSize_L(&r, &m, static_cast<RymElemType>(2), 1, &v), rymErrBadElemType);
+  EXPECT_EQ(rymiErodeGetBufferSize_L(&r, &m, rymElem8u, 2, &v), rymErrChannelLayout);
+  EXPECT_EQ(rymiErodeGetBufferSize_L(&r, &zero, static_cast<RymElemType>(2), 2, &v), rymErrBadSize);
   EXPECT_EQ(v, 9);
-  EXPECT_EQ(rymiErodeGetBufferSize_L(&r, &m, 0, 1, &v), rymOk);
+  EXPECT_EQ(rymiErodeGetBufferSize_L(&r, &m, rymElem1u, 1, &v), rymOk);
   EXPECT_EQ(rymiErodeInit_L(&r, nullptr, &m, reinterpret_cast<RymDilateErodeSpec*>(spec.data())), rymErrNullPointer);
   EXPECT_EQ(rymiDilateInit_L(&r, mask, &zero, reinterpret_cast<RymDilateErodeSpec*>(spec.data())), rymErrBadSize);
 }

@@ -37,7 +37,7 @@ struct GrayApi<uint8_t> {
   }
   static RymResult Run(bool dilate, const uint8_t* s, int ss, uint8_t* d, int ds, RymSize32 r, int b,
                        const RymMorphGraySpec* sp) {
-    return dilate ? rymiGrayDilateBorder_8u_C1R(s, ss, d, ds, r, b, sp) : rymiGrayErodeBorder_8u_C1R(s, ss, d, ds, r, b, sp);
+    return dilate ? rymiGrayDilateBorder_8u_C1R(s, ss, d, ds, r, static_cast<RymBorderKind>(b), sp) : rymiGrayErodeBorder_8u_C1R(s, ss, d, ds, r, static_cast<RymBorderKind>(b), sp);
   }
 };
 template <>
@@ -50,8 +50,8 @@ struct GrayApi<float> {
   }
   static RymResult Run(bool dilate, const float* s, int ss, float* d, int ds, RymSize32 r, int b,
                        const RymMorphGraySpec* sp) {
-    return dilate ? rymiGrayDilateBorder_32f_C1R(s, ss, d, ds, r, b, sp)
-                  : rymiGrayErodeBorder_32f_C1R(s, ss, d, ds, r, b, sp);
+    return dilate ? rymiGrayDilateBorder_32f_C1R(s, ss, d, ds, r, static_cast<RymBorderKind>(b), sp)
+                  : rymiGrayErodeBorder_32f_C1R(s, ss, d, ds, r, static_cast<RymBorderKind>(b), sp);
   }
 };
 
@@ -174,10 +174,10 @@ TEST(MorphGray, WorkedExamples) {
   std::vector<uint8_t> fs(static_cast<size_t>(s)), fb(static_cast<size_t>(b)), full(9, 1);
   auto* fsp = reinterpret_cast<RymMorphBorderSpec*>(fs.data());
   ASSERT_EQ(rymiMorphologyBorderInit_8u_C1R(r2, full.data(), RymSize32{3, 3}, fsp, fb.data()), rymOk);
-  ASSERT_EQ(rymiGrayDilateBorder_8u_C1R(img.data(), 23, gray.data(), 23, r2, 1, zero.sp()), rymOk);
+  ASSERT_EQ(rymiGrayDilateBorder_8u_C1R(img.data(), 23, gray.data(), 23, r2, rymBorderReplicate, zero.sp()), rymOk);
   ASSERT_EQ(rymiDilateBorder_8u_C1R(img.data(), 23, flat.data(), 23, r2, 1, 0, fsp, fb.data()), rymOk);
   EXPECT_EQ(gray, flat);
-  ASSERT_EQ(rymiGrayErodeBorder_8u_C1R(img.data(), 23, gray.data(), 23, r2, 1, zero.sp()), rymOk);
+  ASSERT_EQ(rymiGrayErodeBorder_8u_C1R(img.data(), 23, gray.data(), 23, r2, rymBorderReplicate, zero.sp()), rymOk);
   ASSERT_EQ(rymiErodeBorder_8u_C1R(img.data(), 23, flat.data(), 23, r2, 1, 0, fsp, fb.data()), rymOk);
   EXPECT_EQ(gray, flat);
   // A 1x1 region under a 5x5 mask: the pixel plus the largest (smallest) value.
@@ -186,9 +186,9 @@ TEST(MorphGray, WorkedExamples) {
   GraySpec<float> big(RymSize32{1, 1}, v, RymSize32{5, 5}, RymPoint32{2, 2});
   const float p = 3.0f;
   float out = 0;
-  ASSERT_EQ(rymiGrayDilateBorder_32f_C1R(&p, 4, &out, 4, RymSize32{1, 1}, 1, big.sp()), rymOk);
+  ASSERT_EQ(rymiGrayDilateBorder_32f_C1R(&p, 4, &out, 4, RymSize32{1, 1}, rymBorderReplicate, big.sp()), rymOk);
   EXPECT_EQ(out, 15.0f);
-  ASSERT_EQ(rymiGrayErodeBorder_32f_C1R(&p, 4, &out, 4, RymSize32{1, 1}, 1, big.sp()), rymOk);
+  ASSERT_EQ(rymiGrayErodeBorder_32f_C1R(&p, 4, &out, 4, RymSize32{1, 1}, rymBorderReplicate, big.sp()), rymOk);
   EXPECT_EQ(out, -9.0f);
 }
 
@@ -273,7 +273,7 @@ TEST(MorphGray, OperationChecksInOrder) {
     std::vector<float> src(40, 1.5f), dst(40, 0.0f);
     Args a{src.data(), 24, dst.data(), 24, initRoi, 1, spec.sp()};
     c.spoil(a);
-    EXPECT_EQ(rymiGrayDilateBorder_32f_C1R(a.src, a.srcStep, a.dst, a.dstStep, a.roi, a.border, a.spec), c.want)
+    EXPECT_EQ(rymiGrayDilateBorder_32f_C1R(a.src, a.srcStep, a.dst, a.dstStep, a.roi, static_cast<RymBorderKind>(a.border), a.spec), c.want)
         << c.what;
     if (c.want != rymOk) {
       EXPECT_EQ(dst, std::vector<float>(40, 0.0f)) << c.what;
@@ -285,8 +285,8 @@ TEST(MorphGray, OperationChecksInOrder) {
   // 8u steps: the width itself is a step, one byte less is not.
   GraySpec<uint8_t> s8(initRoi, std::vector<int32_t>(1, 0), RymSize32{1, 1}, RymPoint32{0, 0});
   std::vector<uint8_t> a(24, 3), b(24, 0);
-  EXPECT_EQ(rymiGrayErodeBorder_8u_C1R(a.data(), 6, b.data(), 6, initRoi, 1, s8.sp()), rymOk);
-  EXPECT_EQ(rymiGrayErodeBorder_8u_C1R(a.data(), 5, b.data(), 6, initRoi, 1, s8.sp()), rymErrBadStep);
+  EXPECT_EQ(rymiGrayErodeBorder_8u_C1R(a.data(), 6, b.data(), 6, initRoi, rymBorderReplicate, s8.sp()), rymOk);
+  EXPECT_EQ(rymiGrayErodeBorder_8u_C1R(a.data(), 5, b.data(), 6, initRoi, rymBorderReplicate, s8.sp()), rymErrBadStep);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(ReconstructBufferSize, ReportedSizes) {
   };
   for (const Case& c : cases) {
     int size = -1;
-    ASSERT_EQ(rymiMorphReconstructGetBufferSize({c.w, c.h}, c.type, 1, &size), rymOk);
+    ASSERT_EQ(rymiMorphReconstructGetBufferSize({c.w, c.h}, static_cast<RymElemType>(c.type), 1, &size), rymOk);
     EXPECT_EQ(size, c.expected) << c.w << "x" << c.h << " type " << c.type;
   }
 }
@@ -56,7 +56,7 @@ TEST(ReconstructBufferSize, ChecksInOrder) {
   };
   for (const Case& c : cases) {
     int size = 12345;
-    EXPECT_EQ(rymiMorphReconstructGetBufferSize(c.roi, c.type, c.channels, c.nullOut ? nullptr : &size),
+    EXPECT_EQ(rymiMorphReconstructGetBufferSize(c.roi, static_cast<RymElemType>(c.type), c.channels, c.nullOut ? nullptr : &size),
               c.expected)
         << c.what;
     EXPECT_EQ(size, 12345) << c.what;
@@ -137,7 +137,7 @@ TEST(ReconstructChecks, DocumentedOrder64f) { RunCheckTable<double>(); }
 template <typename T>
 std::vector<T> RunPlain(bool dilate, const std::vector<T>& mask, std::vector<T> marker, int W, int H, int norm) {
   int size = 0;
-  EXPECT_EQ(rymiMorphReconstructGetBufferSize({W, H}, Api<T>::kType, 1, &size), rymOk);
+  EXPECT_EQ(rymiMorphReconstructGetBufferSize({W, H}, static_cast<RymElemType>(Api<T>::kType), 1, &size), rymOk);
   std::vector<uint8_t> buf{};
   buf.resize(size_t(size));
   const int step = W * int(sizeof(T));
@@ -191,7 +191,7 @@ template <typename T>
 void PlacementCase(int W, int H) {
   rymtest::Rng rng(uint64_t(W) * 131 + H);
   int size = 0;
-  ASSERT_EQ(rymiMorphReconstructGetBufferSize({W, H}, Api<T>::kType, 1, &size), rymOk);
+  ASSERT_EQ(rymiMorphReconstructGetBufferSize({W, H}, static_cast<RymElemType>(Api<T>::kType), 1, &size), rymOk);
   std::vector<T> mask(size_t(W) * H), marker(mask.size());
   for (size_t i = 0; i < mask.size(); ++i) {
     mask[i] = T(rng.Int(0, 9));

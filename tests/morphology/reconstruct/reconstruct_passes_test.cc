@@ -268,7 +268,7 @@ template <typename T>
 std::vector<T> RunLibrary(bool dilate, const Plain<T>& mask, const Plain<T>& marker, int norm) {
   const int W = mask.w, H = mask.h;
   int size = 0;
-  EXPECT_EQ(rymiMorphReconstructGetBufferSize({W, H}, Api<T>::kType, 1, &size), rymOk);
+  EXPECT_EQ(rymiMorphReconstructGetBufferSize({W, H}, static_cast<RymElemType>(Api<T>::kType), 1, &size), rymOk);
   std::vector<uint8_t> buf(size_t(size) + 31);
   std::vector<T> j = marker.px;
   const int es = int(sizeof(T));

@@ -18,8 +18,8 @@ struct Api;
     static constexpr int kType = code;                                                         \
     static RymResult Run(bool dilate, const T* m, int ms, T* j, int js, RymSize32 r, uint8_t* b, \
                          int norm) {                                                           \
-      return dilate ? rymiMorphReconstructDilate_##sfx##_C1IR(m, ms, j, js, r, b, norm)       \
-                    : rymiMorphReconstructErode_##sfx##_C1IR(m, ms, j, js, r, b, norm);       \
+      return dilate ? rymiMorphReconstructDilate_##sfx##_C1IR(m, ms, j, js, r, b, static_cast<RymNormCode>(norm))       \
+                    : rymiMorphReconstructErode_##sfx##_C1IR(m, ms, j, js, r, b, static_cast<RymNormCode>(norm));       \
     }                                                                                          \
   };
 RECON_API(8u, uint8_t, rymElem8u)

@@ -38,14 +38,14 @@ TEST(BoundSegments, ChecksInOrder) {
     std::function<RymResult()> call;
   };
   const Case cases[] = {
-      {"null", rymErrNullPointer, [&] { return rymiBoundSegments_8u_C1IR(nullptr, 0, RymSize32{0, 0}, 9, 7); }},
-      {"zero width", rymErrBadSize, [&] { return rymiBoundSegments_16u_C1IR(m16, 1, RymSize32{0, 2}, 9, 7); }},
-      {"zero height", rymErrBadSize, [&] { return rymiBoundSegments_8u_C1IR(m8, 1, RymSize32{2, 0}, 9, 7); }},
-      {"8u step below W", rymErrBadStep, [&] { return rymiBoundSegments_8u_C1IR(m8, 1, RymSize32{2, 2}, 9, 7); }},
-      {"16u step below 2W", rymErrBadStep, [&] { return rymiBoundSegments_16u_C1IR(m16, 3, RymSize32{2, 2}, 9, 7); }},
-      {"16u step 2W + 1", rymErrStepNotMultiple, [&] { return rymiBoundSegments_16u_C1IR(m16, 5, RymSize32{2, 2}, 9, 7); }},
-      {"8u odd step is fine; norm 2", rymErrBadArgument, [&] { return rymiBoundSegments_8u_C1IR(m8, 3, RymSize32{2, 2}, 9, 2); }},
-      {"16u norm 3", rymErrBadArgument, [&] { return rymiBoundSegments_16u_C1IR(m16, 4, RymSize32{2, 2}, 9, 3); }},
+      {"null", rymErrNullPointer, [&] { return rymiBoundSegments_8u_C1IR(nullptr, 0, RymSize32{0, 0}, 9, static_cast<RymNormCode>(7)); }},
+      {"zero width", rymErrBadSize, [&] { return rymiBoundSegments_16u_C1IR(m16, 1, RymSize32{0, 2}, 9, static_cast<RymNormCode>(7)); }},
+      {"zero height", rymErrBadSize, [&] { return rymiBoundSegments_8u_C1IR(m8, 1, RymSize32{2, 0}, 9, static_cast<RymNormCode>(7)); }},
+      {"8u step below W", rymErrBadStep, [&] { return rymiBoundSegments_8u_C1IR(m8, 1, RymSize32{2, 2}, 9, static_cast<RymNormCode>(7)); }},
+      {"16u step below 2W", rymErrBadStep, [&] { return rymiBoundSegments_16u_C1IR(m16, 3, RymSize32{2, 2}, 9, static_cast<RymNormCode>(7)); }},
+      {"16u step 2W + 1", rymErrStepNotMultiple, [&] { return rymiBoundSegments_16u_C1IR(m16, 5, RymSize32{2, 2}, 9, static_cast<RymNormCode>(7)); }},
+      {"8u odd step is fine; norm 2", rymErrBadArgument, [&] { return rymiBoundSegments_8u_C1IR(m8, 3, RymSize32{2, 2}, 9, rymNormL2); }},
+      {"16u norm 3", rymErrBadArgument, [&] { return rymiBoundSegments_16u_C1IR(m16, 4, RymSize32{2, 2}, 9, rymNormFastMarching); }},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.call(), c.want) << c.what;
@@ -71,7 +71,7 @@ TEST(BoundSegments, WorkedCases) {
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> m = c.in;
-    EXPECT_EQ(rymiBoundSegments_8u_C1IR(m.data(), c.w, RymSize32{c.w, c.h}, V, c.norm), rymOk);
+    EXPECT_EQ(rymiBoundSegments_8u_C1IR(m.data(), c.w, RymSize32{c.w, c.h}, V, static_cast<RymNormCode>(c.norm)), rymOk);
     EXPECT_EQ(m, c.want) << c.w << "x" << c.h << " norm " << c.norm;
   }
 }
@@ -89,9 +89,9 @@ void CompareWithReference(rymtest::Rng& rng) {
         Reference<T>(want, w, h, v, norm == rymNormInf);
         RymResult st;
         if constexpr (sizeof(T) == 1) {
-          st = rymiBoundSegments_8u_C1IR(img.data(), img.step(), RymSize32{w, h}, v, norm);
+          st = rymiBoundSegments_8u_C1IR(img.data(), img.step(), RymSize32{w, h}, v, static_cast<RymNormCode>(norm));
         } else {
-          st = rymiBoundSegments_16u_C1IR(img.data(), img.step(), RymSize32{w, h}, v, norm);
+          st = rymiBoundSegments_16u_C1IR(img.data(), img.step(), RymSize32{w, h}, v, static_cast<RymNormCode>(norm));
         }
         ASSERT_EQ(st, rymOk);
         for (int y = 0; y < h; ++y)

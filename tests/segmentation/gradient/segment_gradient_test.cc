@@ -86,8 +86,8 @@ std::vector<uint8_t> Reference(const std::vector<uint8_t>& src, int c, std::vect
 }
 
 RymResult Grow(const uint8_t* s, int ss, int c, uint8_t* m, int ms, RymSize32 r, int norm, int flag, uint8_t* b) {
-  return c == 1 ? rymiSegmentGradient_8u_C1IR(s, ss, m, ms, r, norm, flag, b)
-                : rymiSegmentGradient_8u_C3IR(s, ss, m, ms, r, norm, flag, b);
+  return c == 1 ? rymiSegmentGradient_8u_C1IR(s, ss, m, ms, r, static_cast<RymNormCode>(norm), flag, b)
+                : rymiSegmentGradient_8u_C3IR(s, ss, m, ms, r, static_cast<RymNormCode>(norm), flag, b);
 }
 
 TEST(SegmentGradient, SizeAndChecksInOrder) {

@@ -21,9 +21,9 @@ int WatershedBufferSize(int w, int h) {
 template <typename L>
 RymResult Watershed(const uint8_t* s, int ss, L* m, int ms, RymSize32 r, int norm, int flag, uint8_t* b) {
   if constexpr (sizeof(L) == 1) {
-    return rymiSegmentWatershed_8u_C1IR(s, ss, m, ms, r, norm, flag, b);
+    return rymiSegmentWatershed_8u_C1IR(s, ss, m, ms, r, static_cast<RymNormCode>(norm), flag, b);
   } else {
-    return rymiSegmentWatershed_8u16u_C1IR(s, ss, m, ms, r, norm, flag, b);
+    return rymiSegmentWatershed_8u16u_C1IR(s, ss, m, ms, r, static_cast<RymNormCode>(norm), flag, b);
   }
 }
 

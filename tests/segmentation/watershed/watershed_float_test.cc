@@ -211,7 +211,7 @@ struct FloatRun {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) src.at(x, y) = s[size_t(y) * w + x], marker.at(x, y) = m[size_t(y) * w + x];
     EXPECT_EQ(rymiSegmentWatershed_32f16u_C1IR(src.data(), src.step(), marker.data(), marker.step(), RymSize32{w, h},
-                                               norm, flag, buf.data()),
+                                               static_cast<RymNormCode>(norm), flag, buf.data()),
               rymOk);
     planes = rym::CarveWatershedFloatPlanes(buf.data(), RymSize32{w, h});
   }
@@ -235,7 +235,7 @@ TEST(WatershedFloat, ChecksInOrder) {
     std::function<RymResult()> call;
   };
   auto run = [&](const float* s, int ss, uint16_t* mk, int ms, RymSize32 roi, int norm, int flag, uint8_t* b) {
-    return rymiSegmentWatershed_32f16u_C1IR(s, ss, mk, ms, roi, norm, flag, b);
+    return rymiSegmentWatershed_32f16u_C1IR(s, ss, mk, ms, roi, static_cast<RymNormCode>(norm), flag, b);
   };
   const Case cases[] = {
       {"null source", rymErrNullPointer, [&] { return run(nullptr, 16, m, 8, RymSize32{0, 0}, 9, 1, buf); }},

@@ -111,20 +111,20 @@ TEST(WatershedQueue, ChecksInOrder) {
     std::function<RymResult()> call;
   };
   const Case cases[] = {
-      {"null source", rymErrNullPointer, [&] { return rymiSegmentWatershed_8u_C1IR(nullptr, 4, m8, 4, RymSize32{0, 0}, 9, 0, buf); }},
-      {"null marker", rymErrNullPointer, [&] { return rymiSegmentWatershed_8u16u_C1IR(src, 4, nullptr, 8, r, 0, 1, buf); }},
-      {"null buffer", rymErrNullPointer, [&] { return rymiSegmentWatershed_8u_C1IR(src, 4, m8, 4, r, 0, 1, nullptr); }},
-      {"zero width", rymErrBadSize, [&] { return rymiSegmentWatershed_8u_C1IR(src, 0, m8, 0, RymSize32{0, 4}, 9, 0, buf); }},
-      {"zero height", rymErrBadSize, [&] { return rymiSegmentWatershed_8u16u_C1IR(src, 0, m16, 1, RymSize32{4, 0}, 0, 1, buf); }},
-      {"srcStep below W", rymErrBadStep, [&] { return rymiSegmentWatershed_8u_C1IR(src, 3, m8, 4, r, 9, 0, buf); }},
-      {"8u markerStep below W", rymErrBadStep, [&] { return rymiSegmentWatershed_8u_C1IR(src, 4, m8, 3, r, 9, 0, buf); }},
-      {"16u markerStep below 2W, odd", rymErrBadStep, [&] { return rymiSegmentWatershed_8u16u_C1IR(src, 4, m16, 7, r, 9, 0, buf); }},
+      {"null source", rymErrNullPointer, [&] { return rymiSegmentWatershed_8u_C1IR(nullptr, 4, m8, 4, RymSize32{0, 0}, static_cast<RymNormCode>(9), 0, buf); }},
+      {"null marker", rymErrNullPointer, [&] { return rymiSegmentWatershed_8u16u_C1IR(src, 4, nullptr, 8, r, rymNormInf, 1, buf); }},
+      {"null buffer", rymErrNullPointer, [&] { return rymiSegmentWatershed_8u_C1IR(src, 4, m8, 4, r, rymNormInf, 1, nullptr); }},
+      {"zero width", rymErrBadSize, [&] { return rymiSegmentWatershed_8u_C1IR(src, 0, m8, 0, RymSize32{0, 4}, static_cast<RymNormCode>(9), 0, buf); }},
+      {"zero height", rymErrBadSize, [&] { return rymiSegmentWatershed_8u16u_C1IR(src, 0, m16, 1, RymSize32{4, 0}, rymNormInf, 1, buf); }},
+      {"srcStep below W", rymErrBadStep, [&] { return rymiSegmentWatershed_8u_C1IR(src, 3, m8, 4, r, static_cast<RymNormCode>(9), 0, buf); }},
+      {"8u markerStep below W", rymErrBadStep, [&] { return rymiSegmentWatershed_8u_C1IR(src, 4, m8, 3, r, static_cast<RymNormCode>(9), 0, buf); }},
+      {"16u markerStep below 2W, odd", rymErrBadStep, [&] { return rymiSegmentWatershed_8u16u_C1IR(src, 4, m16, 7, r, static_cast<RymNormCode>(9), 0, buf); }},
       {"16u markerStep odd above 2W", rymErrStepNotMultiple,
-       [&] { return rymiSegmentWatershed_8u16u_C1IR(src, 4, m16, 9, r, 9, 0, buf); }},
-      {"queue with norm 2", rymErrBadArgument, [&] { return rymiSegmentWatershed_8u_C1IR(src, 4, m8, 4, r, 2, 0x1, buf); }},
-      {"distance with norm 4", rymErrBadArgument, [&] { return rymiSegmentWatershed_8u16u_C1IR(src, 4, m16, 8, r, 4, 0x2, buf); }},
-      {"distance with norm -1", rymErrBadArgument, [&] { return rymiSegmentWatershed_8u_C1IR(src, 4, m8, 4, r, -1, 0x2, buf); }},
-      {"border bit alone", rymErrBadArgument, [&] { return rymiSegmentWatershed_8u_C1IR(src, 4, m8, 4, r, 0, 0x40, buf); }},
+       [&] { return rymiSegmentWatershed_8u16u_C1IR(src, 4, m16, 9, r, static_cast<RymNormCode>(9), 0, buf); }},
+      {"queue with norm 2", rymErrBadArgument, [&] { return rymiSegmentWatershed_8u_C1IR(src, 4, m8, 4, r, rymNormL2, 0x1, buf); }},
+      {"distance with norm 4", rymErrBadArgument, [&] { return rymiSegmentWatershed_8u16u_C1IR(src, 4, m16, 8, r, static_cast<RymNormCode>(4), 0x2, buf); }},
+      {"distance with norm -1", rymErrBadArgument, [&] { return rymiSegmentWatershed_8u_C1IR(src, 4, m8, 4, r, static_cast<RymNormCode>(-1), 0x2, buf); }},
+      {"border bit alone", rymErrBadArgument, [&] { return rymiSegmentWatershed_8u_C1IR(src, 4, m8, 4, r, rymNormInf, 0x40, buf); }},
   };
   for (const Case& c : cases) {
     std::memset(buf, 0x5C, sizeof buf);
@@ -134,8 +134,8 @@ TEST(WatershedQueue, ChecksInOrder) {
     for (uint8_t b : buf) ASSERT_EQ(b, 0x5C) << c.what;
   }
   // Both mode bits run queue mode: norm 2 is refused there, though distance mode takes it.
-  EXPECT_EQ(rymiSegmentWatershed_8u_C1IR(src, 4, m8, 4, r, 2, 0x3, buf), rymErrBadArgument);
-  EXPECT_EQ(rymiSegmentWatershed_8u_C1IR(src, 4, m8, 4, r, 2, 0x2, buf), rymOk);
+  EXPECT_EQ(rymiSegmentWatershed_8u_C1IR(src, 4, m8, 4, r, rymNormL2, 0x3, buf), rymErrBadArgument);
+  EXPECT_EQ(rymiSegmentWatershed_8u_C1IR(src, 4, m8, 4, r, rymNormL2, 0x2, buf), rymOk);
 }
 
 // The row of seven: seeds 1 and 2 at the ends of a flat source.
@@ -153,7 +153,7 @@ TEST(WatershedQueue, WorkedRows) {
   };
   for (const Row& row : rows) {
     uint8_t m[7] = {1, 0, 0, 0, 0, 0, 2};
-    EXPECT_EQ(rymiSegmentWatershed_8u_C1IR(src, 7, m, 7, RymSize32{7, 1}, row.norm, row.flag, buf), rymOk);
+    EXPECT_EQ(rymiSegmentWatershed_8u_C1IR(src, 7, m, 7, RymSize32{7, 1}, static_cast<RymNormCode>(row.norm), row.flag, buf), rymOk);
     for (int x = 0; x < 7; ++x) EXPECT_EQ(m[x], row.want[x]) << row.flag << " x " << x;
   }
   // 16u: 255 is an ordinary label, only 65535 is the boundary.

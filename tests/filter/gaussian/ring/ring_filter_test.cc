@@ -351,11 +351,11 @@ TEST(GaussRingFilter, NearTheBorderedFilter) {
   const RymSize64 roi64{w, h};
   for (int type : {rymElem8u, rymElem16u, rymElem16s, rymElem32f}) {
     int specSize = 0, bufSize = 0;
-    ASSERT_EQ(rymiFilterGaussianGetBufferSize(roi32, k, type, 1, &specSize, &bufSize), rymOk);
+    ASSERT_EQ(rymiFilterGaussianGetBufferSize(roi32, k, static_cast<RymElemType>(type), 1, &specSize, &bufSize), rymOk);
     std::vector<uint8_t> oldSpecBytes(size_t(specSize) + 64);
     std::vector<uint8_t> oldBuf(static_cast<size_t>(bufSize));
     auto* oldSpec = reinterpret_cast<RymFilterGaussianSpec*>(((reinterpret_cast<uintptr_t>(oldSpecBytes.data()) + 15) & ~uintptr_t(15)));
-    ASSERT_EQ(rymiFilterGaussianInit(roi32, k, 1.0f, rymBorderReplicate, type, 1, oldSpec, oldBuf.data()), rymOk);
+    ASSERT_EQ(rymiFilterGaussianInit(roi32, k, 1.0f, rymBorderReplicate, static_cast<RymElemType>(type), 1, oldSpec, oldBuf.data()), rymOk);
     Spec spec(k, 1.0f);
     std::vector<uint8_t> buf = Buffer(w, k, 1);
     double worst = 0;
