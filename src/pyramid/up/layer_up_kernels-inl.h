@@ -1,0 +1,232 @@
+// Layer-up kernels, compiled once per target. Every element takes the same operations in
+// the same order as the scalar form, so every target gives its bits: vector main loops, and
+// tails through the one-lane form of the same formula.
+#if defined(RYM_PYRAMID_UP_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RYM_PYRAMID_UP_KERNELS_INL_H_
+#undef RYM_PYRAMID_UP_KERNELS_INL_H_
+#else
+#define RYM_PYRAMID_UP_KERNELS_INL_H_
+#endif
+
+#include <hwy/highway.h>
+
+#include <cstdint>
+
+#include "common/machine.h"
+#include "common/simd-inl.h"
+#include "pyramid/up/layer_up_vector.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// a * b + c rounded once, one value: the instruction where the target has it.
+HWY_INLINE float FmaOne(float a, float b, float c) {
+#if HWY_NATIVE_FMA
+  const hn::CappedTag<float, 1> d;
+  return hn::GetLane(hn::MulAdd(hn::Set(d, a), hn::Set(d, b), hn::Set(d, c)));
+#else
+  return FusedMulAdd(a, b, c);
+#endif
+}
+
+// cvttps2dq: truncation, and 0x80000000 for NaN and values outside int32.
+template <class DF>
+HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> TruncToI32X86(DF df, hn::Vec<DF> v) {
+  const hn::RebindToSigned<DF> di;
+  const auto in = hn::And(hn::Gt(v, hn::Set(df, -2147483648.0f)), hn::Lt(v, hn::Set(df, 2147483648.0f)));
+  const auto t = hn::ConvertTo(di, hn::IfThenElseZero(in, v));
+  return hn::IfThenElse(hn::RebindMask(di, in), t, hn::Set(di, int32_t(INT32_MIN)));
+}
+
+// Integer lanes that wrap like the machine (in unsigned lanes: no signed overflow).
+template <class DI>
+HWY_INLINE hn::Vec<DI> WrapAddV(DI di, hn::Vec<DI> a, hn::Vec<DI> b) {
+  const hn::RebindToUnsigned<DI> du;
+  return hn::BitCast(di, hn::Add(hn::BitCast(du, a), hn::BitCast(du, b)));
+}
+template <class DI>
+HWY_INLINE hn::Vec<DI> WrapMulV(DI di, hn::Vec<DI> a, hn::Vec<DI> b) {
+  const hn::RebindToUnsigned<DI> du;
+  return hn::BitCast(di, hn::Mul(hn::BitCast(du, a), hn::BitCast(du, b)));
+}
+
+// Runs step(d, e) over [0, n): full vectors, then one lane at a time.
+template <typename T, class Step>
+HWY_INLINE void RowRun(int64_t n, const Step& step) {
+  const hn::ScalableTag<T> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  int64_t e = 0;
+  for (; e + N <= n; e += N) step(d, e);
+  const hn::CappedTag<T, 1> d1;
+  for (; e < n; ++e) step(d1, e);
+}
+
+void AxpyRow32f(float* acc, const float* t, float w, int64_t n) {
+  RowRun<float>(n, [&](auto d, int64_t e) {
+    hn::StoreU(MulAddFused(d, hn::Set(d, w), hn::LoadU(d, t + e), hn::LoadU(d, acc + e)), d, acc + e);
+  });
+}
+
+void ScaleRow32f(float* p, float s, int64_t n) {
+  RowRun<float>(n, [&](auto d, int64_t e) { hn::StoreU(hn::Mul(hn::LoadU(d, p + e), hn::Set(d, s)), d, p + e); });
+}
+
+// t[z * C + c] *= scale[z].
+void ScaleByTable32f(int channels, float* t, const float* scale, int64_t n) {
+  if (channels == 1) {
+    RowRun<float>(n, [&](auto d, int64_t z) {
+      hn::StoreU(hn::Mul(hn::LoadU(d, t + z), hn::LoadU(d, scale + z)), d, t + z);
+    });
+    return;
+  }
+  RowRun<float>(n, [&](auto d, int64_t z) {
+    hn::Vec<decltype(d)> a, b, c;
+    hn::LoadInterleaved3(d, t + 3 * z, a, b, c);
+    const auto s = hn::LoadU(d, scale + z);
+    hn::StoreInterleaved3(hn::Mul(a, s), hn::Mul(b, s), hn::Mul(c, s), d, t + 3 * z);
+  });
+}
+
+// t = trunc(float(t) * ninv[z] + 128, fused) >> 8.
+template <class D>
+HWY_INLINE hn::Vec<D> NormI32(D di, hn::Vec<D> t, hn::Vec<hn::RebindToFloat<D>> ninv) {
+  const hn::RebindToFloat<D> df;
+  const auto v = MulAddFused(df, hn::ConvertTo(df, t), ninv, hn::Set(df, 128.0f));
+  (void)di;
+  return hn::ShiftRight<8>(TruncToI32X86(df, v));
+}
+void NormRow8u(int channels, int32_t* t, const float* ninv, int64_t n) {
+  if (channels == 1) {
+    RowRun<int32_t>(n, [&](auto di, int64_t z) {
+      const hn::RebindToFloat<decltype(di)> df;
+      hn::StoreU(NormI32(di, hn::LoadU(di, t + z), hn::LoadU(df, ninv + z)), di, t + z);
+    });
+    return;
+  }
+  RowRun<int32_t>(n, [&](auto di, int64_t z) {
+    const hn::RebindToFloat<decltype(di)> df;
+    hn::Vec<decltype(di)> a, b, c;
+    hn::LoadInterleaved3(di, t + 3 * z, a, b, c);
+    const auto s = hn::LoadU(df, ninv + z);
+    hn::StoreInterleaved3(NormI32(di, a, s), NormI32(di, b, s), NormI32(di, c, s), di, t + 3 * z);
+  });
+}
+
+void AddExactRow8u(int32_t* acc, const int32_t* t, int32_t tap, int64_t n) {
+  RowRun<int32_t>(n, [&](auto di, int64_t e) {
+    const auto term = WrapMulV(di, hn::Set(di, tap), hn::LoadU(di, t + e));
+    hn::StoreU(WrapAddV(di, hn::LoadU(di, acc + e), term), di, acc + e);
+  });
+}
+
+// acc += trunc(f * (tapJm1 * u - tapJ * u, fused) + tapJ * u, fused), u = float(t).
+void AddFracRow8u(int32_t* acc, const int32_t* t, float f, float tapJ, float tapJm1, int64_t n) {
+  RowRun<int32_t>(n, [&](auto di, int64_t e) {
+    const hn::RebindToFloat<decltype(di)> df;
+    const auto u = hn::ConvertTo(df, hn::LoadU(di, t + e));
+    const auto p = hn::Mul(hn::Set(df, tapJ), u);
+    const auto dd = MulAddFused(df, hn::Set(df, tapJm1), u, hn::Neg(p));
+    const auto term = TruncToI32X86(df, MulAddFused(df, hn::Set(df, f), dd, p));
+    hn::StoreU(WrapAddV(di, hn::LoadU(di, acc + e), term), di, acc + e);
+  });
+}
+
+// d = clamp(trunc(float(acc) * ninv + 2^21, fused) >> 22, 0, 255).
+void StoreRow8u(uint8_t* d, const int32_t* acc, float ninv, int64_t n) {
+  RowRun<int32_t>(n, [&](auto di, int64_t e) {
+    const hn::RebindToFloat<decltype(di)> df;
+    const hn::Rebind<uint8_t, decltype(di)> d8;
+    const auto v = MulAddFused(df, hn::ConvertTo(df, hn::LoadU(di, acc + e)), hn::Set(df, ninv),
+                               hn::Set(df, 2097152.0f));
+    const auto q = hn::ShiftRight<22>(TruncToI32X86(df, v));
+    const auto c = hn::Min(hn::Max(q, hn::Zero(di)), hn::Set(di, 255));
+    hn::StoreU(hn::DemoteTo(d8, c), d8, d + e);
+  });
+}
+
+// d = acc * recip > 65535 ? 65535 : low 16 bits of trunc(max(0, acc * recip)).
+void StoreRow16u(uint16_t* d, const float* acc, float recip, int64_t n) {
+  RowRun<float>(n, [&](auto df, int64_t e) {
+    const hn::RebindToSigned<decltype(df)> di;
+    const hn::Rebind<uint16_t, decltype(df)> d16;
+    const auto v = hn::Mul(hn::LoadU(df, acc + e), hn::Set(df, recip));
+    const auto low = hn::And(TruncToI32X86(df, OrderedMaxV(hn::Zero(df), v)), hn::Set(di, 0xFFFF));
+    const auto q = hn::IfThenElse(hn::RebindMask(di, hn::Gt(v, hn::Set(df, 65535.0f))), hn::Set(di, 65535), low);
+    hn::StoreU(hn::DemoteTo(d16, q), d16, d + e);
+  });
+}
+
+// The horizontal spread for a block of rows: each sample and weight is formed once for the
+// block. Each T value still takes its terms in ascending sample order.
+template <typename E, int C>
+void SpreadRowsF(const E* src, int64_t srcPitch, float* t, int64_t tPitch, int64_t rows,
+                 const LayerUpAxis& a, const LayerUpTaps& tap) {
+  for (int64_t i = a.first; i < a.end; ++i) {
+    const LayerUpSample s = LayerUpSampleAt(i, a.rate);
+    int64_t lo, hi;
+    LayerUpReach(a, s, &lo, &hi);
+    const E* u = src + (a.r + i) * C;
+    for (int64_t z = lo; z <= hi; ++z) {
+      const float w = LayerUpWeight(s, tap, a.r, z);
+      float* tz = t + z * C;
+      for (int64_t y = 0; y < rows; ++y)
+        for (int c = 0; c < C; ++c)
+          tz[y * tPitch + c] = FmaOne(w, float(u[y * srcPitch + c]), tz[y * tPitch + c]);
+    }
+  }
+}
+
+// The 8u spread: exact samples add tap * u; the others the rounded f32 fractional term.
+template <int C>
+void SpreadRows8uT(const uint8_t* src, int64_t srcPitch, int32_t* t, int64_t tPitch, int64_t rows,
+                   const LayerUpAxis& a, const int16_t* tap16) {
+  for (int64_t i = a.first; i < a.end; ++i) {
+    const LayerUpSample s = LayerUpSampleAt(i, a.rate);
+    int64_t lo, hi;
+    LayerUpReach(a, s, &lo, &hi);
+    const uint8_t* u = src + (a.r + i) * C;
+    for (int64_t z = lo; z <= hi; ++z) {
+      const int64_t j = z - s.p + a.r;
+      int32_t* tz = t + z * C;
+      if (s.exact) {
+        const int32_t w = tap16[j];
+        for (int64_t y = 0; y < rows; ++y)
+          for (int c = 0; c < C; ++c)
+            tz[y * tPitch + c] = WrapAdd32(tz[y * tPitch + c], w * int32_t(u[y * srcPitch + c]));
+        continue;
+      }
+      const float tj = float(tap16[j]), tj1 = float(tap16[j - 1]);
+      for (int64_t y = 0; y < rows; ++y)
+        for (int c = 0; c < C; ++c) {
+          const float uv = float(u[y * srcPitch + c]);
+          const float p = tj * uv;
+          const float v = FmaOne(s.f, FmaOne(tj1, uv, -p), p);
+          tz[y * tPitch + c] = WrapAdd32(tz[y * tPitch + c], CvtTruncToI32(double(v) + 0.5));
+        }
+    }
+  }
+}
+
+void SpreadRows8u(int channels, const uint8_t* src, int64_t srcPitch, int32_t* t, int64_t tPitch,
+                  int64_t rows, const LayerUpAxis& a, const int16_t* tap16) {
+  if (channels == 1) SpreadRows8uT<1>(src, srcPitch, t, tPitch, rows, a, tap16);
+  else SpreadRows8uT<3>(src, srcPitch, t, tPitch, rows, a, tap16);
+}
+void SpreadRows16u(int channels, const uint16_t* src, int64_t srcPitch, float* t, int64_t tPitch,
+                   int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap) {
+  if (channels == 1) SpreadRowsF<uint16_t, 1>(src, srcPitch, t, tPitch, rows, a, tap);
+  else SpreadRowsF<uint16_t, 3>(src, srcPitch, t, tPitch, rows, a, tap);
+}
+void SpreadRows32f(int channels, const float* src, int64_t srcPitch, float* t, int64_t tPitch,
+                   int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap) {
+  if (channels == 1) SpreadRowsF<float, 1>(src, srcPitch, t, tPitch, rows, a, tap);
+  else SpreadRowsF<float, 3>(src, srcPitch, t, tPitch, rows, a, tap);
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();
+
+#endif  // RYM_PYRAMID_UP_KERNELS_INL_H_
