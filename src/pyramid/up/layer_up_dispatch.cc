@@ -22,6 +22,19 @@ HWY_EXPORT(AddExactRow8u);
 HWY_EXPORT(AddFracRow8u);
 HWY_EXPORT(StoreRow8u);
 HWY_EXPORT(StoreRow16u);
+HWY_EXPORT(ColumnRow8u);
+HWY_EXPORT(ColumnRow16u);
+HWY_EXPORT(ColumnRow32f);
+
+void LayerUpColumnRow8u(uint8_t* d, const LayerUpRowTerms& terms, float ninv, int64_t n) {
+  HWY_DYNAMIC_DISPATCH(ColumnRow8u)(d, terms, ninv, n);
+}
+void LayerUpColumnRow16u(uint16_t* d, const LayerUpRowTerms& terms, float recip, int64_t n) {
+  HWY_DYNAMIC_DISPATCH(ColumnRow16u)(d, terms, recip, n);
+}
+void LayerUpColumnRow32f(float* d, const LayerUpRowTerms& terms, float recip, int64_t n) {
+  HWY_DYNAMIC_DISPATCH(ColumnRow32f)(d, terms, recip, n);
+}
 
 void LayerUpSpreadRows8u(int channels, const uint8_t* src, int64_t srcPitch, int32_t* t,
                          int64_t tPitch, int64_t rows, const LayerUpAxis& a, const int16_t* tap16) {

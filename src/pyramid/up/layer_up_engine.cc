@@ -10,6 +10,16 @@
 #include "pyramid/up/layer_up_vector.h"
 
 namespace rym {
+
+// An integer rate R in [2, 10] whose samples all land exactly: every i R + 100 of the axis is
+// an f32 integer, so p = R i and f = 0.
+bool LayerUpSpreadAssigns8u(const LayerUpAxis& a) {
+  const int64_t R = int64_t(a.rate);
+  if (float(R) != a.rate || R < 2 || R > 10 || 2 * a.r + 1 > kLayerUpMaxPhaseTaps) return false;
+  const int64_t lim = int64_t(1) << 24;
+  return a.first * R + 100 > -lim && a.end * R + 100 < lim;
+}
+
 namespace {
 
 // Rows of the bordered source spread into T per kernel call: each sample and weight is formed
@@ -100,10 +110,31 @@ void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, 
   const LayerUpAxis down = q.Axis(q.h + r, q.dstH);
   float* acc = reinterpret_cast<float*>(q.work + q.layout.column);
   for (int64_t y = 0; y < q.dstH; ++y) {
-    float* a = sizeof(E) == 4 ? reinterpret_cast<float*>(RowAt(dst, dstStep, y)) : acc;
-    ZeroLarge_8u(reinterpret_cast<uint8_t*>(a), int32_t(rowElems * 4));
     int64_t i0, i1;
     CandidateSamples(q, y, down.end, &i0, &i1);
+    LayerUpRowTerms tm;
+    tm.n = 0;
+    bool fits = true;
+    for (int64_t i = i0; i <= i1 && fits; ++i) {
+      const LayerUpSample sm = LayerUpSampleAt(i, q.rate);
+      int64_t lo, hi;
+      LayerUpReach(down, sm, &lo, &hi);
+      if (y < lo || y > hi) continue;
+      if (tm.n == kLayerUpMaxTerms) {
+        fits = false;
+        break;
+      }
+      tm.rows[tm.n] = T + (r + i) * tPitch + r * C;
+      tm.w[tm.n++] = LayerUpWeight(sm, tap, r, y);
+    }
+    if (fits) {
+      if constexpr (sizeof(E) == 4) LayerUpColumnRow32f(reinterpret_cast<float*>(RowAt(dst, dstStep, y)), tm, R[y], rowElems);
+      else LayerUpColumnRow16u(reinterpret_cast<uint16_t*>(RowAt(dst, dstStep, y)), tm, R[y], rowElems);
+      continue;
+    }
+    // More terms than the fused row holds: accumulate in memory, in the same order.
+    float* a = sizeof(E) == 4 ? reinterpret_cast<float*>(RowAt(dst, dstStep, y)) : acc;
+    ZeroLarge_8u(reinterpret_cast<uint8_t*>(a), int32_t(rowElems * 4));
     for (int64_t i = i0; i <= i1; ++i) {
       const LayerUpSample sm = LayerUpSampleAt(i, q.rate);
       int64_t lo, hi;
@@ -144,8 +175,9 @@ void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const ui
   for (int64_t z = 0; z < q.M; ++z)
     if (std::fabs(Ninv[z]) > kLayerUpMinNormal) Ninv[z] = float(32768.0 * (1.0 / double(Ninv[z])));
 
-  ZeroLarge_8u(reinterpret_cast<uint8_t*>(T), int32_t(hb * tPitch * 4));
+  // The integer-rate spread writes every position; T's border columns are never read.
   const LayerUpAxis across = q.Axis(q.w + r, q.dstW);
+  if (!LayerUpSpreadAssigns8u(across)) ZeroLarge_8u(reinterpret_cast<uint8_t*>(T), int32_t(hb * tPitch * 4));
   for (int64_t y = 0; y < hb; y += kSpreadRows) {
     const int64_t rows = hb - y < kSpreadRows ? hb - y : kSpreadRows;
     int32_t* t = T + y * tPitch + r * C;
@@ -158,9 +190,35 @@ void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const ui
   const int64_t rowElems = q.dstW * C;
   const LayerUpAxis down = q.Axis(q.h + r, q.dstH);
   for (int64_t y = 0; y < q.dstH; ++y) {
-    ZeroLarge_8u(reinterpret_cast<uint8_t*>(acc), int32_t(rowElems * 4));
     int64_t i0, i1;
     CandidateSamples(q, y, down.end, &i0, &i1);
+    LayerUpRowTerms tm;
+    tm.n = 0;
+    bool fits = true;
+    for (int64_t i = i0; i <= i1; ++i) {
+      const LayerUpSample sm = LayerUpSampleAt(i, q.rate);
+      int64_t lo, hi;
+      LayerUpReach(down, sm, &lo, &hi);
+      if (y < lo || y > hi) continue;
+      if (tm.n == kLayerUpMaxTerms) {
+        fits = false;
+        break;
+      }
+      const int64_t j = y - sm.p + r;
+      tm.rows[tm.n] = T + (r + i) * tPitch + r * C;
+      tm.exact[tm.n] = sm.exact;
+      tm.tap[tm.n] = tap16[j];
+      tm.f[tm.n] = sm.f;
+      tm.tapJ[tm.n] = tap[j];
+      tm.tapJm1[tm.n] = sm.exact ? 0.0f : tap[j - 1];
+      ++tm.n;
+    }
+    if (fits) {
+      LayerUpColumnRow8u(RowAt(dst, dstStep, y), tm, Ninv[y], rowElems);
+      continue;
+    }
+    // More terms than the fused row holds: accumulate in memory.
+    ZeroLarge_8u(reinterpret_cast<uint8_t*>(acc), int32_t(rowElems * 4));
     for (int64_t i = i0; i <= i1; ++i) {
       const LayerUpSample sm = LayerUpSampleAt(i, q.rate);
       int64_t lo, hi;

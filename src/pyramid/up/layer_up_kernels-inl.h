@@ -158,22 +158,112 @@ void StoreRow16u(uint16_t* d, const float* acc, float recip, int64_t n) {
   });
 }
 
-// The horizontal spread for a block of rows: each sample and weight is formed once for the
-// block. Each T value still takes its terms in ascending sample order.
+// Fused vertical rows: each vector of the destination row sums its terms in registers.
+template <class D>
+HWY_INLINE hn::Vec<D> SumTerms8u(D di, const LayerUpRowTerms& tm, int64_t e) {
+  const hn::RebindToFloat<D> df;
+  auto acc = hn::Zero(di);
+  for (int q = 0; q < tm.n; ++q) {
+    const auto tv = hn::LoadU(di, static_cast<const int32_t*>(tm.rows[q]) + e);
+    if (tm.exact[q]) {
+      acc = WrapAddV(di, acc, WrapMulV(di, hn::Set(di, tm.tap[q]), tv));
+      continue;
+    }
+    const auto u = hn::ConvertTo(df, tv);
+    const auto p = hn::Mul(hn::Set(df, tm.tapJ[q]), u);
+    const auto dd = MulAddFused(df, hn::Set(df, tm.tapJm1[q]), u, hn::Neg(p));
+    acc = WrapAddV(di, acc, TruncToI32X86(df, MulAddFused(df, hn::Set(df, tm.f[q]), dd, p)));
+  }
+  return acc;
+}
+template <class DF>
+HWY_INLINE hn::Vec<DF> SumTermsF(DF df, const LayerUpRowTerms& tm, int64_t e) {
+  auto acc = hn::Zero(df);
+  for (int q = 0; q < tm.n; ++q)
+    acc = MulAddFused(df, hn::Set(df, tm.w[q]), hn::LoadU(df, static_cast<const float*>(tm.rows[q]) + e), acc);
+  return acc;
+}
+
+void ColumnRow8u(uint8_t* d, const LayerUpRowTerms& tm, float ninv, int64_t n) {
+  RowRun<int32_t>(n, [&](auto di, int64_t e) {
+    const hn::RebindToFloat<decltype(di)> df;
+    const hn::Rebind<uint8_t, decltype(di)> d8;
+    const auto v = MulAddFused(df, hn::ConvertTo(df, SumTerms8u(di, tm, e)), hn::Set(df, ninv),
+                               hn::Set(df, 2097152.0f));
+    const auto q = hn::ShiftRight<22>(TruncToI32X86(df, v));
+    hn::StoreU(hn::DemoteTo(d8, hn::Min(hn::Max(q, hn::Zero(di)), hn::Set(di, 255))), d8, d + e);
+  });
+}
+void ColumnRow16u(uint16_t* d, const LayerUpRowTerms& tm, float recip, int64_t n) {
+  RowRun<float>(n, [&](auto df, int64_t e) {
+    const hn::RebindToSigned<decltype(df)> di;
+    const hn::Rebind<uint16_t, decltype(df)> d16;
+    const auto v = hn::Mul(SumTermsF(df, tm, e), hn::Set(df, recip));
+    const auto low = hn::And(TruncToI32X86(df, OrderedMaxV(hn::Zero(df), v)), hn::Set(di, 0xFFFF));
+    const auto q = hn::IfThenElse(hn::RebindMask(di, hn::Gt(v, hn::Set(df, 65535.0f))), hn::Set(di, 65535), low);
+    hn::StoreU(hn::DemoteTo(d16, q), d16, d + e);
+  });
+}
+void ColumnRow32f(float* d, const LayerUpRowTerms& tm, float recip, int64_t n) {
+  RowRun<float>(n, [&](auto df, int64_t e) {
+    hn::StoreU(hn::Mul(SumTermsF(df, tm, e), hn::Set(df, recip)), df, d + e);
+  });
+}
+
+// The horizontal spread for a block of rows. Samples are taken in chunks: each sample, its
+// reach and (f32) its weights are formed once for the block, then every row of the block runs
+// over the chunk with contiguous T accesses. Each T value still takes its terms in ascending
+// sample order. (Walking the rows innermost for each sample and position was 5 times slower:
+// every term touched another cache line.)
+constexpr int64_t kSpreadChunk = 64;
+constexpr int64_t kSpreadMaxTaps = kLayerUpMaxPhaseTaps;  // wider kernels run sample by sample
+
+struct SpreadChunk {
+  int64_t n;
+  LayerUpSample s[kSpreadChunk];
+  int64_t lo[kSpreadChunk], hi[kSpreadChunk];
+};
+HWY_INLINE void TakeChunk(const LayerUpAxis& a, int64_t i0, SpreadChunk* c) {
+  c->n = a.end - i0 < kSpreadChunk ? a.end - i0 : kSpreadChunk;
+  for (int64_t k = 0; k < c->n; ++k) {
+    c->s[k] = LayerUpSampleAt(i0 + k, a.rate);
+    LayerUpReach(a, c->s[k], &c->lo[k], &c->hi[k]);
+  }
+}
+
 template <typename E, int C>
 void SpreadRowsF(const E* src, int64_t srcPitch, float* t, int64_t tPitch, int64_t rows,
                  const LayerUpAxis& a, const LayerUpTaps& tap) {
-  for (int64_t i = a.first; i < a.end; ++i) {
-    const LayerUpSample s = LayerUpSampleAt(i, a.rate);
-    int64_t lo, hi;
-    LayerUpReach(a, s, &lo, &hi);
-    const E* u = src + (a.r + i) * C;
-    for (int64_t z = lo; z <= hi; ++z) {
-      const float w = LayerUpWeight(s, tap, a.r, z);
-      float* tz = t + z * C;
-      for (int64_t y = 0; y < rows; ++y)
-        for (int c = 0; c < C; ++c)
-          tz[y * tPitch + c] = FmaOne(w, float(u[y * srcPitch + c]), tz[y * tPitch + c]);
+  const int64_t k = 2 * a.r + 1;
+  if (k > kSpreadMaxTaps) {
+    for (int64_t i = a.first; i < a.end; ++i) {
+      const LayerUpSample s = LayerUpSampleAt(i, a.rate);
+      int64_t lo, hi;
+      LayerUpReach(a, s, &lo, &hi);
+      const E* u = src + (a.r + i) * C;
+      for (int64_t z = lo; z <= hi; ++z) {
+        const float w = LayerUpWeight(s, tap, a.r, z);
+        float* tz = t + z * C;
+        for (int64_t y = 0; y < rows; ++y)
+          for (int c = 0; c < C; ++c)
+            tz[y * tPitch + c] = FmaOne(w, float(u[y * srcPitch + c]), tz[y * tPitch + c]);
+      }
+    }
+    return;
+  }
+  SpreadChunk ch;
+  float w[kSpreadChunk][kSpreadMaxTaps];
+  for (int64_t i0 = a.first; i0 < a.end; i0 += kSpreadChunk) {
+    TakeChunk(a, i0, &ch);
+    for (int64_t q = 0; q < ch.n; ++q)
+      for (int64_t z = ch.lo[q]; z <= ch.hi[q]; ++z) w[q][z - ch.lo[q]] = LayerUpWeight(ch.s[q], tap, a.r, z);
+    for (int64_t y = 0; y < rows; ++y) {
+      const E* u = src + y * srcPitch + (a.r + i0) * C;
+      float* ty = t + y * tPitch;
+      for (int64_t q = 0; q < ch.n; ++q)
+        for (int64_t z = ch.lo[q]; z <= ch.hi[q]; ++z)
+          for (int c = 0; c < C; ++c)
+            ty[z * C + c] = FmaOne(w[q][z - ch.lo[q]], float(u[q * C + c]), ty[z * C + c]);
     }
   }
 }
@@ -182,37 +272,124 @@ void SpreadRowsF(const E* src, int64_t srcPitch, float* t, int64_t tPitch, int64
 template <int C>
 void SpreadRows8uT(const uint8_t* src, int64_t srcPitch, int32_t* t, int64_t tPitch, int64_t rows,
                    const LayerUpAxis& a, const int16_t* tap16) {
-  for (int64_t i = a.first; i < a.end; ++i) {
-    const LayerUpSample s = LayerUpSampleAt(i, a.rate);
-    int64_t lo, hi;
-    LayerUpReach(a, s, &lo, &hi);
-    const uint8_t* u = src + (a.r + i) * C;
-    for (int64_t z = lo; z <= hi; ++z) {
-      const int64_t j = z - s.p + a.r;
-      int32_t* tz = t + z * C;
-      if (s.exact) {
-        const int32_t w = tap16[j];
-        for (int64_t y = 0; y < rows; ++y)
-          for (int c = 0; c < C; ++c)
-            tz[y * tPitch + c] = WrapAdd32(tz[y * tPitch + c], w * int32_t(u[y * srcPitch + c]));
-        continue;
-      }
-      const float tj = float(tap16[j]), tj1 = float(tap16[j - 1]);
-      for (int64_t y = 0; y < rows; ++y)
-        for (int c = 0; c < C; ++c) {
-          const float uv = float(u[y * srcPitch + c]);
-          const float p = tj * uv;
-          const float v = FmaOne(s.f, FmaOne(tj1, uv, -p), p);
-          tz[y * tPitch + c] = WrapAdd32(tz[y * tPitch + c], CvtTruncToI32(double(v) + 0.5));
+  SpreadChunk ch;
+  for (int64_t i0 = a.first; i0 < a.end; i0 += kSpreadChunk) {
+    TakeChunk(a, i0, &ch);
+    for (int64_t y = 0; y < rows; ++y) {
+      const uint8_t* u = src + y * srcPitch + (a.r + i0) * C;
+      int32_t* ty = t + y * tPitch;
+      for (int64_t q = 0; q < ch.n; ++q) {
+        const LayerUpSample& s = ch.s[q];
+        const int64_t off = a.r - s.p;  // the tap at position z is tap16[z + off]
+        if (s.exact) {
+          for (int64_t z = ch.lo[q]; z <= ch.hi[q]; ++z)
+            for (int c = 0; c < C; ++c)
+              ty[z * C + c] = WrapAdd32(ty[z * C + c], int32_t(tap16[z + off]) * int32_t(u[q * C + c]));
+          continue;
         }
+        for (int64_t z = ch.lo[q]; z <= ch.hi[q]; ++z) {
+          const float tj = float(tap16[z + off]), tj1 = float(tap16[z + off - 1]);
+          for (int c = 0; c < C; ++c) {
+            const float uv = float(u[q * C + c]);
+            const float p = tj * uv;
+            const float v = FmaOne(s.f, FmaOne(tj1, uv, -p), p);
+            ty[z * C + c] = WrapAdd32(ty[z * C + c], CvtTruncToI32(double(v) + 0.5));
+          }
+        }
+      }
     }
   }
 }
 
+// The 8u spread at an integer rate R whose samples all land exactly (p = R i): each output
+// z = R m + ph sums the taps of its phase ph over the samples m + q, an integer sum whose
+// order is free, so it is formed in registers (vectors of m for one channel) and stored once
+// over the zero T. Positions whose samples leave [first, end) take the same sum lane by lane.
+// Returns false where the rate does not qualify.
+struct PhaseTaps {
+  int64_t n;
+  int64_t q[kSpreadMaxTaps];
+  int32_t tap[kSpreadMaxTaps];
+};
+
+HWY_INLINE int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+template <int C>
+bool SpreadRows8uIntegerRate(const uint8_t* src, int64_t srcPitch, int32_t* t, int64_t tPitch,
+                             int64_t rows, const LayerUpAxis& a, const int16_t* tap16) {
+  constexpr int64_t kMaxRate = 10;
+  if (!LayerUpSpreadAssigns8u(a)) return false;
+  const int64_t R = int64_t(a.rate);
+  PhaseTaps ph[kMaxRate];
+  int64_t qMin = 0, qMax = 0;
+  for (int64_t k = 0; k < R; ++k) {
+    ph[k].n = 0;
+    const int64_t lo = -FloorDiv(a.rho - k, R), hi = FloorDiv(k + a.rho, R);
+    for (int64_t q = lo; q <= hi; ++q) {
+      ph[k].q[ph[k].n] = q;
+      ph[k].tap[ph[k].n] = tap16[k - R * q + a.r];
+      ++ph[k].n;
+    }
+    if (ph[k].n && lo < qMin) qMin = lo;
+    if (ph[k].n && hi > qMax) qMax = hi;
+  }
+  // Output z = R m + ph from the samples m + q of its phase within [first, end).
+  auto one = [&](const uint8_t* s, int32_t* ty, int64_t z) {
+    const int64_t m = FloorDiv(z, R), k = z - R * m;
+    for (int c = 0; c < C; ++c) {
+      int32_t sum = 0;
+      for (int64_t e = 0; e < ph[k].n; ++e) {
+        const int64_t i = m + ph[k].q[e];
+        if (i >= a.first && i < a.end) sum += ph[k].tap[e] * int32_t(s[(a.r + i) * C + c]);
+      }
+      ty[z * C + c] = sum;
+    }
+  };
+  // Blocks of m whose samples and outputs all lie inside: m + qMin >= first, m + qMax < end,
+  // R m + R - 1 < limit.
+  const int64_t mA = a.first - qMin > 0 ? a.first - qMin : 0;
+  int64_t mB = a.end - 1 - qMax;
+  const int64_t mOut = FloorDiv(a.limit - R, R);
+  if (mOut < mB) mB = mOut;
+  const hn::ScalableTag<int32_t> di;
+  const hn::Rebind<uint8_t, decltype(di)> d8;
+  const int64_t N = int64_t(hn::Lanes(di));
+  HWY_ALIGN int32_t tmp[kMaxRate][hn::MaxLanes(di)];
+  for (int64_t y = 0; y < rows; ++y) {
+    const uint8_t* s = src + y * srcPitch;
+    int32_t* ty = t + y * tPitch;
+    int64_t z = 0;
+    if (C == 1 && mB - mA + 1 >= N) {
+      for (; z < R * mA; ++z) one(s, ty, z);
+      int64_t m = mA;
+      for (; m + N - 1 <= mB; m += N) {
+        for (int64_t k = 0; k < R; ++k) {
+          auto acc = hn::Zero(di);
+          for (int64_t e = 0; e < ph[k].n; ++e) {
+            const auto u = hn::PromoteTo(di, hn::LoadU(d8, s + a.r + m + ph[k].q[e]));
+            acc = hn::Add(acc, hn::Mul(hn::Set(di, ph[k].tap[e]), u));
+          }
+          hn::Store(acc, di, tmp[k]);
+        }
+        int32_t* out = ty + R * m;
+        for (int64_t l = 0; l < N; ++l)
+          for (int64_t k = 0; k < R; ++k) out[R * l + k] = tmp[k][l];
+      }
+      z = R * m;
+    }
+    for (; z < a.limit; ++z) one(s, ty, z);
+  }
+  return true;
+}
+
 void SpreadRows8u(int channels, const uint8_t* src, int64_t srcPitch, int32_t* t, int64_t tPitch,
                   int64_t rows, const LayerUpAxis& a, const int16_t* tap16) {
-  if (channels == 1) SpreadRows8uT<1>(src, srcPitch, t, tPitch, rows, a, tap16);
-  else SpreadRows8uT<3>(src, srcPitch, t, tPitch, rows, a, tap16);
+  if (channels == 1) {
+    if (!SpreadRows8uIntegerRate<1>(src, srcPitch, t, tPitch, rows, a, tap16))
+      SpreadRows8uT<1>(src, srcPitch, t, tPitch, rows, a, tap16);
+  } else if (!SpreadRows8uIntegerRate<3>(src, srcPitch, t, tPitch, rows, a, tap16)) {
+    SpreadRows8uT<3>(src, srcPitch, t, tPitch, rows, a, tap16);
+  }
 }
 void SpreadRows16u(int channels, const uint16_t* src, int64_t srcPitch, float* t, int64_t tPitch,
                    int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap) {

@@ -77,4 +77,25 @@ void LayerUpAddFracRow8u(int32_t* acc, const int32_t* t, float f, float tapJ, fl
 void LayerUpStoreRow8u(uint8_t* d, const int32_t* acc, float ninv, int64_t n);
 void LayerUpStoreRow16u(uint16_t* d, const float* acc, float recip, int64_t n);
 
+// One destination row from the T rows its samples reach, formed in registers: terms in the
+// order given (ascending samples). 8u terms: exact ones tap * t, the others the truncated
+// fractional term; f32 terms fma(w, t, acc) from +0.
+constexpr int kLayerUpMaxTerms = 32;
+struct LayerUpRowTerms {
+  int n;
+  const void* rows[kLayerUpMaxTerms];
+  bool exact[kLayerUpMaxTerms];
+  int32_t tap[kLayerUpMaxTerms];                    // 8u exact terms
+  float f[kLayerUpMaxTerms], tapJ[kLayerUpMaxTerms], tapJm1[kLayerUpMaxTerms];  // 8u others
+  float w[kLayerUpMaxTerms];                        // f32 weights
+};
+void LayerUpColumnRow8u(uint8_t* d, const LayerUpRowTerms& terms, float ninv, int64_t n);
+void LayerUpColumnRow16u(uint16_t* d, const LayerUpRowTerms& terms, float recip, int64_t n);
+void LayerUpColumnRow32f(float* d, const LayerUpRowTerms& terms, float recip, int64_t n);
+
+// Widest kernel of the 8u integer-rate spread (its phase tap lists live on the stack).
+constexpr int64_t kLayerUpMaxPhaseTaps = 31;
+// True where LayerUpSpreadRows8u writes every position of [0, limit) (it then needs no zero T).
+bool LayerUpSpreadAssigns8u(const LayerUpAxis& a);
+
 }  // namespace rym

@@ -325,8 +325,8 @@ TEST(LayerUp, ThreeChannelsEqualThreeSingleChannelRuns) {
   }
 }
 
-// Every dispatch target gives the model's bits: destination rows of 1 to 67 elements cross
-// every vector width and tail; the 8u fractional terms, the 16u clamp and negative taps are in.
+// Every dispatch target gives the model's bits: destination rows of 1 to 450 elements cross
+// every vector width and tail, at integer rates wide enough for whole vectors of samples; the 8u fractional terms, the 16u clamp and negative taps are in.
 template <typename E>
 void CheckEveryTarget(uint32_t seed) {
   struct Case {
@@ -340,9 +340,18 @@ void CheckEveryTarget(uint32_t seed) {
       {1, {33, 4}, 1.5f, {-1, 2, 6, 2, -1}},     {1, {22, 3}, 3.0f, {1, 2, 1}},
       {3, {11, 4}, 1.5f, {1, 4, 6, 4, 1}},       {3, {17, 3}, 2.0f, {-1, 0, 3, 8, 9, 8, 3, 0, -1}},
       {1, {31, 6}, 1.01f, {1, 3, 5, 7, 5, 3, 1}}, {3, {6, 2}, 2.5f, {0, 1, 2, 1, 0}},
+      {1, {40, 3}, 2.0f, {1, 4, 6, 4, 1}},       {1, {37, 2}, 3.0f, {-1, 2, 6, 2, -1}},
+      {1, {45, 2}, 10.0f, {0, 1, 2, 1, 0}},
   };
+  // A 41-tap kernel: more samples reach a row than the fused row sum holds, and the 8u
+  // integer-rate spread gives way to the general one.
+  std::vector<int> wide(41);
+  for (int j = 0; j < 41; ++j) wide[j] = 1 + (j < 20 ? j : 40 - j) % 7;
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back({1, {9, 30}, 1.01f, wide});
+  all.push_back({3, {12, 5}, 2.0f, wide});
   std::mt19937 rng(seed);
-  for (const Case& k : cases) {
+  for (const Case& k : all) {
     std::vector<typename Api<E>::Tap> taps(k.taps.begin(), k.taps.end());
     Spec<E> s(k.c, k.sr, k.rate, taps, rng() % 32);
     std::vector<E> src(size_t(k.sr.width) * k.sr.height * k.c);
