@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "pyramid/down/layer_down_8u_model.h"
+#include "pyramid/down/layer_down_model.h"
 #include "pyramid/levels/level_sizes.h"
 
 namespace {
@@ -78,7 +78,7 @@ void Case(rymfuzz::Input& in) {
   RymPyramidLayerDownSpec header;  // the header may sit at any address
   std::memcpy(&header, specMem.data(), sizeof header);
   std::memcpy(copy.data(), header.kernel, copy.size() * sizeof(Tap));
-  const std::vector<T> expected = rymref::ModelDown8u(model, copy, dst, rate);
+  const std::vector<T> expected = rymref::ModelDown(model, copy, dst, rate);
   for (int y = 0; y < dst.height; ++y) {
     const int64_t diff = rymfuzz::FirstDifference(dstMem.data() + y * int64_t(dstStep),
                                                   expected.data() + size_t(y) * dst.width * C, size_t(dst.width * C * es));
