@@ -184,16 +184,48 @@ HWY_INLINE hn::Vec<DF> SumTermsF(DF df, const LayerUpRowTerms& tm, int64_t e) {
   return acc;
 }
 
-void ColumnRow8u(uint8_t* d, const LayerUpRowTerms& tm, float ninv, int64_t n) {
+// The byte of a summed 8u column value: clamp(trunc(float(v) ninv + 2^21, fused) >> 22).
+template <class D>
+HWY_INLINE void StoreColumn8u(D di, hn::Vec<D> sum, float ninv, uint8_t* d) {
+  const hn::RebindToFloat<D> df;
+  const hn::Rebind<uint8_t, D> d8;
+  const auto v = MulAddFused(df, hn::ConvertTo(df, sum), hn::Set(df, ninv), hn::Set(df, 2097152.0f));
+  const auto q = hn::ShiftRight<22>(TruncToI32X86(df, v));
+  hn::StoreU(hn::DemoteTo(d8, hn::Min(hn::Max(q, hn::Zero(di)), hn::Set(di, 255))), d8, d);
+}
+
+// K exact terms, unrolled with the taps held in registers (the usual case: integer rates).
+template <int K>
+void ColumnRow8uExact(uint8_t* d, const LayerUpRowTerms& tm, float ninv, int64_t n) {
+  const int32_t* rows[K];
+  int32_t taps[K];
+  for (int q = 0; q < K; ++q) {
+    rows[q] = static_cast<const int32_t*>(tm.rows[q]);
+    taps[q] = tm.tap[q];
+  }
   RowRun<int32_t>(n, [&](auto di, int64_t e) {
-    const hn::RebindToFloat<decltype(di)> df;
-    const hn::Rebind<uint8_t, decltype(di)> d8;
-    const auto v = MulAddFused(df, hn::ConvertTo(df, SumTerms8u(di, tm, e)), hn::Set(df, ninv),
-                               hn::Set(df, 2097152.0f));
-    const auto q = hn::ShiftRight<22>(TruncToI32X86(df, v));
-    hn::StoreU(hn::DemoteTo(d8, hn::Min(hn::Max(q, hn::Zero(di)), hn::Set(di, 255))), d8, d + e);
+    auto acc = hn::Zero(di);
+    for (int q = 0; q < K; ++q) acc = WrapAddV(di, acc, WrapMulV(di, hn::Set(di, taps[q]), hn::LoadU(di, rows[q] + e)));
+    StoreColumn8u(di, acc, ninv, d + e);
   });
 }
+
+void ColumnRow8u(uint8_t* d, const LayerUpRowTerms& tm, float ninv, int64_t n) {
+  bool exact = true;
+  for (int q = 0; q < tm.n; ++q) exact = exact && tm.exact[q];
+  if (exact) {
+    switch (tm.n) {
+      case 1: return ColumnRow8uExact<1>(d, tm, ninv, n);
+      case 2: return ColumnRow8uExact<2>(d, tm, ninv, n);
+      case 3: return ColumnRow8uExact<3>(d, tm, ninv, n);
+      case 4: return ColumnRow8uExact<4>(d, tm, ninv, n);
+      case 5: return ColumnRow8uExact<5>(d, tm, ninv, n);
+      default: break;
+    }
+  }
+  RowRun<int32_t>(n, [&](auto di, int64_t e) { StoreColumn8u(di, SumTerms8u(di, tm, e), ninv, d + e); });
+}
+
 void ColumnRow16u(uint16_t* d, const LayerUpRowTerms& tm, float recip, int64_t n) {
   RowRun<float>(n, [&](auto df, int64_t e) {
     const hn::RebindToSigned<decltype(df)> di;
@@ -363,17 +395,25 @@ bool SpreadRows8uIntegerRate(const uint8_t* src, int64_t srcPitch, int32_t* t, i
       for (; z < R * mA; ++z) one(s, ty, z);
       int64_t m = mA;
       for (; m + N - 1 <= mB; m += N) {
-        for (int64_t k = 0; k < R; ++k) {
+        // No wrap: at most 31 terms of |tap| <= 2^15 times 255.
+        auto phase = [&](int64_t k) {
           auto acc = hn::Zero(di);
           for (int64_t e = 0; e < ph[k].n; ++e) {
             const auto u = hn::PromoteTo(di, hn::LoadU(d8, s + a.r + m + ph[k].q[e]));
             acc = hn::Add(acc, hn::Mul(hn::Set(di, ph[k].tap[e]), u));
           }
-          hn::Store(acc, di, tmp[k]);
-        }
+          return acc;
+        };
         int32_t* out = ty + R * m;
-        for (int64_t l = 0; l < N; ++l)
-          for (int64_t k = 0; k < R; ++k) out[R * l + k] = tmp[k][l];
+        if (R == 2) {
+          hn::StoreInterleaved2(phase(0), phase(1), di, out);
+        } else if (R == 3) {
+          hn::StoreInterleaved3(phase(0), phase(1), phase(2), di, out);
+        } else {
+          for (int64_t k = 0; k < R; ++k) hn::Store(phase(k), di, tmp[k]);
+          for (int64_t l = 0; l < N; ++l)
+            for (int64_t k = 0; k < R; ++k) out[R * l + k] = tmp[k][l];
+        }
       }
       z = R * m;
     }
