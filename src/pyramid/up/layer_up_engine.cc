@@ -13,7 +13,7 @@ namespace rym {
 
 // An integer rate R in [2, 10] whose samples all land exactly: every i R + 100 of the axis is
 // an f32 integer, so p = R i and f = 0.
-bool LayerUpSpreadAssigns8u(const LayerUpAxis& a) {
+bool LayerUpIntegerRateAxis(const LayerUpAxis& a) {
   const int64_t R = int64_t(a.rate);
   if (float(R) != a.rate || R < 2 || R > 10 || 2 * a.r + 1 > kLayerUpMaxPhaseTaps) return false;
   const int64_t lim = int64_t(1) << 24;
@@ -94,9 +94,10 @@ void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, 
   for (int64_t z = 0; z < q.M; ++z)
     if (std::fabs(R[z]) > kLayerUpMinNormal) R[z] = 1.0f / R[z];
 
-  // Horizontal pass over every bordered row, in blocks of rows.
-  ZeroLarge_8u(reinterpret_cast<uint8_t*>(T), int32_t(hb * tPitch * 4));
+  // Horizontal pass over every bordered row, in blocks of rows. The integer-rate spread
+  // writes every position; T's border columns are never read.
   const LayerUpAxis across = q.Axis(q.w + r, q.dstW);
+  if (!LayerUpIntegerRateAxis(across)) ZeroLarge_8u(reinterpret_cast<uint8_t*>(T), int32_t(hb * tPitch * 4));
   for (int64_t y = 0; y < hb; y += kSpreadRows) {
     const int64_t rows = hb - y < kSpreadRows ? hb - y : kSpreadRows;
     float* t = T + y * tPitch + r * C;
@@ -177,7 +178,7 @@ void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const ui
 
   // The integer-rate spread writes every position; T's border columns are never read.
   const LayerUpAxis across = q.Axis(q.w + r, q.dstW);
-  if (!LayerUpSpreadAssigns8u(across)) ZeroLarge_8u(reinterpret_cast<uint8_t*>(T), int32_t(hb * tPitch * 4));
+  if (!LayerUpIntegerRateAxis(across)) ZeroLarge_8u(reinterpret_cast<uint8_t*>(T), int32_t(hb * tPitch * 4));
   for (int64_t y = 0; y < hb; y += kSpreadRows) {
     const int64_t rows = hb - y < kSpreadRows ? hb - y : kSpreadRows;
     int32_t* t = T + y * tPitch + r * C;

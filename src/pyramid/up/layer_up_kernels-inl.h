@@ -11,6 +11,7 @@
 #include <hwy/highway.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "common/machine.h"
 #include "common/simd-inl.h"
@@ -333,24 +334,51 @@ void SpreadRows8uT(const uint8_t* src, int64_t srcPitch, int32_t* t, int64_t tPi
   }
 }
 
-// The 8u spread at an integer rate R whose samples all land exactly (p = R i): each output
-// z = R m + ph sums the taps of its phase ph over the samples m + q, an integer sum whose
-// order is free, so it is formed in registers (vectors of m for one channel) and stored once
-// over the zero T. Positions whose samples leave [first, end) take the same sum lane by lane.
-// Returns false where the rate does not qualify.
+// The spread at an integer rate R whose samples all land exactly (p = R i): output
+// z = R m + ph takes the taps of its phase ph over the samples m + q, q ascending (so in
+// ascending sample order, from +0 for f32), formed in registers (vectors of m for one
+// channel) and stored once, so T needs no zero fill. Positions whose samples leave
+// [first, end) take the same terms lane by lane. Returns false where the rate does not
+// qualify (LayerUpIntegerRateAxis).
 struct PhaseTaps {
   int64_t n;
   int64_t q[kSpreadMaxTaps];
-  int32_t tap[kSpreadMaxTaps];
+  int32_t tap[kSpreadMaxTaps];  // 8u
+  float w[kSpreadMaxTaps];      // 16u, 32f
 };
 
 HWY_INLINE int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-template <int C>
-bool SpreadRows8uIntegerRate(const uint8_t* src, int64_t srcPitch, int32_t* t, int64_t tPitch,
-                             int64_t rows, const LayerUpAxis& a, const int16_t* tap16) {
+// Source elements as accumulator lanes.
+template <class D>
+HWY_INLINE hn::Vec<D> LoadAs(D di, const uint8_t* p) {
+  return hn::PromoteTo(di, hn::LoadU(hn::Rebind<uint8_t, D>(), p));
+}
+template <class D>
+HWY_INLINE hn::Vec<D> LoadAs(D df, const uint16_t* p) {
+  const hn::RebindToSigned<D> di;
+  return hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(hn::Rebind<uint16_t, D>(), p)));
+}
+template <class D>
+HWY_INLINE hn::Vec<D> LoadAs(D df, const float* p) {
+  return hn::LoadU(df, p);
+}
+
+// One term: 8u adds tap * u (no wrap: at most 31 terms of |tap| <= 2^15 times 255); f32
+// is the fused step.
+template <class D>
+HWY_INLINE hn::Vec<D> AddTerm(D d, hn::Vec<D> acc, const PhaseTaps& p, int64_t e, hn::Vec<D> u) {
+  if constexpr (std::is_same_v<hn::TFromD<D>, int32_t>) return hn::Add(acc, hn::Mul(hn::Set(d, p.tap[e]), u));
+  else return MulAddFused(d, hn::Set(d, p.w[e]), u, acc);
+}
+HWY_INLINE int32_t AddTermOne(int32_t acc, const PhaseTaps& p, int64_t e, int32_t u) { return acc + p.tap[e] * u; }
+HWY_INLINE float AddTermOne(float acc, const PhaseTaps& p, int64_t e, float u) { return FmaOne(p.w[e], u, acc); }
+
+template <typename E, typename A, int C>
+bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int64_t rows,
+                       const LayerUpAxis& a, const LayerUpTaps& tap) {
   constexpr int64_t kMaxRate = 10;
-  if (!LayerUpSpreadAssigns8u(a)) return false;
+  if (!LayerUpIntegerRateAxis(a)) return false;
   const int64_t R = int64_t(a.rate);
   PhaseTaps ph[kMaxRate];
   int64_t qMin = 0, qMax = 0;
@@ -358,23 +386,25 @@ bool SpreadRows8uIntegerRate(const uint8_t* src, int64_t srcPitch, int32_t* t, i
     ph[k].n = 0;
     const int64_t lo = -FloorDiv(a.rho - k, R), hi = FloorDiv(k + a.rho, R);
     for (int64_t q = lo; q <= hi; ++q) {
+      const int64_t j = k - R * q + a.r;
       ph[k].q[ph[k].n] = q;
-      ph[k].tap[ph[k].n] = tap16[k - R * q + a.r];
+      ph[k].tap[ph[k].n] = tap.i16 ? int32_t(tap.i16[j]) : 0;
+      ph[k].w[ph[k].n] = tap[j];
       ++ph[k].n;
     }
     if (ph[k].n && lo < qMin) qMin = lo;
     if (ph[k].n && hi > qMax) qMax = hi;
   }
   // Output z = R m + ph from the samples m + q of its phase within [first, end).
-  auto one = [&](const uint8_t* s, int32_t* ty, int64_t z) {
+  auto one = [&](const E* s, A* ty, int64_t z) {
     const int64_t m = FloorDiv(z, R), k = z - R * m;
     for (int c = 0; c < C; ++c) {
-      int32_t sum = 0;
+      A acc = A(0);
       for (int64_t e = 0; e < ph[k].n; ++e) {
         const int64_t i = m + ph[k].q[e];
-        if (i >= a.first && i < a.end) sum += ph[k].tap[e] * int32_t(s[(a.r + i) * C + c]);
+        if (i >= a.first && i < a.end) acc = AddTermOne(acc, ph[k], e, A(s[(a.r + i) * C + c]));
       }
-      ty[z * C + c] = sum;
+      ty[z * C + c] = acc;
     }
   };
   // Blocks of m whose samples and outputs all lie inside: m + qMin >= first, m + qMax < end,
@@ -383,34 +413,29 @@ bool SpreadRows8uIntegerRate(const uint8_t* src, int64_t srcPitch, int32_t* t, i
   int64_t mB = a.end - 1 - qMax;
   const int64_t mOut = FloorDiv(a.limit - R, R);
   if (mOut < mB) mB = mOut;
-  const hn::ScalableTag<int32_t> di;
-  const hn::Rebind<uint8_t, decltype(di)> d8;
-  const int64_t N = int64_t(hn::Lanes(di));
-  HWY_ALIGN int32_t tmp[kMaxRate][hn::MaxLanes(di)];
+  const hn::ScalableTag<A> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  HWY_ALIGN A tmp[kMaxRate][hn::MaxLanes(d)];
   for (int64_t y = 0; y < rows; ++y) {
-    const uint8_t* s = src + y * srcPitch;
-    int32_t* ty = t + y * tPitch;
+    const E* s = src + y * srcPitch;
+    A* ty = t + y * tPitch;
     int64_t z = 0;
     if (C == 1 && mB - mA + 1 >= N) {
       for (; z < R * mA; ++z) one(s, ty, z);
       int64_t m = mA;
       for (; m + N - 1 <= mB; m += N) {
-        // No wrap: at most 31 terms of |tap| <= 2^15 times 255.
         auto phase = [&](int64_t k) {
-          auto acc = hn::Zero(di);
-          for (int64_t e = 0; e < ph[k].n; ++e) {
-            const auto u = hn::PromoteTo(di, hn::LoadU(d8, s + a.r + m + ph[k].q[e]));
-            acc = hn::Add(acc, hn::Mul(hn::Set(di, ph[k].tap[e]), u));
-          }
+          auto acc = hn::Zero(d);
+          for (int64_t e = 0; e < ph[k].n; ++e) acc = AddTerm(d, acc, ph[k], e, LoadAs(d, s + a.r + m + ph[k].q[e]));
           return acc;
         };
-        int32_t* out = ty + R * m;
+        A* out = ty + R * m;
         if (R == 2) {
-          hn::StoreInterleaved2(phase(0), phase(1), di, out);
+          hn::StoreInterleaved2(phase(0), phase(1), d, out);
         } else if (R == 3) {
-          hn::StoreInterleaved3(phase(0), phase(1), phase(2), di, out);
+          hn::StoreInterleaved3(phase(0), phase(1), phase(2), d, out);
         } else {
-          for (int64_t k = 0; k < R; ++k) hn::Store(phase(k), di, tmp[k]);
+          for (int64_t k = 0; k < R; ++k) hn::Store(phase(k), d, tmp[k]);
           for (int64_t l = 0; l < N; ++l)
             for (int64_t k = 0; k < R; ++k) out[R * l + k] = tmp[k][l];
         }
@@ -424,22 +449,31 @@ bool SpreadRows8uIntegerRate(const uint8_t* src, int64_t srcPitch, int32_t* t, i
 
 void SpreadRows8u(int channels, const uint8_t* src, int64_t srcPitch, int32_t* t, int64_t tPitch,
                   int64_t rows, const LayerUpAxis& a, const int16_t* tap16) {
+  const LayerUpTaps tap{tap16, nullptr};
   if (channels == 1) {
-    if (!SpreadRows8uIntegerRate<1>(src, srcPitch, t, tPitch, rows, a, tap16))
+    if (!SpreadIntegerRate<uint8_t, int32_t, 1>(src, srcPitch, t, tPitch, rows, a, tap))
       SpreadRows8uT<1>(src, srcPitch, t, tPitch, rows, a, tap16);
-  } else if (!SpreadRows8uIntegerRate<3>(src, srcPitch, t, tPitch, rows, a, tap16)) {
+  } else if (!SpreadIntegerRate<uint8_t, int32_t, 3>(src, srcPitch, t, tPitch, rows, a, tap)) {
     SpreadRows8uT<3>(src, srcPitch, t, tPitch, rows, a, tap16);
   }
 }
 void SpreadRows16u(int channels, const uint16_t* src, int64_t srcPitch, float* t, int64_t tPitch,
                    int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap) {
-  if (channels == 1) SpreadRowsF<uint16_t, 1>(src, srcPitch, t, tPitch, rows, a, tap);
-  else SpreadRowsF<uint16_t, 3>(src, srcPitch, t, tPitch, rows, a, tap);
+  if (channels == 1) {
+    if (!SpreadIntegerRate<uint16_t, float, 1>(src, srcPitch, t, tPitch, rows, a, tap))
+      SpreadRowsF<uint16_t, 1>(src, srcPitch, t, tPitch, rows, a, tap);
+  } else if (!SpreadIntegerRate<uint16_t, float, 3>(src, srcPitch, t, tPitch, rows, a, tap)) {
+    SpreadRowsF<uint16_t, 3>(src, srcPitch, t, tPitch, rows, a, tap);
+  }
 }
 void SpreadRows32f(int channels, const float* src, int64_t srcPitch, float* t, int64_t tPitch,
                    int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap) {
-  if (channels == 1) SpreadRowsF<float, 1>(src, srcPitch, t, tPitch, rows, a, tap);
-  else SpreadRowsF<float, 3>(src, srcPitch, t, tPitch, rows, a, tap);
+  if (channels == 1) {
+    if (!SpreadIntegerRate<float, float, 1>(src, srcPitch, t, tPitch, rows, a, tap))
+      SpreadRowsF<float, 1>(src, srcPitch, t, tPitch, rows, a, tap);
+  } else if (!SpreadIntegerRate<float, float, 3>(src, srcPitch, t, tPitch, rows, a, tap)) {
+    SpreadRowsF<float, 3>(src, srcPitch, t, tPitch, rows, a, tap);
+  }
 }
 
 }  // namespace HWY_NAMESPACE

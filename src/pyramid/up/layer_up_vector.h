@@ -93,9 +93,10 @@ void LayerUpColumnRow8u(uint8_t* d, const LayerUpRowTerms& terms, float ninv, in
 void LayerUpColumnRow16u(uint16_t* d, const LayerUpRowTerms& terms, float recip, int64_t n);
 void LayerUpColumnRow32f(float* d, const LayerUpRowTerms& terms, float recip, int64_t n);
 
-// Widest kernel of the 8u integer-rate spread (its phase tap lists live on the stack).
+// Widest kernel of the integer-rate spread (its phase tap lists live on the stack).
 constexpr int64_t kLayerUpMaxPhaseTaps = 31;
-// True where LayerUpSpreadRows8u writes every position of [0, limit) (it then needs no zero T).
-bool LayerUpSpreadAssigns8u(const LayerUpAxis& a);
+// True where the axis takes the integer-rate spread, which writes every position of
+// [0, limit) of its T rows (they then need no zero fill).
+bool LayerUpIntegerRateAxis(const LayerUpAxis& a);
 
 }  // namespace rym
