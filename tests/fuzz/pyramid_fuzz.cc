@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "pyramid/down/layer_down_reference.h"
+#include "pyramid/down/layer_down_model.h"
 #include "pyramid/levels/level_sizes.h"
 
 namespace {
@@ -86,13 +86,7 @@ void Case(rymfuzz::Input& in) {
   RymPyramidLayerDownSpec header;  // the header may sit at any address
   std::memcpy(&header, specMem.data(), sizeof header);
   std::memcpy(copy.data(), header.kernel, copy.size() * sizeof(Tap));
-  std::vector<T> expected;
-  if constexpr (std::is_same_v<T, float>) {
-    expected = rymref::Resample(rymref::Filter32f(model, copy), src.width, src.height, C, dst.width, dst.height, rate);
-  } else {
-    const auto w = rymref::Resample(rymref::Filter16u(model, copy, 11), src.width, src.height, C, dst.width, dst.height, rate);
-    for (int32_t v : w) expected.push_back(rymref::Out16(v));
-  }
+  const std::vector<T> expected = rymref::ModelDown(model, copy, dst, rate);
   for (int y = 0; y < dst.height; ++y) {
     const int64_t diff = rymfuzz::FirstDifference(dstMem.data() + y * int64_t(dstStep),
                                                   expected.data() + size_t(y) * dst.width * C, size_t(dst.width * C * es));

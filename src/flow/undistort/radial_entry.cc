@@ -1,5 +1,6 @@
 // Exports of the radial undistortion: checks in their documented order, the constants of
-// the call (formed in the caller's rounding mode), then the kernel with or without buffer.
+// the call (formed in the caller's rounding mode and handed over in memory, before the kernel
+// changes the mode), then the kernel with or without buffer.
 #include <cstdint>
 
 #include "common/checks.h"

@@ -14,8 +14,10 @@ namespace {
 template <typename T, int C, bool kBuf>
 __attribute__((noinline)) void RadialRows(const T* src, T* dst, float* buf, const RymUndistortParams& params,
                                           int64_t dstGap, int64_t H, int64_t W, int64_t stepElems) {
-  // A local copy: byte stores to the destination may alias the caller's record, which made
-  // every pixel reload its fields.
+  // Out of line on purpose: compilers treat float arithmetic as independent of MXCSR and may
+  // move it across the mode change in RadialKernel (clang does), so the rows must start after
+  // that call. A local copy: byte stores to the destination may alias the caller's record,
+  // which made every pixel reload its fields.
   const RymUndistortParams p = params;
   constexpr bool kFloat = std::is_same_v<T, float>;
   const int64_t w4 = (W + 3) & ~int64_t(3);

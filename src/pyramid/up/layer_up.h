@@ -4,7 +4,8 @@
 // work area from the next 32-byte boundary to the end of the block.
 //
 // A call's work area holds, each at its next 32-byte boundary: the bordered source, the
-// weight table, the column accumulator (8u, 16u) and the intermediate image. One need rule
+// weight table, the row accumulator (8u, 16u: one destination row of sums) and the
+// intermediate image. One need rule
 // (LayerUpWorkNeed) serves GetSize, which reports enough for every destination of the
 // region's up range, and the operation, which refuses a call its block cannot hold.
 #pragma once
@@ -34,7 +35,7 @@ constexpr uint8_t kLayerUpTagMarker = 0x55;
 // Offsets of the work-area regions from the (32-byte aligned) work start, and its total.
 struct LayerUpWorkLayout {
   int64_t table;
-  int64_t column;  // 8u, 16u only (equals `image` for 32f)
+  int64_t column;  // the row accumulator, 8u and 16u only (equals `image` for 32f)
   int64_t image;
   CheckedSize total;
 };

@@ -7,52 +7,41 @@
 #include "common/machine.h"
 #include "core/memory.h"
 #include "pyramid/up/layer_up.h"
+#include "pyramid/up/layer_up_vector.h"
 
 namespace rym {
-namespace {
 
-constexpr float kMinNormal = 1.17549435e-38f;  // 2^-126
-
-// Where sample i lands: position p and fraction f; an exact sample has |f| <= 2^-126.
-struct Sample {
-  int64_t p;
-  float f;
-  bool exact;
-};
-Sample SampleAt(int64_t i, float rate) {
-  const float fi = float(i);
-  const int64_t p = int64_t(CvtTruncToI32(FusedMulAdd(fi, rate, 100.0f))) - 100;
-  const float f = FusedMulAdd(fi, rate, -float(p));
-  return {p, f, std::fabs(f) <= kMinNormal};
+// An integer rate R in [2, 10] whose samples all land exactly: every i R + 100 of the axis is
+// an f32 integer, so p = R i and f = 0.
+bool LayerUpIntegerRateAxis(const LayerUpAxis& a) {
+  const int64_t R = int64_t(a.rate);
+  if (float(R) != a.rate || R < 2 || R > 10 || 2 * a.r + 1 > kLayerUpMaxPhaseTaps) return false;
+  const int64_t lim = int64_t(1) << 24;
+  return a.first * R + 100 > -lim && a.end * R + 100 < lim;
 }
 
-// The stored taps read as f32.
-struct Taps {
-  const int16_t* i16;  // 8u, 16u specs
-  const float* f32;    // 32f specs
-  float operator[](int64_t j) const { return i16 ? float(i16[j]) : f32[j]; }
-};
+namespace {
+
+// Rows of the bordered source spread into T per kernel call: each sample and weight is formed
+// once for the block.
+constexpr int64_t kSpreadRows = 16;
 
 struct Call {
   int64_t w, h, dstW, dstH, r, rho, t, M;
   float rate;
   uint8_t* work;
   LayerUpWorkLayout layout;
+  LayerUpAxis Axis(int64_t end, int64_t limit) const { return {-t, end, limit, r, rho, rate}; }
 };
 
-// The first and last position in [0, limit) that sample i reaches.
-inline void ReachOf(const Call& q, const Sample& s, int64_t limit, int64_t* lo, int64_t* hi) {
-  int64_t a = s.exact ? s.p - q.rho : s.p - q.r + 1;
-  int64_t b = s.exact ? s.p + q.rho : s.p + q.r;
-  *lo = a < 0 ? 0 : a;
-  *hi = b > limit - 1 ? limit - 1 : b;
-}
-
-// Weight of sample s at position z within its reach, the taps read as f32.
-inline float WeightAt(const Sample& s, const Taps& tap, int64_t r, int64_t z) {
-  const int64_t j = z - s.p + r;
-  if (s.exact) return tap[j];
-  return FusedMulAdd(-s.f, tap[j] - tap[j - 1], tap[j]);
+// Samples of [first, end) whose reach may hold position y: a superset, in ascending order.
+// A sample lands within 1 + |i rate + 100| 2^-24 of i rate, and reaches r positions from there.
+void CandidateSamples(const Call& q, int64_t y, int64_t end, int64_t* a, int64_t* b) {
+  const double m = double(q.r) + 2.0 + (std::fabs(double(y)) + double(q.r) + 200.0) * 0x1p-22;
+  const int64_t lo = int64_t(std::floor((double(y) - m) / double(q.rate))) - 1;
+  const int64_t hi = int64_t(std::ceil((double(y) + m) / double(q.rate))) + 1;
+  *a = lo < -q.t ? -q.t : lo;
+  *b = hi > end - 1 ? end - 1 : hi;
 }
 
 void Mirror(const uint8_t* s, int step, RymSize32 roi, uint8_t* d, int c, int32_t r) {
@@ -73,9 +62,18 @@ E* RowAt(E* base, int step, int64_t y) {
   return reinterpret_cast<E*>(reinterpret_cast<uint8_t*>(base) + y * int64_t(step));
 }
 
+void Spread(int c, const uint16_t* s, int64_t sp, float* t, int64_t tp, int64_t rows,
+            const LayerUpAxis& a, const LayerUpTaps& tap) {
+  LayerUpSpreadRows16u(c, s, sp, t, tp, rows, a, tap);
+}
+void Spread(int c, const float* s, int64_t sp, float* t, int64_t tp, int64_t rows,
+            const LayerUpAxis& a, const LayerUpTaps& tap) {
+  LayerUpSpreadRows32f(c, s, sp, t, tp, rows, a, tap);
+}
+
 // 16u and 32f.
 template <typename E, int C>
-void RunFloat(const Call& q, const Taps& tap, const E* src, int srcStep, E* dst, int dstStep) {
+void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, E* dst, int dstStep) {
   const int64_t r = q.r, hb = q.h + 2 * r, sPitch = (q.w + 2 * r) * C;
   E* S = reinterpret_cast<E*>(q.work);
   float* N = reinterpret_cast<float*>(q.work + q.layout.table);
@@ -85,99 +83,90 @@ void RunFloat(const Call& q, const Taps& tap, const E* src, int srcStep, E* dst,
 
   // Weight table: entry r + z; then the reciprocals where the sum is not (nearly) zero.
   ZeroLarge_8u(reinterpret_cast<uint8_t*>(N), int32_t((q.M + 2 * r) * 4));
-  for (int64_t i = -q.t; i < q.M + q.t; ++i) {
-    const Sample s = SampleAt(i, q.rate);
+  const LayerUpAxis table = q.Axis(q.M + q.t, q.M);
+  for (int64_t i = table.first; i < table.end; ++i) {
+    const LayerUpSample s = LayerUpSampleAt(i, q.rate);
     int64_t lo, hi;
-    ReachOf(q, s, q.M, &lo, &hi);
-    for (int64_t z = lo; z <= hi; ++z) N[r + z] += WeightAt(s, tap, r, z);
+    LayerUpReach(table, s, &lo, &hi);
+    for (int64_t z = lo; z <= hi; ++z) N[r + z] += LayerUpWeight(s, tap, r, z);
   }
   float* R = N + r;
   for (int64_t z = 0; z < q.M; ++z)
-    if (std::fabs(R[z]) > kMinNormal) R[z] = 1.0f / R[z];
+    if (std::fabs(R[z]) > kLayerUpMinNormal) R[z] = 1.0f / R[z];
 
-  // Horizontal pass over every bordered row.
-  ZeroLarge_8u(reinterpret_cast<uint8_t*>(T), int32_t(hb * tPitch * 4));
-  for (int64_t y = 0; y < hb; ++y) {
-    const E* s = S + y * sPitch;
+  // Horizontal pass over every bordered row, in blocks of rows. The integer-rate spread
+  // writes every position; T's border columns are never read.
+  const LayerUpAxis across = q.Axis(q.w + r, q.dstW);
+  if (!LayerUpIntegerRateAxis(across)) ZeroLarge_8u(reinterpret_cast<uint8_t*>(T), int32_t(hb * tPitch * 4));
+  for (int64_t y = 0; y < hb; y += kSpreadRows) {
+    const int64_t rows = hb - y < kSpreadRows ? hb - y : kSpreadRows;
     float* t = T + y * tPitch + r * C;
-    for (int64_t i = -q.t; i < q.w + r; ++i) {
-      const Sample sm = SampleAt(i, q.rate);
-      int64_t lo, hi;
-      ReachOf(q, sm, q.dstW, &lo, &hi);
-      const E* u = s + (r + i) * C;
-      for (int64_t z = lo; z <= hi; ++z) {
-        const float wt = WeightAt(sm, tap, r, z);
-        for (int c = 0; c < C; ++c) t[z * C + c] = FusedMulAdd(wt, float(u[c]), t[z * C + c]);
-      }
-    }
-    for (int64_t z = 0; z < q.dstW; ++z)
-      for (int c = 0; c < C; ++c) t[z * C + c] *= R[z];
+    Spread(C, S + y * sPitch, sPitch, t, tPitch, rows, across, tap);
+    for (int64_t k = 0; k < rows; ++k) LayerUpScaleByTable32f(C, t + k * tPitch, R, q.dstW);
   }
 
-  // Vertical pass. Each output value takes its terms in ascending sample order, so running
-  // the samples outermost over whole rows gives the bits of a column-by-column walk.
+  // Vertical pass, one destination row at a time: each value takes its terms in ascending
+  // sample order, starting from +0.
   const int64_t rowElems = q.dstW * C;
-  if constexpr (sizeof(E) == 4) {
-    for (int64_t y = 0; y < q.dstH; ++y)
-      ZeroLarge_8u(reinterpret_cast<uint8_t*>(RowAt(dst, dstStep, y)), int32_t(rowElems * 4));
-    for (int64_t i = -q.t; i < q.h + r; ++i) {
-      const Sample sm = SampleAt(i, q.rate);
+  const LayerUpAxis down = q.Axis(q.h + r, q.dstH);
+  float* acc = reinterpret_cast<float*>(q.work + q.layout.column);
+  for (int64_t y = 0; y < q.dstH; ++y) {
+    int64_t i0, i1;
+    CandidateSamples(q, y, down.end, &i0, &i1);
+    LayerUpRowTerms tm;
+    tm.n = 0;
+    bool fits = true;
+    for (int64_t i = i0; i <= i1 && fits; ++i) {
+      const LayerUpSample sm = LayerUpSampleAt(i, q.rate);
       int64_t lo, hi;
-      ReachOf(q, sm, q.dstH, &lo, &hi);
-      const float* t = T + (r + i) * tPitch + r * C;
-      for (int64_t y = lo; y <= hi; ++y) {
-        const float wt = WeightAt(sm, tap, r, y);
-        float* d = RowAt(dst, dstStep, y);
-        for (int64_t e = 0; e < rowElems; ++e) d[e] = FusedMulAdd(wt, t[e], d[e]);
+      LayerUpReach(down, sm, &lo, &hi);
+      if (y < lo || y > hi) continue;
+      if (tm.n == kLayerUpMaxTerms) {
+        fits = false;
+        break;
       }
+      tm.rows[tm.n] = T + (r + i) * tPitch + r * C;
+      tm.w[tm.n++] = LayerUpWeight(sm, tap, r, y);
     }
-    for (int64_t y = 0; y < q.dstH; ++y) {
-      float* d = RowAt(dst, dstStep, y);
-      for (int64_t e = 0; e < rowElems; ++e) d[e] *= R[y];
+    if (fits) {
+      if constexpr (sizeof(E) == 4) LayerUpColumnRow32f(reinterpret_cast<float*>(RowAt(dst, dstStep, y)), tm, R[y], rowElems);
+      else LayerUpColumnRow16u(reinterpret_cast<uint16_t*>(RowAt(dst, dstStep, y)), tm, R[y], rowElems);
+      continue;
     }
-  } else {
-    float* acc = reinterpret_cast<float*>(q.work + q.layout.column);
-    for (int64_t z = 0; z < q.dstW; ++z) {
-      ZeroLarge_8u(reinterpret_cast<uint8_t*>(acc), int32_t(q.dstH * C * 4));
-      for (int64_t i = -q.t; i < q.h + r; ++i) {
-        const Sample sm = SampleAt(i, q.rate);
-        int64_t lo, hi;
-        ReachOf(q, sm, q.dstH, &lo, &hi);
-        const float* t = T + (r + i) * tPitch + (r + z) * C;
-        for (int64_t y = lo; y <= hi; ++y) {
-          const float wt = WeightAt(sm, tap, r, y);
-          for (int c = 0; c < C; ++c) acc[y * C + c] = FusedMulAdd(wt, t[c], acc[y * C + c]);
-        }
-      }
-      for (int64_t y = 0; y < q.dstH; ++y) {
-        E* d = RowAt(dst, dstStep, y) + z * C;
-        for (int c = 0; c < C; ++c) {
-          const float v = acc[y * C + c] * R[y];
-          d[c] = v > 65535.0f ? E(65535) : E(uint32_t(CvtTruncToI32(OrderedMax(0.0f, v))));
-        }
-      }
+    // More terms than the fused row holds: accumulate in memory, in the same order.
+    float* a = sizeof(E) == 4 ? reinterpret_cast<float*>(RowAt(dst, dstStep, y)) : acc;
+    ZeroLarge_8u(reinterpret_cast<uint8_t*>(a), int32_t(rowElems * 4));
+    for (int64_t i = i0; i <= i1; ++i) {
+      const LayerUpSample sm = LayerUpSampleAt(i, q.rate);
+      int64_t lo, hi;
+      LayerUpReach(down, sm, &lo, &hi);
+      if (y < lo || y > hi) continue;
+      LayerUpAxpyRow32f(a, T + (r + i) * tPitch + r * C, LayerUpWeight(sm, tap, r, y), rowElems);
     }
+    if constexpr (sizeof(E) == 4) LayerUpScaleRow32f(a, R[y], rowElems);
+    else LayerUpStoreRow16u(RowAt(dst, dstStep, y), a, R[y], rowElems);
   }
 }
 
 // 8u: integer accumulation, f32 fractional terms, 2^15-scaled normalisation.
 template <int C>
-void Run8u(const Call& q, const int16_t* tap16, const Taps& tap, const uint8_t* src, int srcStep,
-           uint8_t* dst, int dstStep) {
+void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const uint8_t* src,
+           int srcStep, uint8_t* dst, int dstStep) {
   const int64_t r = q.r, hb = q.h + 2 * r, sPitch = (q.w + 2 * r) * C;
   uint8_t* S = q.work;
   float* N = reinterpret_cast<float*>(q.work + q.layout.table);
-  int32_t* Cacc = reinterpret_cast<int32_t*>(q.work + q.layout.column);
+  int32_t* acc = reinterpret_cast<int32_t*>(q.work + q.layout.column);
   int32_t* T = reinterpret_cast<int32_t*>(q.work + q.layout.image);
   const int64_t tPitch = (q.dstW + 2 * r) * C;
   Mirror(src, srcStep, {int32_t(q.w), int32_t(q.h)}, S, C, int32_t(r));
 
   ZeroLarge_8u(reinterpret_cast<uint8_t*>(N), int32_t((q.M + 2 * r) * 4));
   float* Ninv = N + r;
-  for (int64_t i = -q.t; i < q.M + q.t; ++i) {
-    const Sample s = SampleAt(i, q.rate);
+  const LayerUpAxis table = q.Axis(q.M + q.t, q.M);
+  for (int64_t i = table.first; i < table.end; ++i) {
+    const LayerUpSample s = LayerUpSampleAt(i, q.rate);
     int64_t lo, hi;
-    ReachOf(q, s, q.M, &lo, &hi);
+    LayerUpReach(table, s, &lo, &hi);
     for (int64_t z = lo; z <= hi; ++z) {
       const int64_t j = z - s.p + r;
       Ninv[z] = s.exact ? Ninv[z] + tap[j]
@@ -185,61 +174,63 @@ void Run8u(const Call& q, const int16_t* tap16, const Taps& tap, const uint8_t* 
     }
   }
   for (int64_t z = 0; z < q.M; ++z)
-    if (std::fabs(Ninv[z]) > kMinNormal) Ninv[z] = float(32768.0 * (1.0 / double(Ninv[z])));
+    if (std::fabs(Ninv[z]) > kLayerUpMinNormal) Ninv[z] = float(32768.0 * (1.0 / double(Ninv[z])));
 
-  // The fractional term of a value u between taps j - 1 and j.
-  auto frac = [&tap](const Sample& s, int64_t j, float u) {
-    const float p = tap[j] * u;
-    const float d = FusedMulAdd(tap[j - 1], u, -p);
-    return FusedMulAdd(s.f, d, p);
-  };
-
-  ZeroLarge_8u(reinterpret_cast<uint8_t*>(T), int32_t(hb * tPitch * 4));
-  for (int64_t y = 0; y < hb; ++y) {
-    const uint8_t* s = S + y * sPitch;
+  // The integer-rate spread writes every position; T's border columns are never read.
+  const LayerUpAxis across = q.Axis(q.w + r, q.dstW);
+  if (!LayerUpIntegerRateAxis(across)) ZeroLarge_8u(reinterpret_cast<uint8_t*>(T), int32_t(hb * tPitch * 4));
+  for (int64_t y = 0; y < hb; y += kSpreadRows) {
+    const int64_t rows = hb - y < kSpreadRows ? hb - y : kSpreadRows;
     int32_t* t = T + y * tPitch + r * C;
-    for (int64_t i = -q.t; i < q.w + r; ++i) {
-      const Sample sm = SampleAt(i, q.rate);
-      int64_t lo, hi;
-      ReachOf(q, sm, q.dstW, &lo, &hi);
-      const uint8_t* u = s + (r + i) * C;
-      for (int64_t z = lo; z <= hi; ++z) {
-        const int64_t j = z - sm.p + r;
-        for (int c = 0; c < C; ++c) {
-          const int32_t add = sm.exact ? int32_t(tap16[j]) * int32_t(u[c])
-                                       : CvtTruncToI32(double(frac(sm, j, float(u[c]))) + 0.5);
-          t[z * C + c] = WrapAdd32(t[z * C + c], add);
-        }
-      }
-    }
-    for (int64_t z = 0; z < q.dstW; ++z)
-      for (int c = 0; c < C; ++c)
-        t[z * C + c] = CvtTruncToI32(FusedMulAdd(float(t[z * C + c]), Ninv[z], 128.0f)) >> 8;
+    LayerUpSpreadRows8u(C, S + y * sPitch, sPitch, t, tPitch, rows, across, tap16);
+    for (int64_t k = 0; k < rows; ++k) LayerUpNormRow8u(C, t + k * tPitch, Ninv, q.dstW);
   }
 
-  for (int64_t z = 0; z < q.dstW; ++z) {
-    ZeroLarge_8u(reinterpret_cast<uint8_t*>(Cacc), int32_t(q.dstH * C * 4));
-    for (int64_t i = -q.t; i < q.h + r; ++i) {
-      const Sample sm = SampleAt(i, q.rate);
+  // Vertical pass, one destination row at a time (integer sums: the order is free, the
+  // ascending one is kept).
+  const int64_t rowElems = q.dstW * C;
+  const LayerUpAxis down = q.Axis(q.h + r, q.dstH);
+  for (int64_t y = 0; y < q.dstH; ++y) {
+    int64_t i0, i1;
+    CandidateSamples(q, y, down.end, &i0, &i1);
+    LayerUpRowTerms tm;
+    tm.n = 0;
+    bool fits = true;
+    for (int64_t i = i0; i <= i1; ++i) {
+      const LayerUpSample sm = LayerUpSampleAt(i, q.rate);
       int64_t lo, hi;
-      ReachOf(q, sm, q.dstH, &lo, &hi);
-      const int32_t* t = T + (r + i) * tPitch + (r + z) * C;
-      for (int64_t y = lo; y <= hi; ++y) {
-        const int64_t j = y - sm.p + r;
-        for (int c = 0; c < C; ++c) {
-          const int32_t add = sm.exact ? WrapMul32(tap16[j], t[c])
-                                       : CvtTruncToI32(frac(sm, j, float(t[c])));
-          Cacc[y * C + c] = WrapAdd32(Cacc[y * C + c], add);
-        }
+      LayerUpReach(down, sm, &lo, &hi);
+      if (y < lo || y > hi) continue;
+      if (tm.n == kLayerUpMaxTerms) {
+        fits = false;
+        break;
       }
+      const int64_t j = y - sm.p + r;
+      tm.rows[tm.n] = T + (r + i) * tPitch + r * C;
+      tm.exact[tm.n] = sm.exact;
+      tm.tap[tm.n] = tap16[j];
+      tm.f[tm.n] = sm.f;
+      tm.tapJ[tm.n] = tap[j];
+      tm.tapJm1[tm.n] = sm.exact ? 0.0f : tap[j - 1];
+      ++tm.n;
     }
-    for (int64_t y = 0; y < q.dstH; ++y) {
-      uint8_t* d = RowAt(dst, dstStep, y) + z * C;
-      for (int c = 0; c < C; ++c) {
-        const int32_t v = CvtTruncToI32(FusedMulAdd(float(Cacc[y * C + c]), Ninv[y], 2097152.0f)) >> 22;
-        d[c] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
-      }
+    if (fits) {
+      LayerUpColumnRow8u(RowAt(dst, dstStep, y), tm, Ninv[y], rowElems);
+      continue;
     }
+    // More terms than the fused row holds: accumulate in memory.
+    ZeroLarge_8u(reinterpret_cast<uint8_t*>(acc), int32_t(rowElems * 4));
+    for (int64_t i = i0; i <= i1; ++i) {
+      const LayerUpSample sm = LayerUpSampleAt(i, q.rate);
+      int64_t lo, hi;
+      LayerUpReach(down, sm, &lo, &hi);
+      if (y < lo || y > hi) continue;
+      const int64_t j = y - sm.p + r;
+      const int32_t* t = T + (r + i) * tPitch + r * C;
+      if (sm.exact) LayerUpAddExactRow8u(acc, t, tap16[j], rowElems);
+      else LayerUpAddFracRow8u(acc, t, sm.f, tap[j], tap[j - 1], rowElems);
+    }
+    LayerUpStoreRow8u(RowAt(dst, dstStep, y), acc, Ninv[y], rowElems);
   }
 }
 
@@ -262,7 +253,7 @@ RymResult LayerUpRun(const LayerUpForm& f, const void* pSrc, int srcStep, RymSiz
   q.t = int64_t(double(float(r) / rate) + 0.5);
 
   const int16_t* tap16 = f.tapBytes == 2 ? static_cast<const int16_t*>(spec.kernel) : nullptr;
-  const Taps tap{tap16, f.tapBytes == 4 ? static_cast<const float*>(spec.kernel) : nullptr};
+  const LayerUpTaps tap{tap16, f.tapBytes == 4 ? static_cast<const float*>(spec.kernel) : nullptr};
   const bool zeroEnd = tap16 ? tap16[0] == 0 : tap.f32[0] == 0.0f;
   q.rho = zeroEnd ? r - 1 : r;
 

@@ -38,7 +38,8 @@ LayerUpWorkLayout LayerUpWorkNeed(const LayerUpForm& f, int64_t w, int64_t h, in
   const CheckedSize m = dstW > dstH ? dstW : dstH;
   const CheckedSize table = bordered.AlignedUp(32);
   const CheckedSize column = (table + (m + 2 * r) * 4).AlignedUp(32);
-  const CheckedSize columnBytes = f.elemType == rymElem32f ? CheckedSize(0) : CheckedSize(dstH) * c * 4;
+  // One destination row of sums (8u, 16u): the vertical pass runs row by row.
+  const CheckedSize columnBytes = f.elemType == rymElem32f ? CheckedSize(0) : CheckedSize(dstW) * c * 4;
   const CheckedSize image = (column + columnBytes).AlignedUp(32);
   const CheckedSize total = image + hb * (CheckedSize(dstW) + 2 * r) * c * 4;
   if (!total.Fits()) return {0, 0, 0, CheckedSize::Over()};

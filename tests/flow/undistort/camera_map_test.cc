@@ -9,43 +9,15 @@
 #include <functional>
 #include <vector>
 
+#include "flow/undistort/undistort_reference.h"
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/targets.h"
 
 namespace {
 
-struct Camera {
-  float fx, fy, cx, cy, k1, k2, p1, p2;
-};
-
-// The maps as the model states them, every operation rounded on its own.
-void ModelMaps(const Camera& c, int W, int H, std::vector<float>& xs, std::vector<float>& ys) {
-  xs.assign(size_t(W) * H, 0);
-  ys.assign(size_t(W) * H, 0);
-  const bool radial = c.p1 == 0.0f && c.p2 == 0.0f;
-  for (int i = 0; i < H; ++i)
-    for (int j = 0; j < W; ++j) {
-      const float x = float(j), y = float(i);
-      const float du = x - c.cx, dv = y - c.cy;
-      float xm, ym;
-      if (radial) {
-        const float ifx2 = 1.0f / (c.fx * c.fx), ify2 = 1.0f / (c.fy * c.fy);
-        const float x2 = (du * du) * ifx2, y2 = (dv * dv) * ify2;
-        const float t = (x2 * ((c.k2 + c.k2) * y2)) + ((((c.k2 * x2) + c.k1) * x2) + (((c.k2 * y2) + c.k1) * y2));
-        xm = (du * t) + x;
-        ym = (dv * t) + y;
-      } else {
-        const float xn = du * (1.0f / c.fx), yn = dv * (1.0f / c.fy);
-        const float r2 = (xn * xn) + (yn * yn);
-        const float t = ((((c.k2 * r2) + c.k1) * r2) + ((c.p2 + c.p2) * xn)) + ((c.p1 + c.p1) * yn);
-        xm = (t * du) + (((c.fx * c.p2) * r2) + x);
-        ym = (t * dv) + (((c.fy * c.p1) * r2) + y);
-      }
-      xs[size_t(i) * W + j] = xm;
-      ys[size_t(i) * W + j] = ym;
-    }
-}
+using undistortref::Camera;
+using undistortref::CameraMaps;
 
 template <typename T>
 std::vector<T> Pixels(const rymtest::GuardedImage<T>& img) {
@@ -135,7 +107,7 @@ TEST(CameraMap, MatchesModelOnEveryTarget) {
                                                              bufOffset < 0 ? nullptr : buf.data()),
                         rymOk);
               std::vector<float> wx, wy;
-              ModelMaps(c, W, H, wx, wy);
+              CameraMaps(c, W, H, wx, wy);
               const std::string where = target + " W=" + std::to_string(W) + " H=" + std::to_string(H) + " pad=" +
                                         std::to_string(pad) + " buf=" + std::to_string(bufOffset);
               ASSERT_TRUE(mx.GuardsIntact() && my.GuardsIntact() && buf.GuardsIntact()) << where;
@@ -163,7 +135,7 @@ TEST(CameraMap, LargeMapsAndIdentities) {
   const int W = 517, H = 256;  // 132352 pixels
   const Camera c{800.0f, 820.0f, 200.0f, 100.0f, 0.2f, -0.05f, 1e-3f, -2e-3f};
   std::vector<float> wx, wy;
-  ModelMaps(c, W, H, wx, wy);
+  CameraMaps(c, W, H, wx, wy);
   for (int pad : {12, 16}) {  // 16: rows alternate between aligned and not
     rymtest::GuardedImage<float> mx(W, H, 1, pad), my(W, H, 1, pad);
     std::vector<uint8_t> buf(size_t(24 * 520 + 32));

@@ -1,6 +1,7 @@
 // Radial undistortion: check order, worked values, unwritten outside pixels, the caller's
-// rounding mode, and a bit-exact comparison with the model (rounded toward zero, each form's
-// own order of evaluation) over sizes, channel counts and buffer use, on every target.
+// rounding mode, and a bit-exact comparison with the model (rounded toward zero in software,
+// each form's own order of evaluation) over sizes, channel counts and buffer use, on every
+// target.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -11,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "flow/undistort/undistort_reference.h"
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/random.h"
@@ -18,51 +20,7 @@
 
 namespace {
 
-struct Lens {
-  float fx, fy, cx, cy, k1, k2;
-};
-
-// The model, evaluated with the processor rounding toward zero. dst holds the caller's
-// earlier contents; outside pixels keep them.
-template <typename T, int C>
-__attribute__((noinline)) void ModelRows(const T* src, int srcStep, T* dst, int dstStep, int W, int H, const Lens& l,
-                                         bool buffered) {
-  constexpr bool kFloat = std::is_same_v<T, float>;
-  const float ifx2 = 1.0f / (l.fx * l.fx), ify2 = 1.0f / (l.fy * l.fy), twoK2 = l.k2 + l.k2;
-  const float xLimit = float(W - 1), yLimit = float(H - 1);
-  const int stepE = srcStep / int(sizeof(T));
-  const int old = std::fegetround();
-  std::fesetround(FE_TOWARDZERO);
-  for (int i = 0; i < H; ++i) {
-    const float y = float(i), dy = y - l.cy;
-    const float ry = (buffered && kFloat) ? (dy * dy) * ify2 : (ify2 * dy) * dy;
-    const float m = twoK2 * ry, ay = ((l.k2 * ry) + l.k1) * ry;
-    T* out = reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(dst) + size_t(i) * dstStep);
-    for (int j = 0; j < W; ++j) {
-      const float x = float(j), dx = x - l.cx;
-      const float rx = buffered ? (dx * dx) * ifx2 : (ifx2 * dx) * dx;
-      const float ax = ((l.k2 * rx) + l.k1) * rx;
-      const float t = (buffered && kFloat) ? (rx * m) + (ax + ay) : ax + ((m * rx) + ay);
-      const float xs = (dx * t) + x, ys = (dy * t) + y;
-      if (!(xs >= 0 && ys >= 0 && xs < xLimit && ys < yLimit)) continue;
-      const int ix = int(xs), iy = int(ys);
-      const float a = xs - float(ix), b = ys - float(iy);
-      const float w00 = (1 - a) * (1 - b), w10 = a * (1 - b), w01 = (1 - a) * b, w11 = a * b;
-      for (int k = 0; k < C; ++k) {
-        const T* s = src + size_t(iy) * stepE + size_t(C) * ix + k;
-        const float p00 = float(s[0]), p10 = float(s[C]), p01 = float(s[stepE]), p11 = float(s[stepE + C]);
-        if constexpr (kFloat) {
-          const bool running = buffered && C == 3 && j >= W / 4 * 4;
-          out[C * j + k] = running ? ((p00 * w00 + p10 * w10) + p01 * w01) + p11 * w11
-                                   : (p00 * w00 + p10 * w10) + (p01 * w01 + p11 * w11);
-        } else {
-          out[C * j + k] = T(int((p00 * w00 + p01 * w01) + (p10 * w10 + p11 * w11) + 0.5f));
-        }
-      }
-    }
-  }
-  std::fesetround(old);
-}
+using undistortref::Lens;
 
 template <typename T, int C>
 RymResult Call(const T* s, int ss, T* d, int ds, RymSize32 roi, const Lens& l, uint8_t* buf) {
@@ -106,7 +64,7 @@ void CompareSweep() {
           int size = 0;
           ASSERT_EQ(rymiUndistortGetSize({W, H}, &size), rymOk);
           rymtest::GuardedBuffer buf(size_t(size), 5);
-          ModelRows<T, C>(src.data(), ss, want.data(), want.step(), W, H, l, buffered);
+          undistortref::UndistortRadial<T, C>(src.data(), ss, want.data(), want.step(), W, H, l, buffered);
           ASSERT_EQ((Call<T, C>(src.data(), ss, got.data(), got.step(), {W, H}, l, buffered ? buf.data() : nullptr)),
                     rymOk);
           ASSERT_TRUE(got.GuardsIntact() && buf.GuardsIntact());
@@ -116,12 +74,47 @@ void CompareSweep() {
         }
 }
 
+// The model's software rounding against the processor's: the operands go through volatile
+// storage after the mode change, so no compiler evaluates them in another mode.
+__attribute__((noinline)) void HardwareTowardZero(const float* a, const float* b, size_t n, float* sum,
+                                                  float* product) {
+  const int old = std::fegetround();
+  std::fesetround(FE_TOWARDZERO);
+  for (size_t i = 0; i < n; ++i) {
+    volatile float va = a[i], vb = b[i];
+    volatile float s = va + vb, p = va * vb;
+    sum[i] = s;
+    product[i] = p;
+  }
+  std::fesetround(old);
+}
+
+TEST(UndistortRadial, ModelRoundsLikeTheProcessor) {
+  const float kInf = INFINITY;
+  std::vector<float> a = {1.0f, -1.0f, 1.0f, 0x1p-25f, 1.0f, -0.0f, 0.0f, 3e38f, -3e38f, 0x1p-149f, 0x1p-75f,
+                          -0x1p-75f, 0x1.000002p0f, kInf, kInf, NAN, 1e30f, 16777216.0f, 0.1f, -0.2f};
+  std::vector<float> b = {0x1p-25f, 0x1p-25f, -0x1p-25f, 1.0f, -0x1p-24f, -0.0f, -0.0f, 3e38f, 3e38f, 0.5f,
+                          0x1p-75f, 0x1.8p-75f, 0x1.fffffep0f, -kInf, 2.0f, 1.0f, -1e-30f, 1.0f, 0.3f, 0.05f};
+  rymtest::Rng rng(5);
+  for (int i = 0; i < 20000; ++i) {
+    const int e = int(rng.Int(-30, 30));
+    a.push_back(std::ldexp(float(rng.Real(-1, 1)), e));
+    b.push_back(std::ldexp(float(rng.Real(-1, 1)), int(rng.Int(-30, 30)) - (i % 3 ? 0 : e)));
+  }
+  std::vector<float> sum(a.size()), product(a.size());
+  HardwareTowardZero(a.data(), b.data(), a.size(), sum.data(), product.data());
+  for (size_t i = 0; i < a.size(); ++i) {
+    const float s = undistortref::AddZ(a[i], b[i]), p = undistortref::MulZ(a[i], b[i]);
+    ASSERT_TRUE(std::memcmp(&s, &sum[i], 4) == 0 || (std::isnan(s) && std::isnan(sum[i])))
+        << std::hexfloat << a[i] << " + " << b[i] << ": " << s << " vs " << sum[i];
+    ASSERT_TRUE(std::memcmp(&p, &product[i], 4) == 0 || (std::isnan(p) && std::isnan(product[i])))
+        << std::hexfloat << a[i] << " * " << b[i] << ": " << p << " vs " << product[i];
+  }
+  EXPECT_EQ(undistortref::FromIndexZ(16777219), 16777218.0f);
+  EXPECT_EQ(undistortref::FromIndexZ(16777215), 16777215.0f);
+}
+
 TEST(UndistortRadial, MatchesModelOnEveryTarget) {
-#if defined(__clang__)
-  // Open fault: a clang build of the kernels and this model differs from the model on
-  // every target (a GCC build matches bit for bit); skipped until it is found.
-  GTEST_SKIP() << "clang build differs from the round-toward-zero model";
-#endif
   rymtest::ForEachTarget([](const std::string& target) {
     SCOPED_TRACE(target);
     CompareSweep<uint8_t, 1>();

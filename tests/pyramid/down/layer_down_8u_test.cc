@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pyramid/down/layer_down.h"
-#include "pyramid/down/layer_down_8u_reference.h"
+#include "pyramid/down/layer_down_model.h"
 #include "pyramid/levels/level_sizes.h"
 #include "rymcv.h"
 #include "support/guarded.h"
@@ -73,20 +73,6 @@ rymref::Source<uint8_t> SourceOf(const rymtest::GuardedImage<uint8_t>& img) {
   return s;
 }
 
-template <int C>
-std::vector<uint8_t> ModelDown(const rymref::Source<uint8_t>& s, const std::vector<int16_t>& copy, RymSize32 dst,
-                               float rate) {
-  const int64_t k = int64_t(copy.size());
-  const double r = rate;
-  const bool fast = r > 1.99998 && r < 2.00002;
-  if (C == 1 && k == 5 && fast && s.W > k && s.H > k && dst.width == (s.W + 1) / 2 && dst.height == (s.H + 1) / 2)
-    return rymref::FusedRate2(s, copy);
-  const auto w = rymref::Resample(rymref::Filter8u(s, copy), s.W, s.H, C, dst.width, dst.height, rate);
-  std::vector<uint8_t> out(w.size());
-  for (size_t i = 0; i < w.size(); ++i) out[i] = rymref::Out8(w[i]);
-  return out;
-}
-
 // Runs one level down on every target and compares with the model, guards included.
 template <int C>
 void ExpectMatchesModel(RymSize32 src, const std::vector<int16_t>& taps, float rate, rymtest::Rng& rng,
@@ -97,7 +83,7 @@ void ExpectMatchesModel(RymSize32 src, const std::vector<int16_t>& taps, float r
   for (int y = 0; y < src.height; ++y)
     for (int x = 0; x < src.width * C; ++x) img.row(y)[x] = uint8_t(rng.Int(0, maxPixel));
   const RymSize32 dst = rym::PyramidDownSize(src, rate);
-  const std::vector<uint8_t> expected = ModelDown<C>(SourceOf<C>(img), spec.kernelCopy(), dst, rate);
+  const std::vector<uint8_t> expected = rymref::ModelDown(SourceOf<C>(img), spec.kernelCopy(), dst, rate);
   rymtest::ForEachTarget([&](const std::string& target) {
     rymtest::GuardedImage<uint8_t> out(dst.width, dst.height, C, 3);
     ASSERT_EQ((Api<C>::run(img.data(), img.step(), src, out.data(), out.step(), dst, spec.spec)), rymOk);

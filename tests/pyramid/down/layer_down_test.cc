@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pyramid/down/layer_down_reference.h"
+#include "pyramid/down/layer_down_model.h"
 #include "pyramid/levels/level_sizes.h"
 #include "rymcv.h"
 #include "support/fp_compare.h"
@@ -95,19 +95,6 @@ rymref::Source<T> SourceOf(const rymtest::GuardedImage<T>& img) {
   return s;
 }
 
-// The model's destination for a source through a spec.
-template <typename T, int C>
-std::vector<T> ModelDown(const rymref::Source<T>& s, const std::vector<Tap<T>>& copy, RymSize32 dst, float rate) {
-  if constexpr (std::is_same_v<T, float>) {
-    return rymref::Resample(rymref::Filter32f(s, copy), s.W, s.H, C, dst.width, dst.height, rate);
-  } else {
-    const auto w = rymref::Resample(rymref::Filter16u(s, copy, 11), s.W, s.H, C, dst.width, dst.height, rate);
-    std::vector<uint16_t> out(w.size());
-    for (size_t i = 0; i < w.size(); ++i) out[i] = rymref::Out16(w[i]);
-    return out;
-  }
-}
-
 // Runs one level down on every target and compares with the model, guards included.
 template <typename T, int C>
 void ExpectMatchesModel(RymSize32 src, int k, float rate, rymtest::Rng& rng, RymSize32 specRoi = {0, 0}) {
@@ -119,7 +106,7 @@ void ExpectMatchesModel(RymSize32 src, int k, float rate, rymtest::Rng& rng, Rym
     for (int x = 0; x < src.width * C; ++x)
       img.row(y)[x] = std::is_same_v<T, float> ? T(rng.Real(-100.0, 100.0)) : T(rng.Int(0, 65535));
   const RymSize32 dst = rym::PyramidDownSize(src, rate);
-  const std::vector<T> expected = ModelDown<T, C>(SourceOf<T, C>(img), spec.kernelCopy(), dst, rate);
+  const std::vector<T> expected = rymref::ModelDown(SourceOf<T, C>(img), spec.kernelCopy(), dst, rate);
   rymtest::ForEachTarget([&](const std::string& target) {
     rymtest::GuardedImage<T> out(dst.width, dst.height, C);
     ASSERT_EQ((Api<T, C>::run(img.data(), img.step(), src, out.data(), out.step(), dst, spec.spec)), rymOk);

@@ -13,6 +13,7 @@
 #include "pyramid/up/layer_up_reference.h"
 #include "rymcv.h"
 #include "support/guarded.h"
+#include "support/targets.h"
 
 namespace {
 
@@ -322,6 +323,56 @@ TEST(LayerUp, ThreeChannelsEqualThreeSingleChannelRuns) {
     const std::vector<uint8_t> got1 = Up<uint8_t>(s1, 1, plane, sr, dr);
     for (size_t i = 0; i < got1.size(); ++i) ASSERT_EQ(got3[i * 3 + c], got1[i]) << i;
   }
+}
+
+// Every dispatch target gives the model's bits: destination rows of 1 to 450 elements cross
+// every vector width and tail, at integer rates wide enough for whole vectors of samples; the 8u fractional terms, the 16u clamp and negative taps are in.
+template <typename E>
+void CheckEveryTarget(uint32_t seed) {
+  struct Case {
+    int c;
+    RymSize32 sr;
+    float rate;
+    std::vector<int> taps;
+  };
+  const Case cases[] = {
+      {1, {1, 3}, 2.0f, {1, 4, 6, 4, 1}},       {1, {13, 5}, 2.0f, {1, 4, 6, 4, 1}},
+      {1, {33, 4}, 1.5f, {-1, 2, 6, 2, -1}},     {1, {22, 3}, 3.0f, {1, 2, 1}},
+      {3, {11, 4}, 1.5f, {1, 4, 6, 4, 1}},       {3, {17, 3}, 2.0f, {-1, 0, 3, 8, 9, 8, 3, 0, -1}},
+      {1, {31, 6}, 1.01f, {1, 3, 5, 7, 5, 3, 1}}, {3, {6, 2}, 2.5f, {0, 1, 2, 1, 0}},
+      {1, {40, 3}, 2.0f, {1, 4, 6, 4, 1}},       {1, {37, 2}, 3.0f, {-1, 2, 6, 2, -1}},
+      {1, {45, 2}, 10.0f, {0, 1, 2, 1, 0}},
+  };
+  // A 41-tap kernel: more samples reach a row than the fused row sum holds, and the 8u
+  // integer-rate spread gives way to the general one.
+  std::vector<int> wide(41);
+  for (int j = 0; j < 41; ++j) wide[j] = 1 + (j < 20 ? j : 40 - j) % 7;
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back({1, {9, 30}, 1.01f, wide});
+  all.push_back({3, {12, 5}, 2.0f, wide});
+  std::mt19937 rng(seed);
+  for (const Case& k : all) {
+    std::vector<typename Api<E>::Tap> taps(k.taps.begin(), k.taps.end());
+    Spec<E> s(k.c, k.sr, k.rate, taps, rng() % 32);
+    std::vector<E> src(size_t(k.sr.width) * k.sr.height * k.c);
+    for (E& v : src) v = sizeof(E) == 4 ? E(int(rng() % 2001) - 1000) * E(0.37) : E(rng() % (sizeof(E) == 2 ? 65536 : 256));
+    const rym::SideRange uw = rym::PyramidUpSide(k.sr.width, k.rate), uh = rym::PyramidUpSide(k.sr.height, k.rate);
+    for (const RymSize32 dr : {RymSize32{int(uw.smallest), int(uh.largest)}, RymSize32{int(uw.largest), int(uh.smallest)}}) {
+      const std::vector<E> want =
+          rymtest::RefLayerUp<E>(src, k.sr.width, k.sr.height, k.c, dr.width, dr.height, s.StoredTaps(), k.rate);
+      rymtest::ForEachTarget([&](const std::string& target) {
+        const std::vector<E> got = Up<E>(s, k.c, src, k.sr, dr);
+        ASSERT_EQ(0, std::memcmp(got.data(), want.data(), got.size() * sizeof(E)))
+            << target << " c " << k.c << " rate " << k.rate << " src " << k.sr.width << "x" << k.sr.height
+            << " dst " << dr.width << "x" << dr.height;
+      });
+    }
+  }
+}
+TEST(LayerUp, EveryTargetMatchesModel) {
+  CheckEveryTarget<float>(11);
+  CheckEveryTarget<uint16_t>(12);
+  CheckEveryTarget<uint8_t>(13);
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// The one per-target unit of the layer-up kernels: the export table and the dispatching
+// wrappers declared in layer_up_vector.h.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "pyramid/up/layer_up_dispatch.cc"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "pyramid/up/layer_up_kernels-inl.h"
+
+#if HWY_ONCE
+#include "pyramid/up/layer_up_vector.h"
+
+namespace rym {
+HWY_EXPORT(SpreadRows8u);
+HWY_EXPORT(SpreadRows16u);
+HWY_EXPORT(SpreadRows32f);
+HWY_EXPORT(ScaleByTable32f);
+HWY_EXPORT(NormRow8u);
+HWY_EXPORT(AxpyRow32f);
+HWY_EXPORT(ScaleRow32f);
+HWY_EXPORT(AddExactRow8u);
+HWY_EXPORT(AddFracRow8u);
+HWY_EXPORT(StoreRow8u);
+HWY_EXPORT(StoreRow16u);
+HWY_EXPORT(ColumnRow8u);
+HWY_EXPORT(ColumnRow16u);
+HWY_EXPORT(ColumnRow32f);
+
+void LayerUpColumnRow8u(uint8_t* d, const LayerUpRowTerms& terms, float ninv, int64_t n) {
+  HWY_DYNAMIC_DISPATCH(ColumnRow8u)(d, terms, ninv, n);
+}
+void LayerUpColumnRow16u(uint16_t* d, const LayerUpRowTerms& terms, float recip, int64_t n) {
+  HWY_DYNAMIC_DISPATCH(ColumnRow16u)(d, terms, recip, n);
+}
+void LayerUpColumnRow32f(float* d, const LayerUpRowTerms& terms, float recip, int64_t n) {
+  HWY_DYNAMIC_DISPATCH(ColumnRow32f)(d, terms, recip, n);
+}
+
+void LayerUpSpreadRows8u(int channels, const uint8_t* src, int64_t srcPitch, int32_t* t,
+                         int64_t tPitch, int64_t rows, const LayerUpAxis& a, const int16_t* tap16) {
+  HWY_DYNAMIC_DISPATCH(SpreadRows8u)(channels, src, srcPitch, t, tPitch, rows, a, tap16);
+}
+void LayerUpSpreadRows16u(int channels, const uint16_t* src, int64_t srcPitch, float* t,
+                          int64_t tPitch, int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap) {
+  HWY_DYNAMIC_DISPATCH(SpreadRows16u)(channels, src, srcPitch, t, tPitch, rows, a, tap);
+}
+void LayerUpSpreadRows32f(int channels, const float* src, int64_t srcPitch, float* t,
+                          int64_t tPitch, int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap) {
+  HWY_DYNAMIC_DISPATCH(SpreadRows32f)(channels, src, srcPitch, t, tPitch, rows, a, tap);
+}
+void LayerUpScaleByTable32f(int channels, float* t, const float* scale, int64_t n) {
+  HWY_DYNAMIC_DISPATCH(ScaleByTable32f)(channels, t, scale, n);
+}
+void LayerUpNormRow8u(int channels, int32_t* t, const float* ninv, int64_t n) {
+  HWY_DYNAMIC_DISPATCH(NormRow8u)(channels, t, ninv, n);
+}
+void LayerUpAxpyRow32f(float* acc, const float* t, float w, int64_t n) {
+  HWY_DYNAMIC_DISPATCH(AxpyRow32f)(acc, t, w, n);
+}
+void LayerUpScaleRow32f(float* d, float s, int64_t n) { HWY_DYNAMIC_DISPATCH(ScaleRow32f)(d, s, n); }
+void LayerUpAddExactRow8u(int32_t* acc, const int32_t* t, int32_t tap, int64_t n) {
+  HWY_DYNAMIC_DISPATCH(AddExactRow8u)(acc, t, tap, n);
+}
+void LayerUpAddFracRow8u(int32_t* acc, const int32_t* t, float f, float tapJ, float tapJm1,
+                         int64_t n) {
+  HWY_DYNAMIC_DISPATCH(AddFracRow8u)(acc, t, f, tapJ, tapJm1, n);
+}
+void LayerUpStoreRow8u(uint8_t* d, const int32_t* acc, float ninv, int64_t n) {
+  HWY_DYNAMIC_DISPATCH(StoreRow8u)(d, acc, ninv, n);
+}
+void LayerUpStoreRow16u(uint16_t* d, const float* acc, float recip, int64_t n) {
+  HWY_DYNAMIC_DISPATCH(StoreRow16u)(d, acc, recip, n);
+}
+}  // namespace rym
+#endif

@@ -1,0 +1,483 @@
+// Layer-up kernels, compiled once per target. Every element takes the same operations in
+// the same order as the scalar form, so every target gives its bits: vector main loops, and
+// tails through the one-lane form of the same formula.
+#if defined(RYM_PYRAMID_UP_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RYM_PYRAMID_UP_KERNELS_INL_H_
+#undef RYM_PYRAMID_UP_KERNELS_INL_H_
+#else
+#define RYM_PYRAMID_UP_KERNELS_INL_H_
+#endif
+
+#include <hwy/highway.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "common/machine.h"
+#include "common/simd-inl.h"
+#include "pyramid/up/layer_up_vector.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// a * b + c rounded once, one value: the instruction where the target has it.
+HWY_INLINE float FmaOne(float a, float b, float c) {
+#if HWY_NATIVE_FMA
+  const hn::CappedTag<float, 1> d;
+  return hn::GetLane(hn::MulAdd(hn::Set(d, a), hn::Set(d, b), hn::Set(d, c)));
+#else
+  return FusedMulAdd(a, b, c);
+#endif
+}
+
+// cvttps2dq: truncation, and 0x80000000 for NaN and values outside int32.
+template <class DF>
+HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> TruncToI32X86(DF df, hn::Vec<DF> v) {
+  const hn::RebindToSigned<DF> di;
+  const auto in = hn::And(hn::Gt(v, hn::Set(df, -2147483648.0f)), hn::Lt(v, hn::Set(df, 2147483648.0f)));
+  const auto t = hn::ConvertTo(di, hn::IfThenElseZero(in, v));
+  return hn::IfThenElse(hn::RebindMask(di, in), t, hn::Set(di, int32_t(INT32_MIN)));
+}
+
+// Integer lanes that wrap like the machine (in unsigned lanes: no signed overflow).
+template <class DI>
+HWY_INLINE hn::Vec<DI> WrapAddV(DI di, hn::Vec<DI> a, hn::Vec<DI> b) {
+  const hn::RebindToUnsigned<DI> du;
+  return hn::BitCast(di, hn::Add(hn::BitCast(du, a), hn::BitCast(du, b)));
+}
+template <class DI>
+HWY_INLINE hn::Vec<DI> WrapMulV(DI di, hn::Vec<DI> a, hn::Vec<DI> b) {
+  const hn::RebindToUnsigned<DI> du;
+  return hn::BitCast(di, hn::Mul(hn::BitCast(du, a), hn::BitCast(du, b)));
+}
+
+// Runs step(d, e) over [0, n): full vectors, then one lane at a time.
+template <typename T, class Step>
+HWY_INLINE void RowRun(int64_t n, const Step& step) {
+  const hn::ScalableTag<T> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  int64_t e = 0;
+  for (; e + N <= n; e += N) step(d, e);
+  const hn::CappedTag<T, 1> d1;
+  for (; e < n; ++e) step(d1, e);
+}
+
+void AxpyRow32f(float* acc, const float* t, float w, int64_t n) {
+  RowRun<float>(n, [&](auto d, int64_t e) {
+    hn::StoreU(MulAddFused(d, hn::Set(d, w), hn::LoadU(d, t + e), hn::LoadU(d, acc + e)), d, acc + e);
+  });
+}
+
+void ScaleRow32f(float* p, float s, int64_t n) {
+  RowRun<float>(n, [&](auto d, int64_t e) { hn::StoreU(hn::Mul(hn::LoadU(d, p + e), hn::Set(d, s)), d, p + e); });
+}
+
+// t[z * C + c] *= scale[z].
+void ScaleByTable32f(int channels, float* t, const float* scale, int64_t n) {
+  if (channels == 1) {
+    RowRun<float>(n, [&](auto d, int64_t z) {
+      hn::StoreU(hn::Mul(hn::LoadU(d, t + z), hn::LoadU(d, scale + z)), d, t + z);
+    });
+    return;
+  }
+  RowRun<float>(n, [&](auto d, int64_t z) {
+    hn::Vec<decltype(d)> a, b, c;
+    hn::LoadInterleaved3(d, t + 3 * z, a, b, c);
+    const auto s = hn::LoadU(d, scale + z);
+    hn::StoreInterleaved3(hn::Mul(a, s), hn::Mul(b, s), hn::Mul(c, s), d, t + 3 * z);
+  });
+}
+
+// t = trunc(float(t) * ninv[z] + 128, fused) >> 8.
+template <class D>
+HWY_INLINE hn::Vec<D> NormI32(D di, hn::Vec<D> t, hn::Vec<hn::RebindToFloat<D>> ninv) {
+  const hn::RebindToFloat<D> df;
+  const auto v = MulAddFused(df, hn::ConvertTo(df, t), ninv, hn::Set(df, 128.0f));
+  (void)di;
+  return hn::ShiftRight<8>(TruncToI32X86(df, v));
+}
+void NormRow8u(int channels, int32_t* t, const float* ninv, int64_t n) {
+  if (channels == 1) {
+    RowRun<int32_t>(n, [&](auto di, int64_t z) {
+      const hn::RebindToFloat<decltype(di)> df;
+      hn::StoreU(NormI32(di, hn::LoadU(di, t + z), hn::LoadU(df, ninv + z)), di, t + z);
+    });
+    return;
+  }
+  RowRun<int32_t>(n, [&](auto di, int64_t z) {
+    const hn::RebindToFloat<decltype(di)> df;
+    hn::Vec<decltype(di)> a, b, c;
+    hn::LoadInterleaved3(di, t + 3 * z, a, b, c);
+    const auto s = hn::LoadU(df, ninv + z);
+    hn::StoreInterleaved3(NormI32(di, a, s), NormI32(di, b, s), NormI32(di, c, s), di, t + 3 * z);
+  });
+}
+
+void AddExactRow8u(int32_t* acc, const int32_t* t, int32_t tap, int64_t n) {
+  RowRun<int32_t>(n, [&](auto di, int64_t e) {
+    const auto term = WrapMulV(di, hn::Set(di, tap), hn::LoadU(di, t + e));
+    hn::StoreU(WrapAddV(di, hn::LoadU(di, acc + e), term), di, acc + e);
+  });
+}
+
+// acc += trunc(f * (tapJm1 * u - tapJ * u, fused) + tapJ * u, fused), u = float(t).
+void AddFracRow8u(int32_t* acc, const int32_t* t, float f, float tapJ, float tapJm1, int64_t n) {
+  RowRun<int32_t>(n, [&](auto di, int64_t e) {
+    const hn::RebindToFloat<decltype(di)> df;
+    const auto u = hn::ConvertTo(df, hn::LoadU(di, t + e));
+    const auto p = hn::Mul(hn::Set(df, tapJ), u);
+    const auto dd = MulAddFused(df, hn::Set(df, tapJm1), u, hn::Neg(p));
+    const auto term = TruncToI32X86(df, MulAddFused(df, hn::Set(df, f), dd, p));
+    hn::StoreU(WrapAddV(di, hn::LoadU(di, acc + e), term), di, acc + e);
+  });
+}
+
+// d = clamp(trunc(float(acc) * ninv + 2^21, fused) >> 22, 0, 255).
+void StoreRow8u(uint8_t* d, const int32_t* acc, float ninv, int64_t n) {
+  RowRun<int32_t>(n, [&](auto di, int64_t e) {
+    const hn::RebindToFloat<decltype(di)> df;
+    const hn::Rebind<uint8_t, decltype(di)> d8;
+    const auto v = MulAddFused(df, hn::ConvertTo(df, hn::LoadU(di, acc + e)), hn::Set(df, ninv),
+                               hn::Set(df, 2097152.0f));
+    const auto q = hn::ShiftRight<22>(TruncToI32X86(df, v));
+    const auto c = hn::Min(hn::Max(q, hn::Zero(di)), hn::Set(di, 255));
+    hn::StoreU(hn::DemoteTo(d8, c), d8, d + e);
+  });
+}
+
+// d = acc * recip > 65535 ? 65535 : low 16 bits of trunc(max(0, acc * recip)).
+void StoreRow16u(uint16_t* d, const float* acc, float recip, int64_t n) {
+  RowRun<float>(n, [&](auto df, int64_t e) {
+    const hn::RebindToSigned<decltype(df)> di;
+    const hn::Rebind<uint16_t, decltype(df)> d16;
+    const auto v = hn::Mul(hn::LoadU(df, acc + e), hn::Set(df, recip));
+    const auto low = hn::And(TruncToI32X86(df, OrderedMaxV(hn::Zero(df), v)), hn::Set(di, 0xFFFF));
+    const auto q = hn::IfThenElse(hn::RebindMask(di, hn::Gt(v, hn::Set(df, 65535.0f))), hn::Set(di, 65535), low);
+    hn::StoreU(hn::DemoteTo(d16, q), d16, d + e);
+  });
+}
+
+// Fused vertical rows: each vector of the destination row sums its terms in registers.
+template <class D>
+HWY_INLINE hn::Vec<D> SumTerms8u(D di, const LayerUpRowTerms& tm, int64_t e) {
+  const hn::RebindToFloat<D> df;
+  auto acc = hn::Zero(di);
+  for (int q = 0; q < tm.n; ++q) {
+    const auto tv = hn::LoadU(di, static_cast<const int32_t*>(tm.rows[q]) + e);
+    if (tm.exact[q]) {
+      acc = WrapAddV(di, acc, WrapMulV(di, hn::Set(di, tm.tap[q]), tv));
+      continue;
+    }
+    const auto u = hn::ConvertTo(df, tv);
+    const auto p = hn::Mul(hn::Set(df, tm.tapJ[q]), u);
+    const auto dd = MulAddFused(df, hn::Set(df, tm.tapJm1[q]), u, hn::Neg(p));
+    acc = WrapAddV(di, acc, TruncToI32X86(df, MulAddFused(df, hn::Set(df, tm.f[q]), dd, p)));
+  }
+  return acc;
+}
+template <class DF>
+HWY_INLINE hn::Vec<DF> SumTermsF(DF df, const LayerUpRowTerms& tm, int64_t e) {
+  auto acc = hn::Zero(df);
+  for (int q = 0; q < tm.n; ++q)
+    acc = MulAddFused(df, hn::Set(df, tm.w[q]), hn::LoadU(df, static_cast<const float*>(tm.rows[q]) + e), acc);
+  return acc;
+}
+
+// The byte of a summed 8u column value: clamp(trunc(float(v) ninv + 2^21, fused) >> 22).
+template <class D>
+HWY_INLINE void StoreColumn8u(D di, hn::Vec<D> sum, float ninv, uint8_t* d) {
+  const hn::RebindToFloat<D> df;
+  const hn::Rebind<uint8_t, D> d8;
+  const auto v = MulAddFused(df, hn::ConvertTo(df, sum), hn::Set(df, ninv), hn::Set(df, 2097152.0f));
+  const auto q = hn::ShiftRight<22>(TruncToI32X86(df, v));
+  hn::StoreU(hn::DemoteTo(d8, hn::Min(hn::Max(q, hn::Zero(di)), hn::Set(di, 255))), d8, d);
+}
+
+// K exact terms, unrolled with the taps held in registers (the usual case: integer rates).
+template <int K>
+void ColumnRow8uExact(uint8_t* d, const LayerUpRowTerms& tm, float ninv, int64_t n) {
+  const int32_t* rows[K];
+  int32_t taps[K];
+  for (int q = 0; q < K; ++q) {
+    rows[q] = static_cast<const int32_t*>(tm.rows[q]);
+    taps[q] = tm.tap[q];
+  }
+  RowRun<int32_t>(n, [&](auto di, int64_t e) {
+    auto acc = hn::Zero(di);
+    for (int q = 0; q < K; ++q) acc = WrapAddV(di, acc, WrapMulV(di, hn::Set(di, taps[q]), hn::LoadU(di, rows[q] + e)));
+    StoreColumn8u(di, acc, ninv, d + e);
+  });
+}
+
+void ColumnRow8u(uint8_t* d, const LayerUpRowTerms& tm, float ninv, int64_t n) {
+  bool exact = true;
+  for (int q = 0; q < tm.n; ++q) exact = exact && tm.exact[q];
+  if (exact) {
+    switch (tm.n) {
+      case 1: return ColumnRow8uExact<1>(d, tm, ninv, n);
+      case 2: return ColumnRow8uExact<2>(d, tm, ninv, n);
+      case 3: return ColumnRow8uExact<3>(d, tm, ninv, n);
+      case 4: return ColumnRow8uExact<4>(d, tm, ninv, n);
+      case 5: return ColumnRow8uExact<5>(d, tm, ninv, n);
+      default: break;
+    }
+  }
+  RowRun<int32_t>(n, [&](auto di, int64_t e) { StoreColumn8u(di, SumTerms8u(di, tm, e), ninv, d + e); });
+}
+
+void ColumnRow16u(uint16_t* d, const LayerUpRowTerms& tm, float recip, int64_t n) {
+  RowRun<float>(n, [&](auto df, int64_t e) {
+    const hn::RebindToSigned<decltype(df)> di;
+    const hn::Rebind<uint16_t, decltype(df)> d16;
+    const auto v = hn::Mul(SumTermsF(df, tm, e), hn::Set(df, recip));
+    const auto low = hn::And(TruncToI32X86(df, OrderedMaxV(hn::Zero(df), v)), hn::Set(di, 0xFFFF));
+    const auto q = hn::IfThenElse(hn::RebindMask(di, hn::Gt(v, hn::Set(df, 65535.0f))), hn::Set(di, 65535), low);
+    hn::StoreU(hn::DemoteTo(d16, q), d16, d + e);
+  });
+}
+void ColumnRow32f(float* d, const LayerUpRowTerms& tm, float recip, int64_t n) {
+  RowRun<float>(n, [&](auto df, int64_t e) {
+    hn::StoreU(hn::Mul(SumTermsF(df, tm, e), hn::Set(df, recip)), df, d + e);
+  });
+}
+
+// The horizontal spread for a block of rows. Samples are taken in chunks: each sample, its
+// reach and (f32) its weights are formed once for the block, then every row of the block runs
+// over the chunk with contiguous T accesses. Each T value still takes its terms in ascending
+// sample order. (Walking the rows innermost for each sample and position was 5 times slower:
+// every term touched another cache line.)
+constexpr int64_t kSpreadChunk = 64;
+constexpr int64_t kSpreadMaxTaps = kLayerUpMaxPhaseTaps;  // wider kernels run sample by sample
+
+struct SpreadChunk {
+  int64_t n;
+  LayerUpSample s[kSpreadChunk];
+  int64_t lo[kSpreadChunk], hi[kSpreadChunk];
+};
+HWY_INLINE void TakeChunk(const LayerUpAxis& a, int64_t i0, SpreadChunk* c) {
+  c->n = a.end - i0 < kSpreadChunk ? a.end - i0 : kSpreadChunk;
+  for (int64_t k = 0; k < c->n; ++k) {
+    c->s[k] = LayerUpSampleAt(i0 + k, a.rate);
+    LayerUpReach(a, c->s[k], &c->lo[k], &c->hi[k]);
+  }
+}
+
+template <typename E, int C>
+void SpreadRowsF(const E* src, int64_t srcPitch, float* t, int64_t tPitch, int64_t rows,
+                 const LayerUpAxis& a, const LayerUpTaps& tap) {
+  const int64_t k = 2 * a.r + 1;
+  if (k > kSpreadMaxTaps) {
+    for (int64_t i = a.first; i < a.end; ++i) {
+      const LayerUpSample s = LayerUpSampleAt(i, a.rate);
+      int64_t lo, hi;
+      LayerUpReach(a, s, &lo, &hi);
+      const E* u = src + (a.r + i) * C;
+      for (int64_t z = lo; z <= hi; ++z) {
+        const float w = LayerUpWeight(s, tap, a.r, z);
+        float* tz = t + z * C;
+        for (int64_t y = 0; y < rows; ++y)
+          for (int c = 0; c < C; ++c)
+            tz[y * tPitch + c] = FmaOne(w, float(u[y * srcPitch + c]), tz[y * tPitch + c]);
+      }
+    }
+    return;
+  }
+  SpreadChunk ch;
+  float w[kSpreadChunk][kSpreadMaxTaps];
+  for (int64_t i0 = a.first; i0 < a.end; i0 += kSpreadChunk) {
+    TakeChunk(a, i0, &ch);
+    for (int64_t q = 0; q < ch.n; ++q)
+      for (int64_t z = ch.lo[q]; z <= ch.hi[q]; ++z) w[q][z - ch.lo[q]] = LayerUpWeight(ch.s[q], tap, a.r, z);
+    for (int64_t y = 0; y < rows; ++y) {
+      const E* u = src + y * srcPitch + (a.r + i0) * C;
+      float* ty = t + y * tPitch;
+      for (int64_t q = 0; q < ch.n; ++q)
+        for (int64_t z = ch.lo[q]; z <= ch.hi[q]; ++z)
+          for (int c = 0; c < C; ++c)
+            ty[z * C + c] = FmaOne(w[q][z - ch.lo[q]], float(u[q * C + c]), ty[z * C + c]);
+    }
+  }
+}
+
+// The 8u spread: exact samples add tap * u; the others the rounded f32 fractional term.
+template <int C>
+void SpreadRows8uT(const uint8_t* src, int64_t srcPitch, int32_t* t, int64_t tPitch, int64_t rows,
+                   const LayerUpAxis& a, const int16_t* tap16) {
+  SpreadChunk ch;
+  for (int64_t i0 = a.first; i0 < a.end; i0 += kSpreadChunk) {
+    TakeChunk(a, i0, &ch);
+    for (int64_t y = 0; y < rows; ++y) {
+      const uint8_t* u = src + y * srcPitch + (a.r + i0) * C;
+      int32_t* ty = t + y * tPitch;
+      for (int64_t q = 0; q < ch.n; ++q) {
+        const LayerUpSample& s = ch.s[q];
+        const int64_t off = a.r - s.p;  // the tap at position z is tap16[z + off]
+        if (s.exact) {
+          for (int64_t z = ch.lo[q]; z <= ch.hi[q]; ++z)
+            for (int c = 0; c < C; ++c)
+              ty[z * C + c] = WrapAdd32(ty[z * C + c], int32_t(tap16[z + off]) * int32_t(u[q * C + c]));
+          continue;
+        }
+        for (int64_t z = ch.lo[q]; z <= ch.hi[q]; ++z) {
+          const float tj = float(tap16[z + off]), tj1 = float(tap16[z + off - 1]);
+          for (int c = 0; c < C; ++c) {
+            const float uv = float(u[q * C + c]);
+            const float p = tj * uv;
+            const float v = FmaOne(s.f, FmaOne(tj1, uv, -p), p);
+            ty[z * C + c] = WrapAdd32(ty[z * C + c], CvtTruncToI32(double(v) + 0.5));
+          }
+        }
+      }
+    }
+  }
+}
+
+// The spread at an integer rate R whose samples all land exactly (p = R i): output
+// z = R m + ph takes the taps of its phase ph over the samples m + q, q ascending (so in
+// ascending sample order, from +0 for f32), formed in registers (vectors of m for one
+// channel) and stored once, so T needs no zero fill. Positions whose samples leave
+// [first, end) take the same terms lane by lane. Returns false where the rate does not
+// qualify (LayerUpIntegerRateAxis).
+struct PhaseTaps {
+  int64_t n;
+  int64_t q[kSpreadMaxTaps];
+  int32_t tap[kSpreadMaxTaps];  // 8u
+  float w[kSpreadMaxTaps];      // 16u, 32f
+};
+
+HWY_INLINE int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// Source elements as accumulator lanes.
+template <class D>
+HWY_INLINE hn::Vec<D> LoadAs(D di, const uint8_t* p) {
+  return hn::PromoteTo(di, hn::LoadU(hn::Rebind<uint8_t, D>(), p));
+}
+template <class D>
+HWY_INLINE hn::Vec<D> LoadAs(D df, const uint16_t* p) {
+  const hn::RebindToSigned<D> di;
+  return hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(hn::Rebind<uint16_t, D>(), p)));
+}
+template <class D>
+HWY_INLINE hn::Vec<D> LoadAs(D df, const float* p) {
+  return hn::LoadU(df, p);
+}
+
+// One term: 8u adds tap * u (no wrap: at most 31 terms of |tap| <= 2^15 times 255); f32
+// is the fused step.
+template <class D>
+HWY_INLINE hn::Vec<D> AddTerm(D d, hn::Vec<D> acc, const PhaseTaps& p, int64_t e, hn::Vec<D> u) {
+  if constexpr (std::is_same_v<hn::TFromD<D>, int32_t>) return hn::Add(acc, hn::Mul(hn::Set(d, p.tap[e]), u));
+  else return MulAddFused(d, hn::Set(d, p.w[e]), u, acc);
+}
+HWY_INLINE int32_t AddTermOne(int32_t acc, const PhaseTaps& p, int64_t e, int32_t u) { return acc + p.tap[e] * u; }
+HWY_INLINE float AddTermOne(float acc, const PhaseTaps& p, int64_t e, float u) { return FmaOne(p.w[e], u, acc); }
+
+template <typename E, typename A, int C>
+bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int64_t rows,
+                       const LayerUpAxis& a, const LayerUpTaps& tap) {
+  constexpr int64_t kMaxRate = 10;
+  if (!LayerUpIntegerRateAxis(a)) return false;
+  const int64_t R = int64_t(a.rate);
+  PhaseTaps ph[kMaxRate];
+  int64_t qMin = 0, qMax = 0;
+  for (int64_t k = 0; k < R; ++k) {
+    ph[k].n = 0;
+    const int64_t lo = -FloorDiv(a.rho - k, R), hi = FloorDiv(k + a.rho, R);
+    for (int64_t q = lo; q <= hi; ++q) {
+      const int64_t j = k - R * q + a.r;
+      ph[k].q[ph[k].n] = q;
+      ph[k].tap[ph[k].n] = tap.i16 ? int32_t(tap.i16[j]) : 0;
+      ph[k].w[ph[k].n] = tap[j];
+      ++ph[k].n;
+    }
+    if (ph[k].n && lo < qMin) qMin = lo;
+    if (ph[k].n && hi > qMax) qMax = hi;
+  }
+  // Output z = R m + ph from the samples m + q of its phase within [first, end).
+  auto one = [&](const E* s, A* ty, int64_t z) {
+    const int64_t m = FloorDiv(z, R), k = z - R * m;
+    for (int c = 0; c < C; ++c) {
+      A acc = A(0);
+      for (int64_t e = 0; e < ph[k].n; ++e) {
+        const int64_t i = m + ph[k].q[e];
+        if (i >= a.first && i < a.end) acc = AddTermOne(acc, ph[k], e, A(s[(a.r + i) * C + c]));
+      }
+      ty[z * C + c] = acc;
+    }
+  };
+  // Blocks of m whose samples and outputs all lie inside: m + qMin >= first, m + qMax < end,
+  // R m + R - 1 < limit.
+  const int64_t mA = a.first - qMin > 0 ? a.first - qMin : 0;
+  int64_t mB = a.end - 1 - qMax;
+  const int64_t mOut = FloorDiv(a.limit - R, R);
+  if (mOut < mB) mB = mOut;
+  const hn::ScalableTag<A> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  HWY_ALIGN A tmp[kMaxRate][hn::MaxLanes(d)];
+  for (int64_t y = 0; y < rows; ++y) {
+    const E* s = src + y * srcPitch;
+    A* ty = t + y * tPitch;
+    int64_t z = 0;
+    if (C == 1 && mB - mA + 1 >= N) {
+      for (; z < R * mA; ++z) one(s, ty, z);
+      int64_t m = mA;
+      for (; m + N - 1 <= mB; m += N) {
+        auto phase = [&](int64_t k) {
+          auto acc = hn::Zero(d);
+          for (int64_t e = 0; e < ph[k].n; ++e) acc = AddTerm(d, acc, ph[k], e, LoadAs(d, s + a.r + m + ph[k].q[e]));
+          return acc;
+        };
+        A* out = ty + R * m;
+        if (R == 2) {
+          hn::StoreInterleaved2(phase(0), phase(1), d, out);
+        } else if (R == 3) {
+          hn::StoreInterleaved3(phase(0), phase(1), phase(2), d, out);
+        } else {
+          for (int64_t k = 0; k < R; ++k) hn::Store(phase(k), d, tmp[k]);
+          for (int64_t l = 0; l < N; ++l)
+            for (int64_t k = 0; k < R; ++k) out[R * l + k] = tmp[k][l];
+        }
+      }
+      z = R * m;
+    }
+    for (; z < a.limit; ++z) one(s, ty, z);
+  }
+  return true;
+}
+
+void SpreadRows8u(int channels, const uint8_t* src, int64_t srcPitch, int32_t* t, int64_t tPitch,
+                  int64_t rows, const LayerUpAxis& a, const int16_t* tap16) {
+  const LayerUpTaps tap{tap16, nullptr};
+  if (channels == 1) {
+    if (!SpreadIntegerRate<uint8_t, int32_t, 1>(src, srcPitch, t, tPitch, rows, a, tap))
+      SpreadRows8uT<1>(src, srcPitch, t, tPitch, rows, a, tap16);
+  } else if (!SpreadIntegerRate<uint8_t, int32_t, 3>(src, srcPitch, t, tPitch, rows, a, tap)) {
+    SpreadRows8uT<3>(src, srcPitch, t, tPitch, rows, a, tap16);
+  }
+}
+void SpreadRows16u(int channels, const uint16_t* src, int64_t srcPitch, float* t, int64_t tPitch,
+                   int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap) {
+  if (channels == 1) {
+    if (!SpreadIntegerRate<uint16_t, float, 1>(src, srcPitch, t, tPitch, rows, a, tap))
+      SpreadRowsF<uint16_t, 1>(src, srcPitch, t, tPitch, rows, a, tap);
+  } else if (!SpreadIntegerRate<uint16_t, float, 3>(src, srcPitch, t, tPitch, rows, a, tap)) {
+    SpreadRowsF<uint16_t, 3>(src, srcPitch, t, tPitch, rows, a, tap);
+  }
+}
+void SpreadRows32f(int channels, const float* src, int64_t srcPitch, float* t, int64_t tPitch,
+                   int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap) {
+  if (channels == 1) {
+    if (!SpreadIntegerRate<float, float, 1>(src, srcPitch, t, tPitch, rows, a, tap))
+      SpreadRowsF<float, 1>(src, srcPitch, t, tPitch, rows, a, tap);
+  } else if (!SpreadIntegerRate<float, float, 3>(src, srcPitch, t, tPitch, rows, a, tap)) {
+    SpreadRowsF<float, 3>(src, srcPitch, t, tPitch, rows, a, tap);
+  }
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();
+
+#endif  // RYM_PYRAMID_UP_KERNELS_INL_H_

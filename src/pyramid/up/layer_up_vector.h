@@ -1,0 +1,102 @@
+// The layer-up row kernels (one dispatch per row or per block of rows) and the sample rule
+// they share with the engine: where sample i lands, with what fraction, and which positions
+// it reaches.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "common/machine.h"
+
+namespace rym {
+
+constexpr float kLayerUpMinNormal = 1.17549435e-38f;  // 2^-126
+
+// Where sample i lands: position p and fraction f; an exact sample has |f| <= 2^-126.
+struct LayerUpSample {
+  int64_t p;
+  float f;
+  bool exact;
+};
+inline LayerUpSample LayerUpSampleAt(int64_t i, float rate) {
+  const float fi = float(i);
+  const int64_t p = int64_t(CvtTruncToI32(FusedMulAdd(fi, rate, 100.0f))) - 100;
+  const float f = FusedMulAdd(fi, rate, -float(p));
+  return {p, f, std::fabs(f) <= kLayerUpMinNormal};
+}
+
+// The stored taps: int16 (8u, 16u specs) or f32 (32f specs).
+struct LayerUpTaps {
+  const int16_t* i16;
+  const float* f32;
+  float operator[](int64_t j) const { return i16 ? float(i16[j]) : f32[j]; }
+};
+
+// The samples along one axis: indices [first, end), positions [0, limit); rho is the reach
+// of an exact sample (r - 1 where the end taps are 0).
+struct LayerUpAxis {
+  int64_t first, end, limit, r, rho;
+  float rate;
+};
+
+// The first and last position in [0, limit) that sample s reaches (lo > hi: none).
+inline void LayerUpReach(const LayerUpAxis& a, const LayerUpSample& s, int64_t* lo, int64_t* hi) {
+  const int64_t b0 = s.exact ? s.p - a.rho : s.p - a.r + 1;
+  const int64_t b1 = s.exact ? s.p + a.rho : s.p + a.r;
+  *lo = b0 < 0 ? 0 : b0;
+  *hi = b1 > a.limit - 1 ? a.limit - 1 : b1;
+}
+
+// Weight of sample s at position z within its reach, the taps read as f32 (16u, 32f).
+inline float LayerUpWeight(const LayerUpSample& s, const LayerUpTaps& tap, int64_t r, int64_t z) {
+  const int64_t j = z - s.p + r;
+  if (s.exact) return tap[j];
+  return FusedMulAdd(-s.f, tap[j] - tap[j - 1], tap[j]);
+}
+
+// Horizontal spread of `rows` bordered source rows into T rows (each T row pointer at its
+// position 0; pitches in elements): every position takes its terms in ascending sample order.
+void LayerUpSpreadRows8u(int channels, const uint8_t* src, int64_t srcPitch, int32_t* t,
+                         int64_t tPitch, int64_t rows, const LayerUpAxis& a, const int16_t* tap16);
+void LayerUpSpreadRows16u(int channels, const uint16_t* src, int64_t srcPitch, float* t,
+                          int64_t tPitch, int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap);
+void LayerUpSpreadRows32f(int channels, const float* src, int64_t srcPitch, float* t,
+                          int64_t tPitch, int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap);
+
+// T-row normalisation over n positions: f32 rows t *= R[z]; 8u rows
+// t = trunc(float(t) * Ninv[z] + 128, fused) >> 8.
+void LayerUpScaleByTable32f(int channels, float* t, const float* scale, int64_t n);
+void LayerUpNormRow8u(int channels, int32_t* t, const float* ninv, int64_t n);
+
+// Row operations over n elements.
+void LayerUpAxpyRow32f(float* acc, const float* t, float w, int64_t n);  // acc = fma(w, t, acc)
+void LayerUpScaleRow32f(float* d, float s, int64_t n);                   // d *= s
+void LayerUpAddExactRow8u(int32_t* acc, const int32_t* t, int32_t tap, int64_t n);
+void LayerUpAddFracRow8u(int32_t* acc, const int32_t* t, float f, float tapJ, float tapJm1,
+                         int64_t n);
+void LayerUpStoreRow8u(uint8_t* d, const int32_t* acc, float ninv, int64_t n);
+void LayerUpStoreRow16u(uint16_t* d, const float* acc, float recip, int64_t n);
+
+// One destination row from the T rows its samples reach, formed in registers: terms in the
+// order given (ascending samples). 8u terms: exact ones tap * t, the others the truncated
+// fractional term; f32 terms fma(w, t, acc) from +0.
+constexpr int kLayerUpMaxTerms = 32;
+struct LayerUpRowTerms {
+  int n;
+  const void* rows[kLayerUpMaxTerms];
+  bool exact[kLayerUpMaxTerms];
+  int32_t tap[kLayerUpMaxTerms];                    // 8u exact terms
+  float f[kLayerUpMaxTerms], tapJ[kLayerUpMaxTerms], tapJm1[kLayerUpMaxTerms];  // 8u others
+  float w[kLayerUpMaxTerms];                        // f32 weights
+};
+void LayerUpColumnRow8u(uint8_t* d, const LayerUpRowTerms& terms, float ninv, int64_t n);
+void LayerUpColumnRow16u(uint16_t* d, const LayerUpRowTerms& terms, float recip, int64_t n);
+void LayerUpColumnRow32f(float* d, const LayerUpRowTerms& terms, float recip, int64_t n);
+
+// Widest kernel of the integer-rate spread (its phase tap lists live on the stack).
+constexpr int64_t kLayerUpMaxPhaseTaps = 31;
+// True where the axis takes the integer-rate spread, which writes every position of
+// [0, limit) of its T rows (they then need no zero fill).
+bool LayerUpIntegerRateAxis(const LayerUpAxis& a);
+
+}  // namespace rym
