@@ -116,7 +116,7 @@ void Derivatives(Input& in, Form form) {
   const rymfuzz::TwoRuns runs = rymfuzz::OnTwoTargets(in, dst.data(), again.data(), [&](uint8_t* out) {
     if constexpr (sizeof(D) == 2) {
       if (form == Form::kLong)
-        return rymiCanny_16s8u_C1R_L(pdx, callDxStep, pdy, dyStep, out, callDstStep, &roi64, low, high, callNorm,
+        return rymiCanny_16s8u_C1R_L(pdx, callDxStep, pdy, dyStep, out, callDstStep, &roi64, low, high, static_cast<RymMagnitudeNorm>(callNorm),
                                      buffer.data());
       return rymiCanny_16s8u_C1R(pdx, int(callDxStep), pdy, int(dyStep), out, int(callDstStep), roi, low, high,
                                  buffer.data());
@@ -178,7 +178,7 @@ void Bordered(Input& in) {
   const uint8_t* roiSrc = src.data() + size_t(top) * size_t(srcStep) + size_t(left);
 
   int bytes = 0;
-  const RymResult sized = rymiCannyBorderGetSize(RymSize32{w, h}, kind, mask, rymElem8u, &bytes);
+  const RymResult sized = rymiCannyBorderGetSize(RymSize32{w, h}, static_cast<RymGradFilterKind>(kind), static_cast<RymMaskCode>(mask), rymElem8u, &bytes);
   if (sized != rymOk) {
     RYM_FUZZ_CHECK(sized == rymErrBadMaskSize && mask != rymMask3x3 && mask != rymMask5x5,
                    "CannyBorderGetSize %dx%d mask %d: status %d", w, h, mask, int(sized));
@@ -202,8 +202,8 @@ void Bordered(Input& in) {
     expect = rymErrBadBorder;
 
   const rymfuzz::TwoRuns runs = rymfuzz::OnTwoTargets(in, dst.data(), again.data(), [&](uint8_t* out) {
-    return rymiCannyBorder_8u_C1R(roiSrc, int(srcStep), out, int(dstStep), RymSize32{w, h}, kind, mask, word,
-                                  borderValue, low, high, norm, buffer.data());
+    return rymiCannyBorder_8u_C1R(roiSrc, int(srcStep), out, int(dstStep), RymSize32{w, h}, static_cast<RymGradFilterKind>(kind), static_cast<RymMaskCode>(mask), word,
+                                  borderValue, low, high, static_cast<RymMagnitudeNorm>(norm), buffer.data());
   });
   RYM_FUZZ_CHECK(runs.first == expect && runs.second == expect,
                  "CannyBorder %dx%d kind %d mask %d word 0x%X norm %d low %g high %g on %s / %s: status %d / %d, "

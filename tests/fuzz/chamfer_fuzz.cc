@@ -179,11 +179,11 @@ void Masks(Input& in) {
   if (which == 2) {
     k = code / 10;
     n = code % 10;
-    got = rymiGetDistanceTransformMask(code, null ? nullptr : f);
+    got = rymiGetDistanceTransformMask(static_cast<RymDistanceMaskCode>(code), null ? nullptr : f);
   } else if (which == 1) {
-    got = rymiGetDistanceTransformMask_32s(kernel, norm, null ? nullptr : s);
+    got = rymiGetDistanceTransformMask_32s(kernel, static_cast<RymNormCode>(norm), null ? nullptr : s);
   } else {
-    got = rymiGetDistanceTransformMask_32f(kernel, norm, null ? nullptr : f);
+    got = rymiGetDistanceTransformMask_32f(kernel, static_cast<RymNormCode>(norm), null ? nullptr : f);
   }
   RymResult expect = rymOk;
   if (which == 2 && (n < 0 || n > 2))

@@ -39,13 +39,13 @@ T Reference(T s0, T s1, T s2, int norm) {
 }
 
 RymResult Call(const uint8_t* s, int ss, uint8_t* d, int ds, RymSize32 r, int n) {
-  return rymiGradientColorToGray_8u_C3C1R(s, ss, d, ds, r, n);
+  return rymiGradientColorToGray_8u_C3C1R(s, ss, d, ds, r, static_cast<RymNormCode>(n));
 }
 RymResult Call(const uint16_t* s, int ss, uint16_t* d, int ds, RymSize32 r, int n) {
-  return rymiGradientColorToGray_16u_C3C1R(s, ss, d, ds, r, n);
+  return rymiGradientColorToGray_16u_C3C1R(s, ss, d, ds, r, static_cast<RymNormCode>(n));
 }
 RymResult Call(const float* s, int ss, float* d, int ds, RymSize32 r, int n) {
-  return rymiGradientColorToGray_32f_C3C1R(s, ss, d, ds, r, n);
+  return rymiGradientColorToGray_32f_C3C1R(s, ss, d, ds, r, static_cast<RymNormCode>(n));
 }
 
 template <typename T>

@@ -220,11 +220,11 @@ void RunLarge(Input& in) {
   const RymSize64 roi{w, h}, ms{mw, mh};
   const int type = morphtest::ElemTypeOf<T>();
   int64_t specSize = 0, bufSize = 0;
-  RYM_FUZZ_CHECK(rymiMorphGetSpecSize_L(&roi, &ms, type, C, &specSize) == rymOk, "MorphGetSpecSize_L refused");
-  RYM_FUZZ_CHECK(rymiMorphGetBufferSize_L(&roi, &ms, type, C, &bufSize) == rymOk, "MorphGetBufferSize_L refused");
+  RYM_FUZZ_CHECK(rymiMorphGetSpecSize_L(&roi, &ms, static_cast<RymElemType>(type), C, &specSize) == rymOk, "MorphGetSpecSize_L refused");
+  RYM_FUZZ_CHECK(rymiMorphGetBufferSize_L(&roi, &ms, static_cast<RymElemType>(type), C, &bufSize) == rymOk, "MorphGetBufferSize_L refused");
   Exact spec(size_t(specSize), size_t(in.Int(0, 15))), buf(size_t(bufSize), size_t(in.Int(0, 15)));
   auto* sp = reinterpret_cast<RymMorphSpec*>(spec.data());
-  RYM_FUZZ_CHECK(rymiMorphInit_L(&roi, mask.data(), &ms, type, C, sp) == rymOk, "MorphInit_L refused");
+  RYM_FUZZ_CHECK(rymiMorphInit_L(&roi, mask.data(), &ms, static_cast<RymElemType>(type), C, sp) == rymOk, "MorphInit_L refused");
   RYM_FUZZ_CHECK(rymiMorphSetMode_L(mode, sp) == rymOk, "MorphSetMode_L refused %d", mode);
   const std::vector<uint8_t> before = dst.Bytes();
   RymResult got;

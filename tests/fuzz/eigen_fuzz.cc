@@ -20,7 +20,7 @@ using rymfuzz::Exact;
 using rymfuzz::Input;
 
 template <typename T>
-using BorderFn = RymResult (*)(const T*, int, float*, int, RymSize32, int, int, int, int, T, uint8_t*);
+using BorderFn = RymResult (*)(const T*, int, float*, int, RymSize32, RymEigenKernelKind, int, int, int, T, uint8_t*);
 using SizeFn = RymResult (*)(RymSize32, int, int, int*);
 
 template <typename T>
@@ -58,7 +58,7 @@ void Run(Input& in, BorderFn<T> fn, SizeFn size, int out, const char* name) {
   std::memcpy(again.data(), before.data(), before.size());
 
   const rymfuzz::TwoRuns runs = rymfuzz::OnTwoTargets(in, dst.data(), again.data(), [&](uint8_t* out) {
-    return fn(origin, srcStep, reinterpret_cast<float*>(out), dstStep, RymSize32{W, H}, kind, deriv, window, border,
+    return fn(origin, srcStep, reinterpret_cast<float*>(out), dstStep, RymSize32{W, H}, static_cast<RymEigenKernelKind>(kind), deriv, window, border,
               v, buffer.data());
   });
   const RymResult got = runs.first, gotAgain = runs.second;

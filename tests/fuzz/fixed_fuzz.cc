@@ -64,7 +64,7 @@ void Run(Input& in, const Filter<Src, Dst>& f) {
   const Src v = std::is_same_v<Src, float> ? Src(rng.Int(-32, 31)) : Src(rng.Int(0, 255));
 
   int bytes = 0;
-  const int mask = k == 3 ? rymMask3x3 : rymMask5x5;
+  const RymMaskCode mask = k == 3 ? rymMask3x3 : rymMask5x5;
   RYM_FUZZ_CHECK(f.size(RymSize32{W, H}, mask, &bytes) == rymOk, "%s: size query refused %dx%d", f.name.c_str(), W, H);
   Exact buffer(size_t(bytes), size_t(in.Int(0, 15)));
   Exact dst(size_t(H - 1) * size_t(dstStep) + size_t(W) * sizeof(Dst), sizeof(Dst) * size_t(in.Int(0, 3)));

@@ -125,7 +125,7 @@ int Run(Input& in, int C) {
   const int border = rymfuzz::BorderWord(in);
 
   int specSize = 0, bufSize = 0;
-  RYM_FUZZ_CHECK(rymiFilterGaussianGetBufferSize({W, H}, k, type, C, &specSize, &bufSize) == rymOk,
+  RYM_FUZZ_CHECK(rymiFilterGaussianGetBufferSize({W, H}, k, static_cast<RymElemType>(type), C, &specSize, &bufSize) == rymOk,
                  "size query failed: type %d C %d W %d H %d k %d", type, C, W, H, k);
   Exact spec(size_t(specSize), 4 * size_t(in.Int(0, 3)));
   Exact buffer(size_t(bufSize), size_t(in.Int(0, 15)));
@@ -145,7 +145,7 @@ int Run(Input& in, int C) {
   const std::vector<uint8_t> specBefore = spec.Bytes();
   const RymResult initWant = ExpectedInitStatus(ia);
   const RymResult initGot = rymiFilterGaussianInit(
-      ia.roi, ia.k, ia.sigma, ia.border, ia.type, ia.channels,
+      ia.roi, ia.k, ia.sigma, ia.border, static_cast<RymElemType>(ia.type), ia.channels,
       static_cast<RymFilterGaussianSpec*>(ia.spec), ia.buffer);
   RYM_FUZZ_CHECK(initGot == initWant,
                  "Init: status %d, expected %d (type %d C %d k %d sigma %g border 0x%X)",

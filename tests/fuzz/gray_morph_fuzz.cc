@@ -154,11 +154,11 @@ void Run(Input& in) {
     T* d = reinterpret_cast<T*>(dst.data());
     const RymSize32 roi{w, h};
     if constexpr (std::is_same_v<T, float>)
-      got = dilate ? rymiGrayDilateBorder_32f_C1R(s, int(callStep), d, int(dstStep), roi, border, spec)
-                   : rymiGrayErodeBorder_32f_C1R(s, int(callStep), d, int(dstStep), roi, border, spec);
+      got = dilate ? rymiGrayDilateBorder_32f_C1R(s, int(callStep), d, int(dstStep), roi, static_cast<RymBorderKind>(border), spec)
+                   : rymiGrayErodeBorder_32f_C1R(s, int(callStep), d, int(dstStep), roi, static_cast<RymBorderKind>(border), spec);
     else
-      got = dilate ? rymiGrayDilateBorder_8u_C1R(s, int(callStep), d, int(dstStep), roi, border, spec)
-                   : rymiGrayErodeBorder_8u_C1R(s, int(callStep), d, int(dstStep), roi, border, spec);
+      got = dilate ? rymiGrayDilateBorder_8u_C1R(s, int(callStep), d, int(dstStep), roi, static_cast<RymBorderKind>(border), spec)
+                   : rymiGrayErodeBorder_8u_C1R(s, int(callStep), d, int(dstStep), roi, static_cast<RymBorderKind>(border), spec);
   }
   const char* what = dilate ? "GrayDilate" : "GrayErode";
   RYM_FUZZ_CHECK(got == expect, "%s elem %d %dx%d mask %dx%d (Init %dx%d) on %s: status %d, expected %d", what,

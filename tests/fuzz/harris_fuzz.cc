@@ -39,7 +39,7 @@ void Run(Input& in, bool lineSuppression) {
   const RymSize32 roi{W, H};
   const RymElemType type = sizeof(T) == 1 ? rymElem8u : rymElem32f;
   int size = 0;
-  RYM_FUZZ_CHECK(rymiHarrisCornerGetBufferSize(roi, c.mask, uint32_t(A), type, 1, &size) == rymOk, "size query");
+  RYM_FUZZ_CHECK(rymiHarrisCornerGetBufferSize(roi, static_cast<RymMaskCode>(c.mask), uint32_t(A), type, 1, &size) == rymOk, "size query");
   Exact work(size_t(size), size_t(in.Int(0, 15)));
   const size_t outBytes = size_t(W) * size_t(H) * (lineSuppression ? 1 : 4);
   Exact dst(outBytes, 0, 0x5A);
@@ -48,14 +48,14 @@ void Run(Input& in, bool lineSuppression) {
   RymResult st;
   if (lineSuppression) {
     st = rymiLineSuppression_8u_C1R(reinterpret_cast<const uint8_t*>(s.roi()), s.step(), feature.data(), W,
-                                    dst.data(), W, roi, c.kind, c.mask, uint32_t(A), threshold, border,
+                                    dst.data(), W, roi, static_cast<RymGradFilterKind>(c.kind), static_cast<RymMaskCode>(c.mask), uint32_t(A), threshold, border,
                                     uint8_t(c.value), work.data());
   } else if constexpr (sizeof(T) == 1) {
-    st = rymiHarrisCorner_8u32f_C1R(s.roi(), s.step(), reinterpret_cast<float*>(dst.data()), 4 * W, roi, c.kind,
-                                    c.mask, uint32_t(A), k, 1.0f, border, uint8_t(c.value), work.data());
+    st = rymiHarrisCorner_8u32f_C1R(s.roi(), s.step(), reinterpret_cast<float*>(dst.data()), 4 * W, roi, static_cast<RymGradFilterKind>(c.kind),
+                                    static_cast<RymMaskCode>(c.mask), uint32_t(A), k, 1.0f, border, uint8_t(c.value), work.data());
   } else {
-    st = rymiHarrisCorner_32f_C1R(s.roi(), s.step(), reinterpret_cast<float*>(dst.data()), 4 * W, roi, c.kind,
-                                  c.mask, uint32_t(A), k, 1.0f, border, float(c.value), work.data());
+    st = rymiHarrisCorner_32f_C1R(s.roi(), s.step(), reinterpret_cast<float*>(dst.data()), 4 * W, roi, static_cast<RymGradFilterKind>(c.kind),
+                                  static_cast<RymMaskCode>(c.mask), uint32_t(A), k, 1.0f, border, float(c.value), work.data());
   }
   if (!Accepted(border, lineSuppression)) {
     RYM_FUZZ_CHECK(st == rymErrBadBorder, "border 0x%X gave %d", border, int(st));

@@ -156,14 +156,14 @@ void Paint(Input& in) {
     std::memcpy(distBuf.data() + size_t(y) * distStep, &dist[size_t(y) * w], size_t(w) * 4);
   }
   int specSize = -1, bufSize = -1;
-  RYM_FUZZ_CHECK(rymiInpaintGetSize(maskBuf.data(), int(maskStep), RymSize32{w, h}, radius, method, C, &specSize,
+  RYM_FUZZ_CHECK(rymiInpaintGetSize(maskBuf.data(), int(maskStep), RymSize32{w, h}, radius, static_cast<RymInpaintMethod>(method), C, &specSize,
                                     &bufSize) == rymOk,
                  "InpaintGetSize refused %dx%d radius %g", w, h, double(radius));
   Exact block(size_t(specSize), size_t(in.Int(0, 15))), buffer(size_t(bufSize), size_t(in.Int(0, 15)));
   RymInpaintSpec* spec = nullptr;
   const auto init = C == 1 ? rymiInpaintInit_8u_C1R : rymiInpaintInit_8u_C3R;
   const RymResult built = init(&spec, reinterpret_cast<const float*>(distBuf.data()), int(distStep), maskBuf.data(),
-                               int(maskStep), RymSize32{w, h}, radius, method, block.data(), buffer.data());
+                               int(maskStep), RymSize32{w, h}, radius, static_cast<RymInpaintMethod>(method), block.data(), buffer.data());
   RYM_FUZZ_CHECK(built == rymOk, "InpaintInit C%d %dx%d radius %g method %d: status %d", C, w, h, double(radius),
                  method, int(built));
 

@@ -60,7 +60,7 @@ void Run(Input& in, const Case& c) {
     const RymSize64 roi64{c.roi.width, c.roi.height}, m64{c.mask.width, c.mask.height};
     int64_t specSize = 0, bufSize = 0;
     RYM_FUZZ_CHECK(rymiDilateGetSpecSize_L(&roi64, &m64, &specSize) == rymOk, "GetSpecSize_L refused a valid case");
-    RYM_FUZZ_CHECK(rymiErodeGetBufferSize_L(&roi64, &m64, morphtest::ElemTypeOf<T>(), C, &bufSize) == rymOk,
+    RYM_FUZZ_CHECK(rymiErodeGetBufferSize_L(&roi64, &m64, static_cast<RymElemType>(morphtest::ElemTypeOf<T>()), C, &bufSize) == rymOk,
                    "GetBufferSize_L refused a valid case");
     Exact spec(size_t(specSize), size_t(in.Int(0, 15))), buf(size_t(bufSize), size_t(in.Int(0, 15)));
     auto* sp = reinterpret_cast<RymDilateErodeSpec*>(spec.data());

@@ -104,10 +104,10 @@ void Peaks(Input& in) {
     auto* pts = reinterpret_cast<RymPoint32*>(points.data());
     if constexpr (std::is_same_v<T, float>)
       got = rymiFindPeaks3x3_32f_C1R(reinterpret_cast<const float*>(src.data()), int(callStep), RymSize32{w, h},
-                                     threshold, pts, maxPoints, &count, norm, margin, buffer.data());
+                                     threshold, pts, maxPoints, &count, static_cast<RymNormCode>(norm), margin, buffer.data());
     else
       got = rymiFindPeaks3x3_32s_C1R(reinterpret_cast<const int32_t*>(src.data()), int(callStep), RymSize32{w, h},
-                                     threshold, pts, maxPoints, &count, norm, margin, buffer.data());
+                                     threshold, pts, maxPoints, &count, static_cast<RymNormCode>(norm), margin, buffer.data());
   }
   const char* what = std::is_same_v<T, float> ? "FindPeaks3x3_32f" : "FindPeaks3x3_32s";
   RYM_FUZZ_CHECK(got == expect, "%s %dx%d margin %d max %d norm %d on %s: status %d, expected %d", what, w, h, margin,

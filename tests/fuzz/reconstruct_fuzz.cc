@@ -67,7 +67,7 @@ void Run(Input& in) {
   if (!same) place(maskOwn, mask, maskStep);
   const std::vector<uint8_t> markerBefore = markerBuf.Bytes(), maskBefore = maskOwn.Bytes();
   int bytes = 0;
-  RYM_FUZZ_CHECK(rymiMorphReconstructGetBufferSize(RymSize32{w, h}, recontest::Api<T>::kType, 1, &bytes) == rymOk,
+  RYM_FUZZ_CHECK(rymiMorphReconstructGetBufferSize(RymSize32{w, h}, static_cast<RymElemType>(recontest::Api<T>::kType), 1, &bytes) == rymOk,
                  "MorphReconstructGetBufferSize refused %dx%d", w, h);
   Exact buffer(size_t(bytes), size_t(in.Int(0, 15)));
 

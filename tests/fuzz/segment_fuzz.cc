@@ -137,13 +137,13 @@ void Watershed(Input& in) {
     const S* s = reinterpret_cast<const S*>(src.data());
     if constexpr (isFloat)
       return rymiSegmentWatershed_32f16u_C1IR(s, int(srcStep), reinterpret_cast<uint16_t*>(m), int(callMarker),
-                                              RymSize32{w, h}, norm, flag, buffer.data());
+                                              RymSize32{w, h}, static_cast<RymNormCode>(norm), flag, buffer.data());
     else if constexpr (std::is_same_v<L, uint8_t>)
-      return rymiSegmentWatershed_8u_C1IR(s, int(srcStep), m, int(callMarker), RymSize32{w, h}, norm, flag,
+      return rymiSegmentWatershed_8u_C1IR(s, int(srcStep), m, int(callMarker), RymSize32{w, h}, static_cast<RymNormCode>(norm), flag,
                                           buffer.data());
     else
       return rymiSegmentWatershed_8u16u_C1IR(s, int(srcStep), reinterpret_cast<uint16_t*>(m), int(callMarker),
-                                             RymSize32{w, h}, norm, flag, buffer.data());
+                                             RymSize32{w, h}, static_cast<RymNormCode>(norm), flag, buffer.data());
   });
   const char* what = isFloat ? "Watershed_32f16u" : sizeof(L) == 1 ? "Watershed_8u" : "Watershed_8u16u";
   RYM_FUZZ_CHECK(runs.first == expect && runs.second == expect,
@@ -211,9 +211,9 @@ void Gradient(Input& in) {
                  "SegmentGradientGetBufferSize refused %dx%d", w, h);
   Exact buffer(size_t(bytes), size_t(in.Int(0, 15)));
   const rymfuzz::TwoRuns runs = rymfuzz::OnTwoTargets(in, marker.data(), again.data(), [&](uint8_t* m) {
-    return C == 1 ? rymiSegmentGradient_8u_C1IR(src.data(), int(callSrc), m, int(markerStep), RymSize32{w, h}, norm,
+    return C == 1 ? rymiSegmentGradient_8u_C1IR(src.data(), int(callSrc), m, int(markerStep), RymSize32{w, h}, static_cast<RymNormCode>(norm),
                                                 flag, buffer.data())
-                  : rymiSegmentGradient_8u_C3IR(src.data(), int(callSrc), m, int(markerStep), RymSize32{w, h}, norm,
+                  : rymiSegmentGradient_8u_C3IR(src.data(), int(callSrc), m, int(markerStep), RymSize32{w, h}, static_cast<RymNormCode>(norm),
                                                 flag, buffer.data());
   });
   RYM_FUZZ_CHECK(runs.first == expect && runs.second == expect,
@@ -291,10 +291,10 @@ void Bound(Input& in) {
   const std::vector<uint8_t> before = marker.Bytes();
   RymResult got;
   if constexpr (sizeof(L) == 1)
-    got = rymiBoundSegments_8u_C1IR(marker.data(), int(callStep), RymSize32{w, h}, value, norm);
+    got = rymiBoundSegments_8u_C1IR(marker.data(), int(callStep), RymSize32{w, h}, value, static_cast<RymNormCode>(norm));
   else
     got = rymiBoundSegments_16u_C1IR(reinterpret_cast<uint16_t*>(marker.data()), int(callStep), RymSize32{w, h}, value,
-                                     norm);
+                                     static_cast<RymNormCode>(norm));
   const char* what = sizeof(L) == 1 ? "BoundSegments_8u" : "BoundSegments_16u";
   RYM_FUZZ_CHECK(got == expect, "%s %dx%d norm %d: status %d, expected %d", what, w, h, norm, int(got), int(expect));
   if (expect != rymOk) {
