@@ -65,11 +65,11 @@
  * as a 32-bit int). In C++ the enums are based on int, so any int a C caller passes stays a
  * defined value, which the function checks. Words that combine flags (border codes with side
  * flags, mode and flag words) stay int.
- * Beware: several enums share values, so in C a value of the wrong enum compiles (clang warns)
- * and is read as the parameter's own: 2 is rymNormL2, rymMagnitudeL1, rymGradFilterSobel and
- * rymEigenKernelSobel; 0 and 1 are rymNormInf and rymNormL1 but also rymEigenKernelSobelNegX,
- * rymEigenKernelScharr and rymInpaintFrontNormal, rymInpaintIsophote. Pass the enum that the
- * prototype names. */
+ * Beware: several enums share values, so in C a value of the wrong enum compiles (clang warns,
+ * GCC with -Wextra) and is read as the parameter's own: 2 is rymNormL2, rymMagnitudeL1,
+ * rymGradFilterSobel and rymEigenKernelSobel; 0 and 1 are rymNormInf and rymNormL1 but also
+ * rymEigenKernelSobelNegX, rymEigenKernelScharr and rymInpaintFrontNormal, rymInpaintIsophote.
+ * Pass the enum that the prototype names. */
 #ifdef __cplusplus
 #define RYM_ENUM_BASE : int
 #else
@@ -862,7 +862,7 @@ RYM_API RymResult rymiErodeBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int s
  * images (the bit part for regions up to roiSize->width wide). The Dilate and Erode forms are
  * the same. Statuses in order: rymErrNullPointer (the output or spec, pMask for Init, a null
  * size record), rymErrBadSize (a dimension below 1, or one whose low 32 bits read as int32
- * are not positive), rymErrBadElemType (buffer size: dataType not 0, 1, 5, 7, 13),
+ * are not positive), rymErrBadElemType (buffer size: dataType not rymElem1u, 8u, 16u, 16s, 32f),
  * rymErrChannelLayout (numChannels not 1, 3, 4), rymErrBadMaskSize (a mask wider than 65535),
  * rymErrSizeOverLimit (a size beyond int64, the bit-image tables' (H H + 1)(W + 32) among
  * them, or a spec beyond 32-bit tables). Sizes: see the header's general part. */
@@ -1675,7 +1675,8 @@ typedef struct RymInpaintSpec {
  * on the mask's content; an empty mask gives 192 and 0). Statuses in order, nothing written
  * on failure: rymErrNullPointer (pMask), rymErrBadStep (maskStep below the width: before the
  * size), rymErrBadSize (width or height below 1), rymErrNullPointer (pSpecSize, pBufferSize),
- * rymErrBadArgument (radius below 1 or NaN; method not 0 or 1), rymErrChannelLayout
+ * rymErrBadArgument (radius below 1 or NaN; method not rymInpaintFrontNormal (0) or
+ * rymInpaintIsophote (1)), rymErrChannelLayout
  * (channels not 1 or 3), rymErrSizeOverLimit (a non-empty mask whose radius, band or sizes
  * do not fit: a band over 2^28 pixels, a square beyond 65535, a size beyond int32). */
 RYM_API RymResult rymiInpaintGetSize(const uint8_t* pMask, int maskStep, RymSize32 roiSize, float radius,
