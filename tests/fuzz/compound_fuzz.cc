@@ -48,7 +48,8 @@ std::vector<T> Expected(Op op, const Plane<T>& src, int w, int h, const std::vec
 template <typename T, int C>
 void Run(Input& in) {
   const Op op = advtest::kOps[in.Int(0, 4)];
-  const int w = int(in.Int(1, 40)), h = int(in.Int(1, 24));
+  // Now and then a region tall enough for the full-rectangle opening and closing to run in bands.
+  const int w = int(in.Int(1, 40)), h = int(in.OneIn(8) ? in.Int(129, 200) : in.Int(1, 24));
   const int mw = int(in.Int(1, 6)), mh = int(in.Int(1, 6));
   std::vector<uint8_t> mask(size_t(mw) * mh);
   const int density = int(in.Int(0, 4));  // 0: every byte set; 4: mostly clear
@@ -202,7 +203,8 @@ LargeOutcome<T> ExpectLarge(Op op, int w, int h, int c, const std::vector<uint8_
 template <typename T, int C>
 void RunLarge(Input& in) {
   const Op op = advtest::kOps[in.Int(0, 4)];
-  const int w = int(in.Int(1, 40)), h = int(in.Int(1, 24));
+  // Now and then a region tall enough for the full-rectangle opening and closing to run in bands.
+  const int w = int(in.Int(1, 40)), h = int(in.OneIn(8) ? in.Int(129, 200) : in.Int(1, 24));
   const int mw = int(in.Int(1, 6)), mh = int(in.Int(1, 6));
   std::vector<uint8_t> mask(size_t(mw) * mh);
   const int density = int(in.Int(0, 4));
