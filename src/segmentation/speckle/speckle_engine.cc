@@ -3,6 +3,7 @@
 // vertical pairs that connect. The regions are the connected sets of the pixel graph, so
 // the result is the one any search over that graph gives.
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "segmentation/speckle/speckle.h"
@@ -67,6 +68,7 @@ void MarkSpeckles(T* image, int64_t step, RymSize32 roi, T speckleVal, int32_t m
   for (int64_t y = 0; y < h; ++y) {
     const T* r = row(y);
     int32_t* cur = rowRuns[y & 1];
+    const int32_t rowFirst = next;
     k.breaks(r, size_t(w), speckleVal, maxPixDiff, brk);
     // Branch-free over the pixels: a start (1) opens the next run number; speckleVal pixels
     // (2) belong to none; a run's length and its own parent link are stored at every one of
@@ -78,7 +80,7 @@ void MarkSpeckles(T* image, int64_t step, RymSize32 roi, T speckleVal, int32_t m
       const uint8_t b = brk[x];
       const bool start = b == 1, speckle = b == 2;
       id += start;
-      len = start ? 1 : len + !speckle;
+      len = (len & -int32_t(!start)) + int32_t(!speckle);  // 1 at a start (arithmetic: no branch)
       cur[x] = speckle ? -1 : id;
       runs.parent[id] = id;
       runs.size[id] = len;
@@ -95,6 +97,8 @@ void MarkSpeckles(T* image, int64_t step, RymSize32 roi, T speckleVal, int32_t m
       lastA = a;
       lastB = b;
     }
+    // The row's runs point straight at their roots, so the next row's searches are short.
+    for (int32_t i = rowFirst; i < next; ++i) runs.parent[i] = runs.Find(i);
   }
 
   // Each run's verdict, in its size slot: 1 where its region has at most maxSpeckleSize
@@ -116,7 +120,13 @@ void MarkSpeckles(T* image, int64_t step, RymSize32 roi, T speckleVal, int32_t m
     for (; x < w; ++x) {
       const uint8_t b = brk[x];
       id += b == 1;
-      if (b != 2 && runs.size[id]) r[x] = speckleVal;
+      const bool mark = b != 2 && runs.size[id];
+      if constexpr (std::is_floating_point_v<T>) {
+        if (mark) r[x] = speckleVal;
+      } else {
+        const T v = r[x];
+        r[x] = mark ? speckleVal : v;  // written back unchanged where not marked: no branch
+      }
     }
     next = id + 1;
   }
