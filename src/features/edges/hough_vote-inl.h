@@ -21,24 +21,19 @@ namespace rym {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Rho indices of N points of one image row: f32(x) fc + ys rounded to nearest, halves to
-// even, whatever the rounding mode (cvtss2si under the default mode: outside the int32 range
-// the integer indefinite), then floor((v + 512) / 1024) + offset, without the int32 overflow
-// of v + 512. Lanes off the plane are -1.
+// Rho indices of N points of one image row: f32(x) fc + ys converted as cvtss2si under the
+// default mode does (outside the int32 range the integer indefinite), then
+// floor((v + 512) / 1024) + offset, without the int32 overflow of v + 512. fc, ys and f32(x)
+// are integers, and so is every sum or product of them once rounded to f32 (below 2^24
+// exactly, above it every f32 is one), so the conversion's rounding never applies and
+// truncation gives the same value. Lanes off the plane are -1.
 template <class DF, class DI>
 HWY_INLINE hn::Vec<DI> HoughRhoIndices(DF df, DI di, hn::Vec<DI> x, hn::Vec<DF> fc, hn::Vec<DF> ys,
                                        hn::Vec<DI> offset, hn::Vec<DI> nRho) {
   const auto v = hn::Add(hn::Mul(hn::ConvertTo(df, x), fc), ys);
   const auto inRange = hn::And(hn::Gt(v, hn::Set(df, -2147483648.5f)), hn::Lt(v, hn::Set(df, 2147483648.0f)));
-  const auto half = hn::Set(df, 0.5f);
-  const auto f = hn::Floor(v);
-  const auto frac = hn::Sub(v, f);  // exact
-  const auto fh = hn::Mul(f, half);
-  const auto odd = hn::Ne(fh, hn::Floor(fh));
-  const auto up = hn::Or(hn::Gt(frac, half), hn::And(hn::Eq(frac, half), odd));
-  const auto rounded = hn::IfThenElse(up, hn::Add(f, hn::Set(df, 1.0f)), f);
   // Out-of-range lanes never reach the conversion's own overflow rule.
-  const auto safe = hn::IfThenElse(inRange, rounded, hn::Zero(df));
+  const auto safe = hn::IfThenElse(inRange, v, hn::Zero(df));
   const auto n = hn::IfThenElse(hn::RebindMask(di, inRange), hn::ConvertTo(di, safe), hn::Set(di, INT32_MIN));
   const auto low = hn::ShiftRight<10>(hn::Add(hn::And(n, hn::Set(di, 1023)), hn::Set(di, 512)));
   const auto r = hn::Add(hn::Add(hn::ShiftRight<10>(n), low), offset);
