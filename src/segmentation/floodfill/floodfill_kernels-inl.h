@@ -160,7 +160,7 @@ size_t GradGrowT(const T* q, const T* p, uint8_t* map, size_t n, size_t nPop, T 
     const auto ok = GradJoinMask(d, d8, q, p, map, i, nPop, vMin, vMax);
     const intptr_t k = hn::FindFirstTrue(d, hn::Not(ok));
     if (k >= 0) {
-      std::memset(map + i, 1, size_t(k));
+      hn::BlendedStore(ones, hn::FirstN(d8, size_t(k)), d8, map + i);  // the k lanes that joined
       return i + size_t(k);
     }
     hn::StoreU(ones, d8, map + i);
@@ -231,7 +231,7 @@ size_t GradGrow8T(const T* q, const T* p, uint8_t* map, size_t n, ptrdiff_t firs
       ok = hn::And(ok, open);
       const intptr_t k = hn::FindFirstTrue(d, hn::Not(ok));
       if (k >= 0) {
-        std::memset(map + i, 1, size_t(k));
+        hn::BlendedStore(ones, hn::FirstN(d8, size_t(k)), d8, map + i);  // the k lanes that joined
         return i + size_t(k);
       }
       hn::StoreU(ones, d8, map + i);
