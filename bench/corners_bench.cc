@@ -41,9 +41,9 @@ void BM_Fast9List(benchmark::State& state, uint32_t mode) {
   const std::vector<uint8_t> src = rymbench::CameraImage(kW, kH, rymbench::Resample::kBilinear);
   std::vector<uint8_t> corner(size_t(kW) * kH), score(size_t(kW) * kH);
   int specSize = 0, bufSize = 0;
-  rymiFastNGetSize(RymSize32{kW, kH}, 3, 9, 0, mode, rymElem8u, 1, &specSize);
+  rymiFastNGetSize(RymSize32{kW, kH}, 3, 9, 0, static_cast<RymFastNMode>(mode), rymElem8u, 1, &specSize);
   std::vector<uint8_t> spec(static_cast<size_t>(specSize));
-  rymiFastNInit(RymSize32{kW, kH}, 3, 9, 0, mode, 20.0f, rymElem8u, 1, spec.data());
+  rymiFastNInit(RymSize32{kW, kH}, 3, 9, 0, static_cast<RymFastNMode>(mode), 20.0f, rymElem8u, 1, spec.data());
   rymiFastNGetBufferSize(spec.data(), RymSize32{kW, kH}, &bufSize);
   std::vector<uint8_t> buf(static_cast<size_t>(bufSize));
   constexpr int kMaxLen = 1 << 20;

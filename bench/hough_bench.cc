@@ -23,10 +23,10 @@ const std::vector<uint8_t>& Edges() {
     const std::vector<uint8_t> image = rymbench::CameraImage(kW, kH);
     std::vector<uint8_t> out(image.size());
     int size = 0;
-    rymiCannyBorderGetSize({kW, kH}, 2, rymMask3x3, rymElem8u, &size);
+    rymiCannyBorderGetSize({kW, kH}, rymGradFilterSobel, rymMask3x3, rymElem8u, &size);
     std::vector<uint8_t> buf(static_cast<size_t>(size));
-    rymiCannyBorder_8u_C1R(image.data(), kW, out.data(), kW, {kW, kH}, 2, rymMask3x3, rymBorderReplicate, 0, 50.0f,
-                           150.0f, rymMagnitudeL2, buf.data());
+    rymiCannyBorder_8u_C1R(image.data(), kW, out.data(), kW, {kW, kH}, rymGradFilterSobel, rymMask3x3,
+                           rymBorderReplicate, 0, 50.0f, 150.0f, rymMagnitudeL2, buf.data());
     return out;
   }();
   return edges;
