@@ -2196,9 +2196,9 @@ RYM_API RymResult rymiMorphGradient_32f_C4R_L(const float* pSrc, int64_t srcStep
                                               int borderType, const float* pBorderValue,
                                               const RymMorphSpec* pSpec, uint8_t* pBuffer);
 
-/* Bit images with 64-bit sizes: bit offsets as the bordered bit forms; every form refuses a
- * step below the (W + 7) >> 3 bytes of a bit row (rymErrBadStep), where the byte layouts check
- * their steps; the gradient refuses a negative bit offset before the size. Mirror refused. */
+/* Bit images with 64-bit sizes: bit offsets as the bordered bit forms; steps below W bytes are
+ * refused (rymErrBadStep) by opening, closing, top-hat and black-hat; the gradient checks
+ * (W + 7) >> 3 and refuses a negative bit offset before the size. Mirror refused. */
 RYM_API RymResult rymiMorphOpen_1u_C1R_L(const uint8_t* pSrc, int64_t srcStep, int srcBitOffset,
                                          uint8_t* pDst, int64_t dstStep, int dstBitOffset,
                                          const RymSize64* roiSize, int borderType,

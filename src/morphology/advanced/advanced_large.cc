@@ -164,26 +164,17 @@ struct LargeCall {
   uint8_t* buffer;
 };
 
-// The shortest step of a row of w pixels: w whole pixels, or (bit images, eight pixels a byte)
-// (w + 7) >> 3 bytes, the step rule of every bit-image form.
-struct RowRule {
-  int64_t pixelBytes;
-  bool bits;
-};
-inline bool StepTooSmall(int64_t step, int64_t w, RowRule rule) {
-  return rule.bits ? step < (w >> 3) + ((w & 7) != 0) : StepTooSmall(step, w, rule.pixelBytes);
-}
-
-// The checks of MorphTwoPass_L (and, with a bit row rule, MorphTwoPass_1u_L) in their order.
+// The checks of MorphTwoPass_L (and, with one-byte pixels, MorphTwoPass_1u_L) in their order.
 RymResult CheckTwoPass(const void* src, int64_t srcStep, const void* dst, int64_t dstStep, const RymSize64* roi,
                        int32_t word, const void* value, const void* spec, const void* buffer, int64_t elemBytes,
-                       RowRule row, BorderParts* parts) {
+                       int64_t channels, BorderParts* parts) {
   RYM_RETURN_IF(!src || !dst || !spec || !buffer || !roi, rymErrNullPointer);
   RYM_RETURN_IF((word & 0x0F) == rymBorderConstant && !value, rymErrNullPointer);
   const int64_t w = roi->width, h = roi->height;
   RYM_RETURN_IF(w < 1, rymErrBadSize);
   RYM_RETURN_IF(h < 1, rymErrBadSize);
-  RYM_RETURN_IF(StepTooSmall(srcStep, w, row) || StepTooSmall(dstStep, w, row), rymErrBadStep);
+  RYM_RETURN_IF(StepTooSmall(srcStep, w, elemBytes * channels) || StepTooSmall(dstStep, w, elemBytes * channels),
+                rymErrBadStep);
   RYM_RETURN_IF((srcStep | dstStep) & (elemBytes - 1), rymErrStepNotMultiple);
   RYM_RETURN_IF_ERROR(ParseMorphBorder(word, parts, rymBorderNeutral));
   RYM_RETURN_IF(h >= kLimit31 || w >= kLimit31, rymErrSizeOverLimit);
@@ -279,7 +270,7 @@ RymResult LargeOp(const LargeCall<T, C>& a) {
     if (kHat) RYM_RETURN_IF_ERROR(CheckLimitsFirst(a));
     BorderParts parts;
     RYM_RETURN_IF_ERROR(CheckTwoPass(a.src, a.srcStep, a.dst, a.dstStep, a.roi, a.word, a.value, a.spec, a.buffer,
-                                     sizeof(T), RowRule{int64_t(sizeof(T)) * C, false}, &parts));
+                                     sizeof(T), C, &parts));
     LargeSpecView view;
     RYM_RETURN_IF(!ReadLargeSpec(a.spec, &view), rymErrBadSpec);
     RYM_RETURN_IF(kHat && static_cast<const void*>(a.src) == static_cast<const void*>(a.dst), rymErrInPlace);
@@ -331,8 +322,8 @@ RymResult SetUpBitCall(const BitCall& a, bool refuseInPlace, BitSetup* s) {
 
 RymResult MorphTwoPass_1u_L(const BitCall& a, int32_t firstOp, bool hat) {
   BorderParts parts;
-  RYM_RETURN_IF_ERROR(CheckTwoPass(a.src, a.srcStep, a.dst, a.dstStep, a.roi, a.word, a.value, a.spec, a.buffer, 1,
-                                   RowRule{1, true}, &parts));
+  RYM_RETURN_IF_ERROR(CheckTwoPass(a.src, a.srcStep, a.dst, a.dstStep, a.roi, a.word, a.value, a.spec, a.buffer, 1, 1,
+                                   &parts));
   const int64_t w = a.roi->width, h = a.roi->height;
   // The passes refuse these before writing; the widened source start needs them sound.
   RYM_RETURN_IF(a.srcBit < 0 || a.dstBit < 0, rymErrBadSize);

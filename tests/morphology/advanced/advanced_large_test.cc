@@ -433,64 +433,6 @@ TEST(MorphCompoundLarge, BitFormsEqualByteForms) {
       }
 }
 
-// Steps of (W + 7) >> 3 bytes, the bit row, are enough: the result equals that of the same
-// pixels with wide steps, every buffer exactly as long as its rows, the bits around the
-// destination region untouched.
-TEST(MorphCompoundLarge, BitFormsTakeBitRowSteps) {
-  struct StepCase {
-    int srcOff, dstOff, word;
-  };
-  const StepCase cases[] = {{0, 0, 0x01}, {3, 0, 0x06}, {0, 3, 0x01}, {2, 1, 0x06}};
-  const RymSize64 roi{21, 6};
-  const int W = int(roi.width), H = int(roi.height);
-  const int64_t tight = (W + 7) >> 3, wide = W + 3;
-  const MaskCase m = Masks()[1];
-  uint64_t seed = 90;
-  for (Op op : advtest::kOps)
-    for (const StepCase& c : cases) {
-      rymtest::Rng rng(seed++);
-      // Source bits at both steps, the row ends within the last byte of each buffer.
-      std::vector<uint8_t> sTight(size_t((H - 1) * tight + ((c.srcOff + W + 7) >> 3))), sWide(size_t(H * wide));
-      for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-          const bool v = rng.Int(0, 1) != 0;
-          advtest::PutBit(sTight.data() + y * tight, c.srcOff + x, v);
-          advtest::PutBit(sWide.data() + y * wide, x, v);
-        }
-      std::vector<uint8_t> dTight(size_t((H - 1) * tight + ((c.dstOff + W + 7) >> 3))), dWide(size_t(H * wide));
-      rng.FillBytes(dTight.data(), dTight.size());
-      const std::vector<uint8_t> before = dTight;
-      LargeSpec spec(roi, m, rymElem1u, 1);
-      const uint8_t value = 1;
-      const std::string what = std::string(advtest::OpName(op)) + " offsets " + std::to_string(c.srcOff) + "," +
-                               std::to_string(c.dstOff) + " word " + std::to_string(c.word);
-      ASSERT_EQ(advtest::BitLarge(op, sWide.data(), wide, 0, dWide.data(), wide, 0, &roi, c.word, &value, spec.sp(),
-                                  spec.buf.data()),
-                rymOk)
-          << what;
-      ASSERT_EQ(advtest::BitLarge(op, sTight.data(), tight, c.srcOff, dTight.data(), tight, c.dstOff, &roi, c.word,
-                                  &value, spec.sp(), spec.buf.data()),
-                rymOk)
-          << what;
-      for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-          ASSERT_EQ(advtest::GetBit(dTight.data() + y * tight, c.dstOff + x),
-                    advtest::GetBit(dWide.data() + y * wide, x))
-              << what << " x " << x << " y " << y;
-      // Bits before the first row's region and after the last row's.
-      for (int p = 0; p < c.dstOff; ++p)
-        ASSERT_EQ(advtest::GetBit(dTight.data(), p), advtest::GetBit(before.data(), p));
-      const int64_t end = (H - 1) * tight * 8 + c.dstOff + W;
-      for (int64_t p = end; p < int64_t(dTight.size()) * 8; ++p)
-        ASSERT_EQ(advtest::GetBit(dTight.data(), p), advtest::GetBit(before.data(), p)) << what;
-      // A step a byte short of the bit row is refused, nothing written.
-      EXPECT_EQ(advtest::BitLarge(op, sTight.data(), tight - 1, c.srcOff, dTight.data(), tight, c.dstOff, &roi, c.word,
-                                  &value, spec.sp(), spec.buf.data()),
-                rymErrBadStep)
-          << what;
-    }
-}
-
 }  // namespace
 
 namespace {
