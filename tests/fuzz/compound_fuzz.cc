@@ -380,8 +380,12 @@ void RunBitsLarge(Input& in) {
   // Mirror is refused by the bit passes before they write.
   if ((word & 15) == rymBorderMirror && want.status == rymOk) want = {rymErrBadBorder, {}, {}};
   const bool tight = in.OneIn(3);
-  BitPlane src(w, h, int(in.Int(0, 15)), want.reach, tight ? 0 : int(in.Int(0, 3)), 0);
-  BitPlane dst(w, h, int(in.Int(0, 15)), morphtest::Reach{}, tight ? 0 : int(in.Int(0, 3)), 0);
+  // Most inputs get steps of at least W bytes, which every form takes; the others bit rows.
+  const int wide = in.OneIn(4) ? 0 : w;
+  BitPlane src(w, h, int(in.Int(0, 15)), want.reach, wide + (tight ? 0 : int(in.Int(0, 3))), 0);
+  BitPlane dst(w, h, int(in.Int(0, 15)), morphtest::Reach{}, wide + (tight ? 0 : int(in.Int(0, 3))), 0);
+  // Opening, closing and the hats compare their steps with W bytes, before the border word.
+  if (op != advtest::kGradient && (src.step < w || dst.step < w)) want = {rymErrBadStep, {}, {}};
   rng.FillBytes(src.mem->data(), src.mem->size());
   rng.FillBytes(dst.mem->data(), dst.mem->size());
   const RymSize64 roi{w, h}, ms{mw, mh};
