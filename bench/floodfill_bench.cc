@@ -102,6 +102,9 @@ BENCHMARK_CAPTURE(BM_Fill, grad, Fill::kGrad)->Name("FloodFill_4Con_8u/grad/1920
 BENCHMARK_CAPTURE(BM_Memcpy, copy, size_t(kW) * kH)->Name("FloodFill_Grad_8u/base/camera1920x1080");
 BENCHMARK(BM_GradCamera<false>)->Name("FloodFill_Grad_8u/4Con/camera1920x1080");
 BENCHMARK(BM_GradCamera<true>)->Name("FloodFill_Grad_8u/8Con/camera1920x1080");
+// The 8-connected fill against the 4-connected one as its base.
+BENCHMARK(BM_GradCamera<false>)->Name("FloodFill_Grad8_vs_4/base/camera1920x1080");
+BENCHMARK(BM_GradCamera<true>)->Name("FloodFill_Grad8_vs_4/8Con/camera1920x1080");
 BENCHMARK_CAPTURE(BM_Memcpy, labels, size_t(kW) * kH * 4)->Name("LabelMarkers_8u32s_Inf/base/camera1920x1080");
 BENCHMARK(BM_Label)->Name("LabelMarkers_8u32s_Inf/ours/camera1920x1080");
 

@@ -1516,7 +1516,11 @@ RYM_API RymResult rymiHoughProbLine_8u32f_C1R(const uint8_t* pSrc, int srcStep, 
  * z^(kernelSize - 1 - j) in (1 + z)^(kernelSize - 1 - dx) * (1 - z)^dx, so the taps run from the
  * highest power down (kernelSize 3, dx 1: -1, 0, 1; dx 0: 1, 2, 1). A negative sign negates every
  * tap (the 32f form flips the sign bit: a zero tap becomes -0.0); zero or positive leaves them.
- * The 32f form computes in single precision (exact while the taps stay below 2^24). The 16s form
+ * The 32f form runs the smoothing and differencing steps in single precision, each sum or
+ * difference rounded to nearest, ties to even: every kernel up to kernelSize 27 is exact (all
+ * its partial sums stay within 2^24); from 29 on a partial sum beyond 2^24 can round (29, dx 0:
+ * taps 12 and 16 are 30421756, not 30421755), and a rounded partial sum can leave a tap wrong
+ * that is itself far below 2^24 (31, dx 2: tap 12 is 596506, not 596505). The 16s form
  * computes exactly and writes the taps only when every one fits int16 (kernelSize 19, dx 0 has
  * 48620 and is refused). pDst needs room for kernelSize values; nothing else is touched.
  * Returns, checked in this order, with nothing written on an error:

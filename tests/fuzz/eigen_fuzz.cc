@@ -28,7 +28,8 @@ void Run(Input& in, BorderFn<T> fn, SizeFn size, int out, const char* name) {
   const int kinds[5][2] = {{0, 3}, {0, 5}, {1, 3}, {2, 3}, {2, 5}};
   const int pick = int(in.Int(0, 4)), kind = kinds[pick][0], deriv = kinds[pick][1];
   const int window = in.OneIn(2) ? 3 : 5, a = deriv / 2;
-  const int W = int(in.Int(1, in.OneIn(4) ? 300 : 40)), H = int(in.Int(1, 24));
+  // Now and then a region tall enough for the 8u forms to run in several bands of rows.
+  const int W = int(in.Int(1, in.OneIn(4) ? 300 : 40)), H = int(in.OneIn(8) ? in.Int(65, 140) : in.Int(1, 24));
   const int border = rymfuzz::BorderWord(in);
   const bool all = border == 0xF0;
   const int left = all || (border & 0x40) ? a : 0, right = all || (border & 0x80) ? a : 0;

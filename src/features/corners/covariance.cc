@@ -1,7 +1,8 @@
-// Covariance products and eigen stages, row by row. The six-value stage takes its blocked
-// form (the sums a + c, a - c, l - a and the sums of squares each one fused step) for the
-// pixels of whole groups of four from the row start, and the separate operations for the last
-// 1 to 3 pixels of a row, so every target gives the same bits.
+// Covariance products and the scalar forms of the eigen stages (the reference of the vector
+// kernels in eigen_kernels-inl.h and the pixels they leave). The six-value stage takes its
+// blocked form (the sums a + c, a - c, l - a and the sums of squares each one fused step) for
+// the pixels of whole groups of four from the row start, and the separate operations for the
+// last 1 to 3 pixels of a row, so every target gives the same bits.
 #include "features/corners/covariance.h"
 
 #include <cmath>
@@ -12,15 +13,6 @@
 
 namespace rym {
 namespace {
-
-template <typename T>
-const T* RowAt(const T* base, int64_t y, int64_t stepBytes) {
-  return reinterpret_cast<const T*>(reinterpret_cast<const uint8_t*>(base) + y * stepBytes);
-}
-template <typename T>
-T* RowAt(T* base, int64_t y, int64_t stepBytes) {
-  return reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(base) + y * stepBytes);
-}
 
 template <typename T>
 void Products(const T* gx, const T* gy, float* pxx, float* pyy, float* pxy, int32_t stride, RymSize32 roi) {
@@ -81,28 +73,22 @@ void CovarianceProducts_16s32f_C1R(const int16_t* gx, const int16_t* gy, float* 
   Products(gx, gy, pxx, pyy, pxy, stride, roi);
 }
 
-void CovarianceEigenValsVecs_32f_C1R(const float* sxx, const float* syy, const float* sxy, int32_t planeStep,
-                                     float* dst, int32_t dstStep, RymSize32 roi, float s, int32_t sigma) {
-  const float sg = float(sigma);
-  const int32_t blocked = roi.width & ~3;
-  for (int64_t y = 0; y < roi.height; ++y) {
-    const float *xx = RowAt(sxx, y, planeStep), *yy = RowAt(syy, y, planeStep), *xy = RowAt(sxy, y, planeStep);
-    float* out = RowAt(dst, y, dstStep);
-    for (int32_t x = 0; x < blocked; ++x) EigenPixel<true>(xx[x], yy[x], xy[x], s, sg, out + 6 * int64_t(x));
-    for (int32_t x = blocked; x < roi.width; ++x) EigenPixel<false>(xx[x], yy[x], xy[x], s, sg, out + 6 * int64_t(x));
+void EigenValsVecsPixelsScalar(const float* xx, const float* yy, const float* xy, float* out, int32_t from,
+                               int32_t to, int32_t blocked, float s, float sigma) {
+  for (int32_t x = from; x < to; ++x) {
+    if (x < blocked) {
+      EigenPixel<true>(xx[x], yy[x], xy[x], s, sigma, out + 6 * int64_t(x));
+    } else {
+      EigenPixel<false>(xx[x], yy[x], xy[x], s, sigma, out + 6 * int64_t(x));
+    }
   }
 }
 
-void CovarianceMinEigenVal_32f_C1R(const float* sxx, const float* syy, const float* sxy, int32_t planeStep,
-                                   float* dst, int32_t dstStep, RymSize32 roi, float s) {
-  const float h = 0.5f * s;
-  for (int64_t y = 0; y < roi.height; ++y) {
-    const float *xx = RowAt(sxx, y, planeStep), *yy = RowAt(syy, y, planeStep), *xy = RowAt(sxy, y, planeStep);
-    float* out = RowAt(dst, y, dstStep);
-    for (int32_t x = 0; x < roi.width; ++x) {
-      const float dxy = xx[x] - yy[x];
-      out[x] = h * ((xx[x] + yy[x]) - std::sqrt(std::fma(dxy, dxy, 4.0f * (xy[x] * xy[x]))));
-    }
+void MinEigenValPixelsScalar(const float* xx, const float* yy, const float* xy, float* out, int32_t from, int32_t to,
+                             float h) {
+  for (int32_t x = from; x < to; ++x) {
+    const float dxy = xx[x] - yy[x];
+    out[x] = h * ((xx[x] + yy[x]) - std::sqrt(std::fma(dxy, dxy, 4.0f * (xy[x] * xy[x]))));
   }
 }
 

@@ -83,4 +83,12 @@ using FastNRowFn = size_t (*)(const uint8_t* centre, int64_t step, size_t n, uin
                               uint8_t* score);
 FastNRowFn ChooseFastNRow16();
 
+// Per-target suppression of one row of n corners: score rows up, mid and dn and the class
+// row cls hold columns -1 to n (index k + 1 is column k). Corner k is kept when its score s
+// is not 0 and none of its eight neighbours' scores exceeds s; outC[k] and outS[k] get its
+// class byte and s, or 0 when it is not kept. Returns the number kept.
+using FastNSuppressFn = size_t (*)(const uint8_t* up, const uint8_t* mid, const uint8_t* dn, const uint8_t* cls,
+                                   size_t n, uint8_t* outC, uint8_t* outS);
+FastNSuppressFn ChooseFastNSuppress();
+
 }  // namespace rym

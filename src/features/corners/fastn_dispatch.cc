@@ -12,6 +12,8 @@ namespace rym {
 HWY_EXPORT(FastNRow16);
 // Taken once per call, so a forced target (tests) is followed.
 FastNRowFn ChooseFastNRow16() { return &HWY_DYNAMIC_DISPATCH(FastNRow16); }
+HWY_EXPORT(FastNSuppressRow);
+FastNSuppressFn ChooseFastNSuppress() { return &HWY_DYNAMIC_DISPATCH(FastNSuppressRow); }
 
 }  // namespace rym
 #endif

@@ -166,6 +166,7 @@ int64_t RunPlain(const Detector& det, int32_t y0, int32_t h, Orienter& orient) {
 int64_t RunSuppressed(const Detector& det, int32_t x0, int32_t y0, int32_t w, int32_t h, Orienter& orient) {
   const FastNCall& c = det.call;
   const size_t rw = size_t(w) + 2;
+  const FastNSuppressFn suppressRow = ChooseFastNSuppress();
   uint8_t* ring = c.buffer + 12 * size_t(det.P);
   Zero_8u(ring, int32_t(6 * rw));
   uint8_t *cls[3] = {ring, ring + rw, ring + 2 * rw}, *sc[3] = {ring + 3 * rw, ring + 4 * rw, ring + 5 * rw};
@@ -179,15 +180,12 @@ int64_t RunSuppressed(const Detector& det, int32_t x0, int32_t y0, int32_t w, in
     uint8_t* outC = c.corner + oy * c.cornerStep + (x0 - c.x0);
     uint8_t* outS = c.score + oy * c.scoreStep + (x0 - c.x0);
     const uint8_t* centre = c.src + (y0 + j) * c.srcStep + x0;
-    for (size_t k = NextNonZero(mid, 1, rw - 1); k < rw - 1; k = NextNonZero(mid, k + 1, rw - 1)) {
-      const uint8_t s = mid[k];
-      if (up[k - 1] > s || up[k] > s || up[k + 1] > s || mid[k - 1] > s || mid[k + 1] > s || dn[k - 1] > s ||
-          dn[k] > s || dn[k + 1] > s)
-        continue;
-      outC[k - 1] = cls[1][k];
-      outS[k - 1] = s;
-      ++count;
-      if (c.bins) orient.Add(centre + (k - 1), outC + (k - 1));
+    // The whole row of the cut region is written: kept corners, 0 elsewhere.
+    const size_t kept = suppressRow(up, mid, dn, cls[1], size_t(w), outC, outS);
+    count += int64_t(kept);
+    if (kept && c.bins) {
+      for (size_t k = NextNonZero(outC, 0, size_t(w)); k < size_t(w); k = NextNonZero(outC, k + 1, size_t(w)))
+        orient.Add(centre + k, outC + k);
     }
     uint8_t* tc = cls[0];
     uint8_t* ts = sc[0];
@@ -221,21 +219,33 @@ int32_t RunFastN(const FastNCall& c) {
   if (int64_t(x0) + w > c.width - r) w = c.width - r - x0;
   const bool any = w > 0 && h > 0;
 
-  // Clearing: everything under suppression (only kept corners are written afterwards),
-  // otherwise the rows the test does not reach.
+  // Clearing: the rows the test does not reach (and, under suppression, the columns the
+  // cut leaves out of the rows it reaches).
   const auto clear = [&](int64_t oy, int64_t ch) {
     if (ch < 1) return;
     const RymSize32 size{c.w, int32_t(ch)};
     Set_8u_C1R(0, c.corner + oy * c.cornerStep, int32_t(c.cornerStep), size);
     if (c.score) Set_8u_C1R(0, c.score + oy * c.scoreStep, int32_t(c.scoreStep), size);
   };
-  if (!any || c.suppress) {
+  if (!any) {
     clear(0, c.h);
-  } else {
-    clear(0, y0 - c.y0);
-    clear(y0 - c.y0 + h, c.h - (y0 - c.y0) - h);
+    return 0;
   }
-  if (!any) return 0;
+  clear(0, y0 - c.y0);
+  clear(y0 - c.y0 + h, c.h - (y0 - c.y0) - h);
+  if (c.suppress && w < c.w) {
+    // The suppressed rows write their cut columns whole; the columns the cut leaves out are
+    // cleared here.
+    const int64_t left = x0 - c.x0, right = c.w - left - w;
+    for (int64_t oy = y0 - c.y0; oy < y0 - c.y0 + h; ++oy) {
+      uint8_t* rc = c.corner + oy * c.cornerStep;
+      uint8_t* rs = c.score + oy * c.scoreStep;
+      std::memset(rc, 0, size_t(left));
+      std::memset(rc + left + w, 0, size_t(right));
+      std::memset(rs, 0, size_t(left));
+      std::memset(rs + left + w, 0, size_t(right));
+    }
+  }
 
   Orienter orient{det, {}, {}};
   const int64_t count =

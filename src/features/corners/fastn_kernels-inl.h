@@ -143,6 +143,51 @@ HWY_NOINLINE size_t FastNRow16(const uint8_t* centre, int64_t step, size_t n, ui
   return count;
 }
 
+// Suppression of one row of n corners: score rows up, mid and dn and the class row hold
+// columns -1 to n (index k + 1 is column k). Corner k is kept when its score s is not 0 and
+// no neighbour's score exceeds it; outC[k] and outS[k] get its class and s, or 0 when it is
+// not kept. Returns the number kept.
+HWY_NOINLINE size_t FastNSuppressRow(const uint8_t* up, const uint8_t* mid, const uint8_t* dn, const uint8_t* cls,
+                                     size_t n, uint8_t* outC, uint8_t* outS) {
+  const hn::ScalableTag<uint8_t> d;
+  const size_t N = hn::Lanes(d);
+  // The kept corners of the vector at k; `fresh` selects the lanes that are counted.
+  const auto block = [&](size_t k, hn::Mask<decltype(d)> fresh) -> size_t {
+    const auto s = hn::LoadU(d, mid + k + 1);
+    if (hn::AllTrue(d, hn::Eq(s, hn::Zero(d)))) {  // no corner here: the usual case
+      hn::StoreU(hn::Zero(d), d, outC + k);
+      hn::StoreU(hn::Zero(d), d, outS + k);
+      return 0;
+    }
+    auto m = hn::Max(hn::Max(hn::LoadU(d, up + k), hn::LoadU(d, up + k + 1)), hn::LoadU(d, up + k + 2));
+    m = hn::Max(m, hn::Max(hn::LoadU(d, mid + k), hn::LoadU(d, mid + k + 2)));
+    m = hn::Max(m, hn::Max(hn::Max(hn::LoadU(d, dn + k), hn::LoadU(d, dn + k + 1)), hn::LoadU(d, dn + k + 2)));
+    const auto keep = hn::AndNot(hn::Eq(s, hn::Zero(d)), hn::Eq(hn::Max(s, m), s));
+    hn::StoreU(hn::IfThenElseZero(keep, hn::LoadU(d, cls + k + 1)), d, outC + k);
+    hn::StoreU(hn::IfThenElseZero(keep, s), d, outS + k);
+    return hn::CountTrue(d, hn::And(keep, fresh));
+  };
+  size_t count = 0, k = 0;
+  const auto all = hn::FirstN(d, N);
+  for (; k + N <= n; k += N) count += block(k, all);
+  if (k == n) return count;
+  if (n >= N) {
+    // One last vector that ends at n: the columns it forms again get the same bytes, and only
+    // the new ones are counted.
+    const size_t last = n - N;
+    return count + block(last, hn::Not(hn::FirstN(d, k - last)));
+  }
+  for (; k < n; ++k) {
+    const uint8_t s = mid[k + 1];
+    const bool keep = s != 0 && !(up[k] > s || up[k + 1] > s || up[k + 2] > s || mid[k] > s || mid[k + 2] > s ||
+                                  dn[k] > s || dn[k + 1] > s || dn[k + 2] > s);
+    outC[k] = keep ? cls[k + 1] : 0;
+    outS[k] = keep ? s : 0;
+    count += keep;
+  }
+  return count;
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
 HWY_AFTER_NAMESPACE();

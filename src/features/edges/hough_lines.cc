@@ -71,7 +71,9 @@ inline void StoreI32(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
 
 class Sweep {
  public:
-  Sweep(const HoughCall& c, const HoughPlane& p) : c_(c), p_(p), l_(Carve(c.buffer, p, c.width, c.maxLineCount)) {}
+  Sweep(const HoughCall& c, const HoughPlane& p)
+      : c_(c), p_(p), l_(Carve(c.buffer, p, c.width, c.maxLineCount)),
+        vote_(c.region.active ? nullptr : ChooseHoughVote()) {}
 
   RymResult Run() {
     Zero_8u_Kernel(c_.buffer, 12 * p_.nRho + 176);
@@ -149,6 +151,10 @@ class Sweep {
   void Vote(int64_t t) {
     const int32_t cs = LoadI32(l_.tables + 4 * t), sn = LoadI32(l_.tables + 4 * (p_.nTheta + 1 + t));
     int32_t* cells = Cells(t % 3);
+    if (vote_) {
+      vote_(l_.points, l_.pointStride, c_.height, cs, sn, p_.offset, p_.nRho, cells, &lo_[t % 3], &hi_[t % 3]);
+      return;
+    }
     int64_t lo = lo_[t % 3], hi = hi_[t % 3];
     const float fc = float(cs), fs = float(sn);
     for (int64_t y = 0; y < c_.height; ++y) {
@@ -199,6 +205,7 @@ class Sweep {
   const HoughCall& c_;
   const HoughPlane& p_;
   Layout l_;
+  HoughVoteFn vote_;  // the whole plane's votes; the region form votes below
   int64_t lo_[3] = {0, 0, 0}, hi_[3] = {0, 0, 0};
   int64_t rLo_ = 0, rHi_ = 0;
   int32_t t2_ = 0;

@@ -91,11 +91,17 @@ void FixedColumnPass_32f_Mode4(const float* const* ppRows, float* pDst, int dstS
   });
 }
 
+// The row pointers are held in locals: read through ppRows after every store (which might
+// alias them), the loop stayed scalar and took over half of a 3x3 low-pass call.
 void FixedColumnPass_32f_Mode5(const float* const* ppRows, float* pDst, int dstStep,
                                RymSize32 size, void*, int) {
-  ColumnRows<3>(ppRows, pDst, dstStep, size, [](const float* const* r, int64_t x, float) {
-    return ((r[0][x] + r[1][x]) + r[2][x]) * kOneNinth;
-  });
+  for (int64_t y = 0; y < size.height; ++y) {
+    const float* r0 = ppRows[y];
+    const float* r1 = ppRows[y + 1];
+    const float* r2 = ppRows[y + 2];
+    float* out = pDst + y * int64_t(dstStep);
+    for (int64_t x = 0; x < size.width; ++x) out[x] = ((r0[x] + r1[x]) + r2[x]) * kOneNinth;
+  }
 }
 
 // Two rows per step share the four middle rows; a lone last row uses the same grouping.

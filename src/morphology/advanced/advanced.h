@@ -133,6 +133,17 @@ inline bool IsFullRect3x3(const uint8_t* mask, int64_t w, int64_t h) {
   return true;
 }
 
+// The opening (closing) of an 8u image by a full odd rectangle (the spec's mask bytes of both
+// passes) with the replicate rule, in bands of rows through a band image at `inter`; engine
+// is the passes' work buffer. Serve tells whether the call suits it: a region taller than a
+// few bands and larger than the mask, a band image within interBytes, and a source and
+// destination apart in memory.
+bool MorphRectBandsServe(const uint8_t* src, int64_t srcStep, const uint8_t* dst, int64_t dstStep, RymSize32 roi,
+                         RymSize32 mask, int64_t interBytes);
+RymResult MorphRectBands_8u(bool closing, const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep,
+                            RymSize32 roi, RymSize32 mask, const uint8_t* firstMask, const uint8_t* secondMask,
+                            uint8_t* engine, uint8_t* inter);
+
 // dst bit = a bit AND NOT b bit over width x height pixels; dst may be a or b at the same
 // positions (each pixel is read before it is written).
 void AndNotBits(const uint8_t* a, int64_t aStep, int32_t aBit, const uint8_t* b, int64_t bStep, int32_t bBit,

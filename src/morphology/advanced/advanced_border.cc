@@ -75,6 +75,18 @@ RymResult WriteAdvHeader(uint8_t* base, uint8_t* first, uint8_t* second, int32_t
   return rymOk;
 }
 
+// The mask bytes of a pass's spec when they sit where Init puts them, the mask has the
+// given size and every byte is set; null otherwise (the passes themselves then judge the spec).
+const uint8_t* FullRectMask(const uint8_t* sub, RymSize32 size) {
+  const uint8_t* data = LoadField<const uint8_t*>(sub, kBorderSpecMaskData);
+  if (data != sub + kBorderSpecHeader || LoadField<int32_t>(sub, kBorderSpecMaskWidth) != size.width ||
+      LoadField<int32_t>(sub, kBorderSpecMaskHeight) != size.height)
+    return nullptr;
+  for (int64_t i = 0; i < int64_t(size.width) * size.height; ++i)
+    if (!data[i]) return nullptr;
+  return data;
+}
+
 inline CheckedSize InterBytes(RymSize32 roi, RymSize32 mask, int64_t pixelBytes) {
   const int64_t wodd = mask.width | 1, hodd = mask.height | 1;
   return ((CheckedSize(hodd) + roi.height) - 1) * (((CheckedSize(wodd) + roi.width) - 1) * pixelBytes).AlignedUp(32);
@@ -169,6 +181,15 @@ RymResult AdvBorderOp(const T* pSrc, int srcStep, T* pDst, int dstStep, RymSize3
         IsFullRect3x3(LoadField<const uint8_t*>(second, kBorderSpecMaskData), mask.width, mask.height)) {
       MorphRect3x3TwoPass_8u(op1 == kMorphDilate, reinterpret_cast<const uint8_t*>(pSrc), srcStep,
                              reinterpret_cast<uint8_t*>(pDst), dstStep, roi.width, roi.height, pBuffer);
+    } else if (std::is_same_v<T, uint8_t> && C == 1 && borderType == rymBorderReplicate &&
+               FullRectMask(first, mask) && FullRectMask(second, mask) &&
+               MorphRectBandsServe(reinterpret_cast<const uint8_t*>(pSrc), srcStep,
+                                   reinterpret_cast<const uint8_t*>(pDst), dstStep, roi, mask,
+                                   InterBytes(roi, mask, kPixel).value())) {
+      RYM_RETURN_IF_ERROR(MorphRectBands_8u(op1 == kMorphDilate, reinterpret_cast<const uint8_t*>(pSrc), srcStep,
+                                            reinterpret_cast<uint8_t*>(pDst), dstStep, roi, mask,
+                                            FullRectMask(first, mask), FullRectMask(second, mask), pBuffer,
+                                            reinterpret_cast<uint8_t*>(inter)));
     } else {
       RYM_RETURN_IF_ERROR(P::Border(op1, pSrc, srcStep, inter, is, roi, borderType, pValue, first, pBuffer));
       const int32_t word2 = PassRuleOk(kind) ? kind : rymBorderNeutral;

@@ -93,6 +93,45 @@ StripColumns StripColumnsFor(int32_t w, RymSize32 mask, int32_t sides) {
 constexpr int32_t kEdgeMapMax = 256;
 constexpr int64_t kEdgeConstant = INT64_MIN;
 
+// The same for a full rectangle, separably: the extreme along each source row's window once,
+// then down the columns (mask.width + mask.height steps a result instead of their product;
+// at 5x5 the side bands took a quarter of the whole call). Masks up to kEdgeRectRows high.
+constexpr int32_t kEdgeRectRows = 64;
+
+template <typename T, int C, bool kMax>
+void EdgeColumnsRect(const uint8_t* srcBytes, int64_t srcStep, uint8_t* dstBytes, int64_t dstStep, int32_t height,
+                     int32_t x0, int32_t x1, RymSize32 mask, const int64_t* map, const T* constant) {
+  const int32_t ay = (mask.height - 1) >> 1;
+  constexpr int32_t kGroupRows = 32;
+  const int32_t nx = x1 - x0, across = nx * C;
+  T rowExt[(kGroupRows + kEdgeRectRows - 1) * 8 * C];
+  T block[kGroupRows * 8 * C];
+  const auto pick = [](T a, T v) { return kMax ? (v > a ? v : a) : (v < a ? v : a); };
+  for (int32_t y0 = 0; y0 < height; y0 += kGroupRows) {
+    const int32_t rows = height - y0 < kGroupRows ? height - y0 : kGroupRows;
+    for (int32_t y = 0; y < rows + mask.height - 1; ++y) {
+      const T* row = reinterpret_cast<const T*>(srcBytes + int64_t(y0 + y - ay) * srcStep);
+      for (int32_t x = 0; x < nx; ++x) {
+        const int64_t* cols = map + x * mask.width;
+        for (int32_t c = 0; c < C; ++c) {
+          T acc = cols[0] == kEdgeConstant ? constant[c] : row[cols[0] + c];
+          for (int32_t m = 1; m < mask.width; ++m) acc = pick(acc, cols[m] == kEdgeConstant ? constant[c] : row[cols[m] + c]);
+          rowExt[y * across + x * C + c] = acc;
+        }
+      }
+    }
+    for (int32_t y = 0; y < rows; ++y)
+      for (int32_t i = 0; i < across; ++i) {
+        T acc = rowExt[y * across + i];
+        for (int32_t r = 1; r < mask.height; ++r) acc = pick(acc, rowExt[(y + r) * across + i]);
+        block[y * across + i] = acc;
+      }
+    for (int32_t y = 0; y < rows; ++y)
+      std::memcpy(dstBytes + int64_t(y0 + y) * dstStep + int64_t(x0) * C * int64_t(sizeof(T)), block + y * across,
+                  size_t(across) * sizeof(T));
+  }
+}
+
 template <typename T, int C, bool kMax>
 void EdgeColumns(const uint8_t* srcBytes, int64_t srcStep, uint8_t* dstBytes, int64_t dstStep, int32_t width,
                  int32_t height, int32_t x0, int32_t x1, RymSize32 mask, const uint8_t* kmask, int32_t kind,
@@ -106,6 +145,10 @@ void EdgeColumns(const uint8_t* srcBytes, int64_t srcStep, uint8_t* dstBytes, in
       map[(x - x0) * mask.width + m] = j == BorderAxis::kConstant ? kEdgeConstant : j * C;
     }
   const T* constant = static_cast<const T*>(value);
+  if (!kmask && mask.height <= kEdgeRectRows) {
+    EdgeColumnsRect<T, C, kMax>(srcBytes, srcStep, dstBytes, dstStep, height, x0, x1, mask, map, constant);
+    return;
+  }
   // Results go to a local block first and are stored after each group of rows: a store
   // between the loads of a row can alias a later source address and stall them.
   constexpr int32_t kGroupRows = 32;

@@ -52,6 +52,27 @@ GradGrow8Fn<uint16_t> ChooseGradGrow8<uint16_t>() {
   return &HWY_DYNAMIC_DISPATCH(GradGrow8_16u);
 }
 
+HWY_EXPORT(GradFirstJoin_8u);
+HWY_EXPORT(GradFirstJoin_16u);
+HWY_EXPORT(GradFirstJoin8_8u);
+HWY_EXPORT(GradFirstJoin8_16u);
+template <>
+GradFirstJoinFn<uint8_t> ChooseGradFirstJoin<uint8_t, false>() {
+  return &HWY_DYNAMIC_DISPATCH(GradFirstJoin_8u);
+}
+template <>
+GradFirstJoinFn<uint16_t> ChooseGradFirstJoin<uint16_t, false>() {
+  return &HWY_DYNAMIC_DISPATCH(GradFirstJoin_16u);
+}
+template <>
+GradFirstJoinFn<uint8_t> ChooseGradFirstJoin<uint8_t, true>() {
+  return &HWY_DYNAMIC_DISPATCH(GradFirstJoin8_8u);
+}
+template <>
+GradFirstJoinFn<uint16_t> ChooseGradFirstJoin<uint16_t, true>() {
+  return &HWY_DYNAMIC_DISPATCH(GradFirstJoin8_16u);
+}
+
 HWY_EXPORT(MarkNonZeroRow_8u32s);
 size_t MarkNonZero_8u32s(const uint8_t* s, int32_t* d, size_t n) {
   return HWY_DYNAMIC_DISPATCH(MarkNonZeroRow_8u32s)(s, d, n);

@@ -240,6 +240,7 @@ class GradFill {
       } else {
         grow_ = ChooseGradGrow<T>();
       }
+      first_ = ChooseGradFirstJoin<T, k8>();
     }
   }
 
@@ -332,7 +333,19 @@ class GradFill {
         if (!open) break;
         x = static_cast<const uint8_t*>(open) - m;
       }
-      if (!JoinsFromPopped(q + x * C, p, x, xl, xr)) {
+      bool searched = false;
+      if constexpr (C == 1 && !std::is_same_v<T, float>) {
+        // Long stretches through the vector search; the 8-connected one reads the popped
+        // row's pixels on both sides of the stretch, so it stays inside columns 1 to w - 2.
+        const int64_t end = k8 ? (c1 < w_ - 1 ? c1 : w_ - 2) : (c1 < w_ - 1 ? c1 : w_ - 1);
+        if (x >= (k8 ? 1 : 0) && end - x + 1 >= kVectorSpan) {
+          x += int64_t(first_(q + x, p + x, m + x, size_t(end - x + 1), ptrdiff_t(xl - x), ptrdiff_t(xr - x),
+                              ch_[0].minDelta, ch_[0].maxDelta));
+          if (x > end) continue;
+          searched = true;
+        }
+      }
+      if (!searched && !JoinsFromPopped(q + x * C, p, x, xl, xr)) {
         ++x;
         continue;
       }
@@ -385,6 +398,7 @@ class GradFill {
   GradChannel<T> ch_[C];
   GradGrowFn<T> grow_ = nullptr;
   GradGrow8Fn<T> grow8_ = nullptr;
+  GradFirstJoinFn<T> first_ = nullptr;
 };
 
 }  // namespace

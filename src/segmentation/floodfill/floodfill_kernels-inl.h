@@ -160,7 +160,7 @@ size_t GradGrowT(const T* q, const T* p, uint8_t* map, size_t n, size_t nPop, T 
     const auto ok = GradJoinMask(d, d8, q, p, map, i, nPop, vMin, vMax);
     const intptr_t k = hn::FindFirstTrue(d, hn::Not(ok));
     if (k >= 0) {
-      std::memset(map + i, 1, size_t(k));
+      hn::BlendedStore(ones, hn::FirstN(d8, size_t(k)), d8, map + i);  // the k lanes that joined
       return i + size_t(k);
     }
     hn::StoreU(ones, d8, map + i);
@@ -231,7 +231,7 @@ size_t GradGrow8T(const T* q, const T* p, uint8_t* map, size_t n, ptrdiff_t firs
       ok = hn::And(ok, open);
       const intptr_t k = hn::FindFirstTrue(d, hn::Not(ok));
       if (k >= 0) {
-        std::memset(map + i, 1, size_t(k));
+        hn::BlendedStore(ones, hn::FirstN(d8, size_t(k)), d8, map + i);  // the k lanes that joined
         return i + size_t(k);
       }
       hn::StoreU(ones, d8, map + i);
@@ -246,6 +246,78 @@ size_t GradGrow8T(const T* q, const T* p, uint8_t* map, size_t n, ptrdiff_t firs
     map[i] = 1;
   }
   return n;
+}
+// The first candidate of a scan that joins from the popped run: the smallest i in 0..n-1 with
+// map[i] == 0 whose pixel q[i] passes against the run's pixel p[i] (4-connected) or one of
+// p[i - 1], p[i], p[i + 1] (8-connected) whose relative column lies in first..last; n when
+// none does. Whole vectors read p[-1] to p[n] (8-connected); with fewer than a vector of
+// candidates only the pixels the test names are read.
+template <bool k8, typename T>
+size_t GradFirstJoinT(const T* q, const T* p, const uint8_t* map, size_t n, ptrdiff_t first, ptrdiff_t last,
+                      T minDelta, T maxDelta) {
+  using D = hn::ScalableTag<T>;
+  const D d;
+  const hn::Rebind<uint8_t, D> d8;
+  const size_t N = hn::Lanes(d);
+  const ptrdiff_t iN = ptrdiff_t(N);
+  const auto vMin = hn::Set(d, minDelta), vMax = hn::Set(d, maxDelta);
+  // Lanes of the vector at i whose relative column j + shift lies in first..last.
+  auto inRun = [&](size_t i, ptrdiff_t shift) {
+    ptrdiff_t a = first - shift - ptrdiff_t(i), b = last - shift - ptrdiff_t(i) + 1;  // lanes a..b-1
+    a = a < 0 ? 0 : a > iN ? iN : a;
+    b = b < 0 ? 0 : b > iN ? iN : b;
+    return hn::AndNot(hn::FirstN(d, size_t(a)), hn::FirstN(d, size_t(b)));
+  };
+  auto joins = [&](size_t i) {
+    const auto x = hn::LoadU(d, q + i);
+    auto ok = hn::And(GradPass<D>(x, hn::LoadU(d, p + i), vMin, vMax), inRun(i, 0));
+    if constexpr (k8) {
+      ok = hn::Or(ok, hn::And(GradPass<D>(x, hn::LoadU(d, p + i - 1), vMin, vMax), inRun(i, -1)));
+      ok = hn::Or(ok, hn::And(GradPass<D>(x, hn::LoadU(d, p + i + 1), vMin, vMax), inRun(i, 1)));
+    }
+    if constexpr (sizeof(T) == 1) {
+      return hn::And(ok, hn::Eq(hn::LoadU(d, map + i), hn::Zero(d)));
+    } else {
+      return hn::And(ok, hn::Eq(hn::PromoteTo(d, hn::LoadU(d8, map + i)), hn::Zero(d)));
+    }
+  };
+  if (n >= N) {
+    size_t i = 0;
+    for (; i + N <= n; i += N) {
+      const intptr_t k = hn::FindFirstTrue(d, joins(i));
+      if (k >= 0) return i + size_t(k);
+    }
+    if (i < n) {
+      // The last vector ends at n; its lanes before i are known not to join.
+      const size_t j = n - N;
+      const intptr_t k = hn::FindFirstTrue(d, hn::AndNot(hn::FirstN(d, i - j), joins(j)));
+      if (k >= 0) return j + size_t(k);
+    }
+    return n;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (map[i] != 0) continue;
+    const ptrdiff_t c = ptrdiff_t(i);
+    for (ptrdiff_t k = k8 ? c - 1 : c; k <= (k8 ? c + 1 : c); ++k)
+      if (k >= first && k <= last && GradPassScalar(q[i], p[k], minDelta, maxDelta)) return i;
+  }
+  return n;
+}
+size_t GradFirstJoin_8u(const uint8_t* q, const uint8_t* p, const uint8_t* map, size_t n, ptrdiff_t first,
+                        ptrdiff_t last, uint8_t mn, uint8_t mx) {
+  return GradFirstJoinT<false>(q, p, map, n, first, last, mn, mx);
+}
+size_t GradFirstJoin_16u(const uint16_t* q, const uint16_t* p, const uint8_t* map, size_t n, ptrdiff_t first,
+                         ptrdiff_t last, uint16_t mn, uint16_t mx) {
+  return GradFirstJoinT<false>(q, p, map, n, first, last, mn, mx);
+}
+size_t GradFirstJoin8_8u(const uint8_t* q, const uint8_t* p, const uint8_t* map, size_t n, ptrdiff_t first,
+                         ptrdiff_t last, uint8_t mn, uint8_t mx) {
+  return GradFirstJoinT<true>(q, p, map, n, first, last, mn, mx);
+}
+size_t GradFirstJoin8_16u(const uint16_t* q, const uint16_t* p, const uint8_t* map, size_t n, ptrdiff_t first,
+                          ptrdiff_t last, uint16_t mn, uint16_t mx) {
+  return GradFirstJoinT<true>(q, p, map, n, first, last, mn, mx);
 }
 size_t GradGrow8_8u(const uint8_t* q, const uint8_t* p, uint8_t* map, size_t n, ptrdiff_t first, ptrdiff_t last,
                     uint8_t mn, uint8_t mx) {

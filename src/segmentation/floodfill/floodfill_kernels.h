@@ -42,6 +42,17 @@ using GradGrow8Fn = size_t (*)(const T* q, const T* p, uint8_t* map, size_t n, p
 template <typename T>
 GradGrow8Fn<T> ChooseGradGrow8();
 
+// The first candidate of a floating-range scan, one channel, 8u and 16u: the smallest i in
+// 0..n-1 with map[i] == 0 whose pixel q[i] lies in [c - minDelta, c + maxDelta] for c = p[i]
+// (4-connected) or one of p[i - 1], p[i], p[i + 1] (8-connected), counting only the popped
+// run's pixels, at relative columns first..last; n when none. With n of a vector or more,
+// q[0..n-1] and p[-1..n] must be readable.
+template <typename T>
+using GradFirstJoinFn = size_t (*)(const T* q, const T* p, const uint8_t* map, size_t n, ptrdiff_t first,
+                                   ptrdiff_t last, T minDelta, T maxDelta);
+template <typename T, bool k8>
+GradFirstJoinFn<T> ChooseGradFirstJoin();
+
 // Marking of the 8u32s labelling: d[i] = s[i] != 0 ? 2147483647 : 0; returns the number of
 // non-zero s[i].
 size_t MarkNonZero_8u32s(const uint8_t* s, int32_t* d, size_t n);

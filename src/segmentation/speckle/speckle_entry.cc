@@ -1,87 +1,14 @@
 // Speckle marking: small 4-connected regions of similar values are overwritten with a marker
-// value. Checks in their documented order, then one raster scan that grows each region from
-// its first pixel over an explicit stack and overwrites speckles through their label's flag.
-#include <cmath>
+// value. The entry points check in their documented order; the engine is speckle_engine.cc.
 #include <cstdint>
-#include <type_traits>
 
 #include "common/size_math.h"
 #include "common/status.h"
-#include "core/memory.h"
 #include "rymcv.h"
+#include "segmentation/speckle/speckle.h"
 
 namespace rym {
 namespace {
-
-CheckedSize SpeckleBufferBytes(int64_t w, int64_t h) { return CheckedSize(w) * h * 13 + 64; }
-
-// a and b are 4-adjacent pixels of one region.
-template <typename T>
-inline bool Connects(T a, T b, T maxPixDiff) {
-  if constexpr (std::is_same_v<T, float>) {
-    return maxPixDiff >= std::fabs(a - b);
-  } else {
-    const int32_t d = int32_t(a) - int32_t(b);
-    return (d < 0 ? -d : d) <= int32_t(maxPixDiff);
-  }
-}
-
-struct SpecklePixel {
-  int32_t x, y;
-};
-
-template <typename T>
-void MarkSpeckles(T* image, int64_t step, RymSize32 roi, T speckleVal, int32_t maxSpeckleSize, T maxPixDiff,
-                  uint8_t* pBuffer) {
-  const int64_t w = roi.width, h = roi.height, n = w * h;
-  uint8_t* base = pBuffer + ((64 - (reinterpret_cast<uintptr_t>(pBuffer) & 63)) & 63);
-  SpecklePixel* stack = reinterpret_cast<SpecklePixel*>(base);
-  int32_t* labels = reinterpret_cast<int32_t*>(base + 8 * n);
-  uint8_t* speckle = base + 12 * n;
-  Zero_8u_Kernel(reinterpret_cast<uint8_t*>(labels), 4 * n);
-  auto row = [&](int64_t y) { return reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(image) + y * step); };
-  int64_t next = 1;
-  for (int64_t y = 0; y < h; ++y) {
-    T* r = row(y);
-    int32_t* lr = labels + y * w;
-    for (int64_t x = 0; x < w; ++x) {
-      if (r[x] == speckleVal) continue;
-      if (lr[x] != 0) {
-        if (speckle[lr[x] - 1]) r[x] = speckleVal;
-        continue;
-      }
-      const int32_t label = int32_t(next);
-      lr[x] = label;
-      int64_t top = 0;
-      stack[top++] = SpecklePixel{int32_t(x), int32_t(y)};
-      int64_t count = 1;
-      while (top > 0) {
-        const SpecklePixel p = stack[--top];
-        const T v = row(p.y)[p.x];
-        auto visit = [&](int64_t nx, int64_t ny) {
-          int32_t& l = labels[ny * w + nx];
-          if (l != 0) return;
-          const T u = row(ny)[nx];
-          if (!Connects(v, u, maxPixDiff) || u == speckleVal) return;
-          l = label;
-          stack[top++] = SpecklePixel{int32_t(nx), int32_t(ny)};
-          ++count;
-        };
-        if (p.x < w - 1) visit(p.x + 1, p.y);
-        if (p.x > 0) visit(p.x - 1, p.y);
-        if (p.y > 0) visit(p.x, p.y - 1);
-        if (p.y < h - 1) visit(p.x, p.y + 1);
-      }
-      if (count <= maxSpeckleSize) {
-        speckle[label - 1] = 1;
-        r[x] = speckleVal;
-      } else {
-        speckle[label - 1] = 0;
-      }
-      ++next;
-    }
-  }
-}
 
 template <typename T>
 RymResult MarkSpecklesEntry(T* pImage, int imageStep, RymSize32 roi, T speckleVal, int maxSpeckleSize,

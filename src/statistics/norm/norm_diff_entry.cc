@@ -14,36 +14,11 @@
 #include "core/arith.h"
 #include "statistics/frame/stat_frame.h"
 #include "statistics/norm/norm_fold.h"
+#include "statistics/norm/norm_pair.h"
 #include "statistics/norm/norm_rows.h"
 
 namespace rym::stats {
 namespace {
-
-enum class Norm : uint8_t { kInf, kL1, kL2 };
-
-// The second source seen as a call of its own, for its step checks and row addressing.
-inline StatCall Second(const StatCall& c, const void* src2, int64_t step2) {
-  StatCall s = c;
-  s.src = src2;
-  s.srcStep = step2;
-  return s;
-}
-
-template <typename T, Layout L>
-RymResult CheckDiffCall(const StatCall& c1, const StatCall& c2, const double* pNorm) {
-  using LT = LayoutTraits<L>;
-  const StatCheckArgs a1{c1, int(sizeof(T)), LT::kChannels, LT::kMasked, pNorm, true};
-  const StatCheckArgs a2{c2, int(sizeof(T)), LT::kChannels, LT::kMasked, pNorm, true};
-  RYM_RETURN_IF(!c2.src, rymErrNullPointer);
-  RYM_RETURN_IF_ERROR(RunStatCheck(StatCheck::kNull, a1));
-  RYM_RETURN_IF_ERROR(RunStatCheck(StatCheck::kSize, a1));
-  RYM_RETURN_IF_ERROR(RunStatCheck(StatCheck::kSrcStep, a1));
-  RYM_RETURN_IF_ERROR(RunStatCheck(StatCheck::kSrcStep, a2));
-  RYM_RETURN_IF_ERROR(RunStatCheck(StatCheck::kMaskStep, a1));
-  RYM_RETURN_IF_ERROR(RunStatCheck(StatCheck::kSrcMultiple, a1));
-  RYM_RETURN_IF_ERROR(RunStatCheck(StatCheck::kSrcMultiple, a2));
-  return RunStatCheck(StatCheck::kChannel, a1);
-}
 
 // 8u, 16u: the exact maximum, sum or sum of squares of |a - b| over the selected pixels.
 template <typename T, Layout L, Norm N>
@@ -100,8 +75,8 @@ double Diff32f(const StatCall& c1, const StatCall& c2) {
 
 template <typename T, Layout L, Norm N>
 RymResult DiffCall(const StatCall& c1, const void* src2, int step2, double* pNorm) {
-  const StatCall c2 = Second(c1, src2, step2);
-  RYM_RETURN_IF_ERROR((CheckDiffCall<T, L>(c1, c2, pNorm)));
+  const StatCall c2 = SecondSource(c1, src2, step2);
+  RYM_RETURN_IF_ERROR((CheckPairCall<T, L>(c1, c2, pNorm)));
   double v;
   if constexpr (std::is_same_v<T, float>) {
     v = Diff32f<L, N>(c1, c2);
@@ -116,28 +91,4 @@ RymResult DiffCall(const StatCall& c1, const void* src2, int step2, double* pNor
 }  // namespace
 }  // namespace rym::stats
 
-using rym::stats::Layout;
-using rym::stats::Norm;
-using rym::stats::StatCall;
-
-#define RYM_NORM_DIFF_EXPORTS(norm, sfx, T)                                                               \
-  RYM_API RymResult rymiNormDiff_##norm##_##sfx##_C1MR(const T* pSrc1, int src1Step, const T* pSrc2,       \
-                                                       int src2Step, const uint8_t* pMask, int maskStep,   \
-                                                       RymSize32 roiSize, double* pNorm) {                 \
-    return rym::stats::DiffCall<T, Layout::kC1MR, Norm::k##norm>(                                         \
-        StatCall{pSrc1, src1Step, pMask, maskStep, roiSize, 1}, pSrc2, src2Step, pNorm);                  \
-  }                                                                                                       \
-  RYM_API RymResult rymiNormDiff_##norm##_##sfx##_C3CMR(const T* pSrc1, int src1Step, const T* pSrc2,      \
-                                                        int src2Step, const uint8_t* pMask, int maskStep,  \
-                                                        RymSize32 roiSize, int coi, double* pNorm) {       \
-    return rym::stats::DiffCall<T, Layout::kC3CMR, Norm::k##norm>(                                        \
-        StatCall{pSrc1, src1Step, pMask, maskStep, roiSize, coi}, pSrc2, src2Step, pNorm);                \
-  }
-#define RYM_NORM_DIFF_TYPES(norm)                                                                      \
-  RYM_NORM_DIFF_EXPORTS(norm, 8u, uint8_t) RYM_NORM_DIFF_EXPORTS(norm, 16u, uint16_t)                  \
-  RYM_NORM_DIFF_EXPORTS(norm, 32f, float)
-RYM_NORM_DIFF_TYPES(Inf)
-RYM_NORM_DIFF_TYPES(L1)
-RYM_NORM_DIFF_TYPES(L2)
-#undef RYM_NORM_DIFF_TYPES
-#undef RYM_NORM_DIFF_EXPORTS
+RYM_NORM_PAIR_FAMILY(Diff, DiffCall)

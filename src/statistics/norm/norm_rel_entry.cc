@@ -15,40 +15,16 @@
 #include "core/arith.h"
 #include "statistics/frame/stat_frame.h"
 #include "statistics/norm/norm_fold.h"
+#include "statistics/norm/norm_pair.h"
 #include "statistics/norm/norm_rows.h"
 
 namespace rym::stats {
 namespace {
 
-enum class Norm : uint8_t { kInf, kL1, kL2 };
-
 struct NormPair {
   double nd;
   double nr;
 };
-
-inline StatCall Second(const StatCall& c, const void* src2, int64_t step2) {
-  StatCall s = c;
-  s.src = src2;
-  s.srcStep = step2;
-  return s;
-}
-
-template <typename T, Layout L>
-RymResult CheckRelCall(const StatCall& c1, const StatCall& c2, const double* pNorm) {
-  using LT = LayoutTraits<L>;
-  const StatCheckArgs a1{c1, int(sizeof(T)), LT::kChannels, LT::kMasked, pNorm, true};
-  const StatCheckArgs a2{c2, int(sizeof(T)), LT::kChannels, LT::kMasked, pNorm, true};
-  RYM_RETURN_IF(!c2.src, rymErrNullPointer);
-  RYM_RETURN_IF_ERROR(RunStatCheck(StatCheck::kNull, a1));
-  RYM_RETURN_IF_ERROR(RunStatCheck(StatCheck::kSize, a1));
-  RYM_RETURN_IF_ERROR(RunStatCheck(StatCheck::kSrcStep, a1));
-  RYM_RETURN_IF_ERROR(RunStatCheck(StatCheck::kSrcStep, a2));
-  RYM_RETURN_IF_ERROR(RunStatCheck(StatCheck::kMaskStep, a1));
-  RYM_RETURN_IF_ERROR(RunStatCheck(StatCheck::kSrcMultiple, a1));
-  RYM_RETURN_IF_ERROR(RunStatCheck(StatCheck::kSrcMultiple, a2));
-  return RunStatCheck(StatCheck::kChannel, a1);
-}
 
 template <typename T, Layout L, Norm N>
 NormPair RelInt(const StatCall& c1, const StatCall& c2) {
@@ -126,8 +102,8 @@ inline double FromBits(uint64_t u) {
 
 template <typename T, Layout L, Norm N>
 RymResult RelCall(const StatCall& c1, const void* src2, int step2, double* pNorm) {
-  const StatCall c2 = Second(c1, src2, step2);
-  RYM_RETURN_IF_ERROR((CheckRelCall<T, L>(c1, c2, pNorm)));
+  const StatCall c2 = SecondSource(c1, src2, step2);
+  RYM_RETURN_IF_ERROR((CheckPairCall<T, L>(c1, c2, pNorm)));
   NormPair p;
   if constexpr (std::is_same_v<T, float>) {
     p = Rel32f<L, N>(c1, c2);
@@ -148,28 +124,4 @@ RymResult RelCall(const StatCall& c1, const void* src2, int step2, double* pNorm
 }  // namespace
 }  // namespace rym::stats
 
-using rym::stats::Layout;
-using rym::stats::Norm;
-using rym::stats::StatCall;
-
-#define RYM_NORM_REL_EXPORTS(norm, sfx, T)                                                                \
-  RYM_API RymResult rymiNormRel_##norm##_##sfx##_C1MR(const T* pSrc1, int src1Step, const T* pSrc2,        \
-                                                      int src2Step, const uint8_t* pMask, int maskStep,    \
-                                                      RymSize32 roiSize, double* pNorm) {                  \
-    return rym::stats::RelCall<T, Layout::kC1MR, Norm::k##norm>(                                          \
-        StatCall{pSrc1, src1Step, pMask, maskStep, roiSize, 1}, pSrc2, src2Step, pNorm);                  \
-  }                                                                                                       \
-  RYM_API RymResult rymiNormRel_##norm##_##sfx##_C3CMR(const T* pSrc1, int src1Step, const T* pSrc2,       \
-                                                       int src2Step, const uint8_t* pMask, int maskStep,   \
-                                                       RymSize32 roiSize, int coi, double* pNorm) {        \
-    return rym::stats::RelCall<T, Layout::kC3CMR, Norm::k##norm>(                                         \
-        StatCall{pSrc1, src1Step, pMask, maskStep, roiSize, coi}, pSrc2, src2Step, pNorm);                \
-  }
-#define RYM_NORM_REL_TYPES(norm)                                                                       \
-  RYM_NORM_REL_EXPORTS(norm, 8u, uint8_t) RYM_NORM_REL_EXPORTS(norm, 16u, uint16_t)                    \
-  RYM_NORM_REL_EXPORTS(norm, 32f, float)
-RYM_NORM_REL_TYPES(Inf)
-RYM_NORM_REL_TYPES(L1)
-RYM_NORM_REL_TYPES(L2)
-#undef RYM_NORM_REL_TYPES
-#undef RYM_NORM_REL_EXPORTS
+RYM_NORM_PAIR_FAMILY(Rel, RelCall)

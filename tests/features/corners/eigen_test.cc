@@ -127,6 +127,30 @@ void CompareWithStages(uint64_t seedBase) {
 TEST(EigenAnalysis, MatchesTheStages32f) { CompareWithStages<float>(11); }
 TEST(EigenAnalysis, MatchesTheStages8u) { CompareWithStages<uint8_t>(29); }
 
+// 8u regions tall enough to run in bands of rows: inner band edges (whose rows the
+// derivatives and the window read from memory), a short last band merged or standing alone,
+// and widths with vector and group-of-four tails.
+TEST(EigenAnalysis, MatchesTheStagesOverTallRegions8u) {
+  const RymSize32 shapes[] = {{21, 65}, {37, 99}, {5, 134}};
+  for (const RymSize32 sh : shapes) {
+    Source<uint8_t> src(sh.width, sh.height, uint64_t(sh.width * 7 + sh.height));
+    for (const KindSize ks : kKindSizes)
+      for (int window : {3, 5})
+        for (int code : kBorderCodes)
+          for (int out : {0, 1}) {
+            std::vector<float> want;
+            ASSERT_TRUE(eigentest::StageReference(src.region(), src.step(), sh.width, sh.height, out, ks.kind,
+                                                  ks.deriv, window, code, uint8_t(201), &want));
+            rymtest::ForEachTarget([&](const std::string& target) {
+              const auto got = Call(src, out, true, ks.kind, ks.deriv, window, code, uint8_t(201));
+              ASSERT_TRUE(SameBits(got, want)) << target << " " << sh.width << "x" << sh.height << " kind "
+                                               << ks.kind << " deriv " << ks.deriv << " window " << window
+                                               << " border " << code << " out " << out;
+            });
+          }
+  }
+}
+
 // The forms without a border rule are the Border forms with the replicate rule (whose value
 // is never read).
 TEST(EigenAnalysis, PlainFormsReplicate) {

@@ -218,6 +218,29 @@ TEST(HoughLinesTest, MatchesReference) {
   EXPECT_GT(plain, 0);
 }
 
+// Dense rows of up to a few vectors of points, with every count of points left over, on
+// every target: the vector votes, their last partial vector, and votes off the plane.
+TEST(HoughLinesTest, DenseRowsMatchReference) {
+  rymtest::Rng rng(19);
+  Image img(150, 24);
+  for (int y = 0; y < img.h; ++y) {
+    const int64_t every = 1 + y % 5;  // rows from full to one pixel in five
+    for (int x = int(y % 3); x < img.w; x += int(every))
+      if (rng.Int(0, 7) != 0) img.Set(x, y);
+  }
+  const RymPointPolar steps[] = {{1.0f, kDegree}, {0.7f, 0.3f}, {70.0f, 1.0f}};
+  for (const RymPointPolar& d : steps) {
+    bool tooMany = false;
+    const auto want = Reference(img, d, 20, 200, nullptr, &tooMany);
+    EXPECT_FALSE(want.empty());
+    rymtest::ForEachTarget([&](const std::string& target) {
+      const Outcome r = Transform(img, d, 20, 200);
+      EXPECT_EQ(r.status, tooMany ? rymWarnTooManyLines : rymOk) << target;
+      ExpectLines(r.lines, want);
+    });
+  }
+}
+
 // Exactly maxLineCount peaks: no warning; one fewer slot: the strongest, with the warning.
 TEST(HoughLinesTest, FullListStatus) {
   Image img(64, 64);

@@ -110,6 +110,44 @@ TEST(SobelKernel, MatchesPolynomialEverywhere) {
   EXPECT_EQ(rymiGenSobelKernel_16s(big.data(), 1001, 500, 1), rymErrOutOfRange);
 }
 
+// The 32f taps are the stated single-precision steps, rounded where a partial sum passes
+// 2^24: exact up to n = 27, then rounded sums (also in taps far below 2^24).
+TEST(SobelKernel, SinglePrecisionStepsBeyondExactRange) {
+  auto steps = [](int n, int dx) {
+    std::vector<float> t(size_t(n), 0.0f);
+    t[size_t(n - 1)] = 1.0f;
+    for (int i = 0; i < n - 1 - dx; ++i)
+      for (int j = n - 2 - i; j <= n - 2; ++j) t[size_t(j)] = t[size_t(j)] + t[size_t(j + 1)];
+    for (int s = 0; s < dx; ++s)
+      for (int j = dx - 1 - s; j <= n - 2; ++j) t[size_t(j)] = t[size_t(j)] - t[size_t(j + 1)];
+    return t;
+  };
+  for (int n = 1; n <= 63; n += 2)
+    for (int dx = 0; dx < n; ++dx) {
+      std::vector<float> got(static_cast<size_t>(n));
+      ASSERT_EQ(rymiGenSobelKernel_32f(got.data(), n, dx, 1), rymOk);
+      const std::vector<float> want = steps(n, dx);
+      ASSERT_EQ(std::memcmp(got.data(), want.data(), want.size() * sizeof(float)), 0) << n << " " << dx;
+      if (n <= 27) {
+        const std::vector<int64_t> ref = SobelReference(n, dx);
+        for (int j = 0; j < n; ++j) ASSERT_EQ(double(got[size_t(j)]), double(ref[size_t(j)])) << n << " " << dx;
+      }
+    }
+  struct Rounded {
+    int n, dx, tap;
+    float value;
+    int64_t exact;
+  };
+  const Rounded kRounded[] = {{29, 0, 12, 30421756.0f, 30421755}, {29, 0, 16, 30421756.0f, 30421755},
+                              {31, 2, 12, 596506.0f, 596505}};
+  for (const Rounded& r : kRounded) {
+    std::vector<float> t(static_cast<size_t>(r.n));
+    ASSERT_EQ(rymiGenSobelKernel_32f(t.data(), r.n, r.dx, 1), rymOk);
+    EXPECT_EQ(t[size_t(r.tap)], r.value) << r.n << " " << r.dx;
+    EXPECT_EQ(SobelReference(r.n, r.dx)[size_t(r.tap)], r.exact);
+  }
+}
+
 TEST(SobelKernel, ChecksInOrder) {
   struct Case {
     const char* what;

@@ -367,3 +367,35 @@ TEST(MorphCompound, BitClosingRegionAgainstInit) {
 }
 
 }  // namespace
+
+// Full odd rectangles with the replicate rule over regions tall enough to run in bands of
+// rows: inner band edges, a short last band merged or standing alone, each op, every target;
+// opening and closing in place give what they give out of place.
+TEST(MorphCompound, FullRectanglesOverTallRegions) {
+  const MaskCase masks[] = {{"full5x5", 5, 5, std::vector<uint8_t>(25, 1)},
+                            {"full7x3", 7, 3, std::vector<uint8_t>(21, 1)},
+                            {"full3x9", 3, 9, std::vector<uint8_t>(27, 1)}};
+  const RymSize32 regions[] = {{37, 129}, {70, 131}, {17, 200}};
+  rymtest::ForEachTarget([&](const std::string& target) {
+    uint64_t seed = 900;
+    for (const MaskCase& m : masks)
+      for (const RymSize32 roi : regions)
+        for (Op op : {advtest::kOpen, advtest::kClose, advtest::kTophat, advtest::kBlackhat})
+          Runner<uint8_t, 1>::Run(op, roi, m, rymBorderReplicate, seed++, target);
+  });
+  const RymSize32 roi{45, 150};
+  advtest::AdvSpecBlock block(rymiMorphAdvGetSize_8u_C1R, rymiMorphAdvInit_8u_C1R, roi, masks[0].bytes.data(),
+                              RymSize32{5, 5});
+  rymtest::Rng rng(31);
+  for (Op op : {advtest::kOpen, advtest::kClose}) {
+    std::vector<uint8_t> img(size_t(roi.width) * roi.height), out(img.size());
+    for (uint8_t& v : img) v = uint8_t(rng.Int(0, 255));
+    ASSERT_EQ((AdvApi<uint8_t, 1>::Border(op, img.data(), roi.width, out.data(), roi.width, roi, rymBorderReplicate,
+                                          nullptr, block.sp(), block.buf.data())),
+              rymOk);
+    ASSERT_EQ((AdvApi<uint8_t, 1>::Border(op, img.data(), roi.width, img.data(), roi.width, roi, rymBorderReplicate,
+                                          nullptr, block.sp(), block.buf.data())),
+              rymOk);
+    EXPECT_EQ(img, out) << advtest::OpName(op);
+  }
+}

@@ -170,4 +170,34 @@ TEST(GradFill, LongRunsOnRamps) {
   });
 }
 
+// Rows wider than a 64-lane vector, mostly one value with scattered others that join nothing:
+// the vector search for the first joining candidate of a scan, with joins at lane edges, in
+// the last partial vector and next to columns 0 and W - 1.
+TEST(GradFill, ScatteredJoinsOnWideRows) {
+  rymtest::ForEachTarget([](const std::string& target) {
+    rymtest::Rng rng(11);
+    for (int w : {66, 130, 131, 200}) {
+      const auto a = filltest::FewValued<uint8_t, 1>(w, 6, rng, {10, 11, 14, 20}, 8);
+      Plain<uint16_t, 1> b(w, 6);
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < w; ++x) *b.at(x, y) = uint16_t(*a.at(x, y) * 1000);
+      for (int k = 0; k < 4; ++k) {
+        const RymPoint32 seed{int(rng.Int(0, w - 1)), int(rng.Int(0, 5))};
+        const uint8_t nv = 0, mn = 1, mx = 1;
+        const uint16_t nv16 = 0, mn16 = 1000, mx16 = 1000;
+        const std::string what = target + " w " + std::to_string(w) + " seed " + std::to_string(seed.x) + "," +
+                                 std::to_string(seed.y);
+        for (bool k8 : {false, true}) {
+          ASSERT_TRUE((filltest::CheckFill<uint8_t, 1>(
+              k8 ? FILLTEST_DELTA_1(Grad, 8, 8u, uint8_t) : FILLTEST_DELTA_1(Grad, 4, 8u, uint8_t), Family::kGrad, k8,
+              a, seed, &nv, &mn, &mx, 0, what)));
+          ASSERT_TRUE((filltest::CheckFill<uint16_t, 1>(
+              k8 ? FILLTEST_DELTA_1(Grad, 8, 16u, uint16_t) : FILLTEST_DELTA_1(Grad, 4, 16u, uint16_t),
+              Family::kGrad, k8, b, seed, &nv16, &mn16, &mx16, 0, what)));
+        }
+      }
+    }
+  });
+}
+
 }  // namespace

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <limits>
+#include <string>
 #include <type_traits>
 #include <vector>
 
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/random.h"
+#include "support/targets.h"
 
 namespace {
 
@@ -178,6 +181,36 @@ TEST(MarkSpeckles, MatchesComponentReference) {
   CompareTyped<int16_t>(rymiMarkSpeckles_16s_C1IR, {0, 3, 4}, -1);
   CompareTyped<float>(rymiMarkSpeckles_32f_C1IR,
                       {0.0f, -0.0f, 1.0f, 1.5f, 3.0f, std::numeric_limits<float>::quiet_NaN()}, 0.5f);
+}
+
+// Rows of more than one vector of every lane width, on every target: the row kernels' whole
+// vectors, their scalar tails, and joins and breaks at the vector edges.
+template <typename T>
+void CompareWide(SpeckleFn<T> fn, const std::vector<T>& values, T diff) {
+  rymtest::ForEachTarget([&](const std::string& target) {
+    rymtest::Rng rng(uint64_t(sizeof(T)) * 31 + values.size());
+    for (int h : {2, 9})
+      for (int w : {65, 130, 131}) {
+        std::vector<T> img(size_t(w) * h);
+        for (auto& v : img) v = values[size_t(rng.Int(0, int64_t(values.size()) - 1))];
+        for (int maxSize : {2, 12}) {
+          const T sv = values[0];
+          const auto want = Reference(img, w, h, sv, maxSize, diff);
+          const auto got = MarkRun(fn, img, w, h, sv, maxSize, diff, size_t(rng.Int(0, 63)));
+          ASSERT_EQ(std::memcmp(got.data(), want.data(), sizeof(T) * got.size()), 0)
+              << target << " " << w << "x" << h << " maxSize " << maxSize;
+        }
+      }
+  });
+}
+
+TEST(MarkSpeckles, WideRowsOnEveryTarget) {
+  CompareWide<uint8_t>(rymiMarkSpeckles_8u_C1IR, {0, 10, 11, 12, 13, 14, 200, 255}, 2);
+  CompareWide<uint16_t>(rymiMarkSpeckles_16u_C1IR, {5, 0, 100, 101, 102, 65535}, 1);
+  CompareWide<int16_t>(rymiMarkSpeckles_16s_C1IR, {0, -32768, 32767, 3, 4, 9, -4}, 7);
+  CompareWide<int16_t>(rymiMarkSpeckles_16s_C1IR, {0, 3, 4}, -1);
+  CompareWide<float>(rymiMarkSpeckles_32f_C1IR,
+                     {0.0f, -0.0f, 1.0f, 1.5f, 2.0f, 3.0f, std::numeric_limits<float>::quiet_NaN()}, 0.5f);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "rymcv.h"
+#include "statistics/norm/norm_pair_models.h"
 #include "statistics/stat_images.h"
 #include "statistics/stat_reference.h"
 #include "support/targets.h"
@@ -20,33 +21,10 @@
 namespace rymtest {
 namespace {
 
-enum class NormKind { kInf, kL1, kL2 };
-constexpr NormKind kNorms[] = {NormKind::kInf, NormKind::kL1, NormKind::kL2};
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
-
-#define RYMTEST_NORM_DIFF_CALL(sfx, T)                                                                   \
-  RymResult CallDiff(NormKind n, bool three, const T* a, int as, const T* b, int bs, const uint8_t* m,  \
-                     int ms, RymSize32 roi, int coi, double* out) {                                      \
-    switch (n) {                                                                                         \
-      case NormKind::kInf:                                                                               \
-        return three ? rymiNormDiff_Inf_##sfx##_C3CMR(a, as, b, bs, m, ms, roi, coi, out)                \
-                     : rymiNormDiff_Inf_##sfx##_C1MR(a, as, b, bs, m, ms, roi, out);                     \
-      case NormKind::kL1:                                                                                \
-        return three ? rymiNormDiff_L1_##sfx##_C3CMR(a, as, b, bs, m, ms, roi, coi, out)                 \
-                     : rymiNormDiff_L1_##sfx##_C1MR(a, as, b, bs, m, ms, roi, out);                      \
-      case NormKind::kL2:                                                                                \
-        return three ? rymiNormDiff_L2_##sfx##_C3CMR(a, as, b, bs, m, ms, roi, coi, out)                 \
-                     : rymiNormDiff_L2_##sfx##_C1MR(a, as, b, bs, m, ms, roi, out);                      \
-    }                                                                                                    \
-    return rymOk;                                                                                        \
-  }
-RYMTEST_NORM_DIFF_CALL(8u, uint8_t)
-RYMTEST_NORM_DIFF_CALL(16u, uint16_t)
-RYMTEST_NORM_DIFF_CALL(32f, float)
-#undef RYMTEST_NORM_DIFF_CALL
 
 // The norm of a - b under a's mask (b has the same size and layout).
 template <typename T>
@@ -219,67 +197,6 @@ TEST(NormDiff32f, InfWidthOneNaNOrder) {
 }
 
 // ---- Every width, layout, channel and target against the references ----------------------
-
-// One-channel groupings written from their definitions over the difference image d: S4 (L1),
-// S5 (L2) and M2 (Inf).
-double ModelSum1(const StatImage<float>& d, bool l2) {
-  double D4[4] = {}, Ds = 0;
-  for (int y = 0; y < d.height; ++y) {
-    const int w = d.width, b32 = w / 32 * 32, b16 = w / 16 * 16, b8 = w / 8 * 8, b4 = w / 4 * 4;
-    auto add = [&](float& acc, int x) {
-      if (!d.selected(x, y)) return;
-      const float v = d.at(x, y);
-      acc = l2 ? std::fma(v, v, acc) : acc + ClearSign(v);
-    };
-    float A[16] = {}, B[16] = {}, C[8], s = 0;
-    for (int b = 0; b < b32; b += 32)
-      for (int k = 0; k < 16; ++k) add(A[k], b + k), add(l2 ? B[k] : A[k], b + 16 + k);
-    if (l2)
-      for (int k = 0; k < 16; ++k) A[k] = B[k] + A[k];
-    if (b16 > b32)
-      for (int k = 0; k < 16; ++k) add(A[k], b32 + k);
-    for (int k = 0; k < 8; ++k) C[k] = A[k] + A[8 + k];
-    if (b8 > b16)
-      for (int k = 0; k < 8; ++k) add(C[k], b16 + k);
-    int tail = b8;
-    if (!l2) {
-      if (b4 > b8)
-        for (int k = 0; k < 4; ++k) add(C[k], b8 + k);
-      tail = b4;
-    }
-    for (int x = tail; x < w; ++x) add(s, x);
-    for (int i = 0; i < 4; ++i) D4[i] = (D4[i] + double(C[4 + i])) + double(C[i]);
-    Ds += double(s);
-  }
-  return ((D4[0] + D4[2]) + (D4[1] + D4[3])) + Ds;
-}
-
-double ModelInf1(const StatImage<float>& d) {
-  float A[16] = {}, C[8] = {}, s = 0;
-  for (int y = 0; y < d.height; ++y) {
-    const int w = d.width, b32 = w / 32 * 32, b16 = w / 16 * 16, b8 = w / 8 * 8, b4 = w / 4 * 4;
-    auto t = [&](int x) { return ClearSign(d.at(x, y)); };
-    auto upd = [&](float& m, int x) {
-      if (d.selected(x, y)) m = RuleMax(m, t(x));
-    };
-    auto u = [&](int x) { return d.selected(x, y) ? t(x) : 0.0f; };
-    for (int b = 0; b < b32; b += 32)
-      for (int k = 0; k < 16; ++k) upd(A[k], b + k), upd(A[k], b + 16 + k);
-    if (b16 > b32)
-      for (int k = 0; k < 16; ++k) upd(A[k], b32 + k);
-    if (b8 > b16)
-      for (int k = 0; k < 8; ++k) C[k] = RuleMax(C[k], u(b16 + k));
-    if (b4 > b8) {
-      for (int k = 0; k < 4; ++k) C[k] = RuleMax(C[k], u(b8 + k));
-      for (int k = 4; k < 8; ++k) C[k] = RuleMax(C[k], 0.0f);
-    }
-    for (int x = b4; x < w; ++x) upd(s, x);
-  }
-  for (int k = 0; k < 8; ++k) C[k] = RuleMax(RuleMax(C[k], A[k]), A[8 + k]);
-  float e[4];
-  for (int i = 0; i < 4; ++i) e[i] = RuleMax(C[i], C[4 + i]);
-  return double(RuleMax(RuleMax(RuleMax(e[0], e[2]), RuleMax(e[1], e[3])), s));
-}
 
 template <typename T>
 void Compare(Rng& rng, int w, int h, bool three, int coi, bool special, const std::string& target) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rymcv.h"
+#include "statistics/norm/norm_pair_models.h"
 #include "statistics/stat_images.h"
 #include "statistics/stat_reference.h"
 #include "support/targets.h"
@@ -19,39 +20,12 @@
 namespace rymtest {
 namespace {
 
-enum class NormKind { kInf, kL1, kL2 };
-constexpr NormKind kNorms[] = {NormKind::kInf, NormKind::kL1, NormKind::kL2};
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr uint64_t kZeroByZero = 0xFFF8000000000000ull;
 
 uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 
-#define RYMTEST_NORM_REL_CALL(sfx, T)                                                                    \
-  RymResult CallRel(NormKind n, bool three, const T* a, int as, const T* b, int bs, const uint8_t* m,   \
-                    int ms, RymSize32 roi, int coi, double* out) {                                       \
-    switch (n) {                                                                                         \
-      case NormKind::kInf:                                                                               \
-        return three ? rymiNormRel_Inf_##sfx##_C3CMR(a, as, b, bs, m, ms, roi, coi, out)                 \
-                     : rymiNormRel_Inf_##sfx##_C1MR(a, as, b, bs, m, ms, roi, out);                      \
-      case NormKind::kL1:                                                                                \
-        return three ? rymiNormRel_L1_##sfx##_C3CMR(a, as, b, bs, m, ms, roi, coi, out)                  \
-                     : rymiNormRel_L1_##sfx##_C1MR(a, as, b, bs, m, ms, roi, out);                       \
-      case NormKind::kL2:                                                                                \
-        return three ? rymiNormRel_L2_##sfx##_C3CMR(a, as, b, bs, m, ms, roi, coi, out)                  \
-                     : rymiNormRel_L2_##sfx##_C1MR(a, as, b, bs, m, ms, roi, out);                       \
-    }                                                                                                    \
-    return rymOk;                                                                                        \
-  }
-RYMTEST_NORM_REL_CALL(8u, uint8_t)
-RYMTEST_NORM_REL_CALL(16u, uint16_t)
-RYMTEST_NORM_REL_CALL(32f, float)
-#undef RYMTEST_NORM_REL_CALL
-
-struct Got {
-  RymResult status;
-  double v;
-};
+using Got = RelOutcome;
 
 template <typename T>
 Got Rel(NormKind n, StatTestImage<T>& a, StatTestImage<T>& b, bool three, int coi) {
@@ -236,85 +210,6 @@ TEST(NormRel32f, NaNTinyAndHugeReferences) {
 
 // ---- Every width, layout, channel and target against the references ----------------------
 
-// The relative norms' sums written from their definition over an image v (a difference
-// image for Nd, the second image for Nr).
-double ModelRelSum(const StatImage<float>& im, bool l2) {
-  double A[4] = {}, AT = 0;
-  for (int y = 0; y < im.height; ++y) {
-    const int w = im.width, b16 = w / 16 * 16, b8 = w / 8 * 8, b4 = w / 4 * 4;
-    auto e = [&](int x) { return im.selected(x, y) ? im.at(x, y) : 0.0f; };
-    auto v = [&](int x) { return l2 ? e(x) : ClearSign(e(x)); };
-    auto add = [&](float& p, int x) { p = l2 ? std::fma(e(x), e(x), p) : p + v(x); };
-    float P[8] = {}, T = 0;
-    if (im.channels == 1) {
-      float Q[16] = {};
-      for (int x = 0; x < b16; ++x) add(Q[x % 16], x);
-      for (int k = 0; k < 8; ++k) P[k] = Q[k] + Q[k + 8];
-      if (b8 > b16)
-        for (int k = 0; k < 8; ++k) add(P[k], b16 + k);
-      if (!l2 && b4 > b8)
-        for (int k = 0; k < 4; ++k) add(P[k], b8 + k);
-      for (int x = l2 ? b8 : b4; x < w; ++x) add(T, x);
-      for (int i = 0; i < 4; ++i) A[i] = (A[i] + double(P[4 + i])) + double(P[i]);
-    } else {
-      for (int b = 0; b < b16; b += 16)
-        for (int k = 0; k < 8; ++k) {
-          if (l2) {
-            const float r = e(b + k + 8) * e(b + k + 8);
-            P[k] = std::fma(e(b + k), e(b + k), r) + P[k];
-          } else {
-            P[k] = (v(b + k + 8) + v(b + k)) + P[k];
-          }
-        }
-      if (b8 > b16)
-        for (int k = 0; k < 8; ++k) add(P[k], b16 + k);
-      for (int x = b8; x < w; ++x) add(T, x);
-      A[0] = (A[0] + double(P[4])) + double(P[0]);
-      A[1] = (A[1] + double(P[7])) + double(P[3]);
-      A[2] = (A[2] + double(P[2])) + double(P[6]);
-      A[3] = (A[3] + double(P[5])) + double(P[1]);
-    }
-    AT = AT + double(T);
-  }
-  return ((A[0] + A[1]) + (A[2] + A[3])) + AT;
-}
-
-// M2 over a one-channel image (the difference norms' Inf lanes).
-double ModelInf1(const StatImage<float>& d) {
-  float A[16] = {}, C[8] = {}, s = 0;
-  for (int y = 0; y < d.height; ++y) {
-    const int w = d.width, b32 = w / 32 * 32, b16 = w / 16 * 16, b8 = w / 8 * 8, b4 = w / 4 * 4;
-    auto t = [&](int x) { return ClearSign(d.at(x, y)); };
-    auto upd = [&](float& m, int x) {
-      if (d.selected(x, y)) m = RuleMax(m, t(x));
-    };
-    auto u = [&](int x) { return d.selected(x, y) ? t(x) : 0.0f; };
-    for (int b = 0; b < b32; b += 32)
-      for (int k = 0; k < 16; ++k) upd(A[k], b + k), upd(A[k], b + 16 + k);
-    if (b16 > b32)
-      for (int k = 0; k < 16; ++k) upd(A[k], b32 + k);
-    if (b8 > b16)
-      for (int k = 0; k < 8; ++k) C[k] = RuleMax(C[k], u(b16 + k));
-    if (b4 > b8) {
-      for (int k = 0; k < 4; ++k) C[k] = RuleMax(C[k], u(b8 + k));
-      for (int k = 4; k < 8; ++k) C[k] = RuleMax(C[k], 0.0f);
-    }
-    for (int x = b4; x < w; ++x) upd(s, x);
-  }
-  for (int k = 0; k < 8; ++k) C[k] = RuleMax(RuleMax(C[k], A[k]), A[8 + k]);
-  float e[4];
-  for (int i = 0; i < 4; ++i) e[i] = RuleMax(C[i], C[4 + i]);
-  return double(RuleMax(RuleMax(RuleMax(e[0], e[2]), RuleMax(e[1], e[3])), s));
-}
-
-// The stored value and status from the two norms.
-Got Quotient(double nd, double nr, bool l2) {
-  if (nr != 0.0) return {rymOk, l2 ? std::sqrt(nd / nr) : nd / nr};
-  if (nd == 0.0) return {rymWarnDivByZero, std::bit_cast<double>(kZeroByZero)};
-  return {rymWarnDivByZero, nd > 0.0 ? std::numeric_limits<double>::infinity()
-                                     : -std::numeric_limits<double>::infinity()};
-}
-
 template <typename T>
 void Compare(Rng& rng, int w, int h, bool three, int coi, bool special, const std::string& target) {
   const int c = three ? 3 : 1;
@@ -363,7 +258,7 @@ void Compare(Rng& rng, int w, int h, bool three, int coi, bool special, const st
         }
       nd = double(d[int(n)]), nr = double(r[int(n)]);
     }
-    const Got want = Quotient(nd, nr, n == NormKind::kL2);
+    const Got want = RelQuotient(nd, nr, n == NormKind::kL2);
     const Got got = Rel(n, a, b, three, coi);
     EXPECT_EQ(got.status, want.status) << where << " norm " << int(n);
     EXPECT_EQ(Bits(got.v), Bits(want.v)) << where << " norm " << int(n) << " got " << got.v << " want " << want.v;

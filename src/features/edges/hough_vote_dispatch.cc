@@ -1,0 +1,17 @@
+// Per-target instantiation of the Hough transform's voting and its dispatch.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "features/edges/hough_vote_dispatch.cc"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "features/edges/hough_vote-inl.h"
+
+#if HWY_ONCE
+namespace rym {
+
+HWY_EXPORT(HoughVoteRow);
+// Taken once per call, so a forced target (tests) is followed.
+HoughVoteFn ChooseHoughVote() { return &HWY_DYNAMIC_DISPATCH(HoughVoteRow); }
+
+}  // namespace rym
+#endif
