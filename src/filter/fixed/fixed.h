@@ -117,11 +117,6 @@ void LaplacianPass3x3_32f_C1R(const float* pSrc, int srcStep, float* pDst, int d
                               RymSize32 size, float* pRing);
 void LaplacianPass5x5_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
                               RymSize32 size, float* pRing);
-void LaplacianNeighbourSum_32f(const float* pRowLeft, float* pOut, int width);
-void LaplacianRow3x3_32f(const float* pCentre, const float* pSAbove, const float* pSCentre,
-                         const float* pSBelow, float* pDst, int width);
-void LaplacianRowTaps5x5_32f(const float* pRowLeft2, float* pA, float* pB, float* pC,
-                             int width);
 // Largest cache in bytes, or 0 when the query fails (callers then stream their stores).
 int32_t QueryCacheSize();
 
