@@ -14,11 +14,15 @@ namespace {
 constexpr float kOneNinth = 1.0f / 9.0f;
 constexpr float kOneTwentyFifth = 1.0f / 25.0f;
 
-// Output row y = op(rows y .. y + n - 1, x) for every column.
+// Output row y = op(rows y .. y + n - 1, x) for every column. The row pointers are copied
+// to a local array first: read through ppRows, every store to the row (which may alias them
+// as far as the compiler knows) forced a reload, and the loop stayed scalar (the 5x5 cross
+// Sobel ran at half the speed of its 3x3 form).
 template <int N, class Op>
 void ColumnRows(const float* const* ppRows, float* pDst, int dstStep, RymSize32 size, Op&& op) {
   for (int64_t y = 0; y < size.height; ++y) {
-    const float* const* r = ppRows + y;
+    const float* r[N];
+    for (int i = 0; i < N; ++i) r[i] = ppRows[y + i];
     float* out = pDst + y * int64_t(dstStep);
     for (int64_t x = 0; x < size.width; ++x) out[x] = op(r, x, out[x]);
   }
