@@ -726,8 +726,8 @@ struct GradPixels {
 // before where the columns do not fill it (the same values again); returns the first column
 // not done (x0 where the columns fill no group).
 template <class Group>
-HWY_INLINE int64_t GradGroups(int64_t x0, int64_t x1, const Group& group) {
-  const int64_t lanes = int64_t(hn::Lanes(hn::ScalableTag<int32_t>()));
+HWY_INLINE int64_t GradGroups(int64_t x0, int64_t x1, const Group& group,
+                              int64_t lanes = int64_t(hn::Lanes(hn::ScalableTag<int32_t>()))) {
   if (x1 - x0 < lanes) return x0;
   int64_t x = x0;
   for (; x + lanes <= x1; x += lanes) group(x);
@@ -769,41 +769,68 @@ HWY_INLINE int64_t GradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const 
 // The same for the 5x5 Sobel window of rows r[0] .. r[4]: with the column sums
 // S = (p0 + p4) + 4 (p1 + p3) + 6 p2 and differences D = (p4 - p0) + 2 (p3 - p1) of the window
 // columns x-2 .. x+2, gx = (S(x+2) - S(x-2)) + 2 (S(x+1) - S(x-1)) and
-// gy = (D(x-2) + D(x+2)) + 4 (D(x-1) + D(x+1)) + 6 D(x), exact in int32.
+// gy = (D(x-2) + D(x+2)) + 4 (D(x-1) + D(x+1)) + 6 D(x), exact integers. V the lane type:
+// int16 holds every value (|S| <= 4080, |D| <= 765, |gx|, |gy| <= 12240) in groups of twice
+// the int32 lanes, which the pixel rule then takes half by half.
+template <class D>
+HWY_INLINE void Sobel5x5Group(D d, const uint8_t* const* r, int64_t x, hn::Vec<D>* gx, hn::Vec<D>* gy) {
+  const hn::Rebind<uint8_t, D> d8;
+  const hn::RebindToUnsigned<D> du;
+  using V = hn::Vec<D>;
+  V sum[5], diff[5];
+  for (int j = 0; j < 5; ++j) {
+    const int64_t c = x + j - 2;
+    const V a = hn::BitCast(d, hn::PromoteTo(du, hn::LoadU(d8, r[0] + c)));
+    const V b = hn::BitCast(d, hn::PromoteTo(du, hn::LoadU(d8, r[1] + c)));
+    const V m = hn::BitCast(d, hn::PromoteTo(du, hn::LoadU(d8, r[2] + c)));
+    const V e = hn::BitCast(d, hn::PromoteTo(du, hn::LoadU(d8, r[3] + c)));
+    const V f = hn::BitCast(d, hn::PromoteTo(du, hn::LoadU(d8, r[4] + c)));
+    const V m2 = hn::Add(m, m);
+    sum[j] = hn::Add(hn::Add(hn::Add(a, f), hn::ShiftLeft<2>(hn::Add(b, e))), hn::Add(m2, hn::Add(m2, m2)));
+    const V inner = hn::Sub(e, b);
+    diff[j] = hn::Add(hn::Sub(f, a), hn::Add(inner, inner));
+  }
+  const V n = hn::Sub(sum[3], sum[1]);
+  *gx = hn::Add(hn::Sub(sum[4], sum[0]), hn::Add(n, n));
+  const V m2 = hn::Add(diff[2], diff[2]);
+  *gy = hn::Add(hn::Add(hn::Add(diff[0], diff[4]), hn::ShiftLeft<2>(hn::Add(diff[1], diff[3]))),
+                hn::Add(m2, hn::Add(m2, m2)));
+}
+
+// The groups as plain loops (a group lambda was compiled out of line, a call per group).
 template <GradForm F, bool kFused>
 HWY_INLINE int64_t GradRow5x5Groups(const uint8_t* const* r, float low, float* mag, uint8_t* codes, int64_t x0,
                                     int64_t x1) {
   const hn::ScalableTag<int32_t> di;
-  const hn::Rebind<uint8_t, decltype(di)> d8;
-  using V = hn::Vec<decltype(di)>;
   const GradPixels<F, kFused> pixels(low);
-  const uint8_t* const p0 = r[0];
-  const uint8_t* const p1 = r[1];
-  const uint8_t* const p2 = r[2];
-  const uint8_t* const p3 = r[3];
-  const uint8_t* const p4 = r[4];
-  auto column = [&](int64_t x, V* sum, V* diff) {
-    const auto at = [&](const uint8_t* row) { return hn::PromoteTo(di, hn::LoadU(d8, row + x)); };
-    const V a = at(p0), b = at(p1), c = at(p2), d = at(p3), e = at(p4);
-    const V c2 = hn::Add(c, c);
-    *sum = hn::Add(hn::Add(hn::Add(a, e), hn::ShiftLeft<2>(hn::Add(b, d))), hn::Add(c2, hn::Add(c2, c2)));
-    const V inner = hn::Sub(d, b);
-    *diff = hn::Add(hn::Sub(e, a), hn::Add(inner, inner));
-  };
-  return GradGroups(x0, x1, [&](int64_t x) {
-    V s0, s1, s3, s4, d0, d1, d2, d3, d4;
-    column(x - 2, &s0, &d0);
-    column(x - 1, &s1, &d1);
-    V s2;
-    column(x, &s2, &d2);
-    column(x + 1, &s3, &d3);
-    column(x + 2, &s4, &d4);
-    const V n = hn::Sub(s3, s1);
-    const V gx = hn::Add(hn::Sub(s4, s0), hn::Add(n, n));
-    const V m2 = hn::Add(d2, d2);
-    const V gy = hn::Add(hn::Add(hn::Add(d0, d4), hn::ShiftLeft<2>(hn::Add(d1, d3))), hn::Add(m2, hn::Add(m2, m2)));
+  const int64_t lanes = int64_t(hn::Lanes(di));
+#if HWY_TARGET != HWY_SCALAR
+  const hn::Repartition<int16_t, decltype(di)> d16;
+  const hn::Half<decltype(d16)> dh;
+  if (x1 - x0 >= 2 * lanes) {
+    for (int64_t x = x0;; x += 2 * lanes) {
+      // The last group ends at x1, overlapping the one before where the columns do not fill it.
+      if (x + 2 * lanes > x1) x = x1 - 2 * lanes;
+      hn::Vec<decltype(d16)> gx, gy;
+      Sobel5x5Group(d16, r, x, &gx, &gy);
+      pixels.Store(hn::PromoteTo(di, hn::LowerHalf(dh, gx)), hn::PromoteTo(di, hn::LowerHalf(dh, gy)), mag + x,
+                   codes + x);
+      pixels.Store(hn::PromoteTo(di, hn::UpperHalf(dh, gx)), hn::PromoteTo(di, hn::UpperHalf(dh, gy)),
+                   mag + x + lanes, codes + x + lanes);
+      if (x + 2 * lanes >= x1) break;
+    }
+    return x1;
+  }
+#endif
+  if (x1 - x0 < lanes) return x0;
+  for (int64_t x = x0;; x += lanes) {
+    if (x + lanes > x1) x = x1 - lanes;
+    hn::Vec<decltype(di)> gx, gy;
+    Sobel5x5Group(di, r, x, &gx, &gy);
     pixels.Store(gx, gy, mag + x, codes + x);
-  });
+    if (x + lanes >= x1) break;
+  }
+  return x1;
 }
 
 template <bool kSobel, bool kFused>
