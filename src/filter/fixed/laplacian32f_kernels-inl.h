@@ -125,6 +125,9 @@ HWY_INLINE void LaplacianPass5x5_32f(const float* pSrc, int srcStep, float* pDst
     const float* c2 = slot[2].c;
     const float* b3 = slot[3].b;
     EachColumn(w, [&](auto d, int64_t x) HWY_ATTR {
+      // The new source row 4 KiB ahead, once a line: a row spans pages, and the hardware
+      // streams restart at each.
+      if ((x & 15) == 0) PrefetchAhead(p + x);
       hn::Vec<decltype(d)> a, b, c;
       taps(d, p, x, a, b, c);
       const auto sum = hn::Add(hn::Add(hn::Add(hn::Add(hn::LoadU(d, t0.a + x), hn::LoadU(d, b1 + x)),
