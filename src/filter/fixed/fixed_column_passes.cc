@@ -62,12 +62,10 @@ void FixedColumnPass_32f_Mode0(const float* const* ppRows, float* pDst, int dstS
     FixedColumnDiff3Stream_32f_C1R(ppRows, pDst, gap, stepBytes, w, size.height);
 }
 
+// (r[4] - r[0]) + (d + d), d = r[3] - r[1]: the vector form.
 void FixedColumnPass_32f_Mode1(const float* const* ppRows, float* pDst, int dstStep,
                                RymSize32 size, void*, int) {
-  ColumnRows<5>(ppRows, pDst, dstStep, size, [](const float* const* r, int64_t x, float) {
-    const float d = r[3][x] - r[1][x];
-    return (r[4][x] - r[0][x]) + (d + d);
-  });
+  ColumnDiff5Rows_32f(ppRows, pDst, dstStep, size.width, size.height);
 }
 
 void FixedColumnPass_32f_Mode2(const float* const* ppRows, float* pDst, int dstStep,
