@@ -166,21 +166,23 @@ void GradRow(const Window& w, const Kernel& k, int64_t width, int64_t blockEnd, 
   for (int i = 0; i < k.size; ++i) rowsInMemory = rowsInMemory && w.rows[i] != nullptr;
   const int64_t half = k.size / 2;
   const int64_t inLo = rowsInMemory ? w.colLo + half : width, inHi = rowsInMemory ? w.colHi - half : -1;
-  // 3x3 columns whose window columns are in memory, in vector groups: a made-up row under the
+  // Columns whose window columns are in memory, in vector groups: a made-up row under the
   // replicate rule reads the row it repeats. The block columns take the product bound, the
   // others the fused one.
   int64_t spans[2][2] = {{width, width}, {width, width}};  // columns done: [from, to) twice
-  if (k.size == 3 && (rowsInMemory || w.replicate)) {
-    const uint8_t* rows[3];
-    for (int i = 0; i < 3; ++i) rows[i] = w.rows[i] ? w.rows[i] : w.rows[w.replicateRow[i]];
-    const int64_t lo = w.colLo + 1 < 0 ? 0 : w.colLo + 1, hi = w.colHi < width ? w.colHi : width;
+  if (rowsInMemory || w.replicate) {
+    const uint8_t* rows[5] = {};
+    for (int i = 0; i < k.size; ++i) rows[i] = w.rows[i] ? w.rows[i] : w.rows[w.replicateRow[i]];
+    const int64_t lo = w.colLo + half < 0 ? 0 : w.colLo + half;
+    const int64_t hi = w.colHi - half + 1 < width ? w.colHi - half + 1 : width;
     const int64_t split = blockEnd < lo ? lo : blockEnd > hi ? hi : blockEnd;
     for (int s = 0; s < 2; ++s) {
       const int64_t from = s == 0 ? lo : split, to = s == 0 ? split : hi;
       if (from >= to) continue;
       spans[s][0] = from;
-      spans[s][1] = CannyGradRow3x3Groups(rows[0], rows[1], rows[2], k.smooth[0], k.smooth[1], norm, s == 1, low, mag,
-                                          codes, from, to);
+      spans[s][1] = k.size == 3 ? CannyGradRow3x3Groups(rows[0], rows[1], rows[2], k.smooth[0], k.smooth[1], norm,
+                                                        s == 1, low, mag, codes, from, to)
+                                : CannyGradRow5x5Groups(rows, norm, s == 1, low, mag, codes, from, to);
     }
   }
   for (int64_t x = 0; x < width; ++x) {

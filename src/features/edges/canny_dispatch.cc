@@ -43,6 +43,10 @@ namespace rym {
     (const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side, int32_t middle, int32_t norm,   \
      bool fusedBound, float low, float* mag, uint8_t* codes, int64_t x0, int64_t x1),                      \
     (r0, r1, r2, side, middle, norm, fusedBound, low, mag, codes, x0, x1))                                 \
+  X(int64_t, CannyGradRow5x5Groups,                                                                                 \
+    (const uint8_t* const* rows, int32_t norm, bool fusedBound, float low, float* mag, uint8_t* codes, int64_t x0, \
+     int64_t x1),                                                                                          \
+    (rows, norm, fusedBound, low, mag, codes, x0, x1))                                                     \
   X(int64_t, CannyNonMaxGroups_32f8u,                                                                               \
     (const float* above, const float* cur, const float* below, uint8_t* codes, int64_t width, int32_t* stack, \
      int64_t* count, int64_t capacity, bool* missed, float highThreshold, int32_t stackedRow),             \

@@ -247,6 +247,11 @@ void GradientBorderBlock_8u(const uint8_t* src, int32_t srcStep, RymSize32 roiSi
                             int32_t dstStep, const RymRect32* rect, int32_t borderCode, int32_t borderValue,
                             int32_t k);
 
+// One row of the 8u 5x5 Sobel gradient: dx left minus right, dy below minus above, from the
+// source row p (two rows above and below and two columns beyond each end readable); vector
+// form (sobel5_rows8u_dispatch.cc).
+void SobelRows5x5_8u16s(const uint8_t* p, int64_t step, int16_t* dx, int16_t* dy, int64_t w);
+
 void MagnitudeL1_32f(const float* x, const float* y, float* dst, int32_t len);
 void MagnitudeL1_16s(const int16_t* x, const int16_t* y, int16_t* dst, int32_t len);
 // atan2(y, x) of 16s rows, converted in chunks of 64.

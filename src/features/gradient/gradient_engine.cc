@@ -248,31 +248,25 @@ void ByteGradientRows(int32_t mask, const uint8_t* src, int32_t srcStep, int16_t
   }
 }
 
-// 8u rows in exact integer arithmetic (every value fits 16 bits).
-enum class ByteForm { kScharr, kSobel3, kSobel5 };
+// 8u rows in exact integer arithmetic (every value fits 16 bits); the 5x5 Sobel rows are the
+// vector SobelRows5x5_8u16s.
+enum class ByteForm { kScharr, kSobel3 };
 template <ByteForm F>
 void ByteRows(const uint8_t* p, int64_t step, int16_t* dx, int16_t* dy, int64_t w) {
   const uint8_t* R[5];
   for (int i = 0; i < 5; ++i) R[i] = Advance(p, (i - 2) * step);
   auto S = [&](int64_t c) -> int32_t {
     if constexpr (F == ByteForm::kScharr) return 3 * (R[1][c] + R[3][c]) + 10 * R[2][c];
-    if constexpr (F == ByteForm::kSobel3) return R[1][c] + 2 * R[2][c] + R[3][c];
-    return (R[0][c] + R[4][c]) + 6 * R[2][c] + 4 * (R[1][c] + R[3][c]);
+    return R[1][c] + 2 * R[2][c] + R[3][c];
   };
-  auto D = [&](int64_t c) -> int32_t {
-    if constexpr (F == ByteForm::kSobel5) return (R[4][c] - R[0][c]) + 2 * (R[3][c] - R[1][c]);
-    return R[3][c] - R[1][c];
-  };
+  auto D = [&](int64_t c) -> int32_t { return R[3][c] - R[1][c]; };
   for (int64_t x = 0; x < w; ++x) {
     if constexpr (F == ByteForm::kScharr) {
       dx[x] = int16_t(S(x + 1) - S(x - 1));
       dy[x] = int16_t(3 * (D(x - 1) + D(x + 1)) + 10 * D(x));
-    } else if constexpr (F == ByteForm::kSobel3) {
+    } else {
       dx[x] = int16_t(S(x - 1) - S(x + 1));
       dy[x] = int16_t(D(x - 1) + 2 * D(x) + D(x + 1));
-    } else {
-      dx[x] = int16_t((S(x - 2) - S(x + 2)) + 2 * (S(x - 1) - S(x + 1)));
-      dy[x] = int16_t((D(x - 2) + D(x + 2)) + 6 * D(x) + 4 * (D(x - 1) + D(x + 1)));
     }
   }
 }
@@ -287,7 +281,7 @@ void ByteRows(const uint8_t* p, int64_t step, int16_t* dx, int16_t* dy, int64_t 
     maskCode == rymMask3x3 ? GradientForm::kSobel3 : GradientForm::kSobel5)                                   \
   X(ScharrGradientKernel_8u16s, uint8_t, int16_t, ByteGradientRows, ByteRows<ByteForm::kScharr>)              \
   X(SobelGradientKernel_8u16s, uint8_t, int16_t, ByteGradientRows,                                            \
-    maskCode == rymMask3x3 ? ByteRows<ByteForm::kSobel3> : ByteRows<ByteForm::kSobel5>)
+    maskCode == rymMask3x3 ? ByteRows<ByteForm::kSobel3> : SobelRows5x5_8u16s)
 // Area A (`work`) holds the 8u kernels' dx and dy rows when they are not wanted.
 #define RYM_GRADIENT_KERNEL_DEFINE(name, Ts, Td, pass, rows)                                              \
   void name(int32_t mask, const Ts* src, int32_t srcStep, Td* dx, int32_t dxStep, Td* dy, int32_t dyStep, \

@@ -91,6 +91,11 @@ void FixedColumnDiff3_32f_C1R(const float* const* ppRows, float* pDst, int64_t d
 void FixedColumnDiff3Stream_32f_C1R(const float* const* ppRows, float* pDst, int64_t dstGap,
                                     int64_t dstStepBytes, int64_t width, int64_t rows);
 
+// Vector forms (fixed_rows_32f_dispatch.cc): the 5-tap difference row (KindDiffNeg5) at
+// columns x0 .. x1-1 of row s, and the column pass of mode 1 (dstStep in floats).
+void DiffNeg5RowInterior_32f(const float* s, float* out, int64_t x0, int64_t x1);
+void ColumnDiff5Rows_32f(const float* const* ppRows, float* pDst, int64_t dstStep, int64_t width, int64_t height);
+
 // The engine's stage table: entries 0 to 6 row modes, 7 to 13 column modes.
 struct FixedStage32f {
   FixedRowDriverFn row;
@@ -117,11 +122,6 @@ void LaplacianPass3x3_32f_C1R(const float* pSrc, int srcStep, float* pDst, int d
                               RymSize32 size, float* pRing);
 void LaplacianPass5x5_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
                               RymSize32 size, float* pRing);
-void LaplacianNeighbourSum_32f(const float* pRowLeft, float* pOut, int width);
-void LaplacianRow3x3_32f(const float* pCentre, const float* pSAbove, const float* pSCentre,
-                         const float* pSBelow, float* pDst, int width);
-void LaplacianRowTaps5x5_32f(const float* pRowLeft2, float* pA, float* pB, float* pC,
-                             int width);
 // Largest cache in bytes, or 0 when the query fails (callers then stream their stores).
 int32_t QueryCacheSize();
 

@@ -14,11 +14,15 @@ namespace {
 constexpr float kOneNinth = 1.0f / 9.0f;
 constexpr float kOneTwentyFifth = 1.0f / 25.0f;
 
-// Output row y = op(rows y .. y + n - 1, x) for every column.
+// Output row y = op(rows y .. y + n - 1, x) for every column. The row pointers are copied
+// to a local array first: read through ppRows, every store to the row (which may alias them
+// as far as the compiler knows) forced a reload, and the loop stayed scalar (the 5x5 cross
+// Sobel ran at half the speed of its 3x3 form).
 template <int N, class Op>
 void ColumnRows(const float* const* ppRows, float* pDst, int dstStep, RymSize32 size, Op&& op) {
   for (int64_t y = 0; y < size.height; ++y) {
-    const float* const* r = ppRows + y;
+    const float* r[N];
+    for (int i = 0; i < N; ++i) r[i] = ppRows[y + i];
     float* out = pDst + y * int64_t(dstStep);
     for (int64_t x = 0; x < size.width; ++x) out[x] = op(r, x, out[x]);
   }
@@ -58,12 +62,10 @@ void FixedColumnPass_32f_Mode0(const float* const* ppRows, float* pDst, int dstS
     FixedColumnDiff3Stream_32f_C1R(ppRows, pDst, gap, stepBytes, w, size.height);
 }
 
+// (r[4] - r[0]) + (d + d), d = r[3] - r[1]: the vector form.
 void FixedColumnPass_32f_Mode1(const float* const* ppRows, float* pDst, int dstStep,
                                RymSize32 size, void*, int) {
-  ColumnRows<5>(ppRows, pDst, dstStep, size, [](const float* const* r, int64_t x, float) {
-    const float d = r[3][x] - r[1][x];
-    return (r[4][x] - r[0][x]) + (d + d);
-  });
+  ColumnDiff5Rows_32f(ppRows, pDst, dstStep, size.width, size.height);
 }
 
 void FixedColumnPass_32f_Mode2(const float* const* ppRows, float* pDst, int dstStep,

@@ -42,10 +42,11 @@ inline const T* PassRow(const T* src, int64_t L, int64_t gap, int64_t i) {
 
 // Filters one row of L >= 2R + 1 pixels: emit(p, x) receives a pointer to s[x] whose
 // neighbours p[-R] .. p[R] hold the row extended by the rule. The edge columns see a small
-// window of made-up pixels; the interior reads the row in place. With kFlags, a side whose
-// flag is set reads its pixels from memory beside the row.
-template <int R, int Rule, bool kFlags, typename T, typename Emit>
-inline void FilterRowByRule(const T* s, int64_t L, T v, int64_t border, Emit&& emit) {
+// window of made-up pixels; the interior reads the row in place, through interior(x0, x1)
+// for its columns x0 .. x1-1 where one is given. With kFlags, a side whose flag is set reads
+// its pixels from memory beside the row.
+template <int R, int Rule, bool kFlags, typename T, typename Emit, typename Interior>
+inline void FilterRowByRule(const T* s, int64_t L, T v, int64_t border, Emit&& emit, Interior&& interior) {
   const bool left = kFlags && (border & 0x40) != 0;
   const bool right = kFlags && (border & 0x80) != 0;
   T win[2 * R + 1];
@@ -57,7 +58,7 @@ inline void FilterRowByRule(const T* s, int64_t L, T v, int64_t border, Emit&& e
     for (int j = -R; j <= R; ++j) win[j + R] = RulePixel<Rule>(s, L, x + j, v);
     emit(win + R, x);
   }
-  for (int64_t x = R; x < L - R; ++x) emit(s + x, x);
+  interior(int64_t(R), L - R);
   for (int64_t x = L - R; x < L; ++x) {
     if (right) {
       emit(s + x, x);
@@ -66,6 +67,13 @@ inline void FilterRowByRule(const T* s, int64_t L, T v, int64_t border, Emit&& e
     for (int j = -R; j <= R; ++j) win[j + R] = RulePixel<Rule>(s, L, x + j, v);
     emit(win + R, x);
   }
+}
+
+template <int R, int Rule, bool kFlags, typename T, typename Emit>
+inline void FilterRowByRule(const T* s, int64_t L, T v, int64_t border, Emit&& emit) {
+  FilterRowByRule<R, Rule, kFlags>(s, L, v, border, emit, [&](int64_t x0, int64_t x1) {
+    for (int64_t x = x0; x < x1; ++x) emit(s + x, x);
+  });
 }
 
 }  // namespace rym

@@ -2,6 +2,7 @@
 // kind and rule tables; the five-entry tables the row modes pick from; the fused 3x3
 // cross-derivative passes.
 #include <cstdint>
+#include <type_traits>
 
 #include "filter/fixed/fixed.h"
 #include "filter/fixed/fixed_row_engine.h"
@@ -25,9 +26,13 @@ void FixedRowPass(const float* src, float** dstRows, int64_t n, int64_t rows, in
   for (int64_t i = 0; i < rows; ++i) {
     const float* s = PassRow(src, L, gap, i);
     float* out = dstRows[i];
-    FilterRowByRule<R, Rule, true>(s, L, v, border, [&](const float* p, int64_t x) {
-      out[x] = Kind::template At<float>(p);
-    });
+    const auto emit = [&](const float* p, int64_t x) { out[x] = Kind::template At<float>(p); };
+    if constexpr (std::is_same_v<Kind, KindDiffNeg5>) {
+      FilterRowByRule<R, Rule, true>(s, L, v, border, emit,
+                                     [&](int64_t x0, int64_t x1) { DiffNeg5RowInterior_32f(s, out, x0, x1); });
+    } else {
+      FilterRowByRule<R, Rule, true>(s, L, v, border, emit);
+    }
     // The difference of two equal pixels, stored without reading the row.
     if (zeroLast) out[L - 1] = 0.0f;
   }

@@ -1,9 +1,9 @@
 // 32f Laplacian driver: 3x3 (2 0 2 / 0 -8 0 / 2 0 2) and 5x5 kernels with border handling by
 // bands. The bands along the edges that need made-up pixels are copied with their border into
 // a tile; the interior is read in place. Each source row is filtered horizontally once into
-// a ring (neighbour sums for 3x3, three tap rows for 5x5).
+// a ring (neighbour sums for 3x3, three tap rows for 5x5); the passes are vector kernels
+// (laplacian32f_kernels-inl.h).
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "border/border.h"
@@ -22,15 +22,6 @@ const float* RowAt(const float* p, int step, int64_t rows) {
 float* RowAt(float* p, int step, int64_t rows) {
   return reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(p) + rows * step);
 }
-
-// The ring area: rows of align32(4 x width) bytes.
-struct Ring {
-  float* base;
-  int64_t rowFloats;
-  float* Row(int i) const { return base + i * rowFloats; }
-};
-
-Ring MakeRing(float* base, int width) { return {base, Align32(4 * int64_t(width)) / 4}; }
 
 using PassFn = void (*)(const float*, int, float*, int, RymSize32, float*);
 
@@ -51,79 +42,6 @@ struct BorderCopy {
 };
 
 }  // namespace
-
-void LaplacianNeighbourSum_32f(const float* pRowLeft, float* pOut, int width) {
-  for (int x = 0; x < width; ++x) pOut[x] = pRowLeft[x] + pRowLeft[x + 2];
-}
-
-void LaplacianRow3x3_32f(const float* pCentre, const float* pSAbove, const float* /*pSCentre*/,
-                         const float* pSBelow, float* pDst, int width) {
-  for (int x = 0; x < width; ++x) {
-    const float s = pSAbove[x] + pSBelow[x];
-    pDst[x] = std::fma(-8.0f, pCentre[x], s + s);
-  }
-}
-
-void LaplacianRowTaps5x5_32f(const float* pRowLeft2, float* pA, float* pB, float* pC,
-                             int width) {
-  for (int x = 0; x < width; ++x) {
-    const float* p = pRowLeft2 + x + 2;
-    const float e = p[-2] + p[2];
-    const float o = p[-1] + p[1];
-    const float c0 = p[0];
-    pB[x] = std::fma(-8.0f, c0, 4.0f * e);
-    pA[x] = std::fma(e, 2.0f, 4.0f * (o + c0));
-    pC[x] = std::fma(4.0f, e, std::fma(-24.0f, c0, -8.0f * o));
-  }
-}
-
-void LaplacianPass3x3_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                              RymSize32 size, float* pRing) {
-  const Ring ring = MakeRing(pRing, size.width);
-  float* s[3] = {ring.Row(0), ring.Row(1), ring.Row(2)};
-  LaplacianNeighbourSum_32f(RowAt(pSrc, srcStep, -1) - 1, s[0], size.width);
-  LaplacianNeighbourSum_32f(pSrc - 1, s[1], size.width);
-  for (int64_t y = 0; y < size.height; ++y) {
-    LaplacianNeighbourSum_32f(RowAt(pSrc, srcStep, y + 1) - 1, s[2], size.width);
-    LaplacianRow3x3_32f(RowAt(pSrc, srcStep, y), s[0], s[1], s[2], RowAt(pDst, dstStep, y),
-                        size.width);
-    float* const oldest = s[0];
-    s[0] = s[1];
-    s[1] = s[2];
-    s[2] = oldest;
-  }
-}
-
-// Four source rows of tap rows (A, B, C each) are kept. For output row y the slot of row
-// y - 2 is read for its A row and, column by column, replaced by the taps of row y + 2.
-void LaplacianPass5x5_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                              RymSize32 size, float* pRing) {
-  const int w = size.width;
-  const Ring ring = MakeRing(pRing, w);
-  struct Taps { float* a; float* b; float* c; };
-  Taps slot[4];
-  for (int i = 0; i < 4; ++i) {
-    slot[i] = {ring.Row(3 * i), ring.Row(3 * i + 1), ring.Row(3 * i + 2)};
-    LaplacianRowTaps5x5_32f(RowAt(pSrc, srcStep, i - 2) - 2, slot[i].a, slot[i].b, slot[i].c, w);
-  }
-  for (int64_t y = 0; y < size.height; ++y) {
-    // slot[0..3] hold rows y - 2 .. y + 1.
-    const float* p = RowAt(pSrc, srcStep, y + 2);
-    float* out = RowAt(pDst, dstStep, y);
-    const Taps& t0 = slot[0];
-    for (int x = 0; x < w; ++x) {
-      const float e = p[x - 2] + p[x + 2];
-      const float o = p[x - 1] + p[x + 1];
-      const float c0 = p[x];
-      const float a = std::fma(e, 2.0f, 4.0f * (o + c0));
-      out[x] = (((t0.a[x] + slot[1].b[x]) + slot[2].c[x]) + slot[3].b[x]) + a;
-      t0.a[x] = a;
-      t0.b[x] = std::fma(-8.0f, c0, 4.0f * e);
-      t0.c[x] = std::fma(4.0f, e, std::fma(-24.0f, c0, -8.0f * o));
-    }
-    std::rotate(slot, slot + 1, slot + 4);
-  }
-}
 
 int64_t LaplacianDriverBufferBytes(RymSize32 roiSize, int k) {
   const int64_t W = roiSize.width, H = roiSize.height, a = k >> 1;

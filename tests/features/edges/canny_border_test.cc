@@ -163,6 +163,8 @@ TEST(CannyBorderTest, WideImagesOnEveryTarget) {
       {5, rymMask3x3, 0xF0, 0, rymMagnitudeL1, 200.0f, 900.0f},
       {5, rymMask3x3, 0x06, 7, rymMagnitudeL2, 300.0f, 1200.0f},
       {2, rymMask5x5, 0x01, 0, rymMagnitudeL2, 400.0f, 1500.0f},
+      {2, rymMask5x5, 0x06, 7, rymMagnitudeL1, 500.0f, 2000.0f},
+      {2, rymMask5x5, 0x96, 40, rymMagnitudeL1, 600.0f, 2400.0f},
       {2, rymMask3x3, 0x96, 40, rymMagnitudeL1, 60.0f, 200.0f},
       // Thresholds that are roots of squares the images hold.
       {2, rymMask3x3, 0x06, 9, rymMagnitudeL2, 70.710678f, 268.328156f},

@@ -330,6 +330,50 @@ TEST(GradientVector, Engine8uMatchesReference) {
         }
 }
 
+// The 8u 5x5 Sobel rows are vector code: on every target, rows of several vectors and a tail,
+// against the kernel as the outer product of its taps (1 4 6 4 1 down, 1 2 0 -2 -1 across for
+// dx; transposed and negated for dy), on images that reach the extreme sums.
+TEST(GradientVector, Sobel5x5Rows8uOnEveryTarget) {
+  const int kSmooth[5] = {1, 4, 6, 4, 1}, kLeftMinusRight[5] = {1, 2, 0, -2, -1};
+  uint64_t seed = 77;
+  rymtest::ForEachTarget([&](const std::string& target) {
+    for (int w : {31, 32, 33, 64, 97, 130})
+      for (int code : {0x01, 0x96, 0xF3}) {
+        const int h = 6;
+        Canvas<uint8_t> src(w, h, ++seed);
+        // Extreme columns in places: 0 and 255 runs.
+        for (int y = -2; y < h + 2; ++y)
+          for (int x = -2; x < w + 2; ++x)
+            if ((x / 3 + y) % 5 == 0) src.at(x, y) = (x / 7) % 2 ? 255 : 0;
+        std::vector<int16_t> wx(size_t(w) * h), wy(wx.size());
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            int32_t gx = 0, gy = 0;
+            for (int i = 0; i < 5; ++i)
+              for (int j = 0; j < 5; ++j) {
+                const int32_t p = int32_t(BlockPixel<uint8_t>(src, x + j - 2, y + i - 2, 2, code, uint8_t(9)));
+                gx += kSmooth[i] * kLeftMinusRight[j] * p;
+                gy -= kLeftMinusRight[i] * kSmooth[j] * p;
+              }
+            wx[size_t(y) * w + x] = int16_t(gx);
+            wy[size_t(y) * w + x] = int16_t(gy);
+          }
+        rymtest::GuardedImage<int16_t> dx(w, h, 1, 6, 2), dy(w, h, 1, 10);
+        int32_t size = 0;
+        ASSERT_EQ(rym::GradientBorderGetBufferSize({w, h}, 55, rymElem8u, 1, &size), rymOk);
+        rymtest::GuardedBuffer buf{size_t(size)};
+        ASSERT_EQ(rym::SobelGradientBorder_8u16s_C1R(src.region(), src.step(), dx.data(), dx.step(), dy.data(),
+                                                     dy.step(), nullptr, 0, nullptr, 0, {w, h}, 55, 2, code, 9,
+                                                     buf.data()),
+                  rymOk);
+        const std::string what = target + " " + std::to_string(w) + " code " + std::to_string(code);
+        ASSERT_TRUE(dx.GuardsIntact() && dy.GuardsIntact() && buf.GuardsIntact()) << what;
+        ASSERT_EQ(Plane(dx), wx) << what;
+        ASSERT_EQ(Plane(dy), wy) << what;
+      }
+  });
+}
+
 // A vertical step edge 0 to 255: 4080 (Scharr) and -12240 (Sobel 5x5) beside it.
 TEST(GradientVector, StepEdge8u) {
   Canvas<uint8_t> src(20, 10, 3);

@@ -146,6 +146,29 @@ TEST(FixedFilters, CrossSobel8uOnBothSidesOfItsThreshold) {
   }
 }
 
+// The 32f filters run vector passes with scalar tails: with full-mantissa data, where a
+// different grouping would round differently, every target gives the same bits, over widths
+// that end in every tail of the 16-, 8- and 4-lane forms.
+TEST(FixedFilters, FloatFiltersAgreeOnEveryTarget) {
+  for (const auto& f : kFloatFilters)
+    for (int k : {3, 5})
+      for (int W : {7, 16, 21, 38, 67})
+        for (int border : {0x01, 0x03, 0x96, 0xF0}) {
+          auto img = MakeImage<float>(W, 9, uint64_t(W * 13 + k + border));
+          uint64_t seed = uint64_t(W) * 31 + uint64_t(k) + uint64_t(border);
+          for (float& v : img.data) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            v = float(double(seed >> 11) * 0x1p-53 * 200.0 - 100.0);
+          }
+          const auto outs = rymtest::ResultsPerTarget([&] {
+            std::vector<uint32_t> bits;
+            for (float v : RunFilter(f, img, k, border, 0.625f)) bits.push_back(fixedtest::Bits(v));
+            return bits;
+          });
+          for (const auto& o : outs) ASSERT_EQ(o, outs[0]) << f.name << " k " << k << " " << W << " border " << border;
+        }
+}
+
 // The work buffer may sit at any address: odd offsets give the aligned results (a misaligned
 // access faults under the sanitizers).
 template <typename Filters>

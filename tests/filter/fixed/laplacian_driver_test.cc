@@ -1,14 +1,19 @@
 // 32f Laplacian driver: integer-valued images against a plain 3x3 and 5x5 convolution with
 // the border made up by the rule (and read from memory on the flagged sides), exact, over
-// sizes that take the whole-image path and the band path; the stated small examples.
+// sizes that take the whole-image path and the band path; the stated small examples; and
+// full-mantissa data on every dispatch target against the stated groupings and fused steps,
+// over widths that end in every vector tail.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "filter/fixed/fixed.h"
 #include "filter/fixed/fixed_reference.h"
 #include "support/guarded.h"
+#include "support/targets.h"
 
 namespace {
 
@@ -88,6 +93,59 @@ TEST(LaplacianDriver, StatedExamples) {
       const float want = x == 0 && y == 0 ? -6.0f : (x <= 1 && y <= 1) ? 2.0f : 0.0f;
       EXPECT_EQ(out.at(x, y), want) << x << "," << y;
     }
+}
+
+// The passes' arithmetic at (x, y) of an image read wholly from memory: 3x3 fma(-8, c, t + t)
+// with t the sum of the corner pair sums above and below; 5x5 the A, B, C tap rows summed
+// (((A + B) + C) + B) + A from the row above down.
+float StatedLaplacian(Framed& img, int k, int x, int y) {
+  auto p = [&](int dx, int dy) { return *img.at(x + dx, y + dy); };
+  if (k == 3) {
+    const float t = (p(-1, -1) + p(1, -1)) + (p(-1, 1) + p(1, 1));
+    return std::fma(-8.0f, p(0, 0), t + t);
+  }
+  auto taps = [&](int dy, float* a, float* b, float* c) {
+    const float e = p(-2, dy) + p(2, dy), o = p(-1, dy) + p(1, dy), c0 = p(0, dy);
+    *a = std::fma(e, 2.0f, 4.0f * (o + c0));
+    *b = std::fma(-8.0f, c0, 4.0f * e);
+    *c = std::fma(4.0f, e, std::fma(-24.0f, c0, -8.0f * o));
+  };
+  float a[5], b[5], c[5];
+  for (int i = 0; i < 5; ++i) taps(i - 2, &a[i], &b[i], &c[i]);
+  return (((a[0] + b[1]) + c[2]) + b[3]) + a[4];
+}
+
+TEST(LaplacianDriver, FullMantissasOnEveryTargetAndTail) {
+  for (int k : {3, 5}) {
+    for (int W : {1, 3, 4, 7, 8, 9, 15, 16, 17, 23, 31, 32, 33, 47, 67}) {
+      const int H = 7;
+      Framed img(W, H, uint64_t(W * 31 + k));
+      uint64_t seed = uint64_t(W) * 977 + uint64_t(k);
+      for (float& f : img.data) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        f = float(double(seed >> 11) * 0x1p-53 * 2000.0 - 1000.0);
+      }
+      std::vector<std::vector<uint32_t>> perTarget;
+      rymtest::ForEachTarget([&](const std::string& target) {
+        for (int border : {int(rymBorderAllInMemory), int(rymBorderReplicate)}) {
+          rymtest::GuardedImage<float> dst(W, H, 1, 12, size_t(W % 4) * 4);
+          RunDriver(img, k, border, 0.0f, dst);
+          ASSERT_TRUE(dst.GuardsIntact()) << target << " " << W << " k " << k;
+          std::vector<uint32_t> bits;
+          for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+              bits.push_back(fixedtest::Bits(dst.at(x, y)));
+              if (border == rymBorderAllInMemory) {
+                ASSERT_EQ(bits.back(), fixedtest::Bits(StatedLaplacian(img, k, x, y)))
+                    << target << " k " << k << " width " << W << " at " << x << "," << y;
+              }
+            }
+          if (border == rymBorderReplicate) perTarget.push_back(bits);
+        }
+      });
+      for (const auto& bits : perTarget) ASSERT_EQ(bits, perTarget[0]) << "k " << k << " width " << W;
+    }
+  }
 }
 
 }  // namespace
