@@ -488,6 +488,7 @@ TEST(ApplyHaar, RowStrategyMatchesTheModelAcrossBatches) {
     const size_t n = size_t(im.cols) * im.rows;
     im.f.resize(n);
     for (size_t k = 0; k < n; ++k) im.f[k] = float(rng.Real(-1e6, 1e6));
+    im.ft.assign(n, 0.0f), im.i.assign(n, 0), im.it.assign(n, 0);  // the model reads every plane
     im.nf.resize(size_t(width) * im.H);
     for (float& v : im.nf) v = float(rng.Real(-2, 2));
     im.ni.assign(im.nf.size(), 0);
