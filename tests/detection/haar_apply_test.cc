@@ -459,15 +459,22 @@ void CheckEveryFormOnce(const std::string& target) {
 }
 
 // The plain 32f row strategy over rows that cross its column chunks and vector blocks, with
-// stages of one batch and of several: two- and three-rectangle classifiers beyond one batch's
-// classifiers and rectangles, and long classifiers (130 and 17 rectangles) between them.
+// stages of one batch and of several: two-rectangle classifiers with and without a shared
+// bottom edge, three-rectangle ones beyond one batch's classifiers and rectangles, and long
+// classifiers (130 and 17 rectangles) between them.
 TEST(ApplyHaar, RowStrategyMatchesTheModelAcrossBatches) {
   rymtest::Rng rng(5);
-  const auto addClassifier = [&](Stage& st, int cnt) {
+  // sharedBottom: a second rectangle on the first one's bottom edge (the same c0 and c1).
+  const auto addClassifier = [&](Stage& st, int cnt, bool sharedBottom = false) {
     st.num.push_back(cnt);
     for (int r = 0; r < cnt; ++r) {
       const int w = int(rng.Int(1, 4)), h = int(rng.Int(1, 4));
       st.rects.push_back({int(rng.Int(0, 4)), int(rng.Int(0, 4)), w, h});
+      if (sharedBottom && r == 1) {
+        const RymRect32 a = st.rects[st.rects.size() - 2];
+        const int cut = int(rng.Int(0, a.height - 1));
+        st.rects.back() = {a.x, a.y + cut, a.width, a.height - cut};
+      }
       st.wf.push_back(float(rng.Real(-2, 2)));
       st.wi.push_back(0);
     }
@@ -476,9 +483,9 @@ TEST(ApplyHaar, RowStrategyMatchesTheModelAcrossBatches) {
     st.ti.push_back(0), st.v1i.push_back(0), st.v2i.push_back(0);
   };
   Stage small, large;
-  for (int c = 0; c < 9; ++c) addClassifier(small, c % 3 == 0 ? 3 : 2);
+  for (int c = 0; c < 9; ++c) addClassifier(small, c % 3 == 0 ? 3 : 2, c % 3 == 1);
   addClassifier(small, 5);
-  for (int c = 0; c < 40; ++c) addClassifier(large, 2);
+  for (int c = 0; c < 40; ++c) addClassifier(large, 2, c % 2 == 0);
   for (int c = 0; c < 30; ++c) addClassifier(large, 3);
   for (const int cnt : {1, 130, 4, 17, 1, 1}) addClassifier(large, cnt);
   for (const int width : {77, 1100}) {

@@ -237,12 +237,15 @@ int32_t FillBatch(const HaarHeader& h, int32_t k, int64_t index, HaarBatch* b) {
     b->threshold[c] = FromBits32<float>(e.threshold);
     b->val1[c] = FromBits32<float>(e.val1);
     b->val2[c] = FromBits32<float>(e.val2);
+    const int32_t first = b->rects;
     for (int32_t r = 0; r < e.count; ++r, ++index) {
       const int32_t at = b->rects++;
       b->weight[at] = FromBits32<float>(ReadHaarRect(e.firstRect, r).weight);
       for (int q = 0; q < 4; ++q)
         b->offset[at][q] = LoadAt<int32_t>(uintptr_t(h.work) + uintptr_t(16 * index + 4 * q));
     }
+    b->sharedBottom[c] = e.count == 2 && b->offset[first][0] == b->offset[first + 1][0] &&
+                         b->offset[first][1] == b->offset[first + 1][1];
   }
   return k;
 }

@@ -14,6 +14,7 @@ struct HaarBatch {
   int32_t classifiers;
   int32_t rects;
   int32_t count[kHaarBatchClassifiers];
+  uint8_t sharedBottom[kHaarBatchClassifiers];  // two rectangles whose c0 and c1 are the same
   float threshold[kHaarBatchClassifiers], val1[kHaarBatchClassifiers], val2[kHaarBatchClassifiers];
   float weight[kHaarBatchRects];
   int32_t offset[kHaarBatchRects][4];

@@ -36,12 +36,28 @@ HWY_INLINE void BatchVectors(D d, const HaarBatch& b, const float* src, const fl
     return hn::Add(hn::Sub(hn::Sub(hn::LoadU(d, p + o[0]), hn::LoadU(d, p + o[1])), hn::LoadU(d, p + o[2])),
                    hn::LoadU(d, p + o[3]));
   };
+  const auto load = [&](int32_t o, int64_t at) { return hn::LoadU(d, src + at + o); };
   int32_t r = 0;
   for (int32_t k = 0; k < b.classifiers; ++k) {
     const int32_t count = b.count[k];
     const V t = hn::Set(d, b.threshold[k]), v1 = hn::Set(d, b.val1[k]), v2 = hn::Set(d, b.val2[k]);
     V f[U];
     const V w0 = hn::Set(d, b.weight[r]);
+    if (count == 2 && b.sharedBottom[k]) {
+      // Both rectangles start with the same I0 - I1: loaded and subtracted once.
+      const int32_t* o = b.offset[r];
+      const int32_t* p = b.offset[r + 1];
+      const V w1 = hn::Set(d, b.weight[r + 1]);
+      for (int u = 0; u < U; ++u) {
+        const V bottom = hn::Sub(load(o[0], u * N), load(o[1], u * N));
+        const V s0 = hn::Add(hn::Sub(bottom, load(o[2], u * N)), load(o[3], u * N));
+        const V s1 = hn::Add(hn::Sub(bottom, load(p[2], u * N)), load(p[3], u * N));
+        f[u] = MulAddFused(d, w1, s1, hn::Mul(w0, s0));
+      }
+      r += 2;
+      for (int u = 0; u < U; ++u) st[u] = hn::Add(st[u], hn::IfThenElse(hn::Gt(hn::Mul(t, nv[u]), f[u]), v1, v2));
+      continue;
+    }
     for (int u = 0; u < U; ++u) f[u] = hn::Mul(w0, rectSum(b.offset[r], u * N));
     // Two-rectangle classifiers (the first group of an upright spec) without the loop.
     if (count == 2) {
