@@ -126,13 +126,17 @@ inline int64_t L1Vector(const float* src, float* dst, int64_t n) {
   return x;
 }
 
-// The root of each quotient rounded to nearest, ties to even, whatever the rounding mode, and
-// saturated: the bits of the core's square root and its nearest-even conversion, in registers.
+// The root of each quotient rounded to nearest, ties to even, whatever the rounding mode: the
+// bits of the core's square root and its nearest-even conversion, in registers. The rounded
+// root is an integer of at most 16 bits (never above the type's maximum, so saturation has
+// nothing to do): added to 2^23 it stays exact in every mode and its low bits are the integer,
+// which replaces the conversion and the saturating narrowing (a third of the 8u row's steps).
 template <class DF, typename T>
 HWY_INLINE void StoreRoundedRoot(DF df, hn::Vec<DF> q, T* out) {
-  const hn::RebindToSigned<DF> di;
+  const hn::RebindToUnsigned<DF> du;
   const hn::Rebind<T, DF> dt;
-  hn::StoreU(hn::DemoteTo(dt, hn::ConvertTo(di, hn::Round(hn::Sqrt(q)))), dt, out);
+  const auto bits = hn::BitCast(du, hn::Add(hn::Round(hn::Sqrt(q)), hn::Set(df, 8388608.0f)));
+  hn::StoreU(hn::TruncateTo(dt, bits), dt, out);
 }
 
 // 8u: squares and their sum s are exact in f32 (at most 195075). The byte is the integer
