@@ -3854,7 +3854,8 @@ RYM_API RymResult rymiPyramidLayerUp_32f_C3R(const float* pSrc, int srcStep, Rym
  * the work area starts at the next 16-byte boundary after it and is scratch for one call at
  * a time. A spec block moved after Init works exactly as in place (the work area is found
  * from the block's own address). Levels smaller than roiSize in both sides are tracked with
- * whole-level gradient images held in the spec; the others differentiate each window.
+ * whole-level gradient images held in the spec (3x3 Scharr, the level's edge pixels
+ * replicated); the others differentiate each window.
  * Sizes: 8u max(40t + 2n + 4 W5 H5 + 130, the 8u work area), 16u 48t + 4n + 12 W5 H5 + 124,
  * 32f 48t + 4n + 8 W5 H5 + 124, with t = (winSize + 3)^2, W5 H5 = (width + 5)(height + 5) and
  * n the Scharr filters' work buffer for a W5 x H5 region (32 for 8u, 12 align16(W5) + 32 for
