@@ -3890,6 +3890,73 @@ RYM_API RymResult rymiPyramidLayerUp_32f_C3R(const float* pSrc, int srcStep, Rym
     float* pDst, int dstStep, RymSize32 dstRoi, const RymPyramidLayerUpSpec* pSpec);
 /* (end of pyramid level-up declarations) */
 
+/* ---- Pyramidal Lucas-Kanade tracking ------------------------------------------------------
+ * Tracks `count` points from a previous to a next image, each given as a pyramid descriptor
+ * (RymPyramidSpec) whose level images and steps the caller has filled in; levels maxLevel
+ * down to 0 are tracked, the result of a level being the guess for the next finer one. Of
+ * the previous descriptor the images, sizes, scales and steps are read; of the next only
+ * its images and steps (both pyramids must have the same level sizes).
+ * The spec block binds one element type and one window side winSize. Its 32-byte header sits
+ * at the first byte of the caller's memory (read it with memcpy where it is not 8-aligned);
+ * the work area starts at the next 16-byte boundary after it and is scratch for one call at
+ * a time. A spec block moved after Init works exactly as in place (the work area is found
+ * from the block's own address). Levels smaller than roiSize in both sides are tracked with
+ * whole-level gradient images held in the spec (3x3 Scharr, the level's edge pixels
+ * replicated); the others differentiate each window.
+ * Sizes: 8u max(40t + 2n + 4 W5 H5 + 130, the 8u work area), 16u 48t + 4n + 12 W5 H5 + 124,
+ * 32f 48t + 4n + 8 W5 H5 + 124, with t = (winSize + 3)^2, W5 H5 = (width + 5)(height + 5) and
+ * n the Scharr filters' work buffer for a W5 x H5 region (32 for 8u, 12 align16(W5) + 32 for
+ * 16u and 32f): 32f, 640x480, window 15: 2,549,892 bytes.
+ * GetSize checks, in order: winSize, then roiSize height, then width below 1 rymErrBadSize;
+ * elemType other than rymElem8u, rymElem16u, rymElem32f rymErrBadElemType; pSize null
+ * rymErrNullPointer; a size beyond int32 rymErrSizeOverLimit. hint is not used.
+ * Init checks: winSize, height, width below 1 rymErrBadSize; ppSpec, then pMem null
+ * rymErrNullPointer; a size GetSize refuses rymErrSizeOverLimit.
+ * Tracking checks, in order: prevPyramid, nextPyramid, spec, prevPoints, nextPoints, status,
+ * error null rymErrNullPointer; count below 1, then winSize below 1 or unlike the spec's
+ * rymErrBadSize; maxLevel below 0, maxIterations below 1, threshold below 0 rymErrBadArgument
+ * (a NaN threshold passes); maxLevel above either descriptor's level or above 126
+ * rymErrBadArgument; a descriptor array that is read but null rymErrNullPointer; a spec of
+ * another element type or not made by Init rymErrBadSpec. Then rymOk, with per point:
+ * status 0 (tracked to level 0; nextPoints the position, error the root-mean-square window
+ * difference in grey levels) or k in 1..maxLevel + 1 (lost at level k - 1; error 0). A point
+ * lost because its windows no longer overlap inside the images gets its last guess in
+ * nextPoints; a point lost because a level image is unusable, its position is not finite
+ * or its gradient matrix is singular (determinant below 2^-52) keeps nextPoints. */
+typedef struct RymOpticalFlowPyrLKSpec {
+  RymSize32 roiSize; /* the region given to Init */
+  int32_t slotCount; /* 1 */
+  int32_t elemType;  /* RymElemType of the Init variant */
+  int32_t hint;      /* stored, not read */
+  int32_t winSize;   /* side of the square window */
+  void* work;        /* the work area as Init placed it */
+} RymOpticalFlowPyrLKSpec;
+
+RYM_API RymResult rymiOpticalFlowPyrLKGetSize(int winSize, RymSize32 roiSize, RymElemType elemType, int hint,
+                                              int* pSize);
+RYM_API RymResult rymiOpticalFlowPyrLKInit_8u_C1R(RymOpticalFlowPyrLKSpec** ppSpec, RymSize32 roiSize,
+                                                  int winSize, int hint, uint8_t* pMem);
+RYM_API RymResult rymiOpticalFlowPyrLKInit_16u_C1R(RymOpticalFlowPyrLKSpec** ppSpec, RymSize32 roiSize,
+                                                   int winSize, int hint, uint8_t* pMem);
+RYM_API RymResult rymiOpticalFlowPyrLKInit_32f_C1R(RymOpticalFlowPyrLKSpec** ppSpec, RymSize32 roiSize,
+                                                   int winSize, int hint, uint8_t* pMem);
+RYM_API RymResult rymiOpticalFlowPyrLK_8u_C1R(const RymPyramidSpec* prevPyramid,
+                                              const RymPyramidSpec* nextPyramid, const RymPoint32f* prevPoints,
+                                              RymPoint32f* nextPoints, int8_t* status, float* error, int count,
+                                              int winSize, int maxLevel, int maxIterations, float threshold,
+                                              RymOpticalFlowPyrLKSpec* spec);
+RYM_API RymResult rymiOpticalFlowPyrLK_16u_C1R(const RymPyramidSpec* prevPyramid,
+                                               const RymPyramidSpec* nextPyramid, const RymPoint32f* prevPoints,
+                                               RymPoint32f* nextPoints, int8_t* status, float* error, int count,
+                                               int winSize, int maxLevel, int maxIterations, float threshold,
+                                               RymOpticalFlowPyrLKSpec* spec);
+RYM_API RymResult rymiOpticalFlowPyrLK_32f_C1R(const RymPyramidSpec* prevPyramid,
+                                               const RymPyramidSpec* nextPyramid, const RymPoint32f* prevPoints,
+                                               RymPoint32f* nextPoints, int8_t* status, float* error, int count,
+                                               int winSize, int maxLevel, int maxIterations, float threshold,
+                                               RymOpticalFlowPyrLKSpec* spec);
+/* (end of optical-flow declarations) */
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

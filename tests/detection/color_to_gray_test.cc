@@ -2,6 +2,7 @@
 // bit-exact comparison with a plain reference on every dispatch target, with guard bytes.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -186,6 +187,49 @@ void CompareWithReference() {
 TEST(GradientColorToGray, BitExactWithReference8u) { CompareWithReference<uint8_t>(); }
 TEST(GradientColorToGray, BitExactWithReference16u) { CompareWithReference<uint16_t>(); }
 TEST(GradientColorToGray, BitExactWithReference32f) { CompareWithReference<float>(); }
+
+// 8u L2 at every reachable sum of three squares, in each rounding mode: the quotient and the
+// root round in the caller's mode, the result to nearest with ties to even.
+TEST(GradientColorToGray, Every8uL2SumInEveryRoundingMode) {
+  std::vector<int32_t> firstTriple(3 * 255 * 255 + 1, -1);
+  for (int a = 0; a < 256; ++a)
+    for (int b = 0; b <= a; ++b)
+      for (int c = 0; c <= b; ++c) {
+        int32_t& t = firstTriple[size_t(a * a + b * b + c * c)];
+        if (t < 0) t = a << 16 | b << 8 | c;
+      }
+  std::vector<int32_t> sums;
+  for (size_t s = 0; s < firstTriple.size(); ++s)
+    if (firstTriple[s] >= 0) sums.push_back(int32_t(s));
+  const int width = int(sums.size());
+  GuardedImage<uint8_t> src(width, 1, 3);
+  for (int x = 0; x < width; ++x)
+    for (int c = 0; c < 3; ++c) src.at(x, 0, c) = uint8_t(firstTriple[size_t(sums[size_t(x)])] >> (16 - 8 * c));
+  for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    std::vector<uint8_t> want(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+      volatile float q = float(sums[size_t(x)]);
+      q = q / 3.0f;
+      const float root = std::sqrt(float(q));
+      const float low = std::floor(root), frac = root - low;
+      const bool up = frac > 0.5f || (frac == 0.5f && std::fmod(low, 2.0f) != 0.0f);
+      want[size_t(x)] = uint8_t(low + (up ? 1.0f : 0.0f));
+    }
+    rymtest::ForEachTarget([&](const std::string& target) {
+      SCOPED_TRACE(target + " mode " + std::to_string(mode));
+      GuardedImage<uint8_t> dst(width, 1, 1);
+      ASSERT_EQ(rymiGradientColorToGray_8u_C3C1R(src.data(), src.step(), dst.data(), dst.step(),
+                                                 RymSize32{width, 1}, rymNormL2), rymOk);
+      int bad = 0;
+      for (int x = 0; x < width; ++x)
+        if (dst.at(x, 0) != want[size_t(x)] && ++bad < 4)
+          ADD_FAILURE() << "sum " << sums[size_t(x)] << ": " << int(dst.at(x, 0)) << " want " << int(want[size_t(x)]);
+      EXPECT_TRUE(dst.GuardsIntact());
+    });
+  }
+  std::fesetround(FE_TONEAREST);
+}
 
 // The last pixel of a row ends at an inaccessible page: the vector rows read no further.
 TEST(GradientColorToGray, ReadsNothingPastTheRow) {

@@ -350,6 +350,77 @@ void CheckEveryFormOnce(const std::string& target) {
   }
 }
 
+// The plain 32f row strategy over rows that cross its column chunks and vector blocks, with
+// stages of one batch and of several: two-rectangle classifiers with and without a shared
+// bottom edge, three-rectangle ones beyond one batch's classifiers and rectangles, and long
+// classifiers (130 and 17 rectangles) between them.
+TEST(ApplyHaar, RowStrategyMatchesTheModelAcrossBatches) {
+  rymtest::Rng rng(5);
+  // sharedBottom: a second rectangle on the first one's bottom edge (the same c0 and c1).
+  const auto addClassifier = [&](Stage& st, int cnt, bool sharedBottom = false) {
+    st.num.push_back(cnt);
+    for (int r = 0; r < cnt; ++r) {
+      const int w = int(rng.Int(1, 4)), h = int(rng.Int(1, 4));
+      st.rects.push_back({int(rng.Int(0, 4)), int(rng.Int(0, 4)), w, h});
+      if (sharedBottom && r == 1) {
+        const RymRect32 a = st.rects[st.rects.size() - 2];
+        const int cut = int(rng.Int(0, a.height - 1));
+        st.rects.back() = {a.x, a.y + cut, a.width, a.height - cut};
+      }
+      st.wf.push_back(float(rng.Real(-2, 2)));
+      st.wi.push_back(0);
+    }
+    st.tf.push_back(float(rng.Real(-20, 20)));
+    st.v1f.push_back(float(rng.Real(-1, 1))), st.v2f.push_back(float(rng.Real(-1, 1)));
+    st.ti.push_back(0), st.v1i.push_back(0), st.v2i.push_back(0);
+  };
+  Stage small, large;
+  for (int c = 0; c < 9; ++c) addClassifier(small, c % 3 == 0 ? 3 : 2, c % 3 == 1);
+  addClassifier(small, 5);
+  for (int c = 0; c < 40; ++c) addClassifier(large, 2, c % 2 == 0);
+  for (int c = 0; c < 30; ++c) addClassifier(large, 3);
+  for (const int cnt : {1, 130, 4, 17, 1, 1}) addClassifier(large, cnt);
+  for (const int width : {77, 1100}) {
+    Images im;
+    im.W = width, im.H = 2;
+    im.cols = width + 9, im.rows = im.H + 9;
+    const size_t n = size_t(im.cols) * im.rows;
+    im.f.resize(n);
+    for (size_t k = 0; k < n; ++k) im.f[k] = float(rng.Real(-1e6, 1e6));
+    im.ft.assign(n, 0.0f), im.i.assign(n, 0), im.it.assign(n, 0);  // the model reads every plane
+    im.nf.resize(size_t(width) * im.H);
+    for (float& v : im.nf) v = float(rng.Real(-2, 2));
+    im.ni.assign(im.nf.size(), 0);
+    for (const Stage* st : {&small, &large}) {
+      std::vector<uint8_t> mask0(size_t(width) * im.H);
+      for (uint8_t& m : mask0) m = uint8_t(rng.Int(0, 3) ? rng.Int(1, 255) : 0);
+      // A stage threshold near the middle of the sums, so both decisions occur.
+      const float thr = float(rng.Real(-1, 1));
+      std::vector<uint8_t> want = mask0;
+      int wantCount = 0;
+      for (int r = 0; r < im.H; ++r)
+        for (int c = 0; c < width; ++c) {
+          uint8_t& m = want[size_t(r) * width + c];
+          if (m && ModelKeep(*st, false, Form::k32f, im, r, c, thr, 0, 0, false))
+            ++wantCount;
+          else
+            m = 0;
+        }
+      EXPECT_GT(wantCount, 0);
+      rymtest::ForEachTarget([&](const std::string& target) {
+        SCOPED_TRACE(target + " width " + std::to_string(width) + " classifiers " + std::to_string(st->num.size()));
+        Spec spec(*st, true, false, width);
+        std::vector<uint8_t> mask = mask0;
+        int count = width * im.H;
+        ASSERT_EQ(RunForm(Form::k32f, im, spec, mask, width, &count, thr, 0, 0), rymOk);
+        EXPECT_EQ(mask, want);
+        EXPECT_EQ(count, wantCount);
+        EXPECT_TRUE(spec.TailUntouched(st->F()));
+      });
+    }
+  }
+}
+
 TEST(ApplyHaar, EveryFormMatchesThePerPixelModel) {
   rymtest::ForEachTarget([](const std::string& target) { CheckEveryFormOnce(target); });
 }

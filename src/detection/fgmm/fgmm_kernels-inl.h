@@ -1,6 +1,7 @@
 // Per-target frame update of the background model (re-included once per target). A group
-// of four pixels runs its mode loop in one 4-lane vector per slot: the decay, the match and
-// background tests, the record update, the cut and the total, with lane masks for pixels
+// of four pixels (two groups side by side on 256-bit targets: the update is bound by its
+// vector steps, not by memory) runs its mode loop in one vector per slot: the decay, the
+// match and background tests, the record update, the cut and the total, with lane masks for pixels
 // whose own loop has ended; the rare per-lane steps (moving a matched slot up, adding a
 // Gaussian, the shadow test) take the scalar forms of fgmm_pixel.h. Each lane follows the
 // scalar grouped rule operation for operation, so every target gives the same bits.
@@ -31,43 +32,60 @@ inline void UpdateGroup(const FgmmModel& m, int64_t p0, const uint8_t* px, const
                         const FgmmRates& r, uint8_t* mask) {
   UpdateGroupScalar(m, p0, px, prm, r, mask);
 }
+inline void UpdateGroupPair(const FgmmModel& m, int64_t p0, const uint8_t* px, const FgmmParams& prm,
+                            const FgmmRates& r, uint8_t* mask) {
+  UpdateGroupScalar(m, p0, px, prm, r, mask);
+  UpdateGroupScalar(m, p0 + 4, px + 12, prm, r, mask + 4);
+}
 
 #else
 
-// Bit l set where lane l of the 4-lane mask is.
+// Bit l set where lane l of the mask (at most 8 lanes) is.
 template <class D>
 HWY_INLINE unsigned LaneBits(D d, hn::Mask<D> mask) {
   uint8_t bits[8] = {0};
   hn::StoreMaskBits(d, mask, bits);
-  return bits[0] & 15u;
+  return bits[0] & ((1u << hn::MaxLanes(d)) - 1u);
 }
 
-// The 4 x 4 transpose: lane j of o_i is lane i of a_j.
+// The 4 x 4 transpose in each 128-bit block: lane j of o_i is lane i of a_j.
 template <class D, class V = hn::Vec<D>>
 HWY_INLINE void Transpose4(D d, V a0, V a1, V a2, V a3, V& o0, V& o1, V& o2, V& o3) {
-  const V t0 = hn::InterleaveLower(d, a0, a1), t1 = hn::InterleaveLower(d, a2, a3);
-  const V t2 = hn::InterleaveUpper(d, a0, a1), t3 = hn::InterleaveUpper(d, a2, a3);
-  o0 = hn::ConcatLowerLower(d, t1, t0);
-  o1 = hn::ConcatUpperUpper(d, t1, t0);
-  o2 = hn::ConcatLowerLower(d, t3, t2);
-  o3 = hn::ConcatUpperUpper(d, t3, t2);
+  const hn::Repartition<uint64_t, D> d64;
+  const auto t0 = hn::BitCast(d64, hn::InterleaveLower(d, a0, a1)), t1 = hn::BitCast(d64, hn::InterleaveLower(d, a2, a3));
+  const auto t2 = hn::BitCast(d64, hn::InterleaveUpper(d, a0, a1)), t3 = hn::BitCast(d64, hn::InterleaveUpper(d, a2, a3));
+  o0 = hn::BitCast(d, hn::InterleaveLower(d64, t0, t1));
+  o1 = hn::BitCast(d, hn::InterleaveUpper(d64, t0, t1));
+  o2 = hn::BitCast(d, hn::InterleaveLower(d64, t2, t3));
+  o3 = hn::BitCast(d, hn::InterleaveUpper(d64, t2, t3));
 }
 
-inline void UpdateGroup(const FgmmModel& m, int64_t p0, const uint8_t* px, const FgmmParams& prm,
-                        const FgmmRates& r, uint8_t* mask) {
-  const hn::FixedTag<float, 4> d;
-  const hn::FixedTag<int32_t, 4> di;
-  const hn::FixedTag<uint8_t, 4> d8;
+// The largest lane of each group of four, in all its lanes.
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE V GroupMax(D, V v) {
+  const V m = hn::Max(v, hn::Shuffle2301(v));
+  return hn::Max(m, hn::Shuffle1032(m));
+}
+
+// L / 4 groups of four pixels side by side (L 4 or 8), lane l the pixel p0 + l. Each group
+// keeps its own mode loop: it decays, stores and sums a slot only while one of its own pixels
+// reaches it (the lanes of a group whose loop has ended keep their weights and totals), so
+// two groups in one vector give the bits of two groups one after the other.
+template <int L>
+HWY_INLINE void UpdateLanes(const FgmmModel& m, int64_t p0, const uint8_t* px, const FgmmParams& prm,
+                            const FgmmRates& r, uint8_t* mask) {
+  const hn::FixedTag<float, L> d;
+  const hn::FixedTag<int32_t, L> di;
+  const hn::FixedTag<uint8_t, L> d8;
+  const hn::FixedTag<float, 4> d4;
   using VF = hn::Vec<decltype(d)>;
   using MF = hn::Mask<decltype(d)>;
   const int64_t P = m.pixels;
 
-  // The colours by channel: the 12 bytes widened in three vectors, then deinterleaved (vector
+  // The colours by channel: the 3L bytes widened in three vectors, then deinterleaved (vector
   // stores and loads of one size, which the processor forwards).
-  alignas(16) int32_t wide[12];
-  hn::Store(hn::PromoteTo(di, hn::LoadU(d8, px)), di, wide);
-  hn::Store(hn::PromoteTo(di, hn::LoadU(d8, px + 4)), di, wide + 4);
-  hn::Store(hn::PromoteTo(di, hn::LoadU(d8, px + 8)), di, wide + 8);
+  alignas(32) int32_t wide[3 * L];
+  for (int k = 0; k < 3; ++k) hn::Store(hn::PromoteTo(di, hn::LoadU(d8, px + L * k)), di, wide + L * k);
   hn::Vec<decltype(di)> i0, i1, i2;
   hn::LoadInterleaved3(di, wide, i0, i1, i2);
   const VF c0 = hn::ConvertTo(d, i0), c1 = hn::ConvertTo(d, i1), c2 = hn::ConvertTo(d, i2);
@@ -84,22 +102,31 @@ inline void UpdateGroup(const FgmmModel& m, int64_t p0, const uint8_t* px, const
 
   const int G = prm.gaussianCount;
   for (int s = 0; s < G; ++s) {
-    const auto own = hn::RebindMask(d, hn::Lt(hn::Set(di, s), limit));
-    if (hn::AllFalse(d, own)) break;
+    const auto sv = hn::Set(di, s);
+    const auto activeI = hn::Lt(sv, GroupMax(di, limit));
+    const MF active = hn::RebindMask(d, activeI);
+    if (hn::AllFalse(d, active)) break;
+    const MF own = hn::RebindMask(d, hn::Lt(sv, limit));
     float* wp = m.weights + int64_t(s) * P + p0;
-    VF w = MulAddFused(d, hn::LoadU(d, wp), keep, negPrune);
+    const VF w0 = hn::LoadU(d, wp);
+    VF w = MulAddFused(d, w0, keep, negPrune);
     const MF test = hn::AndNot(matched, own);
     MF match = hn::FirstN(d, 0);
     VF wm = w;
-    float* recAt[4] = {nullptr, nullptr, nullptr, nullptr};
-    VF r0, r1, r2, r3;  // the lanes' records, one vector each
+    float* recAt[L] = {};
+    VF r0, r1, r2, r3;  // the lanes' records: lane l's in vector l mod 4, block l / 4
     VF m0 = zero, m1 = zero, m2 = zero, v = zero;
     if (!hn::AllFalse(d, test)) {
-      alignas(16) int32_t ord[4];
+      alignas(32) int32_t ord[L];
       hn::Store(hn::LoadU(di, m.orders + int64_t(s) * P + p0), di, ord);
-      for (int l = 0; l < 4; ++l) recAt[l] = m.means + 4 * (int64_t(ord[l]) * P + p0 + l);
-      r0 = hn::LoadU(d, recAt[0]), r1 = hn::LoadU(d, recAt[1]);
-      r2 = hn::LoadU(d, recAt[2]), r3 = hn::LoadU(d, recAt[3]);
+      for (int l = 0; l < L; ++l) recAt[l] = m.means + 4 * (int64_t(ord[l]) * P + p0 + l);
+      VF* rv[4] = {&r0, &r1, &r2, &r3};
+      for (int q = 0; q < 4; ++q) {
+        if constexpr (L == 4)
+          *rv[q] = hn::LoadU(d, recAt[q]);
+        else
+          *rv[q] = hn::Combine(d, hn::LoadU(d4, recAt[q + 4]), hn::LoadU(d4, recAt[q]));
+      }
       Transpose4(d, r0, r1, r2, r3, m0, m1, m2, v);
       const VF d0 = hn::Sub(m0, c0), d1 = hn::Sub(m1, c1), d2 = hn::Sub(m2, c2);
       const VF dist = hn::Add(hn::Add(hn::Mul(d1, d1), hn::Mul(d0, d0)), hn::Mul(d2, d2));
@@ -119,19 +146,21 @@ inline void UpdateGroup(const FgmmModel& m, int64_t p0, const uint8_t* px, const
     }
     // A matched slot keeps its weight when cut; other cut slots go to 0. Cut slots add nothing.
     const MF cut = hn::Lt(wm, prune);
+    // The limits of an ended group may fall further: they only keep its loop ended.
     limit = hn::Add(limit, hn::VecFromMask(di, hn::RebindMask(di, cut)));  // all-ones lanes are -1
-    hn::StoreU(hn::IfThenElse(match, wm, hn::IfThenZeroElse(cut, wm)), d, wp);
-    total = hn::Add(total, hn::IfThenZeroElse(cut, wm));
+    hn::StoreU(hn::IfThenElse(active, hn::IfThenElse(match, wm, hn::IfThenZeroElse(cut, wm)), w0), d, wp);
+    total = hn::IfThenElse(active, hn::Add(total, hn::IfThenZeroElse(cut, wm)), total);
     if (!hn::AllFalse(d, match)) {
-      alignas(16) float wl[4];
+      alignas(32) float wl[L];
       hn::Store(wm, d, wl);
-      // Back to one record a vector; only matched lanes are stored.
+      // Back to one record a lane; only matched lanes are stored.
       Transpose4(d, m0, m1, m2, v, r0, r1, r2, r3);
-      const VF back[4] = {r0, r1, r2, r3};
+      alignas(32) float back[4][L];
+      hn::Store(r0, d, back[0]), hn::Store(r1, d, back[1]), hn::Store(r2, d, back[2]), hn::Store(r3, d, back[3]);
       const unsigned matchBits = LaneBits(d, match);
-      for (int l = 0; l < 4; ++l) {
+      for (int l = 0; l < L; ++l) {
         if (!((matchBits >> l) & 1)) continue;
-        hn::StoreU(back[l], d, recAt[l]);
+        std::memcpy(recAt[l], &back[l & 3][(l >> 2) * 4], 4 * sizeof(float));
         if (s == 0) continue;  // slot 0 has nowhere to move
         const PixelSlots ps = SlotsOf(m, p0 + l);
         for (int i = s; i >= 1; --i) {
@@ -155,11 +184,11 @@ inline void UpdateGroup(const FgmmModel& m, int64_t p0, const uint8_t* px, const
   }
   // Matched background pixels keep their counts and get mask 0: the common case.
   if (hn::AllTrue(d, hn::And(matched, background))) {
-    std::memset(mask, 0, 4);
+    std::memset(mask, 0, L);
     return;
   }
-  alignas(16) float tot[4], col[3][4];
-  alignas(16) int32_t lim[4], cnt[4];
+  alignas(32) float tot[L], col[3][L];
+  alignas(32) int32_t lim[L], cnt[L];
   hn::Store(total, d, tot);
   hn::Store(limit, di, lim);
   hn::Store(counts, di, cnt);
@@ -167,7 +196,7 @@ inline void UpdateGroup(const FgmmModel& m, int64_t p0, const uint8_t* px, const
   hn::Store(c1, d, col[1]);
   hn::Store(c2, d, col[2]);
   const unsigned matchedBits = LaneBits(d, matched), backgroundBits = LaneBits(d, background);
-  for (int l = 0; l < 4; ++l) {
+  for (int l = 0; l < L; ++l) {
     const PixelSlots ps = SlotsOf(m, p0 + l);
     PixelUpdate u;
     u.c[0] = col[0][l], u.c[1] = col[1][l], u.c[2] = col[2][l];
@@ -182,6 +211,25 @@ inline void UpdateGroup(const FgmmModel& m, int64_t p0, const uint8_t* px, const
   }
 }
 
+// Pairs of groups in one 8-lane vector where the target has 256-bit vectors (measured: the
+// vector steps of a group take most of the update's time).
+inline constexpr bool kGroupPairs = HWY_MAX_BYTES >= 32;
+
+inline void UpdateGroup(const FgmmModel& m, int64_t p0, const uint8_t* px, const FgmmParams& prm,
+                        const FgmmRates& r, uint8_t* mask) {
+  UpdateLanes<4>(m, p0, px, prm, r, mask);
+}
+
+inline void UpdateGroupPair(const FgmmModel& m, int64_t p0, const uint8_t* px, const FgmmParams& prm,
+                            const FgmmRates& r, uint8_t* mask) {
+  if constexpr (kGroupPairs) {
+    UpdateLanes<8>(m, p0, px, prm, r, mask);
+  } else {
+    UpdateLanes<4>(m, p0, px, prm, r, mask);
+    UpdateLanes<4>(m, p0 + 4, px + 12, prm, r, mask + 4);
+  }
+}
+
 #endif  // HWY_TARGET == HWY_SCALAR
 
 void FgmmUpdateFrameV(const FgmmModel& m, const FgmmParams& p, const FgmmRates& r, const uint8_t* src,
@@ -192,6 +240,7 @@ void FgmmUpdateFrameV(const FgmmModel& m, const FgmmParams& p, const FgmmRates& 
     uint8_t* d = dst + RowOffset(y, dstStep);
     const int64_t row = y * m.width;
     int64_t x = 0;
+    for (; x + 8 <= grouped; x += 8) UpdateGroupPair(m, row + x, s + 3 * x, p, r, d + x);
     for (; x < grouped; x += 4) UpdateGroup(m, row + x, s + 3 * x, p, r, d + x);
     for (; x < m.width; ++x) d[x] = UpdateSingle(m, row + x, s + 3 * x, p, r);
   }

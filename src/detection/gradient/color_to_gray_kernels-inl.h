@@ -126,16 +126,25 @@ inline int64_t L1Vector(const float* src, float* dst, int64_t n) {
   return x;
 }
 
-// The root of each quotient rounded to nearest, ties to even, whatever the rounding mode, and
-// saturated: the bits of the core's square root and its nearest-even conversion, in registers.
+// The root of each quotient rounded to nearest, ties to even, whatever the rounding mode: the
+// bits of the core's square root and its nearest-even conversion, in registers. The rounded
+// root is an integer of at most 16 bits (never above the type's maximum, so saturation has
+// nothing to do): added to 2^23 it stays exact in every mode and its low bits are the integer,
+// which replaces the conversion and the saturating narrowing (a third of the 8u row's steps).
 template <class DF, typename T>
 HWY_INLINE void StoreRoundedRoot(DF df, hn::Vec<DF> q, T* out) {
-  const hn::RebindToSigned<DF> di;
+  const hn::RebindToUnsigned<DF> du;
   const hn::Rebind<T, DF> dt;
-  hn::StoreU(hn::DemoteTo(dt, hn::ConvertTo(di, hn::Round(hn::Sqrt(q)))), dt, out);
+  const auto bits = hn::BitCast(du, hn::Add(hn::Round(hn::Sqrt(q)), hn::Set(df, 8388608.0f)));
+  hn::StoreU(hn::TruncateTo(dt, bits), dt, out);
 }
 
-// 8u: squares and their sum are exact in f32 (at most 195075).
+// 8u: squares and their sum s are exact in f32 (at most 195075). The byte is the integer
+// nearest the exact root of s/3 for every s in every rounding mode: that root is never within
+// 1.6e-4 of a half-integer, and the rounded quotient (or product by fl(1/3)) and root stay
+// within 7e-5 of it (roots up to 255, three roundings of 2^-23 relative at most). So the
+// product gives the bytes of the stated quotient without its divide; the tests check every
+// sum in all four modes.
 inline int64_t L2Vector(const uint8_t* src, uint8_t* dst, int64_t n) {
   const hn::ScalableTag<uint8_t> d8;
   const hn::Half<decltype(d8)> dh8;
@@ -143,7 +152,7 @@ inline int64_t L2Vector(const uint8_t* src, uint8_t* dst, int64_t n) {
   const hn::Repartition<int32_t, decltype(d8)> d32;
   const hn::Repartition<float, decltype(d8)> df;
   const int64_t N = int64_t(hn::Lanes(d8)), Q = int64_t(hn::Lanes(df));
-  const auto three = hn::Set(df, 3.0f);
+  const auto third = hn::Set(df, 1.0f / 3.0f);
   int64_t x = 0;
   for (; x + N <= n; x += N) {
     hn::Vec<decltype(d8)> a, b, c;
@@ -154,7 +163,7 @@ inline int64_t L2Vector(const uint8_t* src, uint8_t* dst, int64_t n) {
       const auto fb = hn::ConvertTo(df, hn::PromoteTo(d32, pb));
       const auto fc = hn::ConvertTo(df, hn::PromoteTo(d32, pc));
       const auto sum = hn::Add(hn::Add(hn::Mul(fa, fa), hn::Mul(fb, fb)), hn::Mul(fc, fc));
-      StoreRoundedRoot(df, hn::Div(sum, three), out);
+      StoreRoundedRoot(df, hn::Mul(sum, third), out);
     };
     auto half = [&](hn::Vec<decltype(dh8)> pa, hn::Vec<decltype(dh8)> pb, hn::Vec<decltype(dh8)> pc, uint8_t* out) {
       quarter(hn::LowerHalf(dq8, pa), hn::LowerHalf(dq8, pb), hn::LowerHalf(dq8, pc), out);

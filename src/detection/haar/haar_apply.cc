@@ -218,48 +218,84 @@ int64_t RemainderFrom(int32_t estimate, RymSize32 roi) {
 }  // namespace
 
 // The row strategy of the plain 32f form: every pixel of a row is evaluated, a chunk of
-// columns at a time, so each classifier and rectangle is read once per chunk and the pixel
-// loops run over contiguous elements. The stage and feature sums live on the stack, not in
-// the spec's work area, whose rows are sized for the width given to the size query.
-constexpr int64_t kRowChunk = 256;
+// columns at a time, the classifiers in batches (HaarBatch) whose stage sums stay in
+// registers per vector of pixels. The stage and feature sums live on the stack, not in the
+// spec's work area, whose rows are sized for the width given to the size query.
+constexpr int64_t kRowChunk = 512;
+
+// Fills `b` with the classifiers from entry `k` (rectangle `index` on) while they fit, and
+// returns the entry after the last one taken; a classifier too long for any batch is left
+// for the caller (b.classifiers 0).
+int32_t FillBatch(const HaarHeader& h, int32_t k, int64_t index, HaarBatch* b) {
+  b->classifiers = 0;
+  b->rects = 0;
+  for (; k < h.n && b->classifiers < kHaarBatchClassifiers; ++k) {
+    const HaarEntry e = ReadHaarEntry(h, k);
+    if (e.count > kHaarBatchRects - b->rects) break;
+    const int32_t c = b->classifiers++;
+    b->count[c] = e.count;
+    b->threshold[c] = FromBits32<float>(e.threshold);
+    b->val1[c] = FromBits32<float>(e.val1);
+    b->val2[c] = FromBits32<float>(e.val2);
+    const int32_t first = b->rects;
+    for (int32_t r = 0; r < e.count; ++r, ++index) {
+      const int32_t at = b->rects++;
+      b->weight[at] = FromBits32<float>(ReadHaarRect(e.firstRect, r).weight);
+      for (int q = 0; q < 4; ++q)
+        b->offset[at][q] = LoadAt<int32_t>(uintptr_t(h.work) + uintptr_t(16 * index + 4 * q));
+    }
+    b->sharedBottom[c] = e.count == 2 && b->offset[first][0] == b->offset[first + 1][0] &&
+                         b->offset[first][1] == b->offset[first + 1][1];
+  }
+  return k;
+}
+
+// One classifier of more than kHaarBatchRects rectangles over n pixels, one at a time.
+void LongClassifier(const HaarHeader& h, const HaarEntry& e, int64_t index, const float* src, const float* norm,
+                    float* stage, float* feature, int64_t n) {
+  for (int32_t r = 0; r < e.count; ++r, ++index) {
+    const float w = FromBits32<float>(ReadHaarRect(e.firstRect, r).weight);
+    const float* p[4];
+    for (int q = 0; q < 4; ++q) p[q] = src + LoadAt<int32_t>(uintptr_t(h.work) + uintptr_t(16 * index + 4 * q));
+    if (r == 0) {
+      for (int64_t j = 0; j < n; ++j) feature[j] = w * (((p[0][j] - p[1][j]) - p[2][j]) + p[3][j]);
+    } else {
+      for (int64_t j = 0; j < n; ++j)
+        feature[j] = FusedMulAdd(w, ((p[0][j] - p[1][j]) - p[2][j]) + p[3][j], feature[j]);
+    }
+  }
+  const float t = FromBits32<float>(e.threshold), v1 = FromBits32<float>(e.val1), v2 = FromBits32<float>(e.val2);
+  for (int64_t j = 0; j < n; ++j) stage[j] += t * norm[j] > feature[j] ? v1 : v2;
+}
+
+// The stage sums of one chunk of n pixels, every classifier in entry order. `whole`: the
+// batch already holds every classifier of the stage.
+void StageChunk32f(const HaarHeader& h, const float* src, const float* norm, float* stage, float* feature, int64_t n,
+                   HaarBatch* b, bool whole) {
+  if (whole) return HaarBatchRow(*b, src, norm, stage, n, true);
+  for (int64_t j = 0; j < n; ++j) stage[j] = 0.0f;
+  int64_t index = 0;
+  for (int32_t k = 0; k < h.n;) {
+    const int32_t next = FillBatch(h, k, index, b);
+    if (b->classifiers > 0) {
+      HaarBatchRow(*b, src, norm, stage, n, false);
+      index += b->rects;
+      k = next;
+      continue;
+    }
+    const HaarEntry e = ReadHaarEntry(h, k);
+    LongClassifier(h, e, index, src, norm, stage, feature, n);
+    index += e.count;
+    ++k;
+  }
+}
 
 void StageRow32f(const HaarHeader& h, const float* srcRow, const float* normRow, uint8_t* maskRow, int64_t width,
-                 float threshold, int32_t* count) {
+                 float threshold, HaarBatch* b, bool whole, int32_t* count) {
   float stage[kRowChunk], feature[kRowChunk];
   for (int64_t c0 = 0; c0 < width; c0 += kRowChunk) {
     const int64_t n = width - c0 < kRowChunk ? width - c0 : kRowChunk;
-    for (int64_t j = 0; j < n; ++j) stage[j] = 0.0f;
-    int64_t index = 0;
-    for (int32_t k = 0; k < h.n; ++k) {
-      const HaarEntry e = ReadHaarEntry(h, k);
-      const float t = FromBits32<float>(e.threshold), v1 = FromBits32<float>(e.val1), v2 = FromBits32<float>(e.val2);
-      const auto cornerAt = [&](int64_t rectIndex, int q) {
-        return srcRow + c0 + LoadAt<int32_t>(uintptr_t(h.work) + uintptr_t(16 * rectIndex + 4 * q));
-      };
-      if (e.count <= kHaarChunkRects) {
-        HaarChunkClassifier kc;
-        kc.count = e.count;
-        kc.threshold = t, kc.val1 = v1, kc.val2 = v2;
-        for (int32_t r = 0; r < e.count; ++r, ++index) {
-          kc.weight[r] = FromBits32<float>(ReadHaarRect(e.firstRect, r).weight);
-          for (int q = 0; q < 4; ++q) kc.corner[r][q] = cornerAt(index, q);
-        }
-        HaarClassifierChunk(kc, normRow + c0, stage, n);
-        continue;
-      }
-      for (int32_t r = 0; r < e.count; ++r, ++index) {
-        const float w = FromBits32<float>(ReadHaarRect(e.firstRect, r).weight);
-        const float* p[4];
-        for (int q = 0; q < 4; ++q) p[q] = cornerAt(index, q);
-        if (r == 0) {
-          for (int64_t j = 0; j < n; ++j) feature[j] = w * (((p[0][j] - p[1][j]) - p[2][j]) + p[3][j]);
-        } else {
-          for (int64_t j = 0; j < n; ++j)
-            feature[j] = FusedMulAdd(w, ((p[0][j] - p[1][j]) - p[2][j]) + p[3][j], feature[j]);
-        }
-      }
-      for (int64_t j = 0; j < n; ++j) stage[j] += t * normRow[c0 + j] > feature[j] ? v1 : v2;
-    }
+    StageChunk32f(h, srcRow + c0, normRow + c0, stage, feature, n, b, whole);
     for (int64_t j = 0; j < n; ++j) {
       uint8_t& m = maskRow[c0 + j];
       if (!m) continue;
@@ -279,9 +315,12 @@ RymResult ApplyHaar32f(const ApplyCall& c, float threshold) {
   const int64_t from = RemainderFrom(*c.positive, c.roi);
   if (from == c.roi.width) {
     int32_t count = 0;
+    // A stage that fits one batch is gathered once; others batch by batch in every chunk.
+    HaarBatch batch;
+    const bool whole = FillBatch(h, 0, 0, &batch) == h.n;
     for (int64_t row = 0; row < c.roi.height; ++row)
       StageRow32f(h, Row<float>(c.src, c.srcStep, row), Row<float>(c.norm, c.normStep, row), c.mask + row * c.maskStep,
-                  c.roi.width, threshold, &count);
+                  c.roi.width, threshold, &batch, whole, &count);
     *c.positive = count;
     return rymOk;
   }

@@ -1,21 +1,27 @@
-// The row strategy of the plain 32f Haar application: one classifier over a chunk of pixels.
+// The row strategy of the plain 32f Haar application: a batch of classifiers over a chunk of
+// pixels, the stage sums of each vector of pixels held in registers across the batch.
 #pragma once
 
 #include <cstdint>
 
 namespace rym {
 
-// A classifier of at most kHaarChunkRects rectangles, with each corner's element pointer at
-// the chunk's first pixel.
-inline constexpr int kHaarChunkRects = 16;
-struct HaarChunkClassifier {
-  int32_t count;
-  float threshold, val1, val2;
-  float weight[kHaarChunkRects];
-  const float* corner[kHaarChunkRects][4];
+// Up to kHaarBatchClassifiers classifiers with kHaarBatchRects rectangles in all, in entry
+// order; offset[r] are rectangle r's four corner offsets from a pixel's element.
+inline constexpr int kHaarBatchClassifiers = 64;
+inline constexpr int kHaarBatchRects = 128;
+struct HaarBatch {
+  int32_t classifiers;
+  int32_t rects;
+  int32_t count[kHaarBatchClassifiers];
+  uint8_t sharedBottom[kHaarBatchClassifiers];  // two rectangles whose c0 and c1 are the same
+  float threshold[kHaarBatchClassifiers], val1[kHaarBatchClassifiers], val2[kHaarBatchClassifiers];
+  float weight[kHaarBatchRects];
+  int32_t offset[kHaarBatchRects][4];
 };
 
-// stage[j] += the classifier's value at each of the n pixels (norm per pixel).
-void HaarClassifierChunk(const HaarChunkClassifier& k, const float* norm, float* stage, int64_t n);
+// stage[j] (0 first when `first`) += the values of the batch's classifiers, in order, at the
+// n pixels whose elements start at src[j]; norm[j] is pixel j's norm.
+void HaarBatchRow(const HaarBatch& b, const float* src, const float* norm, float* stage, int64_t n, bool first);
 
 }  // namespace rym
