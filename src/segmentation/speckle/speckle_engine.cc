@@ -32,16 +32,24 @@ struct Runs {
   }
 };
 
-// Index of the next non-zero byte of b[i, n), n when none.
-inline int64_t NextSet(const uint8_t* b, int64_t i, int64_t n) {
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, b + i, 8);
-    if (word) break;
+// Calls f(x) for every x of [0, n) whose byte is non-zero, in increasing order. Break and
+// join bytes have one bit set where non-zero, so clearing the lowest bit of a word steps to
+// the next one.
+template <typename F>
+inline void ForEachSet(const uint8_t* b, int64_t n, F&& f) {
+  for (int64_t i = 0; i < n; i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, b + i, size_t(n - i < 8 ? n - i : 8));
+    while (word) {
+      f(i + (__builtin_ctzll(word) >> 3));
+      word &= word - 1;
+    }
   }
-  for (; i < n && !b[i]; ++i) {
-  }
-  return i;
+}
+
+template <typename T>
+inline void FillRun(T* p, int64_t n, T v) {
+  for (int64_t i = 0; i < n; ++i) p[i] = v;
 }
 
 }  // namespace
@@ -70,9 +78,9 @@ void MarkSpeckles(T* image, int64_t step, RymSize32 roi, T speckleVal, int32_t m
     int32_t* cur = rowRuns[y & 1];
     const int32_t rowFirst = next;
     k.breaks(r, size_t(w), speckleVal, maxPixDiff, brk);
-    // Branch-free over the pixels: a start (1) opens the next run number; speckleVal pixels
-    // (2) belong to none; a run's length and its own parent link are stored at every one of
-    // its pixels.
+    // Segment by segment: a start (1) opens the next run number, which holds until the next
+    // non-zero byte; a speckleVal pixel (2) belongs to no run and is followed by another
+    // non-zero byte. Pixel 0 is always non-zero.
     int64_t x = 0;
     for (; x < w && brk[x] == 2; ++x) cur[x] = -1;
     int32_t id = next - 1, len = 0;
@@ -80,7 +88,7 @@ void MarkSpeckles(T* image, int64_t step, RymSize32 roi, T speckleVal, int32_t m
       const uint8_t b = brk[x];
       const bool start = b == 1, speckle = b == 2;
       id += start;
-      len = (len & -int32_t(!start)) + int32_t(!speckle);  // 1 at a start (arithmetic: no branch)
+      len = (len & -int32_t(!start)) + int32_t(!speckle);
       cur[x] = speckle ? -1 : id;
       runs.parent[id] = id;
       runs.size[id] = len;
@@ -90,13 +98,13 @@ void MarkSpeckles(T* image, int64_t step, RymSize32 roi, T speckleVal, int32_t m
     k.joins(r, row(y - 1), size_t(w), speckleVal, maxPixDiff, join);
     const int32_t* above = rowRuns[(y - 1) & 1];
     int32_t lastA = -1, lastB = -1;
-    for (int64_t x = NextSet(join, 0, w); x < w; x = NextSet(join, x + 1, w)) {
+    ForEachSet(join, w, [&](int64_t x) {
       const int32_t a = cur[x], b = above[x];
-      if (a == lastA && b == lastB) continue;
+      if (a == lastA && b == lastB) return;
       runs.Join(a, b);
       lastA = a;
       lastB = b;
-    }
+    });
     // The row's runs point straight at their roots, so the next row's searches are short.
     for (int32_t i = rowFirst; i < next; ++i) runs.parent[i] = runs.Find(i);
   }
@@ -114,20 +122,17 @@ void MarkSpeckles(T* image, int64_t step, RymSize32 roi, T speckleVal, int32_t m
   for (int64_t y = 0; y < h; ++y) {
     T* r = row(y);
     k.breaks(r, size_t(w), speckleVal, maxPixDiff, brk);
-    int64_t x = 0;
-    while (x < w && brk[x] == 2) ++x;
     int32_t id = next - 1;
-    for (; x < w; ++x) {
-      const uint8_t b = brk[x];
-      id += b == 1;
-      const bool mark = b != 2 && runs.size[id];
-      if constexpr (std::is_floating_point_v<T>) {
-        if (mark) r[x] = speckleVal;
-      } else {
-        const T v = r[x];
-        r[x] = mark ? speckleVal : v;  // written back unchanged where not marked: no branch
+    int64_t open = -1;
+    ForEachSet(brk, w, [&](int64_t x) {
+      if (open >= 0) FillRun(r + open, x - open, speckleVal);
+      open = -1;
+      if (brk[x] == 1) {
+        ++id;
+        if (runs.size[id]) open = x;
       }
-    }
+    });
+    if (open >= 0) FillRun(r + open, w - open, speckleVal);
     next = id + 1;
   }
 }

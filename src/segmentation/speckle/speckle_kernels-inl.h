@@ -71,19 +71,30 @@ void SpeckleBreaksT(const T* r, size_t w, T speckleVal, T maxPixDiff, uint8_t* o
   for (; i < w; ++i) out[i] = SpeckleBreak(r[i - 1], r[i], speckleVal, maxPixDiff);
 }
 
+// Join bytes, thinned: a join at x is left out where the join at x - 1 joins the same two
+// runs (both rows connect x - 1 to x), since it adds nothing to the regions.
 template <typename T>
 void SpeckleJoinsT(const T* r, const T* up, size_t w, T speckleVal, T maxPixDiff, uint8_t* out) {
   const hn::ScalableTag<T> d;
   const size_t N = hn::Lanes(d);
   const bool none = !SpeckleNoNegative(maxPixDiff);
   const auto vs = hn::Set(d, speckleVal), vd = hn::Set(d, maxPixDiff);
-  size_t i = 0;
+  out[0] = SpeckleJoin(r[0], up[0], speckleVal, maxPixDiff);
+  size_t i = 1;
   for (; i + N <= w; i += N) {
     const auto a = hn::LoadU(d, r + i), b = hn::LoadU(d, up + i);
+    const auto pa = hn::LoadU(d, r + i - 1), pb = hn::LoadU(d, up + i - 1);
     const auto ok = hn::AndNot(hn::Or(hn::Eq(a, vs), hn::Eq(b, vs)), SpeckleConnects(d, a, b, vd, none));
-    SpeckleStoreBytes(d, hn::And(ok, hn::Not(ok)), ok, out + i);
+    const auto okPrev = hn::AndNot(hn::Or(hn::Eq(pa, vs), hn::Eq(pb, vs)), SpeckleConnects(d, pa, pb, vd, none));
+    const auto same = hn::And(okPrev, hn::And(SpeckleConnects(d, pa, a, vd, none), SpeckleConnects(d, pb, b, vd, none)));
+    const auto keep = hn::AndNot(same, ok);
+    SpeckleStoreBytes(d, hn::And(keep, hn::Not(keep)), keep, out + i);
   }
-  for (; i < w; ++i) out[i] = SpeckleJoin(r[i], up[i], speckleVal, maxPixDiff);
+  for (; i < w; ++i) {
+    const bool same = SpeckleJoin(r[i - 1], up[i - 1], speckleVal, maxPixDiff) &&
+                      rym::SpeckleConnects(r[i - 1], r[i], maxPixDiff) && rym::SpeckleConnects(up[i - 1], up[i], maxPixDiff);
+    out[i] = same ? 0 : SpeckleJoin(r[i], up[i], speckleVal, maxPixDiff);
+  }
 }
 
 #define RYM_SPECKLE_KERNEL_NAMES(tag, T)                                                           \
