@@ -78,9 +78,9 @@ void MarkSpeckles(T* image, int64_t step, RymSize32 roi, T speckleVal, int32_t m
     int32_t* cur = rowRuns[y & 1];
     const int32_t rowFirst = next;
     k.breaks(r, size_t(w), speckleVal, maxPixDiff, brk);
-    // Segment by segment: a start (1) opens the next run number, which holds until the next
-    // non-zero byte; a speckleVal pixel (2) belongs to no run and is followed by another
-    // non-zero byte. Pixel 0 is always non-zero.
+    // Branch-free over the pixels: a start (1) opens the next run number; speckleVal pixels
+    // (2) belong to none; a run's length is stored at every one of its pixels, the last
+    // store holding it. Parent links are set once a run after the loop.
     int64_t x = 0;
     for (; x < w && brk[x] == 2; ++x) cur[x] = -1;
     int32_t id = next - 1, len = 0;
@@ -90,10 +90,10 @@ void MarkSpeckles(T* image, int64_t step, RymSize32 roi, T speckleVal, int32_t m
       id += start;
       len = (len & -int32_t(!start)) + int32_t(!speckle);
       cur[x] = speckle ? -1 : id;
-      runs.parent[id] = id;
       runs.size[id] = len;
     }
     next = id + 1;
+    for (int32_t i = rowFirst; i < next; ++i) runs.parent[i] = i;
     if (y == 0) continue;
     k.joins(r, row(y - 1), size_t(w), speckleVal, maxPixDiff, join);
     const int32_t* above = rowRuns[(y - 1) & 1];
@@ -110,11 +110,11 @@ void MarkSpeckles(T* image, int64_t step, RymSize32 roi, T speckleVal, int32_t m
   }
 
   // Each run's verdict, in its size slot: 1 where its region has at most maxSpeckleSize
-  // pixels. A root's size is read before any later run overwrites it: roots are the
-  // earliest run of their region.
+  // pixels. Every parent link points to an earlier run of the same region, whose slot
+  // already holds the region's verdict; a root's own slot still holds the region's size.
   for (int32_t i = 0; i < next; ++i) {
-    const int32_t root = runs.Find(i);
-    runs.size[i] = root == i ? (int64_t(runs.size[i]) <= int64_t(maxSpeckleSize)) : runs.size[root];
+    const int32_t p = runs.parent[i];
+    runs.size[i] = p == i ? (int64_t(runs.size[i]) <= int64_t(maxSpeckleSize)) : runs.size[p];
   }
 
   // Pass 2: the same runs again, in the same order; those of small regions are overwritten.
