@@ -47,11 +47,6 @@ inline void ForEachSet(const uint8_t* b, int64_t n, F&& f) {
   }
 }
 
-template <typename T>
-inline void FillRun(T* p, int64_t n, T v) {
-  for (int64_t i = 0; i < n; ++i) p[i] = v;
-}
-
 }  // namespace
 
 template <typename T>
@@ -59,15 +54,12 @@ void MarkSpeckles(T* image, int64_t step, RymSize32 roi, T speckleVal, int32_t m
                   uint8_t* pBuffer) {
   const int64_t w = roi.width, h = roi.height, n = w * h;
   const SpeckleKernels<T> k = ChooseSpeckleKernels<T>();
-  // 13 W H + 64 bytes: parents and sizes (at most one run a pixel), then the run numbers of
-  // the pixels of two rows and a row of break bytes and one of join bytes (one row of run
-  // numbers and no join bytes when H is 1).
+  // 13 W H + 64 bytes: parents and sizes (at most one run a pixel), the run number of every
+  // pixel, then a row of break bytes and one of join bytes (no join bytes when H is 1).
   uint8_t* base = pBuffer + ((64 - (reinterpret_cast<uintptr_t>(pBuffer) & 63)) & 63);
   Runs runs{reinterpret_cast<int32_t*>(base), reinterpret_cast<int32_t*>(base + 4 * n)};
-  const int64_t runRows = h > 1 ? 2 : 1;
-  int32_t* rowRuns[2] = {reinterpret_cast<int32_t*>(base + 8 * n),
-                         reinterpret_cast<int32_t*>(base + 8 * n + 4 * w * (runRows - 1))};
-  uint8_t* brk = base + 8 * n + 4 * w * runRows;
+  int32_t* ids = reinterpret_cast<int32_t*>(base + 8 * n);
+  uint8_t* brk = base + 12 * n;
   uint8_t* join = brk + w;
   auto row = [&](int64_t y) { return reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(image) + y * step); };
 
@@ -75,7 +67,7 @@ void MarkSpeckles(T* image, int64_t step, RymSize32 roi, T speckleVal, int32_t m
   int32_t next = 0;
   for (int64_t y = 0; y < h; ++y) {
     const T* r = row(y);
-    int32_t* cur = rowRuns[y & 1];
+    int32_t* cur = ids + y * w;
     const int32_t rowFirst = next;
     k.breaks(r, size_t(w), speckleVal, maxPixDiff, brk);
     // Branch-free over the pixels: a start (1) opens the next run number; speckleVal pixels
@@ -96,7 +88,7 @@ void MarkSpeckles(T* image, int64_t step, RymSize32 roi, T speckleVal, int32_t m
     for (int32_t i = rowFirst; i < next; ++i) runs.parent[i] = i;
     if (y == 0) continue;
     k.joins(r, row(y - 1), size_t(w), speckleVal, maxPixDiff, join);
-    const int32_t* above = rowRuns[(y - 1) & 1];
+    const int32_t* above = cur - w;
     int32_t lastA = -1, lastB = -1;
     ForEachSet(join, w, [&](int64_t x) {
       const int32_t a = cur[x], b = above[x];
@@ -117,23 +109,20 @@ void MarkSpeckles(T* image, int64_t step, RymSize32 roi, T speckleVal, int32_t m
     runs.size[i] = p == i ? (int64_t(runs.size[i]) <= int64_t(maxSpeckleSize)) : runs.size[p];
   }
 
-  // Pass 2: the same runs again, in the same order; those of small regions are overwritten.
-  next = 0;
+  // Pass 2: the pixels of small regions are overwritten.
   for (int64_t y = 0; y < h; ++y) {
     T* r = row(y);
-    k.breaks(r, size_t(w), speckleVal, maxPixDiff, brk);
-    int32_t id = next - 1;
-    int64_t open = -1;
-    ForEachSet(brk, w, [&](int64_t x) {
-      if (open >= 0) FillRun(r + open, x - open, speckleVal);
-      open = -1;
-      if (brk[x] == 1) {
-        ++id;
-        if (runs.size[id]) open = x;
+    const int32_t* cur = ids + y * w;
+    for (int64_t x = 0; x < w; ++x) {
+      const int32_t id = cur[x];
+      const bool mark = id >= 0 && runs.size[id];
+      if constexpr (std::is_floating_point_v<T>) {
+        if (mark) r[x] = speckleVal;
+      } else {
+        const T v = r[x];
+        r[x] = mark ? speckleVal : v;  // written back unchanged where not marked: no branch
       }
-    });
-    if (open >= 0) FillRun(r + open, w - open, speckleVal);
-    next = id + 1;
+    }
   }
 }
 
