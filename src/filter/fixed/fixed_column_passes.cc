@@ -106,19 +106,29 @@ void FixedColumnPass_32f_Mode5(const float* const* ppRows, float* pDst, int dstS
   }
 }
 
-// Two rows per step share the four middle rows; a lone last row uses the same grouping.
+// One output row over the shared middle sum m = (a + b) + (c + d) and the outer row e:
+// (m + e) / 25. The row pointers are locals, as in mode 5, and one output row per loop keeps
+// the compiler's overlap checks few enough for it to vectorise.
+void Lowpass5Row(const float* a, const float* b, const float* c, const float* d, const float* e, float* out,
+                 int64_t w) {
+  for (int64_t x = 0; x < w; ++x) out[x] = (((a[x] + b[x]) + (c[x] + d[x])) + e[x]) * kOneTwentyFifth;
+}
+
+// Two rows per step share the four middle rows y + 1 .. y + 4: row y adds row y, row y + 1
+// adds row y + 5. Each row of the pair is formed in its own loop, the shared sum the same
+// way both times; a lone last row uses the first row's grouping.
 void FixedColumnPass_32f_Mode6(const float* const* ppRows, float* pDst, int dstStep,
                                RymSize32 size, void*, int) {
   const int64_t w = size.width;
   for (int64_t y = 0; y < size.height; y += 2) {
-    const float* const* r = ppRows + y;
+    const float* r0 = ppRows[y];
+    const float* r1 = ppRows[y + 1];
+    const float* r2 = ppRows[y + 2];
+    const float* r3 = ppRows[y + 3];
+    const float* r4 = ppRows[y + 4];
     float* out = pDst + y * int64_t(dstStep);
-    const bool pair = y + 1 < size.height;
-    for (int64_t x = 0; x < w; ++x) {
-      const float m = (r[1][x] + r[2][x]) + (r[3][x] + r[4][x]);
-      out[x] = (m + r[0][x]) * kOneTwentyFifth;
-      if (pair) out[dstStep + x] = (m + r[5][x]) * kOneTwentyFifth;
-    }
+    Lowpass5Row(r1, r2, r3, r4, r0, out, w);
+    if (y + 1 < size.height) Lowpass5Row(r1, r2, r3, r4, ppRows[y + 5], out + dstStep, w);
   }
 }
 

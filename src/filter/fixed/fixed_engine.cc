@@ -148,15 +148,17 @@ RymResult RunEngine(const FixedEngineCall<typename E::Src, typename E::Dst, type
     }
   }
 
-  // 16 output rows per chunk; the first chunk also filters the a rows its last outputs need.
+  // C <= 16 output rows per chunk; the first chunk also filters the a rows its last outputs
+  // need. Fewer rows per chunk keep the ring rows in use few enough to stay in the nearest cache.
+  const int64_t C = c.chunkRows;
   const int wrapAt = 2 * k + 15;
   int writePos = k, readPos = k - a;
   int64_t filtered = 0, written = 0;
   typename E::Dst* dst = c.dst;
   for (bool first = true; filtered < H; first = false) {
-    const int64_t need = first ? a + 16 : 16;
+    const int64_t need = first ? a + C : C;
     const int64_t n = std::min(need, H - filtered);
-    const int64_t out = std::max<int64_t>(0, 16 + n - need);
+    const int64_t out = std::max<int64_t>(0, C + n - need);
     filter(filtered, P + writePos, n);
     E::Column(c.columnMode, P + readPos, dst, c.dstStep, RymSize32{W, int32_t(out)}, scratch.column, inCache);
     filtered += n;

@@ -1,7 +1,7 @@
 // The fixed-kernel separable engine: a row pass filters source rows into a ring of 2k + 15
 // intermediate rows, a column pass combines consecutive ring rows into destination rows, 16
-// output rows at a time. The rows above and below the region are filtered from memory
-// (side flags) or made up by the rule. Also the 3x3 path over three ring rows (the cross
+// output rows at a time (or fewer, where the call asks for it). The rows above and below the
+// region are filtered from memory (side flags) or made up by the rule. Also the 3x3 path over three ring rows (the cross
 // Sobel, and the 8u 3x3 Laplacian and low-pass).
 // Three instances: 8u to 16s, 8u to 8u (16-bit ring rows) and 32f.
 #pragma once
@@ -28,6 +28,7 @@ struct FixedEngineCall {
   Value value;
   uint8_t* buffer;
   int rowMode, columnMode;
+  int chunkRows = 16;  // output rows per row-pass/column-pass round, 1 to 16
 };
 using FixedEngineCall32f = FixedEngineCall<float, float, float>;
 using FixedEngineCall8u16s = FixedEngineCall<uint8_t, int16_t, int32_t>;

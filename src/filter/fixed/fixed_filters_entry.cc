@@ -102,8 +102,12 @@ RymResult Lowpass32f(const FilterCall32f& c) {
 RymResult SobelCross32f(const FilterCall32f& c) {
   if (c.maskCode == rymMask3x3)
     return CrossSobel3x3Path_32f(c.src, c.srcStep, c.dst, c.dstStep, c.roi, c.border, c.value, c.buffer);
-  // Taps 1, 2, 0, -2, -1: their sum, 0, forms the constant border rows.
-  return FixedKernelEngine_32f_C1R(EngineCall(c, 5, 0.0f, 1, 1));
+  // Taps 1, 2, 0, -2, -1: their sum, 0, forms the constant border rows. Row by row, as the
+  // 3x3 path: each source row is filtered and used by its five output rows from the nearest
+  // cache (both passes are per-row, so the chunking changes no value).
+  FixedEngineCall32f call = EngineCall(c, 5, 0.0f, 1, 1);
+  call.chunkRows = 1;
+  return FixedKernelEngine_32f_C1R(call);
 }
 
 RymResult Laplacian8u16s(const FilterCall8u16s& c) {
