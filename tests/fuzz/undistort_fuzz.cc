@@ -100,20 +100,6 @@ struct WorkBuffer {
 };
 
 template <typename T, int C>
-RymResult RadialCall(const T* s, int ss, T* d, int ds, RymSize32 roi, const undistortref::Lens& l, uint8_t* buf) {
-  if constexpr (std::is_same_v<T, uint8_t>) {
-    return (C == 1 ? rymiUndistortRadial_8u_C1R : rymiUndistortRadial_8u_C3R)(s, ss, d, ds, roi, l.fx, l.fy, l.cx,
-                                                                             l.cy, l.k1, l.k2, buf);
-  } else if constexpr (std::is_same_v<T, uint16_t>) {
-    return (C == 1 ? rymiUndistortRadial_16u_C1R : rymiUndistortRadial_16u_C3R)(s, ss, d, ds, roi, l.fx, l.fy, l.cx,
-                                                                               l.cy, l.k1, l.k2, buf);
-  } else {
-    return (C == 1 ? rymiUndistortRadial_32f_C1R : rymiUndistortRadial_32f_C3R)(s, ss, d, ds, roi, l.fx, l.fy, l.cx,
-                                                                               l.cy, l.k1, l.k2, buf);
-  }
-}
-
-template <typename T, int C>
 void Radial(Input& in, const char* name) {
   const int e = int(sizeof(T));
   const int64_t pixel = int64_t(e) * C;
@@ -151,7 +137,7 @@ void Radial(Input& in, const char* name) {
   RymResult got;
   {
     rymfuzz::TargetScope scope(in);
-    got = RadialCall<T, C>(nullSrc ? nullptr : reinterpret_cast<const T*>(src.data()), srcStep,
+    got = undistortref::RadialCall<T, C>(nullSrc ? nullptr : reinterpret_cast<const T*>(src.data()), srcStep,
                            nullDst ? nullptr : reinterpret_cast<T*>(dst.data()), dstStep, roi, l, buf.data());
   }
   RYM_FUZZ_CHECK(got == expected, "%s: status %d, expected %d", what, got, expected);
