@@ -7,12 +7,15 @@
 #include <limits>
 #include <vector>
 
+#include "fuzz/fuzz_steps.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
 
 using rymfuzz::Exact;
+using rymfuzz::DrawStep;
 using rymfuzz::Input;
+using rymfuzz::Span;
 
 enum class Form { k8u, k8uC3, k16u, k32f, kC8u, kC16u, kC32f };
 const char* const kNames[] = {"8u", "8u C3", "16u", "32f", "C 8u", "C 16u", "C 32f"};
@@ -45,17 +48,6 @@ RymResult ExpectedStatus(Form f, const Args& a) {
   const int e = ElemBytes(f);
   if (e > 1 && ((a.step1 % e) || (!IsConstant(f) && (a.step2 % e)) || (a.dstStep % e))) return rymErrStepNotMultiple;
   return rymOk;
-}
-
-int DrawStep(Input& in, int64_t minimum, int elem) {
-  if (in.OneIn(16)) return int(minimum - in.Int(1, 3));
-  if (in.OneIn(16)) return int(minimum + in.Int(0, 3));  // any multiple
-  return int(minimum + elem * in.Int(0, 5));
-}
-
-size_t Span(int64_t h, int64_t step, int64_t row, bool valid) {
-  if (!valid) return 1;
-  return size_t((h - 1) * step + row);
 }
 
 float DrawFloat(Input& in) {

@@ -7,13 +7,16 @@
 #include <iterator>
 #include <vector>
 
+#include "fuzz/fuzz_steps.h"
 #include "fuzz/fuzz_support.h"
 #include "statistics/accumulate_forms.h"
 
 namespace {
 
 using rymfuzz::Exact;
+using rymfuzz::DrawStep;
 using rymfuzz::Input;
+using rymfuzz::Span;
 using rymtest::Args;
 using rymtest::Form;
 using rymtest::Op;
@@ -34,19 +37,6 @@ RymResult ExpectedStatus(const Form& f, const Args& a, bool nullSrc1, bool nullS
   if (f.elemBytes == 4 && ((sourceOr | a.accStep) & 3)) return rymErrStepNotMultiple;
   if (a.accStep & 3) return rymErrStepNotMultiple;
   return rymOk;
-}
-
-int DrawStep(Input& in, int64_t minimum, int elem) {
-  if (in.OneIn(16)) return int(minimum - in.Int(1, 3));
-  if (in.OneIn(16)) return int(minimum + in.Int(0, 3));  // any multiple
-  return int(minimum + elem * in.Int(0, 5));
-}
-
-// Bytes an image of h rows of `row` bytes at `step` bytes a row spans (a small buffer where
-// the call must fail before touching it).
-size_t Span(int64_t h, int64_t step, int64_t row, bool valid) {
-  if (!valid) return 1;
-  return size_t((h - 1) * step + row);
 }
 
 float DrawFloat(Input& in) {

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "detection/color_to_gray_reference.h"
 #include "fuzz/fuzz_support.h"
 #include "rymcv.h"
 
@@ -19,34 +20,8 @@ namespace {
 using rymfuzz::Exact;
 using rymfuzz::Input;
 
-template <typename T>
-T Reference(T s0, T s1, T s2, int norm) {
-  if constexpr (std::is_same_v<T, float>) {
-    if (norm == rymNormInf) {
-      const float t = std::fabs(s1) > std::fabs(s0) ? std::fabs(s1) : std::fabs(s0);
-      return std::fabs(s2) > t ? std::fabs(s2) : t;
-    }
-    if (norm == rymNormL1) return (std::fabs(s0) + std::fabs(s1)) + std::fabs(s2);
-    return std::sqrt(std::fma(s2, s2, std::fma(s0, s0, s1 * s1)) / 3.0f);
-  } else {
-    if (norm == rymNormInf) return std::max({s0, s1, s2});
-    const uint64_t sum = uint64_t(s0) + s1 + s2;
-    if (norm == rymNormL1) return T(sizeof(T) == 1 ? (sum * 1365 + 2048) >> 12 : (sum * 5461 + 8192) >> 14);
-    const uint64_t sq = uint64_t(s0) * s0 + uint64_t(s1) * s1 + uint64_t(s2) * s2;
-    const double r = std::nearbyint(double(std::sqrt(float(sq) / 3.0f)));
-    return T(std::min(r, double(std::numeric_limits<T>::max())));
-  }
-}
-
-RymResult Call(const uint8_t* s, int ss, uint8_t* d, int ds, RymSize32 r, int n) {
-  return rymiGradientColorToGray_8u_C3C1R(s, ss, d, ds, r, static_cast<RymNormCode>(n));
-}
-RymResult Call(const uint16_t* s, int ss, uint16_t* d, int ds, RymSize32 r, int n) {
-  return rymiGradientColorToGray_16u_C3C1R(s, ss, d, ds, r, static_cast<RymNormCode>(n));
-}
-RymResult Call(const float* s, int ss, float* d, int ds, RymSize32 r, int n) {
-  return rymiGradientColorToGray_32f_C3C1R(s, ss, d, ds, r, static_cast<RymNormCode>(n));
-}
+using graytest::Call;
+using graytest::RefPixel;
 
 template <typename T>
 void Run(Input& in) {
@@ -86,7 +61,7 @@ void Run(Input& in) {
       T p[3], have;
       std::memcpy(p, src.data() + size_t(y) * srcStep + size_t(3 * x * E), sizeof p);
       std::memcpy(&have, dst.data() + size_t(y) * dstStep + size_t(x * E), E);
-      const T want = Reference(p[0], p[1], p[2], norm);
+      const T want = RefPixel(p[0], p[1], p[2], norm);
       RYM_FUZZ_CHECK(std::memcmp(&have, &want, E) == 0, "%dx%d norm %d on %s: pixel (%d,%d) is %g, want %g", W, H,
                      norm, runs.target, x, y, double(have), double(want));
     }

@@ -24,28 +24,7 @@ using advtest::Plane;
 using rymfuzz::Exact;
 using rymfuzz::Input;
 
-// The op's result over the region from the plain passes (the second pass makes up the
-// intermediate's outside by the word's rule, or the neutral one).
-template <typename T>
-std::vector<T> Expected(Op op, const Plane<T>& src, int w, int h, const std::vector<uint8_t>& mask, int mw, int mh,
-                        int word, const T* value) {
-  const advtest::OddMask first = advtest::Pad(mask, mw, mh, false);
-  const advtest::OddMask turned = advtest::Pad(advtest::Turn(mask), mw, mh, true);
-  const int kind = word & 15, rule1 = word == 0xF0 ? 1 : kind, rule2 = advtest::RuleOk(kind) ? kind : 5;
-  const bool isFloat = std::is_same_v<T, float>;
-  auto pass = [&](const Plane<T>& in, const advtest::OddMask& mk, int rule, bool dilate) {
-    return advtest::RefPass(in, 0, w, 0, h, mk, rule, value, dilate);
-  };
-  if (op == advtest::kGradient) {
-    const Plane<T> d = pass(src, first, rule1, true), e = pass(src, first, rule1, false);
-    std::vector<T> out(d.v.size());
-    for (size_t i = 0; i < out.size(); ++i) out[i] = advtest::Difference(d.v[i], e.v[i], isFloat);
-    return out;
-  }
-  const bool openLike = op == advtest::kOpen || op == advtest::kTophat;
-  const Plane<T> mid = pass(src, first, rule1, !openLike);
-  return advtest::FinishHat(op, src, pass(mid, turned, rule2, openLike), isFloat);
-}
+using advtest::Expected;
 
 template <typename T, int C>
 void Run(Input& in) {

@@ -13,43 +13,14 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "morphology/grayscale/gray_reference.h"
 
 namespace {
 
 using rymfuzz::Exact;
 using rymfuzz::Input;
 
-template <typename T>
-using ValueOf = std::conditional_t<std::is_same_v<T, float>, float, int32_t>;
-
-template <typename T>
-std::vector<T> Reference(const std::vector<T>& src, int w, int h, const std::vector<ValueOf<T>>& v, int mw, int mh,
-                         int ax, int ay, bool dilate) {
-  std::vector<T> out(size_t(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      if constexpr (std::is_same_v<T, float>) {
-        float acc = dilate ? -FLT_MAX : FLT_MAX;
-        for (int i = 0; i < mh; ++i)
-          for (int j = 0; j < mw; ++j) {
-            const int r = std::clamp(y + i - ay, 0, h - 1), c = std::clamp(x + j - ax, 0, w - 1);
-            const float s = src[size_t(r) * w + c] + v[size_t(i) * mw + j];
-            if (dilate ? s > acc : s < acc) acc = s;
-          }
-        out[size_t(y) * w + x] = acc;
-      } else {
-        int64_t acc = dilate ? 0 : 255;
-        for (int i = 0; i < mh; ++i)
-          for (int j = 0; j < mw; ++j) {
-            const int r = std::clamp(y + i - ay, 0, h - 1), c = std::clamp(x + j - ax, 0, w - 1);
-            const int64_t s = int64_t(src[size_t(r) * w + c]) + v[size_t(i) * mw + j];
-            acc = dilate ? std::max(acc, s) : std::min(acc, s);
-          }
-        out[size_t(y) * w + x] = uint8_t(std::clamp<int64_t>(acc, 0, 255));
-      }
-    }
-  return out;
-}
+using graymorphtest::ValueOf;
 
 template <typename T>
 void Run(Input& in) {
@@ -167,7 +138,8 @@ void Run(Input& in) {
     RYM_FUZZ_CHECK(dst.Bytes() == before, "%s: status %d, yet the destination changed", what, int(got));
     return;
   }
-  const std::vector<T> want = Reference(px, w, h, values, mw, mh, anchor.x, anchor.y, dilate);
+  auto at = [&](int c, int r) { return px[size_t(r) * w + c]; };
+  const std::vector<T> want = graymorphtest::Reference<T>(at, w, h, values, mw, mh, anchor.x, anchor.y, dilate);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       T have;

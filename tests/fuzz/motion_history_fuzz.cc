@@ -9,12 +9,15 @@
 #include <limits>
 #include <vector>
 
+#include "fuzz/fuzz_steps.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
 
 using rymfuzz::Exact;
+using rymfuzz::DrawStep;
 using rymfuzz::Input;
+using rymfuzz::Span;
 
 const char* const kNames[] = {"8u32f", "16u32f", "32f"};
 
@@ -36,17 +39,6 @@ RymResult ExpectedStatus(int elem, const Args& a) {
   if (a.histStep % 4) return rymErrStepNotMultiple;
   if (a.duration < 0.0f) return rymErrOutOfRange;
   return rymOk;
-}
-
-int DrawStep(Input& in, int64_t minimum, int elem) {
-  if (in.OneIn(16)) return int(minimum - in.Int(1, 3));
-  if (in.OneIn(16)) return int(minimum + in.Int(0, 3));  // any multiple
-  return int(minimum + elem * in.Int(0, 5));
-}
-
-size_t Span(int64_t h, int64_t step, int64_t row, bool valid) {
-  if (!valid) return 1;
-  return size_t((h - 1) * step + row);
 }
 
 float DrawFloat(Input& in) {

@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "features/corners/peaks_reference.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -17,31 +18,7 @@ namespace {
 using rymfuzz::Exact;
 using rymfuzz::Input;
 
-template <typename T>
-std::vector<RymPoint32> Reference(const std::vector<T>& img, int W, int H, T threshold, int norm, int margin,
-                                  size_t maxPoints) {
-  std::vector<RymPoint32> out;
-  for (int y = margin; y < H - margin; ++y)
-    for (int x = margin; x < W - margin; ++x) {
-      const T v = img[size_t(y) * W + x];
-      double mag;
-      if constexpr (std::is_same_v<T, float>)
-        mag = std::fabs(double(v));
-      else
-        mag = v == INT32_MIN ? -1.0 : std::fabs(double(v));
-      if (!(mag > double(threshold))) continue;
-      bool peak = true;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          if (norm == rymNormL1 && dx && dy) continue;
-          const T q = img[size_t(y + dy) * W + x + dx];
-          if (std::isnan(double(q))) peak = false;
-          if (v > T(0) ? q > v : q < v) peak = false;
-        }
-      if (peak && out.size() < maxPoints) out.push_back({x, y});
-    }
-  return out;
-}
+using peakstest::Reference;
 
 template <typename T>
 void Peaks(Input& in) {

@@ -8,25 +8,14 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "pyramid/down/layer_down_api.h"
 #include "pyramid/down/layer_down_model.h"
 #include "pyramid/levels/level_sizes.h"
 
 namespace {
 
 template <int C>
-struct Api;
-template <>
-struct Api<1> {
-  static constexpr auto getSize = rymiPyramidLayerDownGetSize_8u_C1R;
-  static constexpr auto init = rymiPyramidLayerDownInit_8u_C1R;
-  static constexpr auto run = rymiPyramidLayerDown_8u_C1R;
-};
-template <>
-struct Api<3> {
-  static constexpr auto getSize = rymiPyramidLayerDownGetSize_8u_C3R;
-  static constexpr auto init = rymiPyramidLayerDownInit_8u_C3R;
-  static constexpr auto run = rymiPyramidLayerDown_8u_C3R;
-};
+using Api = layerdowntest::LayerDownApi<uint8_t, C>;
 
 template <int C>
 void Case(rymfuzz::Input& in) {

@@ -7,37 +7,14 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "pyramid/down/layer_down_api.h"
 #include "pyramid/down/layer_down_model.h"
 #include "pyramid/levels/level_sizes.h"
 
 namespace {
 
 template <typename T, int C>
-struct Api;
-template <>
-struct Api<uint16_t, 1> {
-  static constexpr auto getSize = rymiPyramidLayerDownGetSize_16u_C1R;
-  static constexpr auto init = rymiPyramidLayerDownInit_16u_C1R;
-  static constexpr auto run = rymiPyramidLayerDown_16u_C1R;
-};
-template <>
-struct Api<uint16_t, 3> {
-  static constexpr auto getSize = rymiPyramidLayerDownGetSize_16u_C3R;
-  static constexpr auto init = rymiPyramidLayerDownInit_16u_C3R;
-  static constexpr auto run = rymiPyramidLayerDown_16u_C3R;
-};
-template <>
-struct Api<float, 1> {
-  static constexpr auto getSize = rymiPyramidLayerDownGetSize_32f_C1R;
-  static constexpr auto init = rymiPyramidLayerDownInit_32f_C1R;
-  static constexpr auto run = rymiPyramidLayerDown_32f_C1R;
-};
-template <>
-struct Api<float, 3> {
-  static constexpr auto getSize = rymiPyramidLayerDownGetSize_32f_C3R;
-  static constexpr auto init = rymiPyramidLayerDownInit_32f_C3R;
-  static constexpr auto run = rymiPyramidLayerDown_32f_C3R;
-};
+using Api = layerdowntest::LayerDownApi<T, C>;
 
 template <typename T, int C>
 void Case(rymfuzz::Input& in) {

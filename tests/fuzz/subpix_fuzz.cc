@@ -11,21 +11,18 @@
 #include <vector>
 
 #include "flow/subpix/subpix_reference.h"
+#include "fuzz/fuzz_steps.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
 
 using rymfuzz::Exact;
+using rymfuzz::DrawStep;
 using rymfuzz::Input;
+using rymfuzz::Span;
 using subpixref::Kind;
 
 const char* const kNames[] = {"8u", "8u16u", "8u32f", "16u", "16u32f", "32f"};
-
-int DrawStep(Input& in, int64_t minimum, int elem) {
-  if (in.OneIn(16)) return int(minimum - in.Int(1, 3));
-  if (in.OneIn(16)) return int(minimum + in.Int(0, 3));  // any multiple
-  return int(minimum + elem * in.Int(0, 4));
-}
 
 float DrawOffset(Input& in) {
   switch (in.Int(0, 7)) {
@@ -110,8 +107,6 @@ size_t Offset(Input& in) {
 }
 
 // Bytes of h rows of `row` bytes at `step` (one byte where the call must fail untouched).
-size_t Span(int64_t h, int64_t step, int64_t row, bool valid) { return valid ? size_t((h - 1) * step + row) : 1; }
-
 // Compares the window's pixels with the model's and checks the gaps between rows.
 void CompareWindow(const char* what, const Exact& dst, const std::vector<uint8_t>& before, const Exact& want,
                    int64_t w, int64_t h, int dstStep, int elem) {
@@ -134,7 +129,7 @@ void Plain(Input& in, Kind kind) {
   if (in.OneIn(32)) roi.height = int(in.Int(-2, 0));
   const bool nullSrc = in.OneIn(64), nullDst = in.OneIn(64);
   const int64_t w = roi.width, h = roi.height;
-  const int srcStep = DrawStep(in, w * se, se), dstStep = DrawStep(in, w * de, de);
+  const int srcStep = DrawStep(in, w * se, se, 4), dstStep = DrawStep(in, w * de, de, 4);
   const float dx = DrawOffset(in), dy = DrawOffset(in);
   const int sf = DrawScale(in);
   RymResult expected = rymOk;
@@ -184,7 +179,7 @@ void Clipped(Input& in, Kind kind) {
   if (in.OneIn(48)) roi.height = int(in.Int(-2, 0));
   const bool nullSrc = in.OneIn(64), nullDst = in.OneIn(64), nullMin = in.OneIn(64), nullMax = in.OneIn(64);
   const int64_t sw = srcRoi.width, sh = srcRoi.height, w = roi.width, h = roi.height;
-  const int srcStep = DrawStep(in, sw * se, se), dstStep = DrawStep(in, w * de, de);
+  const int srcStep = DrawStep(in, sw * se, se, 4), dstStep = DrawStep(in, w * de, de, 4);
   const RymPoint32f pt{DrawCentre(in, roi.width, srcRoi.width), DrawCentre(in, roi.height, srcRoi.height)};
   const int sf = DrawScale(in);
   RymResult expected = rymOk;

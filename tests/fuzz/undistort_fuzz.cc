@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "flow/undistort/undistort_reference.h"
+#include "fuzz/fuzz_steps.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
 
 using rymfuzz::Exact;
+using rymfuzz::DrawStep;
 using rymfuzz::Input;
+using rymfuzz::Span;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -41,12 +44,6 @@ void GetSize(Input& in) {
   RYM_FUZZ_CHECK(got == expected, "size %dx%d: status %d, expected %d", roi.width, roi.height, got, expected);
   const int want = expected == rymOk ? int(BufferBytes(roi.width)) : -7;
   RYM_FUZZ_CHECK(size == want, "size %dx%d: %d, expected %d", roi.width, roi.height, size, want);
-}
-
-int DrawStep(Input& in, int64_t minimum, int elem) {
-  if (in.OneIn(16)) return int(minimum - in.Int(1, 3));
-  if (in.OneIn(16)) return int(minimum + in.Int(0, 3));  // any multiple
-  return int(minimum + elem * in.Int(0, 4));
 }
 
 // A parameter: mostly near `typical` (scaled by a factor in [-spread, spread]), sometimes a
@@ -77,8 +74,6 @@ void FillPixels(Input& in, uint8_t* p, size_t bytes) {
 }
 
 // Bytes of h rows of `row` bytes at `step` (one byte where the call must fail untouched).
-size_t Span(int64_t h, int64_t step, int64_t row, bool valid) { return valid ? size_t((h - 1) * step + row) : 1; }
-
 // The work buffer, when the input asks for one: exactly the queried bytes, at any address.
 struct WorkBuffer {
   WorkBuffer(Input& in, int64_t w, bool valid)
@@ -100,20 +95,6 @@ struct WorkBuffer {
 };
 
 template <typename T, int C>
-RymResult RadialCall(const T* s, int ss, T* d, int ds, RymSize32 roi, const undistortref::Lens& l, uint8_t* buf) {
-  if constexpr (std::is_same_v<T, uint8_t>) {
-    return (C == 1 ? rymiUndistortRadial_8u_C1R : rymiUndistortRadial_8u_C3R)(s, ss, d, ds, roi, l.fx, l.fy, l.cx,
-                                                                             l.cy, l.k1, l.k2, buf);
-  } else if constexpr (std::is_same_v<T, uint16_t>) {
-    return (C == 1 ? rymiUndistortRadial_16u_C1R : rymiUndistortRadial_16u_C3R)(s, ss, d, ds, roi, l.fx, l.fy, l.cx,
-                                                                               l.cy, l.k1, l.k2, buf);
-  } else {
-    return (C == 1 ? rymiUndistortRadial_32f_C1R : rymiUndistortRadial_32f_C3R)(s, ss, d, ds, roi, l.fx, l.fy, l.cx,
-                                                                               l.cy, l.k1, l.k2, buf);
-  }
-}
-
-template <typename T, int C>
 void Radial(Input& in, const char* name) {
   const int e = int(sizeof(T));
   const int64_t pixel = int64_t(e) * C;
@@ -123,7 +104,7 @@ void Radial(Input& in, const char* name) {
   if (in.OneIn(32)) roi.height = int(in.Int(-2, 0));
   const bool nullSrc = in.OneIn(64), nullDst = in.OneIn(64);
   const int64_t w = roi.width, h = roi.height;
-  const int srcStep = DrawStep(in, w * pixel, e), dstStep = DrawStep(in, w * pixel, e);
+  const int srcStep = DrawStep(in, w * pixel, e, 4), dstStep = DrawStep(in, w * pixel, e, 4);
   undistortref::Lens l;
   l.fx = DrawFocal(in, w);
   l.fy = DrawFocal(in, h);
@@ -151,7 +132,7 @@ void Radial(Input& in, const char* name) {
   RymResult got;
   {
     rymfuzz::TargetScope scope(in);
-    got = RadialCall<T, C>(nullSrc ? nullptr : reinterpret_cast<const T*>(src.data()), srcStep,
+    got = undistortref::RadialCall<T, C>(nullSrc ? nullptr : reinterpret_cast<const T*>(src.data()), srcStep,
                            nullDst ? nullptr : reinterpret_cast<T*>(dst.data()), dstStep, roi, l, buf.data());
   }
   RYM_FUZZ_CHECK(got == expected, "%s: status %d, expected %d", what, got, expected);
@@ -179,7 +160,7 @@ void CameraMap(Input& in) {
   if (in.OneIn(32)) roi.height = int(in.Int(-2, 0));
   const bool nullX = in.OneIn(64), nullY = in.OneIn(64);
   const int64_t w = roi.width, h = roi.height;
-  const int xStep = DrawStep(in, 4 * w, 4), yStep = DrawStep(in, 4 * w, 4);
+  const int xStep = DrawStep(in, 4 * w, 4, 4), yStep = DrawStep(in, 4 * w, 4, 4);
   undistortref::Camera c;
   c.fx = DrawFocal(in, w);
   c.fy = DrawFocal(in, h);

@@ -1,4 +1,5 @@
 // Exported plain and tilted integral images: checks in the documented order, then the engine.
+// Every export is one row of the forms tables below, routed through one of two templates.
 #include <cstdint>
 
 #include "common/checks.h"
@@ -10,121 +11,79 @@ namespace rym {
 namespace {
 
 // The extra columns of a plane beyond the source width: 1 for plain, 2 for tilted planes.
-template <typename TD>
-RymResult CheckOnePlane(const void* src, int srcStep, int64_t srcElem, const void* dst, int dstStep,
-                        RymSize32 roi, int64_t extra) {
+constexpr int64_t kPlain = 1, kTilted = 2;
+
+template <typename TS, typename TD>
+using OnePlaneEngine = void (*)(const TS*, int64_t, IntegralPlane<TD>, RymSize32);
+template <typename TD, typename TQ>
+using TwoPlaneEngine = void (*)(const uint8_t*, int64_t, IntegralPlane<TD>, IntegralPlane<TQ>, RymSize32);
+
+// Pointers, region, then source and destination steps (lengths before multiples).
+template <typename TS, typename TD, int64_t kExtra, OnePlaneEngine<TS, TD> kEngine>
+RymResult OnePlane(const TS* src, int srcStep, TD* dst, int dstStep, RymSize32 roi, TD val) {
   RYM_RETURN_IF_ERROR(CheckPointers({src, dst}));
   RYM_RETURN_IF(roi.width < 1 || roi.height < 1, rymErrBadSize);
   const int64_t w = roi.width;
-  return CheckSteps({{srcStep, srcElem * w, srcElem}, {dstStep, int64_t(sizeof(TD)) * (w + extra), sizeof(TD)}});
+  RYM_RETURN_IF_ERROR(CheckSteps({{srcStep, int64_t(sizeof(TS)) * w, int64_t(sizeof(TS))},
+                                  {dstStep, int64_t(sizeof(TD)) * (w + kExtra), int64_t(sizeof(TD))}}));
+  kEngine(src, srcStep, {dst, dstStep, val}, roi);
+  return rymOk;
 }
 
-template <typename TD, typename TQ>
-RymResult CheckTwoPlanes(const void* src, int srcStep, const void* dst, int dstStep, const void* sqr,
-                         int sqrStep, RymSize32 roi, int64_t extra) {
+// As OnePlane with the squared plane's pointer and step after the sum plane's.
+template <typename TD, typename TQ, int64_t kExtra, TwoPlaneEngine<TD, TQ> kEngine>
+RymResult TwoPlanes(const uint8_t* src, int srcStep, TD* dst, int dstStep, TQ* sqr, int sqrStep, RymSize32 roi,
+                    TD val, TQ valSqr) {
   RYM_RETURN_IF_ERROR(CheckPointers({src, dst, sqr}));
   RYM_RETURN_IF(roi.width < 1 || roi.height < 1, rymErrBadSize);
   const int64_t w = roi.width;
-  return CheckSteps({{srcStep, w, 1},
-                     {dstStep, int64_t(sizeof(TD)) * (w + extra), sizeof(TD)},
-                     {sqrStep, int64_t(sizeof(TQ)) * (w + extra), sizeof(TQ)}});
+  RYM_RETURN_IF_ERROR(CheckSteps({{srcStep, w, 1},
+                                  {dstStep, int64_t(sizeof(TD)) * (w + kExtra), int64_t(sizeof(TD))},
+                                  {sqrStep, int64_t(sizeof(TQ)) * (w + kExtra), int64_t(sizeof(TQ))}}));
+  kEngine(src, srcStep, {dst, dstStep, val}, {sqr, sqrStep, valSqr}, roi);
+  return rymOk;
 }
-
-constexpr int64_t kPlain = 1, kTilted = 2;
 
 }  // namespace
 }  // namespace rym
 
-using rym::IntegralPlane;
+// name, source, sum plane, extra columns
+#define RYM_INTEGRAL_ONE_PLANE_FORMS(X)              \
+  X(Integral_8u32f, uint8_t, float, kPlain)          \
+  X(Integral_8u32s, uint8_t, int32_t, kPlain)        \
+  X(TiltedIntegral_8u32f, uint8_t, float, kTilted)   \
+  X(TiltedIntegral_8u32s, uint8_t, int32_t, kTilted)
+
+// name, sum plane, squared plane, extra columns
+#define RYM_INTEGRAL_TWO_PLANE_FORMS(X)                        \
+  X(SqrIntegral_8u32f64f, float, double, kPlain)               \
+  X(SqrIntegral_8u32s64f, int32_t, double, kPlain)             \
+  X(SqrIntegral_8u32s, int32_t, int32_t, kPlain)               \
+  X(TiltedSqrIntegral_8u32f64f, float, double, kTilted)        \
+  X(TiltedSqrIntegral_8u32s64f, int32_t, double, kTilted)      \
+  X(TiltedSqrIntegral_8u32s, int32_t, int32_t, kTilted)
+
+#define RYM_INTEGRAL_ONE_PLANE_EXPORT(NAME, TS, TD, EXTRA)                                                  \
+  RYM_API RymResult rymi##NAME##_C1R(const TS* pSrc, int srcStep, TD* pDst, int dstStep, RymSize32 roiSize, \
+                                     TD val) {                                                              \
+    return rym::OnePlane<TS, TD, rym::EXTRA, rym::NAME>(pSrc, srcStep, pDst, dstStep, roiSize, val);        \
+  }
+
+#define RYM_INTEGRAL_TWO_PLANE_EXPORT(NAME, TD, TQ, EXTRA)                                                  \
+  RYM_API RymResult rymi##NAME##_C1R(const uint8_t* pSrc, int srcStep, TD* pDst, int dstStep, TQ* pSqr,    \
+                                     int sqrStep, RymSize32 roiSize, TD val, TQ valSqr) {                   \
+    return rym::TwoPlanes<TD, TQ, rym::EXTRA, rym::NAME>(pSrc, srcStep, pDst, dstStep, pSqr, sqrStep,       \
+                                                         roiSize, val, valSqr);                             \
+  }
 
 extern "C" {
 
+// The float form has no constant: its planes start from zero.
 RYM_API RymResult rymiIntegral_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep, RymSize32 roiSize) {
-  RYM_RETURN_IF_ERROR(rym::CheckOnePlane<float>(pSrc, srcStep, 4, pDst, dstStep, roiSize, rym::kPlain));
-  rym::Integral_32f(pSrc, srcStep, {pDst, dstStep, 0.0f}, roiSize);
-  return rymOk;
+  return rym::OnePlane<float, float, rym::kPlain, rym::Integral_32f>(pSrc, srcStep, pDst, dstStep, roiSize, 0.0f);
 }
 
-RYM_API RymResult rymiIntegral_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
-                                         RymSize32 roiSize, float val) {
-  RYM_RETURN_IF_ERROR(rym::CheckOnePlane<float>(pSrc, srcStep, 1, pDst, dstStep, roiSize, rym::kPlain));
-  rym::Integral_8u32f(pSrc, srcStep, {pDst, dstStep, val}, roiSize);
-  return rymOk;
-}
-
-RYM_API RymResult rymiIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstStep,
-                                         RymSize32 roiSize, int32_t val) {
-  RYM_RETURN_IF_ERROR(rym::CheckOnePlane<int32_t>(pSrc, srcStep, 1, pDst, dstStep, roiSize, rym::kPlain));
-  rym::Integral_8u32s(pSrc, srcStep, {pDst, dstStep, val}, roiSize);
-  return rymOk;
-}
-
-RYM_API RymResult rymiSqrIntegral_8u32f64f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
-                                               double* pSqr, int sqrStep, RymSize32 roiSize, float val,
-                                               double valSqr) {
-  RYM_RETURN_IF_ERROR(
-      (rym::CheckTwoPlanes<float, double>(pSrc, srcStep, pDst, dstStep, pSqr, sqrStep, roiSize, rym::kPlain)));
-  rym::SqrIntegral_8u32f64f(pSrc, srcStep, {pDst, dstStep, val}, {pSqr, sqrStep, valSqr}, roiSize);
-  return rymOk;
-}
-
-RYM_API RymResult rymiSqrIntegral_8u32s64f_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstStep,
-                                               double* pSqr, int sqrStep, RymSize32 roiSize, int32_t val,
-                                               double valSqr) {
-  RYM_RETURN_IF_ERROR(
-      (rym::CheckTwoPlanes<int32_t, double>(pSrc, srcStep, pDst, dstStep, pSqr, sqrStep, roiSize, rym::kPlain)));
-  rym::SqrIntegral_8u32s64f(pSrc, srcStep, {pDst, dstStep, val}, {pSqr, sqrStep, valSqr}, roiSize);
-  return rymOk;
-}
-
-RYM_API RymResult rymiSqrIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstStep,
-                                            int32_t* pSqr, int sqrStep, RymSize32 roiSize, int32_t val,
-                                            int32_t valSqr) {
-  RYM_RETURN_IF_ERROR(
-      (rym::CheckTwoPlanes<int32_t, int32_t>(pSrc, srcStep, pDst, dstStep, pSqr, sqrStep, roiSize, rym::kPlain)));
-  rym::SqrIntegral_8u32s(pSrc, srcStep, {pDst, dstStep, val}, {pSqr, sqrStep, valSqr}, roiSize);
-  return rymOk;
-}
-
-RYM_API RymResult rymiTiltedIntegral_8u32f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
-                                               RymSize32 roiSize, float val) {
-  RYM_RETURN_IF_ERROR(rym::CheckOnePlane<float>(pSrc, srcStep, 1, pDst, dstStep, roiSize, rym::kTilted));
-  rym::TiltedIntegral_8u32f(pSrc, srcStep, {pDst, dstStep, val}, roiSize);
-  return rymOk;
-}
-
-RYM_API RymResult rymiTiltedIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstStep,
-                                               RymSize32 roiSize, int32_t val) {
-  RYM_RETURN_IF_ERROR(rym::CheckOnePlane<int32_t>(pSrc, srcStep, 1, pDst, dstStep, roiSize, rym::kTilted));
-  rym::TiltedIntegral_8u32s(pSrc, srcStep, {pDst, dstStep, val}, roiSize);
-  return rymOk;
-}
-
-RYM_API RymResult rymiTiltedSqrIntegral_8u32f64f_C1R(const uint8_t* pSrc, int srcStep, float* pDst, int dstStep,
-                                                     double* pSqr, int sqrStep, RymSize32 roiSize, float val,
-                                                     double valSqr) {
-  RYM_RETURN_IF_ERROR(
-      (rym::CheckTwoPlanes<float, double>(pSrc, srcStep, pDst, dstStep, pSqr, sqrStep, roiSize, rym::kTilted)));
-  rym::TiltedSqrIntegral_8u32f64f(pSrc, srcStep, {pDst, dstStep, val}, {pSqr, sqrStep, valSqr}, roiSize);
-  return rymOk;
-}
-
-RYM_API RymResult rymiTiltedSqrIntegral_8u32s64f_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst,
-                                                     int dstStep, double* pSqr, int sqrStep, RymSize32 roiSize,
-                                                     int32_t val, double valSqr) {
-  RYM_RETURN_IF_ERROR(
-      (rym::CheckTwoPlanes<int32_t, double>(pSrc, srcStep, pDst, dstStep, pSqr, sqrStep, roiSize, rym::kTilted)));
-  rym::TiltedSqrIntegral_8u32s64f(pSrc, srcStep, {pDst, dstStep, val}, {pSqr, sqrStep, valSqr}, roiSize);
-  return rymOk;
-}
-
-RYM_API RymResult rymiTiltedSqrIntegral_8u32s_C1R(const uint8_t* pSrc, int srcStep, int32_t* pDst, int dstStep,
-                                                  int32_t* pSqr, int sqrStep, RymSize32 roiSize, int32_t val,
-                                                  int32_t valSqr) {
-  RYM_RETURN_IF_ERROR(
-      (rym::CheckTwoPlanes<int32_t, int32_t>(pSrc, srcStep, pDst, dstStep, pSqr, sqrStep, roiSize, rym::kTilted)));
-  rym::TiltedSqrIntegral_8u32s(pSrc, srcStep, {pDst, dstStep, val}, {pSqr, sqrStep, valSqr}, roiSize);
-  return rymOk;
-}
+RYM_INTEGRAL_ONE_PLANE_FORMS(RYM_INTEGRAL_ONE_PLANE_EXPORT)
+RYM_INTEGRAL_TWO_PLANE_FORMS(RYM_INTEGRAL_TWO_PLANE_EXPORT)
 
 }  // extern "C"

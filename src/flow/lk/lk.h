@@ -10,6 +10,16 @@
 
 namespace rym {
 
+// Row r of an image with a step in bytes.
+template <typename T>
+const T* RowOf(const T* base, int64_t step, int64_t r) {
+  return reinterpret_cast<const T*>(reinterpret_cast<const uint8_t*>(base) + r * step);
+}
+template <typename T>
+T* RowOf(T* base, int64_t step, int64_t r) {
+  return reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(base) + r * step);
+}
+
 // ---- Window copies of the next image: only the part whose 2x2 source neighbourhoods lie
 // inside the source is sampled; the part is reported as inclusive window coordinates
 // (max = min - 1 where empty; a non-finite or out-of-range centre gives min 0, max -1).

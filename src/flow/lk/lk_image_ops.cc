@@ -18,15 +18,6 @@
 namespace rym {
 namespace {
 
-template <typename T>
-const T* RowOf(const T* base, int64_t step, int64_t r) {
-  return reinterpret_cast<const T*>(reinterpret_cast<const uint8_t*>(base) + r * step);
-}
-template <typename T>
-T* RowOf(T* base, int64_t step, int64_t r) {
-  return reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(base) + r * step);
-}
-
 inline void StoreBlock16(const uint16_t* src, float* dst) {
 #if defined(__SSE__)
   for (int k = 0; k < 16; k += 4)

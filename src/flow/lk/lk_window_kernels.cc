@@ -9,15 +9,6 @@
 namespace rym {
 namespace {
 
-template <typename T>
-const T* RowOf(const T* base, int64_t step, int64_t r) {
-  return reinterpret_cast<const T*>(reinterpret_cast<const uint8_t*>(base) + r * step);
-}
-template <typename T>
-T* RowOf(T* base, int64_t step, int64_t r) {
-  return reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(base) + r * step);
-}
-
 constexpr float kOuter = 0.09375f;   // 3/32
 constexpr float kCentre = 0.3125f;   // 10/32
 

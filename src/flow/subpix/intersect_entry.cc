@@ -191,120 +191,104 @@ void Q14Setup(const Placed<uint8_t, D>& p, int64_t shift, RymIntersectWeightsQ14
   });
 }
 
+// The band rows and kernel of each form, after the placement; `scaleFactor` is read by the
+// scaled form only.
+void RunForm(const Placed<float, float>& p, int) {
+  RymIntersectWeights32f w;
+  FillIntersectWeights32f(p.x.f, p.y.f, &w);
+  FloatBands(p);
+  CopySubpixIntersectKernel_32f_C1R(p.Origin(), p.BandDst(), &w, int32_t(p.srcStep / 4), int32_t(p.dstStep / 4),
+                                    int32_t(p.Rows() - 1), int32_t(p.W), int32_t(p.x.lo), int32_t(p.x.hi));
+}
+
+void RunForm(const Placed<uint8_t, float>& p, int) {
+  RymIntersectWeights32f w;
+  FillIntersectWeights32f(p.x.f, p.y.f, &w);
+  FloatBands(p);
+  const int64_t n = p.x.hi - p.x.lo + 1;
+  if (p.x.hi - p.x.lo > 23)
+    CopySubpixIntersectKernelWide_8u32f_C1R(p.Origin(), p.BandDst(), &w, int32_t(p.srcStep), int32_t(p.dstStep / 4),
+                                            int32_t(p.Rows() - 1), int32_t(p.W), int32_t(p.x.lo), int32_t(p.x.hi));
+  else
+    CopySubpixIntersectKernelNarrow_8u32f_C1R(p.Origin(), p.BandDst(), &w, p.srcStep - n, p.dstStep - 4 * p.W,
+                                              p.Rows(), p.W, p.srcStep, p.dstStep, p.x.lo, p.x.hi);
+}
+
+void RunForm(const Placed<uint16_t, float>& p, int) {
+  RymIntersectWeights32f w;
+  FillIntersectWeights32f(p.x.f, p.y.f, &w);
+  FloatBands(p);
+  const int64_t n = p.x.hi - p.x.lo + 1;
+  CopySubpixIntersectKernel_16u32f_C1R(p.Origin(), p.BandDst(), &w, p.srcStep - 2 * n, p.dstStep - 4 * p.W,
+                                       p.Rows(), p.W, p.srcStep, p.dstStep, p.x.lo, p.x.hi);
+}
+
+void RunForm(const Placed<uint16_t, uint16_t>& p, int) {
+  RymIntersectWeights32f w;
+  FillIntersectWeights32f(p.x.f, p.y.f, &w);
+  const Trunc16uBandArith ar{1.0f - p.x.f, p.x.f};
+  p.Bands([&](const uint16_t* row, int64_t srcW, const Axis& ax, int64_t W, uint16_t* out) {
+    BandRow(row, srcW, ax, W, ar, out);
+  });
+  const int64_t n = p.x.hi - p.x.lo + 1;
+  CopySubpixIntersectKernel_16u_C1R(p.Origin(), p.BandDst(), &w, p.srcStep - 2 * n, p.dstStep - 2 * p.W,
+                                    p.Rows(), p.W, p.srcStep, p.dstStep, p.x.lo, p.x.hi);
+}
+
+void RunForm(const Placed<uint8_t, uint8_t>& p, int) {
+  RymIntersectWeightsQ14 w;
+  Q14Setup(p, 14, &w);
+  const int64_t n = p.x.hi - p.x.lo + 1;
+  if (p.x.hi - p.x.lo > 23)
+    CopySubpixIntersectKernelWide_8u_C1R(p.Origin(), p.BandDst(), &w, int32_t(p.srcStep), int32_t(p.dstStep),
+                                         int32_t(p.Rows() - 1), int32_t(p.W), int32_t(p.x.lo), int32_t(p.x.hi));
+  else
+    CopySubpixIntersectKernelNarrow_8u_C1R(p.Origin(), p.BandDst(), &w, p.srcStep - n, p.dstStep - p.W, p.Rows(),
+                                           p.W, p.srcStep, p.x.lo, p.x.hi);
+}
+
+void RunForm(const Placed<uint8_t, uint16_t>& p, int scaleFactor) {
+  RymIntersectWeightsQ14 w;
+  Q14Setup(p, 14 + int64_t(scaleFactor), &w);
+  const int64_t n = p.x.hi - p.x.lo + 1;
+  CopySubpixIntersectKernel_8u16u_C1R_Sfs(p.Origin(), p.BandDst(), &w, p.srcStep - n, p.dstStep - 2 * p.W,
+                                          p.Rows(), p.W, p.srcStep, p.x.lo, p.x.hi);
+}
+
+// One export: the checks, the window placement (which writes the corner points), then the form.
+template <typename S, typename D>
+RymResult Intersect(const S* pSrc, int srcStep, RymSize32 srcRoi, D* pDst, int dstStep, RymSize32 dstRoi,
+                    RymPoint32f point, RymPoint32* pMin, RymPoint32* pMax, int scaleFactor = 0) {
+  RYM_RETURN_IF_ERROR(CheckIntersectCall(int(sizeof(S)), int(sizeof(D)), pSrc, srcStep, srcRoi, pDst, dstStep,
+                                         dstRoi, point, pMin, pMax));
+  RunForm(Place(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, point, pMin, pMax), scaleFactor);
+  return rymOk;
+}
+
 }  // namespace
 }  // namespace rym
 
-using rym::Placed;
+// name, source, destination
+#define RYM_INTERSECT_FORMS(X) \
+  X(32f, float, float)         \
+  X(8u32f, uint8_t, float)     \
+  X(16u32f, uint16_t, float)   \
+  X(16u, uint16_t, uint16_t)   \
+  X(8u, uint8_t, uint8_t)
 
-extern "C" RYM_API RymResult rymiCopySubpixIntersect_32f_C1R(const float* pSrc, int srcStep, RymSize32 srcRoiSize,
-                                                             float* pDst, int dstStep, RymSize32 dstRoiSize,
-                                                             RymPoint32f point, RymPoint32* pMin,
-                                                             RymPoint32* pMax) {
-  RYM_RETURN_IF_ERROR(rym::CheckIntersectCall(4, 4, pSrc, srcStep, srcRoiSize, pDst, dstStep, dstRoiSize, point,
-                                              pMin, pMax));
-  const Placed<float, float> p = rym::Place(pSrc, srcStep, srcRoiSize, pDst, dstStep, dstRoiSize, point, pMin, pMax);
-  rym::RymIntersectWeights32f w;
-  rym::FillIntersectWeights32f(p.x.f, p.y.f, &w);
-  rym::FloatBands(p);
-  rym::CopySubpixIntersectKernel_32f_C1R(p.Origin(), p.BandDst(), &w, srcStep / 4, dstStep / 4,
-                                         int32_t(p.Rows() - 1), dstRoiSize.width, int32_t(p.x.lo),
-                                         int32_t(p.x.hi));
-  return rymOk;
-}
+#define RYM_INTERSECT_EXPORT(NAME, S, D)                                                                        \
+  extern "C" RYM_API RymResult rymiCopySubpixIntersect_##NAME##_C1R(                                           \
+      const S* pSrc, int srcStep, RymSize32 srcRoiSize, D* pDst, int dstStep, RymSize32 dstRoiSize,             \
+      RymPoint32f point, RymPoint32* pMin, RymPoint32* pMax) {                                                  \
+    return rym::Intersect(pSrc, srcStep, srcRoiSize, pDst, dstStep, dstRoiSize, point, pMin, pMax);             \
+  }
 
-extern "C" RYM_API RymResult rymiCopySubpixIntersect_8u32f_C1R(const uint8_t* pSrc, int srcStep,
-                                                               RymSize32 srcRoiSize, float* pDst, int dstStep,
-                                                               RymSize32 dstRoiSize, RymPoint32f point,
-                                                               RymPoint32* pMin, RymPoint32* pMax) {
-  RYM_RETURN_IF_ERROR(rym::CheckIntersectCall(1, 4, pSrc, srcStep, srcRoiSize, pDst, dstStep, dstRoiSize, point,
-                                              pMin, pMax));
-  const Placed<uint8_t, float> p =
-      rym::Place(pSrc, srcStep, srcRoiSize, pDst, dstStep, dstRoiSize, point, pMin, pMax);
-  rym::RymIntersectWeights32f w;
-  rym::FillIntersectWeights32f(p.x.f, p.y.f, &w);
-  rym::FloatBands(p);
-  const int64_t n = p.x.hi - p.x.lo + 1;
-  if (p.x.hi - p.x.lo > 23)
-    rym::CopySubpixIntersectKernelWide_8u32f_C1R(p.Origin(), p.BandDst(), &w, srcStep, dstStep / 4,
-                                                 int32_t(p.Rows() - 1), dstRoiSize.width, int32_t(p.x.lo),
-                                                 int32_t(p.x.hi));
-  else
-    rym::CopySubpixIntersectKernelNarrow_8u32f_C1R(p.Origin(), p.BandDst(), &w, srcStep - n,
-                                                   dstStep - 4 * p.W, p.Rows(), p.W, srcStep, dstStep, p.x.lo,
-                                                   p.x.hi);
-  return rymOk;
-}
-
-extern "C" RYM_API RymResult rymiCopySubpixIntersect_16u32f_C1R(const uint16_t* pSrc, int srcStep,
-                                                                RymSize32 srcRoiSize, float* pDst, int dstStep,
-                                                                RymSize32 dstRoiSize, RymPoint32f point,
-                                                                RymPoint32* pMin, RymPoint32* pMax) {
-  RYM_RETURN_IF_ERROR(rym::CheckIntersectCall(2, 4, pSrc, srcStep, srcRoiSize, pDst, dstStep, dstRoiSize, point,
-                                              pMin, pMax));
-  const Placed<uint16_t, float> p =
-      rym::Place(pSrc, srcStep, srcRoiSize, pDst, dstStep, dstRoiSize, point, pMin, pMax);
-  rym::RymIntersectWeights32f w;
-  rym::FillIntersectWeights32f(p.x.f, p.y.f, &w);
-  rym::FloatBands(p);
-  const int64_t n = p.x.hi - p.x.lo + 1;
-  rym::CopySubpixIntersectKernel_16u32f_C1R(p.Origin(), p.BandDst(), &w, srcStep - 2 * n, dstStep - 4 * p.W,
-                                            p.Rows(), p.W, srcStep, dstStep, p.x.lo, p.x.hi);
-  return rymOk;
-}
-
-extern "C" RYM_API RymResult rymiCopySubpixIntersect_16u_C1R(const uint16_t* pSrc, int srcStep,
-                                                             RymSize32 srcRoiSize, uint16_t* pDst, int dstStep,
-                                                             RymSize32 dstRoiSize, RymPoint32f point,
-                                                             RymPoint32* pMin, RymPoint32* pMax) {
-  RYM_RETURN_IF_ERROR(rym::CheckIntersectCall(2, 2, pSrc, srcStep, srcRoiSize, pDst, dstStep, dstRoiSize, point,
-                                              pMin, pMax));
-  const Placed<uint16_t, uint16_t> p =
-      rym::Place(pSrc, srcStep, srcRoiSize, pDst, dstStep, dstRoiSize, point, pMin, pMax);
-  rym::RymIntersectWeights32f w;
-  rym::FillIntersectWeights32f(p.x.f, p.y.f, &w);
-  const rym::Trunc16uBandArith ar{1.0f - p.x.f, p.x.f};
-  p.Bands([&](const uint16_t* row, int64_t srcW, const rym::Axis& ax, int64_t W, uint16_t* out) {
-    rym::BandRow(row, srcW, ax, W, ar, out);
-  });
-  const int64_t n = p.x.hi - p.x.lo + 1;
-  rym::CopySubpixIntersectKernel_16u_C1R(p.Origin(), p.BandDst(), &w, srcStep - 2 * n, dstStep - 2 * p.W,
-                                         p.Rows(), p.W, srcStep, dstStep, p.x.lo, p.x.hi);
-  return rymOk;
-}
-
-extern "C" RYM_API RymResult rymiCopySubpixIntersect_8u_C1R(const uint8_t* pSrc, int srcStep, RymSize32 srcRoiSize,
-                                                            uint8_t* pDst, int dstStep, RymSize32 dstRoiSize,
-                                                            RymPoint32f point, RymPoint32* pMin,
-                                                            RymPoint32* pMax) {
-  RYM_RETURN_IF_ERROR(rym::CheckIntersectCall(1, 1, pSrc, srcStep, srcRoiSize, pDst, dstStep, dstRoiSize, point,
-                                              pMin, pMax));
-  const Placed<uint8_t, uint8_t> p =
-      rym::Place(pSrc, srcStep, srcRoiSize, pDst, dstStep, dstRoiSize, point, pMin, pMax);
-  rym::RymIntersectWeightsQ14 w;
-  rym::Q14Setup(p, 14, &w);
-  const int64_t n = p.x.hi - p.x.lo + 1;
-  if (p.x.hi - p.x.lo > 23)
-    rym::CopySubpixIntersectKernelWide_8u_C1R(p.Origin(), p.BandDst(), &w, srcStep, dstStep, int32_t(p.Rows() - 1),
-                                              dstRoiSize.width, int32_t(p.x.lo), int32_t(p.x.hi));
-  else
-    rym::CopySubpixIntersectKernelNarrow_8u_C1R(p.Origin(), p.BandDst(), &w, srcStep - n, dstStep - p.W, p.Rows(),
-                                                p.W, srcStep, p.x.lo, p.x.hi);
-  return rymOk;
-}
+RYM_INTERSECT_FORMS(RYM_INTERSECT_EXPORT)
 
 extern "C" RYM_API RymResult rymiCopySubpixIntersect_8u16u_C1R_Sfs(const uint8_t* pSrc, int srcStep,
                                                                    RymSize32 srcRoiSize, uint16_t* pDst,
                                                                    int dstStep, RymSize32 dstRoiSize,
                                                                    RymPoint32f point, RymPoint32* pMin,
                                                                    RymPoint32* pMax, int scaleFactor) {
-  RYM_RETURN_IF_ERROR(rym::CheckIntersectCall(1, 2, pSrc, srcStep, srcRoiSize, pDst, dstStep, dstRoiSize, point,
-                                              pMin, pMax));
-  const Placed<uint8_t, uint16_t> p =
-      rym::Place(pSrc, srcStep, srcRoiSize, pDst, dstStep, dstRoiSize, point, pMin, pMax);
-  rym::RymIntersectWeightsQ14 w;
-  rym::Q14Setup(p, 14 + int64_t(scaleFactor), &w);
-  const int64_t n = p.x.hi - p.x.lo + 1;
-  rym::CopySubpixIntersectKernel_8u16u_C1R_Sfs(p.Origin(), p.BandDst(), &w, srcStep - n, dstStep - 2 * p.W,
-                                               p.Rows(), p.W, srcStep, p.x.lo, p.x.hi);
-  return rymOk;
+  return rym::Intersect(pSrc, srcStep, srcRoiSize, pDst, dstStep, dstRoiSize, point, pMin, pMax, scaleFactor);
 }

@@ -8,24 +8,13 @@
 
 #include "common/machine.h"
 #include "pyramid/down/filter_frame.h"
+#include "pyramid/down/filter_taps.h"
 #include "pyramid/down/layer_down.h"
 
 namespace rym {
 namespace {
 
 enum class Form16u { kK3, kK5, kKN };
-
-// The tap at distance d, from the pre-broadcast vectors of the tables.
-inline int32_t TapI(const RymPyramidLayerDownTables* tb, int64_t d) {
-  int16_t v;
-  std::memcpy(&v, static_cast<const uint8_t*>(tb->halfTaps) + 16 * d, 2);
-  return v;
-}
-inline float TapF(const RymPyramidLayerDownTables* tb, int64_t d) {
-  float v;
-  std::memcpy(&v, static_cast<const uint8_t*>(tb->halfTapsF32) + 16 * d, 4);
-  return v;
-}
 
 // v = f 2^-shift saturated to int32, rounded to nearest (the current rounding mode).
 inline int32_t GroupConvert(float f, float scale) {

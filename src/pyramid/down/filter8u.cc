@@ -13,23 +13,13 @@
 #include "common/machine.h"
 #include "pyramid/down/filter8u_vector.h"
 #include "pyramid/down/filter_frame.h"
+#include "pyramid/down/filter_taps.h"
 #include "pyramid/down/layer_down.h"
 
 namespace rym {
 namespace {
 
 enum class Form8u { kK3, kK5, kKN };
-
-inline int32_t TapI(const RymPyramidLayerDownTables* tb, int64_t d) {
-  int16_t v;
-  std::memcpy(&v, static_cast<const uint8_t*>(tb->halfTaps) + 16 * d, 2);
-  return v;
-}
-inline float TapF(const RymPyramidLayerDownTables* tb, int64_t d) {
-  float v;
-  std::memcpy(&v, static_cast<const uint8_t*>(tb->halfTapsF32) + 16 * d, 4);
-  return v;
-}
 
 inline int16_t Limit16(int32_t v) { return int16_t(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
 

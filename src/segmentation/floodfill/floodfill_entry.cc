@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <type_traits>
 
+#include "common/checks.h"
 #include "common/status.h"
 #include "segmentation/floodfill/floodfill.h"
 #include "segmentation/floodfill/floodfill_checks.h"
@@ -33,18 +34,22 @@ FillCall<T> MakeCall(T* pImage, int imageStep, RymSize32 roi, RymPoint32 seed, c
   return FillCall<T>{pImage, int64_t(imageStep), roi, seed, newVal, minDelta, maxDelta, stack};
 }
 
-template <typename T, int C, bool k8>
-RymResult ValueFill(T* pImage, int imageStep, RymSize32 roi, RymPoint32 seed, const T* pNewVal,
-                    RymConnectedCompRecord* pRegion, uint8_t* pBuffer) {
-  const RymResult st = C == 1 ? CheckFillArgs(kForm<T, C>, pImage, imageStep, roi, seed, pRegion, pBuffer, {})
-                              : CheckFillArgs(kForm<T, C>, pImage, imageStep, roi, seed, pRegion, pBuffer,
-                                              {pNewVal});
-  if (st != rymOk) return st;
-  RYM_RETURN_IF(ExceedsInt32(FloodFillBufferBytes(roi.width, roi.height)), rymErrSizeOverLimit);
-  const FillCall<T> call =
-      MakeCall<T, C>(pImage, imageStep, roi, seed, pNewVal, nullptr, nullptr, CarveValueStack(pBuffer, roi));
-  FillRegion region;
-  if (!RunValueFill<T, C, k8>(call, &region)) return rymOk;
+// The shared checks; the value pointers of one-channel forms are the caller's own arguments
+// and are not tested.
+template <typename T, int C>
+RymResult CheckFill(T* pImage, int imageStep, RymSize32 roi, RymPoint32 seed, RymConnectedCompRecord* pRegion,
+                    uint8_t* pBuffer, std::initializer_list<const void*> values) {
+  if constexpr (C == 1) {
+    (void)values;
+    return CheckFillArgs(kForm<T, C>, pImage, imageStep, roi, seed, pRegion, pBuffer, {});
+  } else {
+    return CheckFillArgs(kForm<T, C>, pImage, imageStep, roi, seed, pRegion, pBuffer, values);
+  }
+}
+
+// The region record of a finished fill, with the new value.
+template <typename T, int C>
+RymResult Finish(const T* pNewVal, const FillRegion& region, RymConnectedCompRecord* pRegion) {
   double value[3];
   RecordValue<T, C>(pNewVal, value);
   WriteRegionRecord(pRegion, region, value);
@@ -52,33 +57,36 @@ RymResult ValueFill(T* pImage, int imageStep, RymSize32 roi, RymPoint32 seed, co
 }
 
 template <typename T, int C, bool k8>
+RymResult ValueFill(T* pImage, int imageStep, RymSize32 roi, RymPoint32 seed, const T* pNewVal,
+                    RymConnectedCompRecord* pRegion, uint8_t* pBuffer) {
+  RYM_RETURN_IF_ERROR((CheckFill<T, C>(pImage, imageStep, roi, seed, pRegion, pBuffer, {pNewVal})));
+  RYM_RETURN_IF(ExceedsInt32(FloodFillBufferBytes(roi.width, roi.height)), rymErrSizeOverLimit);
+  const FillCall<T> call =
+      MakeCall<T, C>(pImage, imageStep, roi, seed, pNewVal, nullptr, nullptr, CarveValueStack(pBuffer, roi));
+  FillRegion region;
+  if (!RunValueFill<T, C, k8>(call, &region)) return rymOk;
+  return Finish<T, C>(pNewVal, region, pRegion);
+}
+
+template <typename T, int C, bool k8>
 RymResult RangeFill(T* pImage, int imageStep, RymSize32 roi, RymPoint32 seed, const T* pNewVal,
                     const T* pMinDelta, const T* pMaxDelta, RymConnectedCompRecord* pRegion, uint8_t* pBuffer) {
-  const RymResult st =
-      C == 1 ? CheckFillArgs(kForm<T, C>, pImage, imageStep, roi, seed, pRegion, pBuffer, {})
-             : CheckFillArgs(kForm<T, C>, pImage, imageStep, roi, seed, pRegion, pBuffer,
-                             {pNewVal, pMinDelta, pMaxDelta});
-  if (st != rymOk) return st;
+  RYM_RETURN_IF_ERROR(
+      (CheckFill<T, C>(pImage, imageStep, roi, seed, pRegion, pBuffer, {pNewVal, pMinDelta, pMaxDelta})));
   RYM_RETURN_IF(ExceedsInt32(FloodFillBufferBytes(roi.width, roi.height)), rymErrSizeOverLimit);
   const FillCall<T> call =
       MakeCall<T, C>(pImage, imageStep, roi, seed, pNewVal, pMinDelta, pMaxDelta, CarveValueStack(pBuffer, roi));
   FillRegion region;
   const RymResult r = RunRangeFill<T, C, k8>(call, &region);
   if (r != rymOk) return r;
-  double value[3];
-  RecordValue<T, C>(pNewVal, value);
-  WriteRegionRecord(pRegion, region, value);
-  return rymOk;
+  return Finish<T, C>(pNewVal, region, pRegion);
 }
 
 template <typename T, int C, bool k8>
 RymResult GradFill(T* pImage, int imageStep, RymSize32 roi, RymPoint32 seed, const T* pNewVal,
                    const T* pMinDelta, const T* pMaxDelta, RymConnectedCompRecord* pRegion, uint8_t* pBuffer) {
-  const RymResult st =
-      C == 1 ? CheckFillArgs(kForm<T, C>, pImage, imageStep, roi, seed, pRegion, pBuffer, {})
-             : CheckFillArgs(kForm<T, C>, pImage, imageStep, roi, seed, pRegion, pBuffer,
-                             {pNewVal, pMinDelta, pMaxDelta});
-  if (st != rymOk) return st;
+  RYM_RETURN_IF_ERROR(
+      (CheckFill<T, C>(pImage, imageStep, roi, seed, pRegion, pBuffer, {pNewVal, pMinDelta, pMaxDelta})));
   // A region whose buffer the size query cannot report has no buffer to work in.
   RYM_RETURN_IF(ExceedsInt32(FloodFillGradBufferBytes(roi.width, roi.height)), rymErrSizeOverLimit);
   if constexpr (std::is_same_v<T, float>) {
@@ -91,10 +99,7 @@ RymResult GradFill(T* pImage, int imageStep, RymSize32 roi, RymPoint32 seed, con
       MakeCall<T, C>(pImage, imageStep, roi, seed, pNewVal, pMinDelta, pMaxDelta, CarveGradStack(pBuffer, roi));
   FillRegion region;
   RunGradFill<T, C, k8>(call, &region);
-  double value[3];
-  RecordValue<T, C>(pNewVal, value);
-  WriteRegionRecord(pRegion, region, value);
-  return rymOk;
+  return Finish<T, C>(pNewVal, region, pRegion);
 }
 
 }  // namespace

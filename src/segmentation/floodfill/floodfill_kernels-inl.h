@@ -118,78 +118,15 @@ HWY_INLINE auto GradPass(hn::Vec<D> x, hn::Vec<D> c, hn::Vec<D> vMin, hn::Vec<D>
   return hn::And(hn::Eq(hn::Max(x, lo), x), hn::Eq(hn::Min(x, hi), x));
 }
 
-// The candidates of one vector at offset i that join (before the first failure).
-template <class D, class D8, typename T>
-HWY_INLINE auto GradJoinMask(D d, D8 d8, const T* q, const T* p, const uint8_t* map, size_t i, size_t nPop,
-                             hn::Vec<D> vMin, hn::Vec<D> vMax) {
-  const size_t N = hn::Lanes(d);
-  const auto x = hn::LoadU(d, q + i);
-  auto ok = GradPass<D>(x, hn::LoadU(d, q + i - 1), vMin, vMax);
-  if (i < nPop) {
-    auto b = GradPass<D>(x, hn::LoadU(d, p + i), vMin, vMax);
-    if (i + N > nPop) b = hn::And(b, hn::FirstN(d, nPop - i));
-    ok = hn::Or(ok, b);
-  }
-  if constexpr (sizeof(T) == 1) {
-    (void)d8;
-    return hn::And(ok, hn::Eq(hn::LoadU(d, map + i), hn::Zero(d)));
-  } else {
-    return hn::And(ok, hn::Eq(hn::PromoteTo(d, hn::LoadU(d8, map + i)), hn::Zero(d)));
-  }
-}
-
-// Grows the run and marks the map bytes of the pixels that join (value 1).
-template <typename T>
-size_t GradGrowT(const T* q, const T* p, uint8_t* map, size_t n, size_t nPop, T minDelta, T maxDelta) {
-  using D = hn::ScalableTag<T>;
-  const D d;
-  const hn::Rebind<uint8_t, D> d8;
-  const size_t N = hn::Lanes(d);
-  const auto vMin = hn::Set(d, minDelta), vMax = hn::Set(d, maxDelta);
-  const auto ones = hn::Set(d8, uint8_t{1});
-  size_t i = 0;
-  for (; i + 4 * N <= n; i += 4 * N) {
-    const auto ok0 = GradJoinMask(d, d8, q, p, map, i, nPop, vMin, vMax);
-    const auto ok1 = GradJoinMask(d, d8, q, p, map, i + N, nPop, vMin, vMax);
-    const auto ok2 = GradJoinMask(d, d8, q, p, map, i + 2 * N, nPop, vMin, vMax);
-    const auto ok3 = GradJoinMask(d, d8, q, p, map, i + 3 * N, nPop, vMin, vMax);
-    if (!hn::AllTrue(d, hn::And(hn::And(ok0, ok1), hn::And(ok2, ok3)))) break;
-    for (size_t k = 0; k < 4; ++k) hn::StoreU(ones, d8, map + i + k * N);
-  }
-  for (; i + N <= n; i += N) {
-    const auto ok = GradJoinMask(d, d8, q, p, map, i, nPop, vMin, vMax);
-    const intptr_t k = hn::FindFirstTrue(d, hn::Not(ok));
-    if (k >= 0) {
-      hn::BlendedStore(ones, hn::FirstN(d8, size_t(k)), d8, map + i);  // the k lanes that joined
-      return i + size_t(k);
-    }
-    hn::StoreU(ones, d8, map + i);
-  }
-  if (i < n && n >= N) {
-    // The last vector ends at n; its lanes before i have joined already.
-    const size_t j = n - N;
-    const auto ok = hn::Or(GradJoinMask(d, d8, q, p, map, j, nPop, vMin, vMax), hn::FirstN(d, i - j));
-    const intptr_t k = hn::FindFirstTrue(d, hn::Not(ok));
-    const size_t end = k >= 0 ? j + size_t(k) : n;
-    std::memset(map + i, 1, end - i);
-    return end;
-  }
-  for (; i < n; ++i) {
-    if (map[i] != 0) return i;
-    // The left neighbour of column 0 is the caller's pixel before q: a signed offset.
-    const bool ok = GradPassScalar(q[i], q[ptrdiff_t(i) - 1], minDelta, maxDelta) ||
-                    (i < nPop && GradPassScalar(q[i], p[i], minDelta, maxDelta));
-    if (!ok) return i;
-    map[i] = 1;
-  }
-  return n;
-}
-// The 8-connected growth: candidate i also joins from the popped run's pixels i - 1, i and
-// i + 1 that lie inside the run, at relative columns first..last (first <= 0). Whole vectors
-// are taken only while the parent pixel right of the last lane is inside the row.
-template <typename T>
-size_t GradGrow8T(const T* q, const T* p, uint8_t* map, size_t n, ptrdiff_t first, ptrdiff_t last, T minDelta,
-                  T maxDelta) {
+// Grows the run and marks the map bytes of the pixels that join (value 1). Candidate i joins
+// from its left neighbour q[i - 1] or from the popped run's pixel p[i] (4-connected) or one
+// of p[i - 1], p[i], p[i + 1] (8-connected) whose relative column lies in first..last; the
+// 4-connected run is the columns 0..last (first = 0). 8-connected, whole vectors are taken
+// only while the parent pixel right of the last lane is inside the row, and only with
+// first <= 0.
+template <bool k8, typename T>
+size_t GradGrowT(const T* q, const T* p, uint8_t* map, size_t n, ptrdiff_t first, ptrdiff_t last, T minDelta,
+                 T maxDelta) {
   using D = hn::ScalableTag<T>;
   const D d;
   const hn::Rebind<uint8_t, D> d8;
@@ -209,26 +146,49 @@ size_t GradGrow8T(const T* q, const T* p, uint8_t* map, size_t n, ptrdiff_t firs
       return hn::Eq(hn::PromoteTo(d, hn::LoadU(d8, map + i)), hn::Zero(d));
     }
   };
+  // Lanes of x (the candidates at i) that pass against the popped run; the run is read only
+  // where some lane of the vector has a parent in it.
+  auto fromRun = [&](hn::Vec<D> x, size_t i) {
+    if (ptrdiff_t(i) > last + (k8 ? 1 : 0)) return hn::FirstN(d, 0);
+    auto ok = hn::And(GradPass<D>(x, hn::LoadU(d, p + i), vMin, vMax), upTo(last, i));
+    if constexpr (k8) {
+      auto left = hn::And(GradPass<D>(x, hn::LoadU(d, p + i - 1), vMin, vMax), upTo(last + 1, i));
+      if (i == 0 && first == 0) left = hn::AndNot(hn::FirstN(d, 1), left);
+      const auto right = hn::And(GradPass<D>(x, hn::LoadU(d, p + i + 1), vMin, vMax), upTo(last - 1, i));
+      ok = hn::Or(left, hn::Or(ok, right));
+    }
+    return ok;
+  };
+  auto joins = [&](size_t i) {
+    const auto x = hn::LoadU(d, q + i);
+    const auto ok = hn::Or(GradPass<D>(x, hn::LoadU(d, q + i - 1), vMin, vMax), fromRun(x, i));
+    return hn::And(ok, unvisited(i));
+  };
   size_t i = 0;
-  if (first <= 0) {
-    for (; i + N < n; i += N) {
-      const auto x = hn::LoadU(d, q + i);
-      const auto open = unvisited(i);
-      auto ok = GradPass<D>(x, hn::LoadU(d, q + i - 1), vMin, vMax);
-      // Inside a smooth region every lane joins from its left neighbour: the popped run is
-      // then not needed.
-      if (hn::AllTrue(d, hn::And(ok, open))) {
-        hn::StoreU(ones, d8, map + i);
-        continue;
+  if constexpr (!k8) {
+    for (; i + 4 * N <= n; i += 4 * N) {
+      const auto ok0 = joins(i), ok1 = joins(i + N), ok2 = joins(i + 2 * N), ok3 = joins(i + 3 * N);
+      if (!hn::AllTrue(d, hn::And(hn::And(ok0, ok1), hn::And(ok2, ok3)))) break;
+      for (size_t k = 0; k < 4; ++k) hn::StoreU(ones, d8, map + i + k * N);
+    }
+  }
+  if (!k8 || first <= 0) {
+    for (; i + N + (k8 ? 1 : 0) <= n; i += N) {
+      hn::Mask<D> ok;
+      if constexpr (k8) {
+        const auto x = hn::LoadU(d, q + i);
+        const auto open = unvisited(i);
+        ok = GradPass<D>(x, hn::LoadU(d, q + i - 1), vMin, vMax);
+        // Inside a smooth region every lane joins from its left neighbour: the popped run is
+        // then not needed.
+        if (hn::AllTrue(d, hn::And(ok, open))) {
+          hn::StoreU(ones, d8, map + i);
+          continue;
+        }
+        ok = hn::And(hn::Or(ok, fromRun(x, i)), open);
+      } else {
+        ok = joins(i);
       }
-      if (ptrdiff_t(i) <= last + 1) {
-        auto left = hn::And(GradPass<D>(x, hn::LoadU(d, p + i - 1), vMin, vMax), upTo(last + 1, i));
-        if (i == 0 && first == 0) left = hn::AndNot(hn::FirstN(d, 1), left);
-        const auto mid = hn::And(GradPass<D>(x, hn::LoadU(d, p + i), vMin, vMax), upTo(last, i));
-        const auto right = hn::And(GradPass<D>(x, hn::LoadU(d, p + i + 1), vMin, vMax), upTo(last - 1, i));
-        ok = hn::Or(ok, hn::Or(left, hn::Or(mid, right)));
-      }
-      ok = hn::And(ok, open);
       const intptr_t k = hn::FindFirstTrue(d, hn::Not(ok));
       if (k >= 0) {
         hn::BlendedStore(ones, hn::FirstN(d8, size_t(k)), d8, map + i);  // the k lanes that joined
@@ -237,10 +197,23 @@ size_t GradGrow8T(const T* q, const T* p, uint8_t* map, size_t n, ptrdiff_t firs
       hn::StoreU(ones, d8, map + i);
     }
   }
+  if constexpr (!k8) {
+    if (i < n && n >= N) {
+      // The last vector ends at n; its lanes before i have joined already.
+      const size_t j = n - N;
+      const auto ok = hn::Or(joins(j), hn::FirstN(d, i - j));
+      const intptr_t k = hn::FindFirstTrue(d, hn::Not(ok));
+      const size_t end = k >= 0 ? j + size_t(k) : n;
+      std::memset(map + i, 1, end - i);
+      return end;
+    }
+  }
   for (; i < n; ++i) {
     if (map[i] != 0) return i;
-    bool ok = GradPassScalar(q[i], q[ptrdiff_t(i) - 1], minDelta, maxDelta);
-    for (ptrdiff_t k = ptrdiff_t(i) - 1; !ok && k <= ptrdiff_t(i) + 1; ++k)
+    // The left neighbour of column 0 is the caller's pixel before q: a signed offset.
+    const ptrdiff_t c = ptrdiff_t(i);
+    bool ok = GradPassScalar(q[i], q[c - 1], minDelta, maxDelta);
+    for (ptrdiff_t k = k8 ? c - 1 : c; !ok && k <= (k8 ? c + 1 : c); ++k)
       ok = k >= first && k <= last && GradPassScalar(q[i], p[k], minDelta, maxDelta);
     if (!ok) return i;
     map[i] = 1;
@@ -321,19 +294,19 @@ size_t GradFirstJoin8_16u(const uint16_t* q, const uint16_t* p, const uint8_t* m
 }
 size_t GradGrow8_8u(const uint8_t* q, const uint8_t* p, uint8_t* map, size_t n, ptrdiff_t first, ptrdiff_t last,
                     uint8_t mn, uint8_t mx) {
-  return GradGrow8T(q, p, map, n, first, last, mn, mx);
+  return GradGrowT<true>(q, p, map, n, first, last, mn, mx);
 }
 size_t GradGrow8_16u(const uint16_t* q, const uint16_t* p, uint8_t* map, size_t n, ptrdiff_t first,
                      ptrdiff_t last, uint16_t mn, uint16_t mx) {
-  return GradGrow8T(q, p, map, n, first, last, mn, mx);
+  return GradGrowT<true>(q, p, map, n, first, last, mn, mx);
 }
 size_t GradGrow_8u(const uint8_t* q, const uint8_t* p, uint8_t* map, size_t n, size_t nPop, uint8_t mn,
                    uint8_t mx) {
-  return GradGrowT(q, p, map, n, nPop, mn, mx);
+  return GradGrowT<false>(q, p, map, n, 0, ptrdiff_t(nPop) - 1, mn, mx);
 }
 size_t GradGrow_16u(const uint16_t* q, const uint16_t* p, uint8_t* map, size_t n, size_t nPop, uint16_t mn,
                     uint16_t mx) {
-  return GradGrowT(q, p, map, n, nPop, mn, mx);
+  return GradGrowT<false>(q, p, map, n, 0, ptrdiff_t(nPop) - 1, mn, mx);
 }
 
 size_t MarkNonZeroRow_8u32s(const uint8_t* s, int32_t* o, size_t n) {

@@ -21,20 +21,7 @@
 namespace {
 
 using undistortref::Lens;
-
-template <typename T, int C>
-RymResult Call(const T* s, int ss, T* d, int ds, RymSize32 roi, const Lens& l, uint8_t* buf) {
-  if constexpr (std::is_same_v<T, uint8_t>) {
-    return (C == 1 ? rymiUndistortRadial_8u_C1R : rymiUndistortRadial_8u_C3R)(s, ss, d, ds, roi, l.fx, l.fy, l.cx,
-                                                                             l.cy, l.k1, l.k2, buf);
-  } else if constexpr (std::is_same_v<T, uint16_t>) {
-    return (C == 1 ? rymiUndistortRadial_16u_C1R : rymiUndistortRadial_16u_C3R)(s, ss, d, ds, roi, l.fx, l.fy, l.cx,
-                                                                               l.cy, l.k1, l.k2, buf);
-  } else {
-    return (C == 1 ? rymiUndistortRadial_32f_C1R : rymiUndistortRadial_32f_C3R)(s, ss, d, ds, roi, l.fx, l.fy, l.cx,
-                                                                               l.cy, l.k1, l.k2, buf);
-  }
-}
+using undistortref::RadialCall;
 
 template <typename T, int C>
 void CompareSweep() {
@@ -65,7 +52,7 @@ void CompareSweep() {
           ASSERT_EQ(rymiUndistortGetSize({W, H}, &size), rymOk);
           rymtest::GuardedBuffer buf(size_t(size), 5);
           undistortref::UndistortRadial<T, C>(src.data(), ss, want.data(), want.step(), W, H, l, buffered);
-          ASSERT_EQ((Call<T, C>(src.data(), ss, got.data(), got.step(), {W, H}, l, buffered ? buf.data() : nullptr)),
+          ASSERT_EQ((RadialCall<T, C>(src.data(), ss, got.data(), got.step(), {W, H}, l, buffered ? buf.data() : nullptr)),
                     rymOk);
           ASSERT_TRUE(got.GuardsIntact() && buf.GuardsIntact());
           ASSERT_EQ(got.PixelBytes(), want.PixelBytes())

@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "rymcv.h"
+
 namespace undistortref {
 
 // ---- Rounding toward zero ----------------------------------------------------------------
@@ -128,6 +130,21 @@ inline void CameraMaps(const Camera& c, int64_t W, int64_t H, std::vector<float>
       xs[size_t(i * W + j)] = xm;
       ys[size_t(i * W + j)] = ym;
     }
+}
+
+// The radial export of one form, by element type and channel count.
+template <typename T, int C>
+RymResult RadialCall(const T* s, int ss, T* d, int ds, RymSize32 roi, const Lens& l, uint8_t* buf) {
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    return (C == 1 ? rymiUndistortRadial_8u_C1R : rymiUndistortRadial_8u_C3R)(s, ss, d, ds, roi, l.fx, l.fy, l.cx,
+                                                                             l.cy, l.k1, l.k2, buf);
+  } else if constexpr (std::is_same_v<T, uint16_t>) {
+    return (C == 1 ? rymiUndistortRadial_16u_C1R : rymiUndistortRadial_16u_C3R)(s, ss, d, ds, roi, l.fx, l.fy, l.cx,
+                                                                               l.cy, l.k1, l.k2, buf);
+  } else {
+    return (C == 1 ? rymiUndistortRadial_32f_C1R : rymiUndistortRadial_32f_C3R)(s, ss, d, ds, roi, l.fx, l.fy, l.cx,
+                                                                               l.cy, l.k1, l.k2, buf);
+  }
 }
 
 }  // namespace undistortref

@@ -33,22 +33,7 @@ const RymSize32 kRegions[] = {{19, 7}, {70, 5}, {1, 1}, {3, 9}};
 // The expected result of an op over the region, from the plain passes.
 template <typename T>
 std::vector<T> Expected(Op op, const Plane<T>& src, int w, int h, const MaskCase& m, int word, const T* value) {
-  const advtest::OddMask first = advtest::Pad(m.bytes, m.w, m.h, false);
-  const advtest::OddMask turned = advtest::Pad(advtest::Turn(m.bytes), m.w, m.h, true);
-  const int kind = word & 15, rule1 = word == 0xF0 ? 1 : kind, rule2 = RuleOk(kind) ? kind : 5;
-  const bool isFloat = std::is_same_v<T, float>;
-  auto pass = [&](const Plane<T>& in, const advtest::OddMask& mk, int rule, bool dilate) {
-    return advtest::RefPass(in, 0, w, 0, h, mk, rule, value, dilate);
-  };
-  if (op == advtest::kGradient) {
-    const Plane<T> d = pass(src, first, rule1, true), e = pass(src, first, rule1, false);
-    std::vector<T> out(d.v.size());
-    for (size_t i = 0; i < out.size(); ++i) out[i] = advtest::Difference(d.v[i], e.v[i], isFloat);
-    return out;
-  }
-  const bool openLike = op == advtest::kOpen || op == advtest::kTophat;
-  const Plane<T> mid = pass(src, first, rule1, !openLike);
-  return advtest::FinishHat(op, src, pass(mid, turned, rule2, openLike), isFloat);
+  return advtest::Expected<T>(op, src, w, h, m.bytes, m.w, m.h, word, value);
 }
 
 template <typename T, int C>

@@ -228,6 +228,29 @@ void SweepCases(size_t masks, size_t words, Run&& run) {
 // Border rules a pass takes with any side flags.
 inline bool RuleOk(int kind) { return kind == 1 || kind == 3 || kind == 5 || kind == 6; }
 
+// The op's result over the region from the plain passes (the second pass makes up the
+// intermediate's outside by the word's rule, or the neutral one).
+template <typename T>
+std::vector<T> Expected(Op op, const Plane<T>& src, int w, int h, const std::vector<uint8_t>& mask, int mw, int mh,
+                        int word, const T* value) {
+  const OddMask first = Pad(mask, mw, mh, false);
+  const OddMask turned = Pad(Turn(mask), mw, mh, true);
+  const int kind = word & 15, rule1 = word == 0xF0 ? 1 : kind, rule2 = RuleOk(kind) ? kind : 5;
+  const bool isFloat = std::is_same_v<T, float>;
+  auto pass = [&](const Plane<T>& in, const OddMask& mk, int rule, bool dilate) {
+    return RefPass(in, 0, w, 0, h, mk, rule, value, dilate);
+  };
+  if (op == kGradient) {
+    const Plane<T> d = pass(src, first, rule1, true), e = pass(src, first, rule1, false);
+    std::vector<T> out(d.v.size());
+    for (size_t i = 0; i < out.size(); ++i) out[i] = Difference(d.v[i], e.v[i], isFloat);
+    return out;
+  }
+  const bool openLike = op == kOpen || op == kTophat;
+  const Plane<T> mid = pass(src, first, rule1, !openLike);
+  return FinishHat(op, src, pass(mid, turned, rule2, openLike), isFloat);
+}
+
 // ---- Bit images ----
 
 inline bool GetBit(const uint8_t* row, int64_t pos) { return (row[pos >> 3] >> (pos & 7)) & 1; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "morphology/dilate_erode/morph_harness.h"
+#include "morphology/grayscale/gray_reference.h"
 #include "rymcv.h"
 #include "support/random.h"
 #include "support/targets.h"
@@ -22,8 +23,7 @@ using morphtest::Canvas;
 using morphtest::Reach;
 using morphtest::Target;
 
-template <typename P>
-using ValueOf = std::conditional_t<std::is_same_v<P, float>, float, int32_t>;
+using graymorphtest::ValueOf;
 
 template <typename P>
 struct GrayApi;
@@ -68,34 +68,10 @@ struct GraySpec {
   }
 };
 
-// The definition: clamped coordinates, the exact sum, ordered selections that skip NaN.
 template <typename P>
 std::vector<P> Reference(const Canvas<P>& src, int w, int h, const std::vector<ValueOf<P>>& v, int mw, int mh, int ax,
                          int ay, bool dilate) {
-  std::vector<P> out(size_t(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      if constexpr (std::is_same_v<P, float>) {
-        float acc = dilate ? -FLT_MAX : FLT_MAX;
-        for (int i = 0; i < mh; ++i)
-          for (int j = 0; j < mw; ++j) {
-            const int r = std::clamp(y + i - ay, 0, h - 1), c = std::clamp(x + j - ax, 0, w - 1);
-            const float s = src.at(c, r, 0) + v[size_t(i) * mw + j];
-            if (dilate ? s > acc : s < acc) acc = s;
-          }
-        out[size_t(y) * w + x] = acc;
-      } else {
-        int64_t acc = dilate ? 0 : 255;
-        for (int i = 0; i < mh; ++i)
-          for (int j = 0; j < mw; ++j) {
-            const int r = std::clamp(y + i - ay, 0, h - 1), c = std::clamp(x + j - ax, 0, w - 1);
-            const int64_t s = int64_t(src.at(c, r, 0)) + v[size_t(i) * mw + j];
-            acc = dilate ? std::max(acc, s) : std::min(acc, s);
-          }
-        out[size_t(y) * w + x] = uint8_t(std::clamp<int64_t>(acc, 0, 255));
-      }
-    }
-  return out;
+  return graymorphtest::Reference<P>([&](int c, int r) { return src.at(c, r, 0); }, w, h, v, mw, mh, ax, ay, dilate);
 }
 
 template <typename P>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pyramid/down/layer_down.h"
+#include "pyramid/down/layer_down_api.h"
 #include "pyramid/down/layer_down_model.h"
 #include "pyramid/levels/level_sizes.h"
 #include "rymcv.h"
@@ -20,19 +21,7 @@
 namespace {
 
 template <int C>
-struct Api;
-template <>
-struct Api<1> {
-  static constexpr auto getSize = rymiPyramidLayerDownGetSize_8u_C1R;
-  static constexpr auto init = rymiPyramidLayerDownInit_8u_C1R;
-  static constexpr auto run = rymiPyramidLayerDown_8u_C1R;
-};
-template <>
-struct Api<3> {
-  static constexpr auto getSize = rymiPyramidLayerDownGetSize_8u_C3R;
-  static constexpr auto init = rymiPyramidLayerDownInit_8u_C3R;
-  static constexpr auto run = rymiPyramidLayerDown_8u_C3R;
-};
+using Api = layerdowntest::LayerDownApi<uint8_t, C>;
 
 // A spec in guarded memory of exactly the reported size.
 template <int C>
