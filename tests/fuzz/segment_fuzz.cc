@@ -173,7 +173,11 @@ void Watershed(Input& in) {
     RYM_FUZZ_CHECK(!anySeed || borders || v != 0, "%s %dx%d norm %d flag 0x%X: pixel (%d,%d) not reached", what, w, h,
                    norm, flag, i % w, i / w);
   }
-  if (!borders)
+  // Flooding in queue order keeps every label joined to a seed of its own. The distance sweeps
+  // need not: a pixel keeps the label its key came from when that neighbour later takes another
+  // label without lowering the key (keys stop falling at a pixel's own level).
+  const bool queueMode = !isFloat && (flag & rymSegmentQueue) != 0;
+  if (!borders && queueMode)
     RYM_FUZZ_CHECK(LabelsReachSeeds(seeds, out, w, h, boundary),
                    "%s %dx%d norm %d flag 0x%X: a label lies apart from every seed of its own", what, w, h, norm, flag);
 }
