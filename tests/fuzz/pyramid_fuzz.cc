@@ -1,7 +1,8 @@
-// Pyramid layer-down, 16u and 32f, under random regions, kernels, rates, steps and sources no
-// larger than the spec's region: the spec built in exactly the reported bytes, every image
-// exactly as large as its arguments claim, each result against the tests' model, and a
-// destination that is not the next level refused with nothing written.
+// Pyramid layer-down, 8u, 16u and 32f, one and three channels (8u: the fused rate-2 pass and
+// the general one), under random regions, kernels, rates, steps and sources no larger than the
+// spec's region: the spec built in exactly the reported bytes, every image exactly as large as
+// its arguments claim, each result against the tests' model, and a destination that is not the
+// next level refused with nothing written.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -19,10 +20,13 @@ using Api = layerdowntest::LayerDownApi<T, C>;
 template <typename T, int C>
 void Case(rymfuzz::Input& in) {
   using Tap = std::conditional_t<std::is_same_v<T, float>, float, int16_t>;
-  const int k = 2 * int(in.Int(1, 8)) + 1;
+  // 8u: five taps at rates about 2 half the time, which the fused rate-2 pass takes.
+  constexpr bool k8u = std::is_same_v<T, uint8_t>;
+  const int k = k8u && in.OneIn(2) ? 5 : 2 * int(in.Int(1, 8)) + 1;
   const RymSize32 region{int(in.Int(1, 48)), int(in.Int(1, 48))};
-  const float rate = in.Pick<float>({2.0f, 1.5f, 3.0f, 1.9999999f, 2.00001f, 2.0001f, 1.0001f, 10.0f,
-                                     1.0f + float(in.Int(1, 9000)) / 1000.0f});
+  const float rate = k8u && in.OneIn(2) ? in.Pick<float>({2.0f, 1.99999f, 2.00001f})
+                                        : in.Pick<float>({2.0f, 1.5f, 3.0f, 1.9999999f, 2.00001f, 2.0001f, 1.0001f,
+                                                          10.0f, 1.0f + float(in.Int(1, 9000)) / 1000.0f});
   int specBytes = 0, bufBytes = 0;
   RYM_FUZZ_CHECK((Api<T, C>::getSize(region, rate, k, &specBytes, &bufBytes) == rymOk), "getsize");
   std::vector<Tap> taps(static_cast<size_t>(k));
@@ -39,7 +43,7 @@ void Case(rymfuzz::Input& in) {
   const int srcStep = int((src.width * C + in.Int(0, 3)) * es);
   const int dstStep = int((dst.width * C + in.Int(0, 3)) * es);
   rymfuzz::Exact srcMem(size_t((src.height - 1) * int64_t(srcStep) + src.width * C * es));
-  auto values = in.ValueSource<T>(0, std::is_same_v<T, float> ? 4096.0 : 65535.0);
+  auto values = in.ValueSource<T>(0, std::is_same_v<T, float> ? 4096.0 : k8u ? 255.0 : 65535.0);
   rymref::Source<T> model{src.width, src.height, C, {}};
   for (int y = 0; y < src.height; ++y)
     for (int x = 0; x < src.width * C; ++x) {
@@ -77,10 +81,12 @@ void Case(rymfuzz::Input& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rymfuzz::Input in(data, size);
   rymfuzz::TargetScope target(in);
-  switch (in.Int(0, 3)) {
-    case 0: Case<uint16_t, 1>(in); break;
-    case 1: Case<uint16_t, 3>(in); break;
-    case 2: Case<float, 1>(in); break;
+  switch (in.Int(0, 5)) {
+    case 0: Case<uint8_t, 1>(in); break;
+    case 1: Case<uint8_t, 3>(in); break;
+    case 2: Case<uint16_t, 1>(in); break;
+    case 3: Case<uint16_t, 3>(in); break;
+    case 4: Case<float, 1>(in); break;
     default: Case<float, 3>(in); break;
   }
   return 0;
