@@ -18,18 +18,6 @@ extern "C" {
  * (rymOk), or returns a negative status and leaves *pSizeB alone. Safe from any thread. */
 RYMCORE_API int rymGetMaxCacheSizeB(int32_t* pSizeB);
 
-/* ---- Test control ------------------------------------------------------------------------
- * For tests only: the imaging library never calls these. The control is process-wide. */
-typedef enum RymcoreTestMode {
-  rymcoreTestMeasure = 0, /* answer from the processor */
-  rymcoreTestFail = 1,    /* return an error status */
-  rymcoreTestForce = 2    /* return rymOk with the forced value */
-} RymcoreTestMode;
-
-RYMCORE_API void rymcoreTestSetCacheAnswer(RymcoreTestMode mode, int32_t forcedValue);
-RYMCORE_API int64_t rymcoreTestCallCount(void);
-RYMCORE_API void rymcoreTestResetCallCount(void);
-
 #ifdef __cplusplus
 }
 #endif

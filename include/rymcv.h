@@ -40,14 +40,56 @@
  *   rymWarnSizeOverflow still reports its wrapped value. An operation refuses every region,
  *   mask or kernel size for which its query gives no size (or only a wrapped one), with
  *   rymErrSizeOverLimit, before it reads or writes anything; its family's list shows where.
- * - Moved blocks. Spec blocks that hold addresses into themselves (flat-mask, bit-image,
- *   compound, large-size and grayscale morphology; inpainting) and the blocks that record
- *   their own address (the pyramid layer-down spec, the Haar classifier spec, the background
- *   model) must stay where Init wrote them: a copy elsewhere gives rymErrBadSpec. The
- *   Gaussian spec may be copied to an address with the same remainder modulo 16, the Gaussian
- *   spec with 64-bit sizes by a multiple of 64 bytes; elsewhere they are refused. Blocks that
- *   hold only values and offsets (FAST-N, the probabilistic Hough transform) may be copied to
- *   any address and then work exactly as where Init wrote them. No block is ever misread. */
+ * - Moved blocks. Every block an Init writes, by family:
+ *     must stay where Init wrote it (a copy elsewhere gives rymErrBadSpec): the flat-mask and
+ *       bit-image morphology specs, both sizes (RymMorphBorderSpec, RymMorphBitSpec,
+ *       RymMorphBitSpec64, RymDilateErodeSpec), compound morphology (RymMorphAdvSpec,
+ *       RymMorphSpec), grayscale morphology (RymMorphGraySpec), inpainting (RymInpaintSpec),
+ *       which hold addresses into themselves; the pyramid layer-down and layer-up specs, the
+ *       Haar classifier spec and the background model (RymFGMMSpec), which record their own
+ *       address;
+ *     may be copied with a constraint: the Gaussian spec (RymFilterGaussianSpec) to an address
+ *       with the same remainder modulo 16, the Gaussian spec with 64-bit sizes
+ *       (RymFilterGaussianSpec_L) by a multiple of 64 bytes; elsewhere they are refused;
+ *     may be copied to any address and then work exactly as where Init wrote them: FAST-N
+ *       (RymFastNSpec), the probabilistic Hough transform (RymHoughProbSpec) and the tracking
+ *       spec (RymOpticalFlowPyrLKSpec), which hold only values and offsets;
+ *     must not be moved, and cannot be checked: the pyramid descriptor (RymPyramidSpec) is a
+ *       plain record whose arrays point into the memory Init was given; a copy still reads
+ *       (and its caller fills) the original's arrays, so keep the descriptor where Init wrote
+ *       it and its memory alive while any copy is used.
+ *   No checked block is ever misread.
+ *
+ * Bands. A caller may cut an image into bands of rows and make one call per band (on its own
+ * thread, say), with the side flags of the border code (rymBorderTopInMemory,
+ * rymBorderBottomInMemory) telling each call to read its neighbours' rows from memory instead
+ * of making them up. Where every output pixel is a function of the source pixels its kernel
+ * or mask reaches, the bands give the bytes of one whole-image call: the Gaussian filter with
+ * border, the Laplacian, low-pass and cross Sobel filters and flat-mask dilation and erosion.
+ * Where sums are continued down the region from its first row, or a stage makes up pixels
+ * the band's neighbours hold, or a result links pixels across the region, a banded result
+ * differs from the whole-image one: Harris (window sums run down the region: the last bits
+ * differ), the eigen analysis (its averaging makes up the rows beyond the band), compound
+ * morphology (the second pass sees only the band's intermediate image), Canny (edges are
+ * linked across the region), and every family without side flags. Each family's section says which it is where
+ * it takes side flags; examples/banded_filter.cc bands the Gaussian.
+ *
+ * Placement. A result never depends on the addresses of the caller's buffers, but some
+ * depend on where a pixel lies in its region: forms that treat whole groups of elements and
+ * the tail of a row differently (the family's section names them) give a crop of an image
+ * other bits than the same pixels of the full image (8u pyramid layer-down, 32f sums of the
+ * statistics, the 32f integral planes of 8u images).
+ *
+ * Empty masks. The masked families report a mask that selects no pixel as follows:
+ *   rymiMean_*                          rymOk, mean 0.0
+ *   rymiMean_StdDev_* (masked forms)    rymOk, mean 0.0 and deviation 0.0
+ *   rymiMinMaxIndx_* (masked forms)     rymWarnNoMaskPixel, values 0.0, positions (0, 0)
+ *   rymiNorm_*, rymiNormDiff_*          rymOk, norm 0.0
+ *   rymiNormRel_*                       rymWarnDivByZero, a negative quiet NaN (Nd and Nr 0)
+ *   accumulation (the C1IMR forms)      rymOk, every pixel receives d + 0 (see its section)
+ *   Haar classifier application         rymOk, no position evaluated, *pPositive 0
+ *   inpainting                          rymOk, the destination a copy of the source
+ * rymWarnNoMaskPixel is returned by rymiMinMaxIndx_* alone. */
 #ifndef RYMCV_H_
 #define RYMCV_H_
 
@@ -113,7 +155,9 @@ typedef enum RymResult RYM_ENUM_BASE {
   rymErrSizeOverLimit = -232,     /* a size, step or buffer beyond what int32 can express */
   rymErrInPlace = -9997,          /* a destination that is the source where that is not allowed */
   rymErrBadMode = -9999,          /* a mode code the function does not take */
-  rymWarnNoMaskPixel = 1,         /* the mask selected no pixel; the outputs hold their defaults */
+  rymWarnNoMaskPixel = 1,         /* rymiMinMaxIndx_* only: the mask selected no pixel; the
+                                     results hold 0.0 and (0, 0) (other masked families: see
+                                     Empty masks above) */
   rymWarnSqrtNegative = 3,        /* a square root met a negative argument (that result is NaN) */
   rymWarnDivByZero = 6,           /* a division met a zero divisor; its documented substitute
                                      (such as an infinity) was written */
@@ -269,7 +313,11 @@ typedef struct RymVersionRecord {
 
 /* The library's one constant version record: major, minor, update and build numbers, the
  * processor-target code "q7", and texts for the name, the version and the build date. Takes
- * nothing, cannot fail, never returns null, and returns the same address on every call. */
+ * nothing, cannot fail, never returns null, and returns the same address on every call.
+ * The name ("rymCV AVX-512F/CD/ER/PF (q7)") and the target code are constants of the build,
+ * the same on every machine: they report no property of the processor that runs the code,
+ * which picks its vector instructions (AVX-512, AVX2, SSE4 or none) at each call with the
+ * same results. */
 RYM_API const RymVersionRecord* rymcvGetLibVersion(void);
 
 /* ---- Separable filter pipeline: row passes (16s, 16u, 32f) ------------------------------- */
@@ -494,7 +542,8 @@ RYM_API RymResult rymiFilterRowBorderPipelineGetBufferSize_Low_16s_C3R(RymSize32
 /* Use: rymiFilterGaussianGetBufferSize for the two sizes, one rymiFilterGaussianInit into the
  * spec block, then any number of rymiFilterGaussianBorder_* calls. One spec serves every
  * region size and both channel counts (the region and channels given to Init are checked,
- * not stored); each call needs a work buffer sized for its own region.
+ * not stored); each call needs a work buffer sized for its own region. Bands of rows whose
+ * specs carry the side flags give the bytes of one whole-image call (see Bands above).
  *
  * Spec block, written by rymiFilterGaussianInit into caller memory of the size the query
  * reports. The k taps follow the header at the first 16-byte boundary at or after (spec
@@ -634,7 +683,8 @@ RYM_API RymResult rymiFilterGaussianBorder_32f_C3R(const float* pSrc, int srcSte
  * 0x10, 0x20, 0x40, 0x80 declare the pixels above, below, left and right of the region to be
  * readable memory (up to the mask's reach); the word 0xF0 alone needs no rule. Bits 0x100 to
  * 0x800 are accepted and ignored; words above 0xFFF are refused. Source and destination must
- * not overlap. */
+ * not overlap. Bands of rows with the side flags give the bytes of one whole-image call
+ * (see Bands above). */
 
 /* Spec of the bordered (32-bit-size) dilation and erosion of 8u, 16u, 16s and 32f images:
  * a 104-byte header, the odd mask as 0/255 bytes, then per stored row a list of uint16 (the
@@ -1545,7 +1595,8 @@ RYM_API RymResult rymiGenSobelKernel_32f(float* pDst, int kernelSize, int dx, in
  * The 8u-to-16s results are exact (they never leave int16).
  * borderType: exactly rymBorderAllInMemory (0xF0), or a code below 256 whose low nibble is
  * rymBorderReplicate, rymBorderMirror or rymBorderConstant (value borderValue), with any side
- * flags: a flagged side's pixels (a rows or columns beyond the region) are read from memory.
+ * flags: a flagged side's pixels (a rows or columns beyond the region) are read from memory,
+ * so bands of rows with the flags give the bytes of one whole-image call (see Bands above).
  * Steps in bytes. pBuffer: at least the bytes the matching GetBufferSize reports (any
  * alignment). The destination must not overlap the bytes the filter reads: from the region's
  * first to its last pixel, widened by a rows or columns on each side in memory. Returns,
@@ -1796,7 +1847,8 @@ RYM_API RymResult rymiMorphAdvInit_1u_C1R(RymSize32 roiSize, const uint8_t* pMas
 
 /* Bordered operations. Border words as the dilation and erosion: rules 1, 3, 5, 6 with side
  * flags 0x10..0x80 (sides in memory are read by the first pass only; the intermediate has no
- * pixels beyond the region, so the second pass makes them up by the rule) and bits 0x100 to
+ * pixels beyond the region, so the second pass makes them up by the rule: bands of rows differ
+ * from one whole-image call near their edges) and bits 0x100 to
  * 0x800 handed to the first pass; a word with all four side flags and another rule passes
  * the operation's own check and takes the neutral rule in the second pass (only 0xF0 itself
  * is then accepted by the first pass). The gradient takes words up to 0xFF, rules 1, 3, 6 and
@@ -2537,7 +2589,13 @@ RYM_API RymResult rymiFastN2DToVec_8u(const uint8_t* pCorner, int cornerStep, co
  *   rymErrBadStep         srcStep below 4 W;
  *   rymErrStepNotMultiple srcStep not a multiple of 4;
  *   rymErrBadArgument     norm not rymNormInf or rymNormL1;
- *   rymOk                 (a full list is no error: *pPointCount is maxPoints). */
+ *   rymOk                 (a full list is no error: *pPointCount is maxPoints).
+ * A full list holds the first maxPoints peaks in raster order, not the strongest: asking for
+ * the 200 strongest corners with maxPoints 200 gives peaks from the top of the image. For the
+ * strongest, pass maxPoints large enough for every peak ((W - 2 margin)(H - 2 margin), the
+ * pixels inside the margins, always suffices: ties make every pixel of a plateau a peak), or
+ * raise threshold until *pPointCount is below maxPoints, then sort the list by the values at
+ * the points. */
 RYM_API RymResult rymiFindPeaks3x3_32f_C1R(const float* pSrc, int srcStep, RymSize32 roiSize, float threshold,
                                            RymPoint32* pPoints, int maxPoints, int* pPointCount, RymNormCode norm,
                                            int margin, uint8_t* pBuffer);
@@ -2577,6 +2635,8 @@ RYM_API RymResult rymiLineSuppressionGetBufferSize(RymSize32 roiSize, RymMaskCod
  * (0.0 under the constant rule); flagged sides are read from memory, (A-1)/2 + r pixels
  * above and left of the region and A/2 + r below and right (r = 1 for rymMask3x3, 2 for
  * rymMask5x5). The work buffer (any address) needs the bytes the size query reports.
+ * Bands of rows with the side flags do not give the bytes of one whole-image call: the
+ * window sums run down the region from its first row, so the last bits differ.
  * Returns, checked in this order, with nothing written on error:
  *   rymErrNullPointer     pSrc, pDst or pBuffer null;
  *   rymErrBadSize         width or height below 1;
@@ -2643,7 +2703,7 @@ RYM_API RymResult rymiLineSuppression_8u_C1R(const uint8_t* pSrc, int srcStep, c
  * low nibble is rymBorderReplicate, rymBorderMirror or rymBorderConstant, with any side
  * flags: the derivatives read a flagged side's pixels (1 or 2 rows or columns) from memory
  * and make up the others by the rule; the averaging uses the rule alone (mirror for 0xF0)
- * with borderValue. pBuffer: at least the bytes the GetBufferSize of the source type reports
+ * with borderValue, so bands of rows differ from one whole-image call near their edges. pBuffer: at least the bytes the GetBufferSize of the source type reports
  * for the region, derivSize and windowSize (any alignment; holds nothing between calls).
  * Returns, checked in this order, with the destination untouched on every error:
  *   rymErrNullPointer     pSrc, pDst or pBuffer null;
@@ -2713,6 +2773,22 @@ RYM_API RymResult rymiMinEigenValGetBufferSize_8u32f_C1R(RymSize32 roiSize, int 
 /* (end of eigen analysis declarations) */
 
 /* ---- Image pyramids: level sizes, descriptor, layer-down spec ---------------------------- */
+/* A Gaussian pyramid: level 0 is the image, each level above it the one below filtered and
+ * resampled at the rate (usually 2) by rymiPyramidLayerDown_*, with the kernel 1 4 6 4 1 (five
+ * int16 taps for 8u and 16u, any scale: the spec normalises them; 1 4 6 4 1 or their sixteenths
+ * as f32 taps for 32f); rymiPyramidLayerUp_* goes one level the other way. The sequence: level
+ * sizes (rymiGetPyramidDownROI), a descriptor that lists the levels (rymiPyramidInit; the
+ * caller fills in each level's image and step), one layer-down spec per element type and
+ * channel count, one call per level. The descriptor is what the tracker reads.
+ *
+ * Pyramid mode: the mode argument of the layer-down and layer-up Init functions. It is an int
+ * word (see the note on enums above); its one value is rymPyramidGaussian: filter with the
+ * caller's kernel, the pixels beyond every edge mirrored, then resample at the rate. Any other
+ * value gives rymErrBadArgument. */
+typedef enum RymPyramidMode RYM_ENUM_BASE {
+  rymPyramidGaussian = 2
+} RymPyramidMode;
+
 /* Level sizes. Each side is treated alone, in single precision on the side converted to float
  * and the rate, conversions truncating toward zero; a product of 2^31 or more counts as
  * INT32_MAX. With M(n) = max(trunc(n * rate), n + 1), the up range of a side n is [1, M(1)]
@@ -2721,9 +2797,13 @@ RYM_API RymResult rymiMinEigenValGetBufferSize_8u32f_C1R(RymSize32 roiSize, int 
  * ... -> 3x2 -> 2x1 -> 1x1; 15 -> 8, 5 -> 3, 4 -> 2; rate 10: 11 -> 2). A side longer than 1
  * always shrinks, so a region reaches 1x1 after at most max(width, height) - 1 down steps.
  * Rates are (1, 10]: 1.0 and NaN are refused, 10.0 is accepted.
+ * Domain of UpROI: sides up to 2^23 (8388608). There the single-precision products are close
+ * enough that every side's range holds at least one size; above it, consecutive sides can
+ * give the same product (at rate 2 from 2^24 + 1: a smallest size above the largest), so
+ * UpROI refuses those sides. DownROI takes every side.
  * Checks, in order: a null output (UpROI: the smallest, then the largest) rymErrNullPointer;
  * height, then width below 1 rymErrBadSize; a rate outside (1, 10] rymErrBadArgument; UpROI:
- * a range end beyond int32 (side 2^30 at rate 2) rymErrSizeOverLimit. */
+ * a side above 2^23 rymErrSizeOverLimit. */
 RYM_API RymResult rymiGetPyramidUpROI(RymSize32 srcRoi, RymSize32* pDstRoiMin, RymSize32* pDstRoiMax,
                                       float rate);
 RYM_API RymResult rymiGetPyramidDownROI(RymSize32 srcRoi, RymSize32* pDstRoi, float rate);
@@ -2779,7 +2859,8 @@ RYM_API RymResult rymiPyramidInit(RymPyramidSpec** ppPyr, int level, RymSize32 r
  * GetSize checks, in order: pSpecSize, then pBufSize null rymErrNullPointer; height, then
  * width below 1 rymErrBadSize; a rate outside (1, 10] rymErrBadArgument; kernelSize below 3,
  * then even, rymErrBadArgument; a size beyond int32 rymErrSizeOverLimit.
- * Init checks, in order: mode other than 2 rymErrBadArgument (before any pointer); ppSpec,
+ * Init checks, in order: mode other than rymPyramidGaussian rymErrBadArgument (before any
+ * pointer); ppSpec,
  * pKernel or pSpecMem null rymErrNullPointer; pBuffer null while width and height both exceed
  * kernelSize rymErrNullPointer; height, then width below 1 rymErrBadSize; a rate outside
  * (1, 10] rymErrBadArgument; kernelSize below 3 or even rymErrBadArgument; a size beyond
@@ -2797,7 +2878,7 @@ typedef struct RymPyramidLayerDownSpec {
   int32_t elemType;       /* RymElemType of the variant */
   int32_t width;          /* the region given to Init */
   int32_t height;
-  int32_t mode;           /* 2 */
+  int32_t mode;           /* rymPyramidGaussian */
   float rate;             /* the rate given to Init */
   int32_t ready;          /* 1 once Init has finished */
 } RymPyramidLayerDownSpec;
@@ -2874,6 +2955,13 @@ RYM_API RymResult rymiPyramidLayerDown_32f_C3R(const float* pSrc, int srcStep, R
  * filters the even rows and columns straight into the destination, rounding once with the
  * offset 3 * 2^16 before >> 18, so pixels may differ by one from the two-stage route. Every
  * other case takes the work image and the resampling of the 16u and 32f operations.
+ * Placement: both 8u routes round by a pixel's column in the region. The fused pass forms the
+ * destination columns that lie in whole groups of eight (the first 8 floor(floor(W / 2) / 8))
+ * in pairs whose carry passes from the even into the odd column, and the rest exactly; the
+ * two-stage route rounds the work elements in whole groups of eight to nearest even and
+ * truncates the row's tail. So a crop and its full image can differ by one where the same
+ * source pixels land in another group or in the tail, even where the crop starts at an even
+ * column.
  * Checks, in the order of the 16u and 32f operations; 8u has no step-multiple test. */
 RYM_API RymResult rymiPyramidLayerDown_8u_C1R(const uint8_t* pSrc, int srcStep, RymSize32 srcRoi,
                                               uint8_t* pDst, int dstStep, RymSize32 dstRoi,
@@ -3376,6 +3464,13 @@ RYM_API RymResult rymiFilterGaussian_32f_C3R_L(const float* pSrc, int64_t srcSte
  * eight pixels (exact integer partial sums added to a float carry), the last W mod 8 pixels
  * one at a time; the 32f source forms its partial sums of a group in a fixed order, so the
  * bits are the same on every processor.
+ * Precision: a 32f plane holds integers exactly only up to 2^24 (16777216). The integral of
+ * an ordinary photo passes that within the image (a 512x512 image of mean 64 already does),
+ * and from there its elements are rounded, so a box sum from four 32f corners can be off by
+ * a few units, more far from the origin. For exact box sums of 8u images take the 32s planes
+ * (exact while the box's own sum fits in int32; rymiIntegral_8u32s_C1R,
+ * rymiSqrIntegral_8u32s_C1R) and the 64f squared planes (rymiSqrIntegral_8u32f64f_C1R,
+ * rymiSqrIntegral_8u32s64f_C1R).
  *
  * A tilted integral image has W + 2 columns and H + 2 rows: rows 0 and 1 hold val, and row
  * r >= 2 is T(r, 0) = T(r-1, 1); T(r, c) = T(r-1, c-1) - T(r-2, c) + T(r-1, c+1)
@@ -3841,7 +3936,7 @@ RYM_API RymResult rymiNormRel_L2_32f_C3CMR(const float* pSrc1, int src1Step, con
  * rymErrNullPointer; a size beyond int32 rymErrSizeOverLimit. The size covers every call
  * whose source is the region and whose destination lies in its up range at the given rate.
  * Init checks the same first two, then ppSpec, pKernel or pMemory null rymErrNullPointer, mode
- * other than 2 rymErrBadArgument; it returns rymOk, or rymWarnKernelNotSymmetric when the
+ * other than rymPyramidGaussian rymErrBadArgument; it returns rymOk, or rymWarnKernelNotSymmetric when the
  * right half of the kernel differs from the left, and stores pMemory in *ppSpec.
  * Operation checks, in order: pSrc, pDst or pSpec null rymErrNullPointer; source height or
  * width below 1 rymErrBadSize; srcStep below a source row, then dstStep below a destination
@@ -3896,13 +3991,40 @@ RYM_API RymResult rymiPyramidLayerUp_32f_C3R(const float* pSrc, int srcStep, Rym
  * down to 0 are tracked, the result of a level being the guess for the next finer one. Of
  * the previous descriptor the images, sizes, scales and steps are read; of the next only
  * its images and steps (both pyramids must have the same level sizes).
+ * nextPoints is read as well as written: on entry it holds the caller's initial guess of each
+ * point's position in the next image (copy prevPoints into it when there is no better guess),
+ * on return the tracked positions. A zeroed array guesses (0, 0) for every point: the call
+ * returns rymOk with most points lost or far off.
+ * Points are RymPoint32f in level-0 pixel coordinates, pixel (x, y) centred on the integer
+ * position (x, y): (0, 0) is the centre of the first pixel, (-0.5, -0.5) its top-left corner.
+ * A point enters level L as its coordinates times the level's scale (no half-pixel shift).
+ * maxIterations counts the steps of one level (each level starts again from 0); threshold
+ * ends a level's iterations at the first step shorter than it, in pixels of that level
+ * (dx^2 + dy^2 < threshold^2; 0 ends a level only by the other rules). The window is winSize
+ * pixels square around the point at every level.
+ * Lost points (status k >= 1, lost at level k - 1, error 0): a point whose windows no longer
+ * overlap inside the images gets its last guess in nextPoints (level-0 coordinates); a point
+ * lost to a singular gradient matrix (a flat or one-directional window: determinant below
+ * 2^-52), a position that is not finite, or an unusable level image keeps what nextPoints
+ * held at that level (the caller's guess, or the result a coarser whole-level-gradient level
+ * wrote there). status and error do not tell these kinds apart.
+ * A level image that is null, or whose step is shorter than its row, does not fail the call:
+ * the points treated at that level are lost there and the call returns rymOk. A call that
+ * returns rymOk with every point lost points to the descriptors' images and steps.
  * The spec block binds one element type and one window side winSize. Its 32-byte header sits
  * at the first byte of the caller's memory (read it with memcpy where it is not 8-aligned);
  * the work area starts at the next 16-byte boundary after it and is scratch for one call at
  * a time. A spec block moved after Init works exactly as in place (the work area is found
- * from the block's own address). Levels smaller than roiSize in both sides are tracked with
- * whole-level gradient images held in the spec (3x3 Scharr, the level's edge pixels
- * replicated); the others differentiate each window.
+ * from the block's own address). The Init roiSize is a memory and speed setting, not the
+ * image size: levels smaller than roiSize in both sides are tracked with whole-level gradient
+ * images held in the spec (3x3 Scharr, the level's edge pixels replicated), made once per
+ * level and shared by every point; the others differentiate each point's window at each
+ * level. Those planes cost the W5 H5 terms of the sizes below (8u 4 W5 H5 bytes, 32f 8 W5 H5,
+ * 16u 12 W5 H5: 1.3, 2.5 and 3.8 MB for 640x480); a 1x1 roiSize gives the smallest spec and
+ * differentiates every window, one larger than level 0 in both sides puts every level on
+ * planes. Many points per level favour a large roiSize, a few points a small one.
+ * hint is reserved for a speed or accuracy choice: GetSize ignores it and Init stores it in
+ * the spec, where no call reads it, so any value gives the same sizes and results.
  * Sizes: 8u max(40t + 2n + 4 W5 H5 + 130, the 8u work area), 16u 48t + 4n + 12 W5 H5 + 124,
  * 32f 48t + 4n + 8 W5 H5 + 124, with t = (winSize + 3)^2, W5 H5 = (width + 5)(height + 5) and
  * n the Scharr filters' work buffer for a W5 x H5 region (32 for 8u, 12 align16(W5) + 32 for
@@ -3917,7 +4039,8 @@ RYM_API RymResult rymiPyramidLayerUp_32f_C3R(const float* pSrc, int srcStep, Rym
  * rymErrBadSize; maxLevel below 0, maxIterations below 1, threshold below 0 rymErrBadArgument
  * (a NaN threshold passes); maxLevel above either descriptor's level or above 126
  * rymErrBadArgument; a descriptor array that is read but null rymErrNullPointer; a spec of
- * another element type or not made by Init rymErrBadSpec. Then rymOk, with per point:
+ * another element type or not made by Init rymErrBadSpec. Then rymOk (also when level images
+ * are null or have short steps: their points are lost, as above), with per point:
  * status 0 (tracked to level 0; nextPoints the position, error the root-mean-square window
  * difference in grey levels) or k in 1..maxLevel + 1 (lost at level k - 1; error 0). A point
  * lost because its windows no longer overlap inside the images gets its last guess in

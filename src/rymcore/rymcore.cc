@@ -1,6 +1,6 @@
 // The cache-size query: the largest data or unified cache of the processor, from CPUID
 // leaf 4 where the processor has it, else from sysconf.
-#include "rymcore.h"
+#include "rymcore/rymcore_test_control.h"
 
 #include <unistd.h>
 

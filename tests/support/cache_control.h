@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "rymcore.h"
+#include "rymcore/rymcore_test_control.h"
 
 namespace rymtest {
 

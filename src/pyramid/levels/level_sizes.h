@@ -15,6 +15,12 @@ inline bool IsPyramidRate(float rate) { return rate > 1.0f && rate <= 10.0f; }
 
 // Inclusive range of the next larger level's side for a side n >= 1, in 64 bits: a product
 // of 2^31 or more saturates to INT32_MAX instead of wrapping, so the range may leave int32.
+// The largest side whose up range is known to be non-empty at every rate: below it the
+// products n * rate and (n - 1) * rate round less than rate apart, so M grows with n. Above
+// it consecutive sides can round to one product (rate 2: 2^24 + 1 and 2^24), which would give
+// a smallest size above the largest.
+constexpr int64_t kPyramidUpSideLimit = int64_t(1) << 23;
+
 struct SideRange {
   int64_t smallest;
   int64_t largest;

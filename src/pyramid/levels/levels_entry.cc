@@ -11,11 +11,10 @@ RYM_API RymResult rymiGetPyramidUpROI(RymSize32 srcRoi, RymSize32* pDstRoiMin, R
   RYM_RETURN_IF(!pDstRoiMin || !pDstRoiMax, rymErrNullPointer);
   RYM_RETURN_IF(srcRoi.height < 1 || srcRoi.width < 1, rymErrBadSize);
   RYM_RETURN_IF(!IsPyramidRate(rate), rymErrBadArgument);
+  RYM_RETURN_IF(srcRoi.width > rym::kPyramidUpSideLimit || srcRoi.height > rym::kPyramidUpSideLimit,
+                rymErrSizeOverLimit);
   const rym::SideRange w = rym::PyramidUpSide(srcRoi.width, rate);
   const rym::SideRange h = rym::PyramidUpSide(srcRoi.height, rate);
-  RYM_RETURN_IF(w.smallest > INT32_MAX || w.largest > INT32_MAX || h.smallest > INT32_MAX ||
-                    h.largest > INT32_MAX,
-                rymErrSizeOverLimit);
   *pDstRoiMin = {int32_t(w.smallest), int32_t(h.smallest)};
   *pDstRoiMax = {int32_t(w.largest), int32_t(h.largest)};
   return rymOk;

@@ -104,9 +104,29 @@ TEST(PyramidLevelSizes, SidesNearInt32Limit) {
   EXPECT_EQ(mn.width, 9);
   EXPECT_EQ(mx.width, 9);
   EXPECT_EQ(rymiGetPyramidUpROI({1, INT32_MAX}, &mn, &mx, 1.5f), rymErrSizeOverLimit);
-  ASSERT_EQ(rymiGetPyramidUpROI({(1 << 30) - 32, 1}, &mn, &mx, 2.0f), rymOk);
-  EXPECT_EQ(mn.width, 2147483521);
-  EXPECT_EQ(mx.width, INT32_MAX);
+}
+
+// Up ranges are refused beyond 2^23, where consecutive sides can share one single-precision
+// product and a range would come out empty (rate 2: side 2^24 + 1 would give [2^25 + 1, 2^25]).
+TEST(PyramidLevelSizes, UpRangeDomain) {
+  constexpr int kLimit = 1 << 23;
+  for (float rate : {1.0000001f, 1.5f, 1.99999f, 2.0f, 3.0f, 7.3f, 10.0f}) {
+    for (RymSize32 src : {RymSize32{kLimit + 1, 1}, RymSize32{1, kLimit + 1}, RymSize32{(1 << 24) + 1, 5}}) {
+      RymSize32 mn{9, 9}, mx{9, 9};
+      EXPECT_EQ(rymiGetPyramidUpROI(src, &mn, &mx, rate), rymErrSizeOverLimit) << src.width << " at " << rate;
+      EXPECT_EQ(mn.width, 9);
+      EXPECT_EQ(mx.width, 9);
+    }
+    // Inside the domain every range holds a size and follows the one before it.
+    for (int n = kLimit - 4096; n <= kLimit; ++n) {
+      RymSize32 lo{}, hi{}, prevLo{}, prevHi{};
+      ASSERT_EQ(rymiGetPyramidUpROI({n, n - 1}, &lo, &hi, rate), rymOk) << n << " at " << rate;
+      ASSERT_EQ(rymiGetPyramidUpROI({n - 1, 1}, &prevLo, &prevHi, rate), rymOk);
+      ASSERT_LE(lo.width, hi.width) << n << " at " << rate;
+      ASSERT_EQ(lo.width, prevHi.width + 1) << n << " at " << rate;
+      ASSERT_EQ(lo.height, prevLo.width) << n << " at " << rate;
+    }
+  }
 }
 
 TEST(PyramidLevelSizes, ArgumentChecksInOrder) {

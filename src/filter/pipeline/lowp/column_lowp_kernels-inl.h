@@ -222,7 +222,7 @@ HWY_NOINLINE bool LowFixedRows(const LowFixedCall& c) {
   return streamed;
 }
 
-// The fixed-size forms, built in units of their own (columns/forms/column_low_*.cc), one
+// The fixed-size forms, built in units of their own (column_low_*.cc beside this file), one
 // symmetry of one size per unit: X(kK, kSym, mode).
 #define RYM_LOW_FIXED_SIG(K, SYM, MODE) bool LowFixedRows<K, SYM, LowMode::MODE>(const LowFixedCall&)
 #define RYM_LOW_FIXED_MODES(X, K, SYM) X(K, SYM, kIdentity) X(K, SYM, kHigh) X(K, SYM, kAny)

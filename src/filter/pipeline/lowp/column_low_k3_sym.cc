@@ -1,7 +1,7 @@
-// Per-target instantiation of the low-precision size-5 column kernel for asymmetric taps
+// Per-target instantiation of the low-precision size-3 column kernel for symmetric taps
 // (every scaling): one form per unit keeps each build short.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "filter/pipeline/columns/forms/column_low_k5.cc"
+#define HWY_TARGET_INCLUDE "filter/pipeline/lowp/column_low_k3_sym.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
@@ -11,7 +11,7 @@ HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
 namespace lowp_detail {
-RYM_LOW_FIXED_MODES(RYM_LOW_FIXED_INSTANCE, 5, false)
+RYM_LOW_FIXED_MODES(RYM_LOW_FIXED_INSTANCE, 3, true)
 }  // namespace lowp_detail
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
