@@ -34,15 +34,32 @@ HWY_INLINE hn::VFromD<D> LoadPixels(D d, const T* HWY_RESTRICT src, int64_t x) {
   }
 }
 
-// The integer terms of pixels x .. x + Lanes(d) - 1 (see IntTerms): t[0] the value of a or
-// the exact |a - b| (two saturating subtractions, one of them 0), t[1] the value of b.
+// LoadPixels for pixels x .. x + Lanes(d) - 1 of a row of w pixels. A three-channel vector
+// that a further pixel follows is deinterleaved from whole vector loads: its last element read
+// is at most the channel before the channel of interest of pixel x + Lanes(d), still in the row.
+template <int C, class D, typename T = hn::TFromD<D>>
+HWY_INLINE hn::VFromD<D> LoadRowPixels(D d, const T* HWY_RESTRICT src, int64_t x, int64_t w) {
+  if constexpr (C == 3) {
+    if (x + int64_t(hn::Lanes(d)) < w) {
+      hn::VFromD<D> v0, v1, v2;
+      hn::LoadInterleaved3(d, src + 3 * x, v0, v1, v2);
+      return v0;
+    }
+  }
+  return LoadPixels<C>(d, src, x);
+}
+
+// The integer terms of pixels x .. x + Lanes(d) - 1 of a row of w pixels (see IntTerms): t[0]
+// the value of a or the exact |a - b| (two saturating subtractions, one of them 0), t[1] the
+// value of b.
 template <rym::stats::IntTerms kTerms, int C, class D, typename T = hn::TFromD<D>>
-HWY_INLINE void LoadTerms(D d, const T* HWY_RESTRICT a, const T* HWY_RESTRICT b, int64_t x, hn::VFromD<D> (&t)[2]) {
-  const auto u = LoadPixels<C>(d, a, x);
+HWY_INLINE void LoadTerms(D d, const T* HWY_RESTRICT a, const T* HWY_RESTRICT b, int64_t x, int64_t w,
+                          hn::VFromD<D> (&t)[2]) {
   if constexpr (kTerms == rym::stats::IntTerms::kValues) {
-    t[0] = u;
+    t[0] = LoadPixels<C>(d, a, x);
   } else {
-    const auto v = LoadPixels<C>(d, b, x);
+    const auto u = LoadRowPixels<C>(d, a, x, w);
+    const auto v = LoadRowPixels<C>(d, b, x, w);
     t[0] = hn::Or(hn::SaturatedSub(u, v), hn::SaturatedSub(v, u));
     t[1] = v;
   }

@@ -97,7 +97,7 @@ void PairMaxRowKernel(const T* HWY_RESTRICT a, const T* HWY_RESTRICT b, const ui
   for (int k = 0; k < K; ++k) mx0[k] = mx1[k] = hn::Zero(d);
   auto step = [&](int64_t x, V(&mx)[2]) {
     V t[2];
-    LoadTerms<kTerms, C>(d, a, b, x, t);
+    LoadTerms<kTerms, C>(d, a, b, x, w, t);
     const auto sel = LoadSelected(d, mask, x);
     for (int k = 0; k < K; ++k) mx[k] = hn::Max(mx[k], hn::IfThenElseZero(sel, t[k]));
   };
