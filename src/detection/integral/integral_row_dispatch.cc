@@ -1,7 +1,7 @@
 // Per-target kernels of the integral rows of 8u sources: the wrapping 32s running sum of the
-// values (or their squares) added to the row above, and the 32f running sum of the values. Integer sums are exact in every order, so the
-// vector form (prefix sums of four pixels, a carry broadcast from the last lane) gives the
-// bits of the plain loop on every target. Four lanes: the in-block lane shifts stay within
+// values (or their squares) added to the row above, and the 32f running sum of the values.
+// Integer sums are exact in every order, so the vector form (prefix sums of four pixels, a
+// carry broadcast from the last lane) gives the bits of the plain loop on every target. Four lanes: the in-block lane shifts stay within
 // one 128-bit block on every target.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "detection/integral/integral_row_dispatch.cc"

@@ -63,7 +63,7 @@ void IntRowSumsRow(const T* HWY_RESTRICT src, const T* HWY_RESTRICT src2, const 
     for (int64_t s = 0; s < kFlushSteps && x + n <= w; ++s, x += n) {
       hn::Vec<decltype(dt)> t[2];
       LoadTerms<kTerms, C>(dt, src, src2, x, w, t);
-      hn::Mask<decltype(d32)> sel;
+      [[maybe_unused]] hn::Mask<decltype(d32)> sel;
       if constexpr (kMasked) {
         sel = LoadSelected(d32, mask, x);
         if constexpr (kCount) count += int64_t(hn::CountTrue(d32, sel));
@@ -136,7 +136,7 @@ void IntRowSums8uC1(const uint8_t* HWY_RESTRICT src, const uint8_t* HWY_RESTRICT
     for (int64_t s = 0; s < kFlushSteps && x + n <= w; ++s, x += n) {
       hn::Vec<decltype(d8)> t[2];
       LoadTerms<kTerms, 1>(d8, src, src2, x, w, t);
-      hn::Mask<decltype(d8)> sel;
+      [[maybe_unused]] hn::Mask<decltype(d8)> sel;
       if constexpr (kMasked) {
         sel = LoadSelected(d8, mask, x);
         if constexpr (kCount) count += int64_t(hn::CountTrue(d8, sel));
