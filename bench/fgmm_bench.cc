@@ -1,6 +1,9 @@
 // The background model's frame update on coffee.ppm scaled to 1920 x 1080 with a moving
 // patch (5 Gaussians, after 20 frames), and the 8u colour gradient to gray by L2, each
-// against a memcpy of its source frame.
+// against a memcpy of its source frame. The background image of a model fed 50 frames runs
+// against the frame update of the same model with the 51st frame as its base (interleave them
+// with --benchmark_enable_random_interleaving=true and repetitions; the update keeps feeding
+// that one frame, so the model stays as it is).
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -48,10 +51,7 @@ std::vector<uint8_t> WithPatch(const std::vector<uint8_t>& base, int f) {
   return frame;
 }
 
-void BM_Foreground(benchmark::State& state) {
-  const std::vector<uint8_t> base = CoffeeFrame();
-  std::vector<std::vector<uint8_t>> frames;
-  for (int f = 0; f < 40; ++f) frames.push_back(WithPatch(base, f));
+RymFGMMParams BenchParams() {
   RymFGMMParams p{};
   p.historyLength = 500;
   p.gaussianCount = 5;
@@ -65,6 +65,14 @@ void BM_Foreground(benchmark::State& state) {
   p.shadowValue = 127;
   p.shadowDetection = 1;
   p.shadowRatio = 0.5f;
+  return p;
+}
+
+void BM_Foreground(benchmark::State& state) {
+  const std::vector<uint8_t> base = CoffeeFrame();
+  std::vector<std::vector<uint8_t>> frames;
+  for (int f = 0; f < 40; ++f) frames.push_back(WithPatch(base, f));
+  const RymFGMMParams p = BenchParams();
   int size = 0;
   rymiFGMMGetBufferSize_8u_C3R(RymSize32{kW, kH}, 5, &size);
   std::vector<uint8_t> block(static_cast<size_t>(size));
@@ -79,6 +87,52 @@ void BM_Foreground(benchmark::State& state) {
                                   -1) != rymOk)
       state.SkipWithError("Foreground failed");
     ++f;
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
+}
+
+// A model fed 50 frames of the moving patch, shared by the two cases below.
+struct SettledModel {
+  std::vector<uint8_t> block, frame, mask, background;
+  RymFGMMSpec* spec;
+  SettledModel() : mask(size_t(kW) * kH), background(kFrameBytes) {
+    const std::vector<uint8_t> base = CoffeeFrame();
+    const RymFGMMParams p = BenchParams();
+    int size = 0;
+    rymiFGMMGetBufferSize_8u_C3R(RymSize32{kW, kH}, 5, &size);
+    block.resize(static_cast<size_t>(size));
+    rymiFGMMInit_8u_C3R(RymSize32{kW, kH}, 5, &p, block.data());
+    spec = reinterpret_cast<RymFGMMSpec*>(block.data());
+    for (int f = 0; f < 50; ++f) {
+      const std::vector<uint8_t> fr = WithPatch(base, f);
+      rymiFGMMForeground_8u_C3R(fr.data(), 3 * kW, mask.data(), kW, RymSize32{kW, kH}, spec, nullptr, -1);
+    }
+    frame = WithPatch(base, 50);
+  }
+};
+
+SettledModel& Settled() {
+  static SettledModel m;
+  return m;
+}
+
+void BM_SettledForeground(benchmark::State& state) {
+  SettledModel& m = Settled();
+  for (auto _ : state) {
+    if (rymiFGMMForeground_8u_C3R(m.frame.data(), 3 * kW, m.mask.data(), kW, RymSize32{kW, kH}, m.spec, nullptr,
+                                  -1) != rymOk)
+      state.SkipWithError("Foreground failed");
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
+}
+
+void BM_Background(benchmark::State& state) {
+  SettledModel& m = Settled();
+  for (auto _ : state) {
+    if (rymiFGMMBackground_8u_C3R(m.background.data(), 3 * kW, RymSize32{kW, kH}, m.spec) != rymOk)
+      state.SkipWithError("Background failed");
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
@@ -99,6 +153,8 @@ void BM_GradientL2(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(BM_Memcpy, frame, kFrameBytes)->Name("FGMMForeground/base/1920x1080");
 BENCHMARK(BM_Foreground)->Name("FGMMForeground/8u_C3R/1920x1080");
+BENCHMARK(BM_SettledForeground)->Name("FGMMBackground/base/1920x1080");
+BENCHMARK(BM_Background)->Name("FGMMBackground/8u_C3R/1920x1080");
 BENCHMARK_CAPTURE(BM_Memcpy, gradient, kFrameBytes)->Name("GradientColorToGrayL2/base/1920x1080");
 BENCHMARK(BM_GradientL2)->Name("GradientColorToGrayL2/8u_C3C1R/1920x1080");
 

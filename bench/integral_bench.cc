@@ -1,7 +1,10 @@
 // The 8u-to-32s integral image of camera.pgm at 1920x1080 against a memcpy of its 32s plane,
 // and one Haar stage of sixteen two-rectangle classifiers (24x24 windows, full mask, every
 // position kept) at 1920x1080 positions against a memcpy of the 32f integral plane; single
-// thread, ratios printed by bench_ratio.h ("base" is the memcpy).
+// thread, ratios printed by bench_ratio.h ("base" is the memcpy). The 8u-to-32f integral runs
+// against the 8u-to-32s one of the same image as its base (interleave them with
+// --benchmark_enable_random_interleaving=true and repetitions; "speed vs base" 0.67 is a time
+// ratio of 1.5x).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -32,6 +35,16 @@ void Integral8u32s(benchmark::State& st) {
   std::vector<int32_t> dst(size_t(kW + 1) * (kH + 1));
   for (auto _ : st) {
     rymiIntegral_8u32s_C1R(cam.data(), kW, dst.data(), (kW + 1) * 4, {kW, kH}, 0);
+    benchmark::ClobberMemory();
+  }
+  st.SetItemsProcessed(int64_t(st.iterations()) * kW * kH);
+}
+
+void Integral8u32f(benchmark::State& st) {
+  static const std::vector<uint8_t> cam = rymbench::CameraImage(kW, kH);
+  std::vector<float> dst(size_t(kW + 1) * (kH + 1));
+  for (auto _ : st) {
+    rymiIntegral_8u32f_C1R(cam.data(), kW, dst.data(), (kW + 1) * 4, {kW, kH}, 0.0f);
     benchmark::ClobberMemory();
   }
   st.SetItemsProcessed(int64_t(st.iterations()) * kW * kH);
@@ -78,6 +91,8 @@ const int registered = [] {
   benchmark::RegisterBenchmark(("Integral_8u32s/base" + size).c_str(), Memcpy, size_t(kW + 1) * (kH + 1) * 4)
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(("Integral_8u32s/rym" + size).c_str(), Integral8u32s)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(("Integral_8u32f/base" + size).c_str(), Integral8u32s)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(("Integral_8u32f/rym" + size).c_str(), Integral8u32f)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(("HaarStage_32f/base" + size).c_str(), Memcpy, size_t(kW + 1) * (kH + 1) * 4)
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(("HaarStage_32f/rym" + size).c_str(), HaarStage32f)->Unit(benchmark::kMicrosecond);

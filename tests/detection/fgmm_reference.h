@@ -33,6 +33,7 @@ class FgmmReference {
   }
 
   const FgmmRefPixel& pixel(int x, int y) const { return pixels_[size_t(y) * width_ + x]; }
+  int width() const { return width_; }
 
   // One frame; src is W x H x 3 bytes without padding, mask W x H.
   void Feed(const uint8_t* src, uint8_t* mask, const RymFGMMParams* given, double learningRate) {

@@ -345,6 +345,17 @@ struct SequenceCase {
   double rate;  // negative: automatic
 };
 
+// The weight planes bit for bit: a weight one unit in the last place off changes no mask and
+// no background image for many frames.
+void ExpectWeightPlanes(Model& m, const rymtest::FgmmReference& ref, int pixels, int maxG, int frame) {
+  for (int i = 0; i < pixels; ++i) {
+    const rymtest::FgmmRefPixel& rp = ref.pixel(i % ref.width(), i / ref.width());
+    for (int s = 0; s < maxG; ++s)
+      ASSERT_EQ(rymtest::Bits(m.weight(s, i)), rymtest::Bits(rp.w[s]))
+          << "frame " << frame << " pixel " << i << " slot " << s << ": " << m.weight(s, i) << " vs " << rp.w[s];
+  }
+}
+
 void RunSequence(int w, int h, const SequenceCase& sc) {
   RymFGMMParams p = Params();
   p.shadowDetection = sc.shadows;
@@ -377,6 +388,7 @@ void RunSequence(int w, int h, const SequenceCase& sc) {
     ASSERT_EQ(rymiFGMMBackground_8u_C3R(bg.data(), 3 * w, RymSize32{w, h}, m.spec()), rymOk);
     ref.Background(wantBg.data());
     ASSERT_EQ(bg, wantBg) << "frame " << f;
+    ASSERT_NO_FATAL_FAILURE(ExpectWeightPlanes(m, ref, w * h, maxG, f));
   }
   for (int i = 0; i < w * h; ++i) {
     const rymtest::FgmmRefPixel& rp = ref.pixel(i % w, i / w);

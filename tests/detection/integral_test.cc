@@ -121,8 +121,10 @@ void ExpectPlane(const GuardedImage<T>& got, Plane<T>& want, const std::string& 
 }
 
 struct Shape { int w, h; };
-// Widths across the groups of eight and sixteen, with and without a remainder.
-const Shape kShapes[] = {{1, 1}, {7, 3}, {8, 2}, {9, 4}, {16, 3}, {17, 5}, {33, 2}, {300, 300}};
+// Widths across the groups of eight and sixteen, with and without a remainder; rows near 255
+// at 300 (float sums past 2^24 down the columns) and 70,001 (past 2^24 within the row, after
+// the 65,793 columns whose running sums are exact integers in single precision).
+const Shape kShapes[] = {{1, 1}, {7, 3}, {8, 2}, {9, 4}, {16, 3}, {17, 5}, {33, 2}, {300, 300}, {70001, 2}};
 
 // Every dispatch target: the 32s rows run a vector kernel.
 void CheckEveryPlainMember(const std::string& target) {
@@ -133,8 +135,11 @@ void CheckEveryPlainMember(const std::string& target) {
     std::vector<uint8_t> s(size_t(W) * H);
     rng.FillBytes(s.data(), s.size());
     if (W == 300) std::fill(s.begin(), s.end(), 255);  // beyond 2^24: float sums round
+    // Odd group sums past 2^24, so the carry itself rounds.
+    if (W > 300)
+      for (size_t k = 0; k < s.size(); ++k) s[k] = uint8_t(k % 5 == 0 ? 254 : 255);
     const std::string what = std::to_string(W) + "x" + std::to_string(H);
-    const float fval = W == 300 ? 3.0f : 0.5f;
+    const float fval = W >= 300 ? 3.0f : 0.5f;
     GuardedImage<float> f(W + 1, H + 1, 1, 12);
     GuardedImage<int32_t> i(W + 1, H + 1, 1, 4), i2(W + 1, H + 1, 1, 8);
     GuardedImage<double> q(W + 1, H + 1, 1, 8);

@@ -1,5 +1,5 @@
-// The background model's frame loop (in fgmm_kernels-inl.h, per target), rates and
-// background image.
+// The background model's learning rates (the frame update and the background image run per
+// target, in fgmm_kernels-inl.h).
 #include <cstdint>
 
 #include "common/machine.h"
@@ -22,26 +22,6 @@ FgmmRates FgmmFrameRates(uint32_t frameCount, int32_t historyLength, float prune
   r.keep = 1.0f - r.a;
   r.prune = float(double(pruneFactor) * rate);
   return r;
-}
-
-void FgmmBackgroundFrame(const FgmmModel& m, float backgroundWeight, uint8_t* dst, int64_t dstStep) {
-  for (int64_t y = 0; y < m.height; ++y) {
-    uint8_t* d = dst + RowOffset(y, dstStep);
-    for (int64_t x = 0; x < m.width; ++x) {
-      const int64_t p = y * m.width + x;
-      const PixelSlots ps = SlotsOf(m, p);
-      float wsum = 0.0f, acc[3] = {0.0f, 0.0f, 0.0f};
-      for (int s = 0; s < m.counts[p]; ++s) {
-        const float w = ps.W(s);
-        const float* rec = ps.R(s);
-        wsum = wsum + w;
-        for (int c = 0; c < 3; ++c) acc[c] = FusedMulAdd(w, rec[c], acc[c]);
-        if (wsum > backgroundWeight) break;
-      }
-      for (int c = 0; c < 3; ++c)
-        d[3 * x + c] = wsum == 0.0f ? 0 : SaturateToU8(CvtNearestToI32(acc[c] / wsum));
-    }
-  }
 }
 
 }  // namespace rym

@@ -246,6 +246,83 @@ void FgmmUpdateFrameV(const FgmmModel& m, const FgmmParams& p, const FgmmRates& 
   }
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// The background image of L pixels side by side (lane l the pixel p0 + l): the slot loop of
+// BackgroundPixel with one vector per slot, a lane dropping out after its last slot (its count,
+// or the slot whose weight sum passes backgroundWeight). Each lane follows BackgroundPixel
+// operation for operation, so every target gives the same bits.
+template <int L>
+HWY_INLINE void BackgroundLanes(const FgmmModel& m, int64_t p0, float backgroundWeight, uint8_t* out) {
+  const hn::FixedTag<float, L> d;
+  const hn::FixedTag<int32_t, L> di;
+  const hn::FixedTag<uint8_t, L> d8;
+  const hn::FixedTag<float, 4> d4;
+  using VF = hn::Vec<decltype(d)>;
+  const int64_t P = m.pixels;
+  const auto counts = hn::PromoteTo(di, hn::LoadU(d8, m.counts + p0));
+  const VF bgWeight = hn::Set(d, backgroundWeight), zero = hn::Zero(d);
+  VF wsum = zero, acc0 = zero, acc1 = zero, acc2 = zero;
+  auto open = hn::Gt(counts, hn::Zero(di));  // lanes whose loop goes on
+  for (int s = 0;; ++s) {
+    const auto live = hn::And(open, hn::Lt(hn::Set(di, s), counts));
+    if (hn::AllFalse(di, live)) break;
+    const auto active = hn::RebindMask(d, live);
+    const unsigned bits = LaneBits(di, live);
+    alignas(32) int32_t ord[L];
+    hn::Store(hn::LoadU(di, m.orders + int64_t(s) * P + p0), di, ord);
+    // The lanes' records, one a lane (ended lanes read none): lane l's in vector l mod 4,
+    // block l / 4, then transposed to the channels.
+    alignas(16) static constexpr float kNone[4] = {0, 0, 0, 0};
+    const float* recAt[L];
+    for (int l = 0; l < L; ++l) recAt[l] = (bits >> l) & 1 ? m.means + 4 * (int64_t(ord[l]) * P + p0 + l) : kNone;
+    VF r[4];
+    for (int q = 0; q < 4; ++q) {
+      if constexpr (L == 4)
+        r[q] = hn::LoadU(d, recAt[q]);
+      else
+        r[q] = hn::Combine(d, hn::LoadU(d4, recAt[q + 4]), hn::LoadU(d4, recAt[q]));
+    }
+    VF m0, m1, m2, unusedVariance;
+    Transpose4(d, r[0], r[1], r[2], r[3], m0, m1, m2, unusedVariance);
+    const VF w = hn::LoadU(d, m.weights + int64_t(s) * P + p0);
+    wsum = hn::IfThenElse(active, hn::Add(wsum, w), wsum);
+    acc0 = hn::IfThenElse(active, MulAddFused(d, w, m0, acc0), acc0);
+    acc1 = hn::IfThenElse(active, MulAddFused(d, w, m1, acc1), acc1);
+    acc2 = hn::IfThenElse(active, MulAddFused(d, w, m2, acc2), acc2);
+    open = hn::AndNot(hn::RebindMask(di, hn::And(active, hn::Gt(wsum, bgWeight))), open);
+  }
+  // acc / wsum rounded to an integer in the current mode and saturated: the quotient is first
+  // held to [0, 255] (NaN to 0, as the indefinite integer saturates), where adding and
+  // removing 1.5 x 2^23 rounds it as the conversion does.
+  const VF magic = hn::Set(d, 12582912.0f), top = hn::Set(d, 255.0f);
+  const auto nonzero = hn::Ne(wsum, zero);
+  VF ch[3] = {acc0, acc1, acc2};
+  alignas(32) int32_t v[3][L];
+  for (int c = 0; c < 3; ++c) {
+    const VF q = OrderedMinV(OrderedMaxV(hn::Div(ch[c], wsum), zero), top);
+    const VF rounded = hn::Sub(hn::Add(q, magic), magic);
+    hn::Store(hn::ConvertTo(di, hn::IfThenElseZero(nonzero, rounded)), di, v[c]);
+  }
+  for (int l = 0; l < L; ++l)
+    for (int c = 0; c < 3; ++c) out[3 * l + c] = uint8_t(v[c][l]);
+}
+#endif
+
+// The background image, row by row: groups of eight (four on 128-bit targets) pixels, then
+// the last pixels of the row one at a time.
+void FgmmBackgroundFrameV(const FgmmModel& m, float backgroundWeight, uint8_t* dst, int64_t dstStep) {
+  for (int64_t y = 0; y < m.height; ++y) {
+    uint8_t* d = dst + RowOffset(y, dstStep);
+    const int64_t row = y * m.width;
+    int64_t x = 0;
+#if HWY_TARGET != HWY_SCALAR
+    constexpr int L = HWY_MAX_BYTES >= 32 ? 8 : 4;
+    for (; x + L <= m.width; x += L) BackgroundLanes<L>(m, row + x, backgroundWeight, d + 3 * x);
+#endif
+    for (; x < m.width; ++x) BackgroundPixel(m, row + x, backgroundWeight, d + 3 * x);
+  }
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
 HWY_AFTER_NAMESPACE();

@@ -192,4 +192,19 @@ inline void UpdateGroupScalar(const FgmmModel& m, int64_t p0, const uint8_t* px,
   }
 }
 
+// One pixel of the background image: the weighted mean of the leading slots' records, up to
+// the slot at which the weight sum passes backgroundWeight; 0 for a weight sum of 0.
+inline void BackgroundPixel(const FgmmModel& m, int64_t p, float backgroundWeight, uint8_t* out) {
+  const PixelSlots ps = SlotsOf(m, p);
+  float wsum = 0.0f, acc[3] = {0.0f, 0.0f, 0.0f};
+  for (int s = 0; s < m.counts[p]; ++s) {
+    const float w = ps.W(s);
+    const float* rec = ps.R(s);
+    wsum = wsum + w;
+    for (int c = 0; c < 3; ++c) acc[c] = FusedMulAdd(w, rec[c], acc[c]);
+    if (wsum > backgroundWeight) break;
+  }
+  for (int c = 0; c < 3; ++c) out[c] = wsum == 0.0f ? 0 : SaturateToU8(CvtNearestToI32(acc[c] / wsum));
+}
+
 }  // namespace rym

@@ -30,26 +30,8 @@ void RowSqr64f(const uint8_t* s, const double* above, double* out, int64_t w) {
   }
 }
 
-// Single-precision running sum of an 8u row: within a group of eight the partial sums are
-// exact integers added to the carry C; the last W mod 8 pixels are added one at a time.
-void RowSum8u32f(const uint8_t* s, const float* above, float* out, int64_t w) {
-  float c = 0.0f;
-  int64_t x = 0;
-  for (; x + 8 <= w; x += 8) {
-    int32_t p = 0;
-    float r = c;
-    for (int k = 0; k < 8; ++k) {
-      p += s[x + k];
-      r = c + float(p);
-      out[x + k + 1] = r + above[x + k + 1];
-    }
-    c = r;
-  }
-  for (; x < w; ++x) {
-    c = c + float(s[x]);
-    out[x + 1] = c + above[x + 1];
-  }
-}
+// Single-precision running sum of an 8u row in the groups of eight (IntegralRow8u32f).
+void RowSum8u32f(const uint8_t* s, const float* above, float* out, int64_t w) { IntegralRow8u32f(s, above, out, w); }
 
 // The same for a 32f row, with the partial sums of a group in their fixed order.
 void RowSum32f(const float* a, const float* above, float* out, int64_t w) {

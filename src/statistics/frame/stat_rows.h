@@ -10,6 +10,12 @@
 
 namespace rym::stats {
 
+// What an integer row kernel reduces: the values of one source, the exact absolute
+// differences of two sources, or the differences and the second source's values together
+// (the two norms of a relative norm, in stream 0 and stream 1).
+enum class IntTerms : uint8_t { kValues, kAbsDiff, kAbsDiffAndSecond };
+constexpr int IntStreams(IntTerms t) { return t == IntTerms::kAbsDiffAndSecond ? 2 : 1; }
+
 struct IntRowSums {
   uint64_t sum = 0;
   uint64_t sumsq = 0;

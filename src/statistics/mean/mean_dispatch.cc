@@ -15,22 +15,30 @@ namespace HWY_NAMESPACE {
 #define RYM_DEFINE_INT_ROW(T, C, M, S)                                                        \
   void IntRow_##T##_##C##_##M##_##S(const T* src, const uint8_t* mask, int64_t w,           \
                                     IntRowSums* out) {                                      \
-    IntRowForm<T, C, bool(M), bool(S)>(src, mask, w, out);                                  \
+    IntRowForm<T, C, bool(M), bool(S)>(src, nullptr, mask, w, out);                         \
   }
 
 // The one-channel 8u rows take the byte-wide kernel where the target has vectors.
-template <typename T, int C, bool kMasked, bool kSquares>
-HWY_INLINE void IntRowForm(const T* src, const uint8_t* mask, int64_t w, IntRowSums* out) {
+template <typename T, int C, bool kMasked, bool kSquares, IntTerms kTerms = IntTerms::kValues>
+HWY_INLINE void IntRowForm(const T* src, const T* src2, const uint8_t* mask, int64_t w, IntRowSums* out) {
 #if HWY_TARGET != HWY_SCALAR
   if constexpr (sizeof(T) == 1 && C == 1) {
-    IntRowSums8uC1<kMasked, kSquares>(src, mask, w, out);
+    IntRowSums8uC1<kMasked, kSquares, kTerms>(src, src2, mask, w, out);
     return;
   }
 #endif
-  IntRowSumsRow<T, C, kMasked, kSquares>(src, mask, w, out);
+  IntRowSumsRow<T, C, kMasked, kSquares, kTerms>(src, src2, mask, w, out);
 }
 RYM_STAT_INT_ROW_FORMS(RYM_DEFINE_INT_ROW)
 #undef RYM_DEFINE_INT_ROW
+
+#define RYM_DEFINE_INT_PAIR_ROW(T, C, S, TERMS)                                                       \
+  void IntPairRow_##T##_##C##_##S##_##TERMS(const T* a, const T* b, const uint8_t* mask, int64_t w, \
+                                            IntRowSums* out) {                                      \
+    IntRowForm<T, C, true, bool(S), IntTerms::TERMS>(a, b, mask, w, out);                          \
+  }
+RYM_STAT_INT_PAIR_ROW_FORMS(RYM_DEFINE_INT_PAIR_ROW)
+#undef RYM_DEFINE_INT_PAIR_ROW
 
 #define RYM_DEFINE_32F_ROW(C, M, G, TERMS)                                                     \
   void Row32f_##C##_##M##_##G##_##TERMS(const float* src, const uint8_t* mask, int64_t w,    \
@@ -57,6 +65,16 @@ namespace rym::stats {
   }
 RYM_STAT_INT_ROW_FORMS(RYM_EXPORT_INT_ROW)
 #undef RYM_EXPORT_INT_ROW
+
+#define RYM_EXPORT_INT_PAIR_ROW(T, C, S, TERMS)                                                      \
+  HWY_EXPORT(IntPairRow_##T##_##C##_##S##_##TERMS);                                                \
+  template <>                                                                                      \
+  void IntPairRow<T, C, bool(S), IntTerms::TERMS>(const T* a, const T* b, const uint8_t* mask,     \
+                                                  int64_t w, IntRowSums* out) {                    \
+    HWY_DYNAMIC_DISPATCH(IntPairRow_##T##_##C##_##S##_##TERMS)(a, b, mask, w, out);                \
+  }
+RYM_STAT_INT_PAIR_ROW_FORMS(RYM_EXPORT_INT_PAIR_ROW)
+#undef RYM_EXPORT_INT_PAIR_ROW
 
 #define RYM_EXPORT_32F_ROW(C, M, G, TERMS)                                                      \
   HWY_EXPORT(Row32f_##C##_##M##_##G##_##TERMS);                                               \

@@ -22,6 +22,8 @@ namespace stats {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 using rym::stats::IntRowSums;
+using rym::stats::IntStreams;
+using rym::stats::IntTerms;
 using rym::stats::Partials32f;
 using rym::stats::Terms32f;
 
@@ -36,108 +38,142 @@ HWY_INLINE uint64_t LaneTotal(D d, V v) {
 }
 
 // Exact sums of one integer row (8u or 16u), in 32-bit lanes that are emptied into 64 bits
-// well before they could wrap; 16u squares as 64-bit products.
-template <typename T, int C, bool kMasked, bool kSquares>
-void IntRowSumsRow(const T* HWY_RESTRICT src, const uint8_t* HWY_RESTRICT mask, int64_t w,
-                   IntRowSums* out) {
-  uint64_t sum = 0, sumsq = 0;
+// well before they could wrap; 16u squares as 64-bit products. out[k] takes stream k of
+// kTerms (src2 is read only by the pair terms); the count is kept for the values alone.
+template <typename T, int C, bool kMasked, bool kSquares, IntTerms kTerms = IntTerms::kValues>
+void IntRowSumsRow(const T* HWY_RESTRICT src, const T* HWY_RESTRICT src2, const uint8_t* HWY_RESTRICT mask,
+                   int64_t w, IntRowSums* out) {
+  constexpr int K = IntStreams(kTerms);
+  uint64_t sum[2] = {}, sumsq[2] = {};
   int64_t count = 0;
   int64_t x = 0;
 #if HWY_TARGET != HWY_SCALAR
+  constexpr bool kCount = kMasked && kTerms == IntTerms::kValues;
   const hn::ScalableTag<uint32_t> d32;
   const hn::Rebind<T, decltype(d32)> dt;
   const hn::Repartition<uint64_t, decltype(d32)> d64;
   const int64_t n = int64_t(hn::Lanes(d32));
   // A lane gains at most 65535 (a value) or 65025 (an 8u square) a step.
   constexpr int64_t kFlushSteps = 32768;
-  auto sq64 = hn::Zero(d64);
+  hn::Vec<decltype(d64)> sq64[2];
+  for (int k = 0; k < K; ++k) sq64[k] = hn::Zero(d64);
   while (x + n <= w) {
-    auto acc = hn::Zero(d32);
-    auto sq32 = hn::Zero(d32);
+    hn::Vec<decltype(d32)> acc[2], sq32[2];
+    for (int k = 0; k < K; ++k) acc[k] = sq32[k] = hn::Zero(d32);
     for (int64_t s = 0; s < kFlushSteps && x + n <= w; ++s, x += n) {
-      auto v = hn::PromoteTo(d32, LoadPixels<C>(dt, src, x));
+      hn::Vec<decltype(dt)> t[2];
+      LoadTerms<kTerms, C>(dt, src, src2, x, w, t);
+      [[maybe_unused]] hn::Mask<decltype(d32)> sel;
       if constexpr (kMasked) {
-        const auto sel = LoadSelected(d32, mask, x);
-        v = hn::IfThenElseZero(sel, v);
-        count += int64_t(hn::CountTrue(d32, sel));
+        sel = LoadSelected(d32, mask, x);
+        if constexpr (kCount) count += int64_t(hn::CountTrue(d32, sel));
       }
-      acc = hn::Add(acc, v);
-      if constexpr (kSquares) {
-        if constexpr (sizeof(T) == 1) {
-          sq32 = hn::Add(sq32, hn::Mul(v, v));
-        } else {
-          const auto odd = hn::BitCast(d32, hn::ShiftRight<32>(hn::BitCast(d64, v)));
-          sq64 = hn::Add(sq64, hn::Add(hn::MulEven(v, v), hn::MulEven(odd, odd)));
+      for (int k = 0; k < K; ++k) {
+        auto v = hn::PromoteTo(d32, t[k]);
+        if constexpr (kMasked) v = hn::IfThenElseZero(sel, v);
+        acc[k] = hn::Add(acc[k], v);
+        if constexpr (kSquares) {
+          if constexpr (sizeof(T) == 1) {
+            sq32[k] = hn::Add(sq32[k], hn::Mul(v, v));
+          } else {
+            const auto odd = hn::BitCast(d32, hn::ShiftRight<32>(hn::BitCast(d64, v)));
+            sq64[k] = hn::Add(sq64[k], hn::Add(hn::MulEven(v, v), hn::MulEven(odd, odd)));
+          }
         }
       }
     }
-    sum += LaneTotal(d32, acc);
-    if (kSquares && sizeof(T) == 1) sumsq += LaneTotal(d32, sq32);
+    for (int k = 0; k < K; ++k) {
+      sum[k] += LaneTotal(d32, acc[k]);
+      if (kSquares && sizeof(T) == 1) sumsq[k] += LaneTotal(d32, sq32[k]);
+    }
   }
-  if (kSquares && sizeof(T) != 1) sumsq += LaneTotal(d64, sq64);
+  if (kSquares && sizeof(T) != 1)
+    for (int k = 0; k < K; ++k) sumsq[k] += LaneTotal(d64, sq64[k]);
 #endif  // one lane: the plain loop below takes the whole row
   if (!kMasked) count = x;
   for (; x < w; ++x) {
     if (kMasked && mask[x] == 0) continue;
-    const uint64_t v = src[x * C];
-    sum += v;
-    if (kSquares) sumsq += v * v;
+    uint32_t t[2];
+    LoadTermsScalar<kTerms, C>(src, src2, x, t);
+    for (int k = 0; k < K; ++k) {
+      const uint64_t v = t[k];
+      sum[k] += v;
+      if (kSquares) sumsq[k] += v * v;
+    }
     ++count;
   }
-  out->sum = sum;
-  out->sumsq = sumsq;
-  out->count = count;
+  for (int k = 0; k < K; ++k) {
+    out[k].sum = sum[k];
+    out[k].sumsq = sumsq[k];
+    out[k].count = kTerms == IntTerms::kValues ? count : 0;
+  }
 }
 
 #if HWY_TARGET != HWY_SCALAR
 // One-channel 8u rows at full byte width: sums of eight bytes into 64-bit lanes, squares as
 // pairwise 16-bit products into 32-bit lanes (4 x 65025 a step, emptied every 4096 steps).
-template <bool kMasked, bool kSquares>
-void IntRowSums8uC1(const uint8_t* HWY_RESTRICT src, const uint8_t* HWY_RESTRICT mask, int64_t w,
-                    IntRowSums* out) {
+template <bool kMasked, bool kSquares, IntTerms kTerms = IntTerms::kValues>
+void IntRowSums8uC1(const uint8_t* HWY_RESTRICT src, const uint8_t* HWY_RESTRICT src2,
+                    const uint8_t* HWY_RESTRICT mask, int64_t w, IntRowSums* out) {
+  constexpr int K = IntStreams(kTerms);
+  constexpr bool kCount = kMasked && kTerms == IntTerms::kValues;
   const hn::ScalableTag<uint8_t> d8;
   const hn::Half<decltype(d8)> dh8;
   const hn::Rebind<int16_t, decltype(dh8)> d16;
   const hn::Repartition<int32_t, decltype(d16)> d32;
+  const hn::RebindToUnsigned<decltype(d32)> du32;
   const hn::Repartition<uint64_t, decltype(d8)> d64;
   const int64_t n = int64_t(hn::Lanes(d8));
   constexpr int64_t kFlushSteps = 4096;
-  uint64_t sumsq = 0;
+  uint64_t sumsq[2] = {};
   int64_t count = 0;
   int64_t x = 0;
-  auto sum64 = hn::Zero(d64);
+  hn::Vec<decltype(d64)> sum64[2];
+  for (int k = 0; k < K; ++k) sum64[k] = hn::Zero(d64);
   while (x + n <= w) {
-    auto sq32 = hn::Zero(d32);
-    auto unused = hn::Zero(d32);
+    hn::Vec<decltype(d32)> sq32[2], unused[2];
+    for (int k = 0; k < K; ++k) sq32[k] = unused[k] = hn::Zero(d32);
     for (int64_t s = 0; s < kFlushSteps && x + n <= w; ++s, x += n) {
-      auto v = hn::LoadU(d8, src + x);
+      hn::Vec<decltype(d8)> t[2];
+      LoadTerms<kTerms, 1>(d8, src, src2, x, w, t);
+      [[maybe_unused]] hn::Mask<decltype(d8)> sel;
       if constexpr (kMasked) {
-        const auto sel = LoadSelected(d8, mask, x);
-        v = hn::IfThenElseZero(sel, v);
-        count += int64_t(hn::CountTrue(d8, sel));
+        sel = LoadSelected(d8, mask, x);
+        if constexpr (kCount) count += int64_t(hn::CountTrue(d8, sel));
       }
-      sum64 = hn::Add(sum64, hn::SumsOf8(v));
-      if constexpr (kSquares) {
-        const auto lo = hn::PromoteTo(d16, hn::LowerHalf(dh8, v));
-        const auto hi = hn::PromoteTo(d16, hn::UpperHalf(dh8, v));
-        sq32 = hn::ReorderWidenMulAccumulate(d32, lo, lo, sq32, unused);
-        sq32 = hn::ReorderWidenMulAccumulate(d32, hi, hi, sq32, unused);
+      for (int k = 0; k < K; ++k) {
+        auto v = t[k];
+        if constexpr (kMasked) v = hn::IfThenElseZero(sel, v);
+        sum64[k] = hn::Add(sum64[k], hn::SumsOf8(v));
+        if constexpr (kSquares) {
+          const auto lo = hn::PromoteTo(d16, hn::LowerHalf(dh8, v));
+          const auto hi = hn::PromoteTo(d16, hn::UpperHalf(dh8, v));
+          sq32[k] = hn::ReorderWidenMulAccumulate(d32, lo, lo, sq32[k], unused[k]);
+          sq32[k] = hn::ReorderWidenMulAccumulate(d32, hi, hi, sq32[k], unused[k]);
+        }
       }
     }
-    if (kSquares) sumsq += LaneTotal(hn::RebindToUnsigned<decltype(d32)>(), hn::BitCast(hn::RebindToUnsigned<decltype(d32)>(), sq32));
+    if (kSquares)
+      for (int k = 0; k < K; ++k) sumsq[k] += LaneTotal(du32, hn::BitCast(du32, sq32[k]));
   }
-  uint64_t sum = LaneTotal(d64, sum64);
+  uint64_t sum[2] = {};
+  for (int k = 0; k < K; ++k) sum[k] = LaneTotal(d64, sum64[k]);
   if (!kMasked) count = x;
   for (; x < w; ++x) {
     if (kMasked && mask[x] == 0) continue;
-    const uint64_t v = src[x];
-    sum += v;
-    sumsq += v * v;
+    uint32_t t[2];
+    LoadTermsScalar<kTerms, 1>(src, src2, x, t);
+    for (int k = 0; k < K; ++k) {
+      sum[k] += t[k];
+      sumsq[k] += uint64_t(t[k]) * t[k];
+    }
     ++count;
   }
-  out->sum = sum;
-  out->sumsq = kSquares ? sumsq : 0;
-  out->count = count;
+  for (int k = 0; k < K; ++k) {
+    out[k].sum = sum[k];
+    out[k].sumsq = kSquares ? sumsq[k] : 0;
+    out[k].count = kTerms == IntTerms::kValues ? count : 0;
+  }
 }
 #endif
 

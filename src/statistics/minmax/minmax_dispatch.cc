@@ -20,6 +20,13 @@ namespace HWY_NAMESPACE {
 RYM_STAT_EXTREMA_ROW_FORMS(RYM_DEFINE_EXTREMA_ROW)
 #undef RYM_DEFINE_EXTREMA_ROW
 
+#define RYM_DEFINE_PAIR_MAX_ROW(T, C, TERMS)                                                             \
+  void PairMaxRow_##T##_##C##_##TERMS(const T* a, const T* b, const uint8_t* mask, int64_t w, T* maxima) { \
+    PairMaxRowKernel<T, C, IntTerms::TERMS>(a, b, mask, w, maxima);                                      \
+  }
+RYM_STAT_PAIR_MAX_ROW_FORMS(RYM_DEFINE_PAIR_MAX_ROW)
+#undef RYM_DEFINE_PAIR_MAX_ROW
+
 }  // namespace HWY_NAMESPACE
 }  // namespace stats
 }  // namespace rym
@@ -37,6 +44,15 @@ namespace rym::stats {
   }
 RYM_STAT_EXTREMA_ROW_FORMS(RYM_EXPORT_EXTREMA_ROW)
 #undef RYM_EXPORT_EXTREMA_ROW
+
+#define RYM_EXPORT_PAIR_MAX_ROW(T, C, TERMS)                                                             \
+  HWY_EXPORT(PairMaxRow_##T##_##C##_##TERMS);                                                          \
+  template <>                                                                                          \
+  void PairMaxRow<T, C, IntTerms::TERMS>(const T* a, const T* b, const uint8_t* mask, int64_t w, T* maxima) { \
+    HWY_DYNAMIC_DISPATCH(PairMaxRow_##T##_##C##_##TERMS)(a, b, mask, w, maxima);                         \
+  }
+RYM_STAT_PAIR_MAX_ROW_FORMS(RYM_EXPORT_PAIR_MAX_ROW)
+#undef RYM_EXPORT_PAIR_MAX_ROW
 
 }  // namespace rym::stats
 #endif

@@ -20,6 +20,8 @@ namespace stats {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 using rym::stats::ExtremaSeeds;
+using rym::stats::IntStreams;
+using rym::stats::IntTerms;
 
 // The smallest and the largest selected value of one row; a row without a selected value
 // (NaN counts as none) gives the seeds. Floats are compared with ordered selections, which
@@ -78,6 +80,47 @@ void ExtremaRowKernel(const T* HWY_RESTRICT src, const uint8_t* HWY_RESTRICT mas
   }
   *rowMin = m;
   *rowMax = M;
+}
+
+// The largest selected term of one row of two integer sources, a stream of kTerms each
+// (maxima[0] the largest |a - b|, maxima[1] the largest b); 0 where nothing is selected.
+// The loop of ExtremaRowKernel with maxima alone.
+template <typename T, int C, IntTerms kTerms>
+void PairMaxRowKernel(const T* HWY_RESTRICT a, const T* HWY_RESTRICT b, const uint8_t* HWY_RESTRICT mask,
+                      int64_t w, T* maxima) {
+  static_assert(!std::is_floating_point_v<T>, "integer terms");
+  constexpr int K = IntStreams(kTerms);
+  const hn::ScalableTag<T> d;
+  const int64_t n = int64_t(hn::Lanes(d));
+  using V = hn::Vec<decltype(d)>;
+  V mx0[2], mx1[2];
+  for (int k = 0; k < K; ++k) mx0[k] = mx1[k] = hn::Zero(d);
+  auto step = [&](int64_t x, V(&mx)[2]) {
+    V t[2];
+    LoadTerms<kTerms, C>(d, a, b, x, w, t);
+    const auto sel = LoadSelected(d, mask, x);
+    for (int k = 0; k < K; ++k) mx[k] = hn::Max(mx[k], hn::IfThenElseZero(sel, t[k]));
+  };
+  int64_t x = 0;
+  // Two independent running maxima hide the compare-select latency.
+  for (; x + 2 * n <= w; x += 2 * n) {
+    step(x, mx0);
+    step(x + n, mx1);
+  }
+  for (; x + n <= w; x += n) step(x, mx0);
+  for (int k = 0; k < K; ++k) {
+    alignas(64) T lanes[hn::MaxLanes(d)];
+    hn::Store(hn::Max(mx0[k], mx1[k]), d, lanes);
+    T m = 0;
+    for (int64_t i = 0; i < n; ++i) m = lanes[i] > m ? lanes[i] : m;
+    maxima[k] = m;
+  }
+  for (; x < w; ++x) {
+    if (mask[x] == 0) continue;
+    uint32_t t[2];
+    LoadTermsScalar<kTerms, C>(a, b, x, t);
+    for (int k = 0; k < K; ++k) maxima[k] = T(t[k]) > maxima[k] ? T(t[k]) : maxima[k];
+  }
 }
 
 }  // namespace HWY_NAMESPACE

@@ -5,10 +5,18 @@
 #include <cstdint>
 #include <limits>
 
+#include "statistics/frame/stat_rows.h"
+
 #define RYM_STAT_EXTREMA_ROW_FORMS(X)                                            \
   X(uint8_t, 1, 0) X(uint8_t, 1, 1) X(uint8_t, 3, 0) X(uint8_t, 3, 1)             \
   X(uint16_t, 1, 0) X(uint16_t, 1, 1) X(uint16_t, 3, 0) X(uint16_t, 3, 1)         \
   X(float, 1, 0) X(float, 1, 1) X(float, 3, 0) X(float, 3, 1)
+
+// Masked maxima of two integer sources: element, channels, terms (IntTerms).
+#define RYM_STAT_PAIR_MAX_ROW_FORMS(X)                                                             \
+  X(uint8_t, 1, kAbsDiff) X(uint8_t, 3, kAbsDiff) X(uint16_t, 1, kAbsDiff) X(uint16_t, 3, kAbsDiff) \
+  X(uint8_t, 1, kAbsDiffAndSecond) X(uint8_t, 3, kAbsDiffAndSecond) X(uint16_t, 1, kAbsDiffAndSecond) \
+  X(uint16_t, 3, kAbsDiffAndSecond)
 
 namespace rym::stats {
 
@@ -24,6 +32,17 @@ struct ExtremaSeeds {
 
 template <typename T, int C, bool kMasked>
 void ExtremaRow(const T* src, const uint8_t* mask, int64_t w, T* rowMin, T* rowMax);
+
+// The largest selected term of each stream of kTerms over one masked row of a and b (pixels
+// C elements apart): maxima[0] for |a - b|, maxima[1] for b; 0 where nothing is selected.
+template <typename T, int C, IntTerms kTerms>
+void PairMaxRow(const T* a, const T* b, const uint8_t* mask, int64_t w, T* maxima);
+
+#define RYM_DECLARE_PAIR_MAX_ROW(T, C, TERMS) \
+  template <>                                 \
+  void PairMaxRow<T, C, IntTerms::TERMS>(const T* a, const T* b, const uint8_t* mask, int64_t w, T* maxima);
+RYM_STAT_PAIR_MAX_ROW_FORMS(RYM_DECLARE_PAIR_MAX_ROW)
+#undef RYM_DECLARE_PAIR_MAX_ROW
 
 #define RYM_DECLARE_EXTREMA_ROW(T, C, M) \
   template <>                            \

@@ -7,6 +7,9 @@
 
 #include "common/checks.h"
 #include "statistics/frame/stat_frame.h"
+#include "statistics/frame/stat_rows.h"
+#include "statistics/mean/mean_rows.h"
+#include "statistics/minmax/minmax_rows.h"
 
 namespace rym::stats {
 
@@ -36,6 +39,34 @@ RymResult CheckPairCall(const StatCall& c1, const StatCall& c2, const double* pN
   RYM_RETURN_IF_ERROR(RunStatCheck(StatCheck::kSrcMultiple, a1));
   RYM_RETURN_IF_ERROR(RunStatCheck(StatCheck::kSrcMultiple, a2));
   return RunStatCheck(StatCheck::kChannel, a1);
+}
+
+// The exact 8u or 16u norms of the selected pixels of a pair, one a stream of kTerms:
+// out[0] the norm of |a - b|, out[1] (kAbsDiffAndSecond) the norm of b. Rows go through the
+// vector kernels of the norms of one image; row sums are 64-bit and totals 128-bit, so no row
+// length or region size wraps.
+template <typename T, Layout L, Norm N, IntTerms kTerms>
+void PairNormsInt(const StatCall& c1, const StatCall& c2, double* out) {
+  constexpr int C = LayoutTraits<L>::kChannels, K = IntStreams(kTerms);
+  const int64_t w = c1.roi.width;
+  if constexpr (N == Norm::kInf) {
+    T top[2] = {};
+    for (int64_t y = 0; y < c1.roi.height; ++y) {
+      T row[2];
+      PairMaxRow<T, C, kTerms>(SourceRow<T, L>(c1, y), SourceRow<T, L>(c2, y), MaskRow(c1, y), w, row);
+      for (int k = 0; k < K; ++k) top[k] = row[k] > top[k] ? row[k] : top[k];
+    }
+    for (int k = 0; k < K; ++k) out[k] = double(top[k]);
+  } else {
+    unsigned __int128 total[2] = {};
+    for (int64_t y = 0; y < c1.roi.height; ++y) {
+      IntRowSums row[2];
+      IntPairRow<T, C, N == Norm::kL2, kTerms>(SourceRow<T, L>(c1, y), SourceRow<T, L>(c2, y), MaskRow(c1, y), w,
+                                               row);
+      for (int k = 0; k < K; ++k) total[k] += N == Norm::kL2 ? row[k].sumsq : row[k].sum;
+    }
+    for (int k = 0; k < K; ++k) out[k] = double(total[k]);  // rounds to nearest
+  }
 }
 
 }  // namespace rym::stats

@@ -3,7 +3,8 @@
 // A zero reference norm is a warning with a fixed substitute; L2 takes the root of the
 // quotient of the two sums of squares.
 //
-// 8u and 16u norms are exact (64-bit row sums, 128-bit totals), for any row length. 32f Inf
+// 8u and 16u norms are exact for any row length: both in one pass of the integer row kernels
+// of the norms of one image (PairNormsInt). 32f Inf
 // keeps both maxima in the difference norms' lanes (M2, M3); 32f sums use the relative
 // norms' own row groupings and their pairing of the class sums across rows.
 #include <cstdint>
@@ -25,38 +26,6 @@ struct NormPair {
   double nd;
   double nr;
 };
-
-template <typename T, Layout L, Norm N>
-NormPair RelInt(const StatCall& c1, const StatCall& c2) {
-  constexpr int C = LayoutTraits<L>::kChannels;
-  unsigned __int128 td = 0, tr = 0;
-  uint32_t md = 0, mr = 0;
-  for (int64_t y = 0; y < c1.roi.height; ++y) {
-    const T* a = SourceRow<T, L>(c1, y);
-    const T* b = SourceRow<T, L>(c2, y);
-    const uint8_t* m = MaskRow(c1, y);
-    uint64_t rd = 0, rr = 0;  // at most 65535^2 x (2^31 - 1) < 2^64
-    for (int64_t x = 0; x < c1.roi.width; ++x) {
-      if (!m[x]) continue;
-      const uint32_t u = a[x * C], v = b[x * C];
-      const uint32_t d = u > v ? u - v : v - u;
-      if constexpr (N == Norm::kInf) {
-        md = d > md ? d : md;
-        mr = v > mr ? v : mr;
-      } else if constexpr (N == Norm::kL1) {
-        rd += d;
-        rr += v;
-      } else {
-        rd += uint64_t(d) * d;
-        rr += uint64_t(v) * v;
-      }
-    }
-    td += rd;
-    tr += rr;
-  }
-  if (N == Norm::kInf) return {double(md), double(mr)};
-  return {double(td), double(tr)};
-}
 
 template <Layout L, NormGrouping G, NormTerm T>
 void RelSumRow(const StatCall& c1, const StatCall& c2, int64_t y, RelSumFold<LayoutTraits<L>::kChannels == 3>& f) {
@@ -108,7 +77,9 @@ RymResult RelCall(const StatCall& c1, const void* src2, int step2, double* pNorm
   if constexpr (std::is_same_v<T, float>) {
     p = Rel32f<L, N>(c1, c2);
   } else {
-    p = RelInt<T, L, N>(c1, c2);
+    double v[2];
+    PairNormsInt<T, L, N, IntTerms::kAbsDiffAndSecond>(c1, c2, v);
+    p = {v[0], v[1]};
   }
   if (p.nr != 0.0) {  // a NaN reference takes this path
     const double q = p.nd / p.nr;

@@ -259,8 +259,12 @@ void Compare(Rng& rng, int w, int h, bool three, int coi, bool special, const st
 
 TEST(NormDiffReference, EveryWidthLayoutChannelAndTarget) {
   Rng rng(17);
+  // Every width to 70, then the double blocks of 64-lane 8u vectors with their tails.
+  std::vector<int> widths;
+  for (int w = 1; w <= 70; ++w) widths.push_back(w);
+  for (int w : {127, 128, 129, 191, 257}) widths.push_back(w);
   ForEachTarget([&](const std::string& target) {
-    for (int w = 1; w <= 70; ++w)
+    for (int w : widths)
       for (bool three : {false, true}) {
         const int coi = three ? 1 + w % 3 : 1;
         const int h = 1 + w % 4;

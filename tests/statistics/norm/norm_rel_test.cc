@@ -267,8 +267,12 @@ void Compare(Rng& rng, int w, int h, bool three, int coi, bool special, const st
 
 TEST(NormRelReference, EveryWidthLayoutChannelAndTarget) {
   Rng rng(23);
+  // Every width to 70, then the double blocks of 64-lane 8u vectors with their tails.
+  std::vector<int> widths;
+  for (int w = 1; w <= 70; ++w) widths.push_back(w);
+  for (int w : {127, 128, 129, 191, 257}) widths.push_back(w);
   ForEachTarget([&](const std::string& target) {
-    for (int w = 1; w <= 70; ++w)
+    for (int w : widths)
       for (bool three : {false, true}) {
         const int coi = three ? 1 + w % 3 : 1;
         const int h = 1 + w % 4;
@@ -276,6 +280,74 @@ TEST(NormRelReference, EveryWidthLayoutChannelAndTarget) {
         Compare<uint16_t>(rng, w, h, three, coi, false, target);
         Compare<float>(rng, w, h, three, coi, false, target);
         Compare<float>(rng, w, h + 1, three, coi, true, target);
+      }
+  });
+}
+
+// Each ordered pair of classes (f, s) of a 17-column row, under a full mask: 2^53 in class f of
+// row 0, then 1 in class f and 2 in class s of row 1, and 4 in the tail of the second image.
+// A double total that takes f before s rounds 2^53 + 1 away and holds 2^53 + 2; one that takes
+// s first holds 2^53 + 4; classes in totals of their own sum exactly. So any pairing or order
+// other than the layout's shows.
+TEST(NormRelReference, FoldOrderOfClassPairs) {
+  ForEachTarget([&](const std::string& target) {
+    for (bool three : {false, true}) {
+      const int c = three ? 3 : 1, coi = three ? 2 : 1, ch = coi - 1, w = 17;
+      for (int f = 0; f < 8; ++f)
+        for (int s = 0; s < 8; ++s) {
+          if (f == s) continue;
+          StatTestImage<float> a(w, 2, c), b(w, 2, c), d(w, 2, c);
+          a.Fill(0.0f), b.Fill(0.0f);
+          a.FillMask(1), d.FillMask(1);
+          a.at(f, 0, ch) = std::ldexp(1.0f, 53);
+          a.at(f, 1, ch) = 1.0f, a.at(s, 1, ch) = 2.0f;
+          b.at(16, 0, ch) = 4.0f;
+          for (int y = 0; y < 2; ++y)
+            for (int i = 0; i < w * c; ++i) d.row(y)[i] = a.row(y)[i] - b.row(y)[i];
+          const StatImage<float> bv{b.data(), b.step(), a.mask(), a.maskStep(), w, 2, c, coi};
+          const Got want = RelQuotient(ModelRelSum(d.View(true, coi), false), ModelRelSum(bv, false), false);
+          const Got got = Rel(NormKind::kL1, a, b, three, coi);
+          EXPECT_EQ(got.status, rymOk) << target;
+          EXPECT_EQ(Bits(got.v), Bits(want.v)) << target << (three ? " C3CMR" : " C1MR") << " classes " << f << ", "
+                                               << s << " got " << got.v << " want " << want.v;
+        }
+    }
+  });
+}
+
+// Class sums spread from 2^-20 to 2^60 (squares from 2^-40 to 2^80), a scale drawn for each
+// class of each row, make the double totals round, so the order in which each total takes
+// its two class sums per row, and the final sum of the totals, show in the result.
+TEST(NormRelReference, FoldOrderOfWideRangeSums) {
+  Rng rng(41);
+  ForEachTarget([&](const std::string& target) {
+    for (bool three : {false, true})
+      for (int w : {16, 24, 37, 64}) {
+        const int c = three ? 3 : 1, coi = three ? 3 : 1, h = 9;
+        StatTestImage<float> a(w, h, c), b(w, h, c), d(w, h, c);
+        a.RandomMask(rng, 0.8);
+        for (NormKind n : {NormKind::kL1, NormKind::kL2}) {
+          const int top = n == NormKind::kL1 ? 60 : 40;
+          for (int y = 0; y < h; ++y) {
+            std::memcpy(d.maskRow(y), a.maskRow(y), size_t(w));
+            // One scale for each class of columns (x mod 8) in a row, so whole class sums differ.
+            int scaleA[8], scaleB[8];
+            for (int k = 0; k < 8; ++k) scaleA[k] = int(rng.Int(-20, top)), scaleB[k] = int(rng.Int(-20, top));
+            for (int i = 0; i < w * c; ++i) {
+              const int k = i / c % 8;
+              a.row(y)[i] = float(std::ldexp(rng.Real(1.0, 2.0), scaleA[k] + int(rng.Int(-3, 0))));
+              b.row(y)[i] = float(std::ldexp(rng.Real(1.0, 2.0), scaleB[k] + int(rng.Int(-3, 0))));
+              d.row(y)[i] = a.row(y)[i] - b.row(y)[i];
+            }
+          }
+          const StatImage<float> bv{b.data(), b.step(), a.mask(), a.maskStep(), w, h, c, coi};
+          const bool l2 = n == NormKind::kL2;
+          const Got want = RelQuotient(ModelRelSum(d.View(true, coi), l2), ModelRelSum(bv, l2), l2);
+          const Got got = Rel(n, a, b, three, coi);
+          EXPECT_EQ(got.status, want.status) << target;
+          EXPECT_EQ(Bits(got.v), Bits(want.v)) << target << (three ? " C3CMR" : " C1MR") << " w " << w << " norm "
+                                               << int(n) << " got " << got.v << " want " << want.v;
+        }
       }
   });
 }
