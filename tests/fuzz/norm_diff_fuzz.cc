@@ -79,12 +79,13 @@ void Run(Input& in) {
   if (spoil == 2) (in.OneIn(2) ? W : H) = int(in.Pick<int64_t>({0, -1, std::numeric_limits<int>::min()}));
   const int64_t row = int64_t(std::max(W, 1)) * c * e;
   const bool same = spoil == 0 && in.OneIn(8);  // both sources one image
-  const int s1 = DrawStep(in, spoil != 3, row, e), s2 = same ? s1 : DrawStep(in, spoil != 4, row, e);
+  const int s1 = DrawStep(in, spoil != 3, row, e);
+  const int s2 = same || plain ? s1 : DrawStep(in, spoil != 4, row, e);  // a plain norm reads one image
   const int ms = spoil == 5 ? std::max(W, 1) - 1 : std::max(W, 1) + int(in.Int(0, 6));
   const int coi = spoil == 6 ? in.Pick<int>({0, 4, -1}) : three ? int(in.Int(1, 3)) : 1;
   int nullWhich = spoil == 1 ? int(in.Int(0, 3)) : -1;
   if (plain && nullWhich == 1) nullWhich = 0;  // one source only
-  const RymResult check = ExpectedCheck(nullWhich >= 0, W, H, s1, plain ? s1 : s2, ms, e, c, three, coi);
+  const RymResult check = ExpectedCheck(nullWhich >= 0, W, H, s1, s2, ms, e, c, three, coi);
 
   // Exactly the bytes a valid call may read; a refused one gets a token buffer.
   const bool sized = check == rymOk;
