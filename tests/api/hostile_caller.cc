@@ -210,6 +210,19 @@ bool IsStep(const Param& q) {
   return (q.kind == Kind::Int || q.kind == Kind::Int64) && EndsWith(q.name, "Step");
 }
 
+// Where a parameter's name does not tell a value its family takes: (export pattern, parameter,
+// value).
+struct BaselineOverride {
+  const char* exportPattern;
+  const char* param;
+  int64_t value;
+};
+const BaselineOverride kBaselineOverrides[] = {
+    {"rymiPyramidLayer*Init_*", "mode", 2},  // the one mode the layer specs take
+    {"rymiFastN*", "arcLength", 6},          // more than half of the 8-point circle of radius 1
+    {"rymiFastN*", "mode", 0x24},            // the segment test with scores
+};
+
 // Scalars a well-formed call might pass, by parameter name.
 // form: the export whose element type and channels the call takes (an Init without a type in its
 // name takes those of the operation it prepares).
@@ -253,6 +266,11 @@ ArgValue Baseline(const std::string& form, const Param& q) {
       break;
   }
   int64_t x = 1;
+  for (const BaselineOverride& o : kBaselineOverrides)
+    if (q.name == o.param && fnmatch(o.exportPattern, form.c_str(), 0) == 0) {
+      v.lo = uint64_t(o.value);
+      return v;
+    }
   if (q.enumType) {
     if (q.base == "RymElemType") x = ElemTypeOf(form);
     else if (q.base == "RymNormCode") x = 1;
@@ -998,6 +1016,15 @@ std::vector<int> MembersOf(int query) {
     if (EndsWith(m.name, "_L") != EndsWith(q.name, "_L")) return false;
     return suffix.empty() || suffix == "_L" || Suffix(m.name) == suffix;
   };
+  const bool reportsSpec =
+      std::any_of(q.params.begin(), q.params.end(),
+                  [](const Param& x) { return x.kind == Kind::Pointer && Contains(x.name, "Spec") && !x.constTarget; }) ||
+      (Contains(q.name, "GetSize") && !Contains(q.name, "Buffer"));
+  const auto takesBuffer = [](const Proto& m) {
+    return std::any_of(m.params.begin(), m.params.end(), [](const Param& x) {
+      return x.kind == Kind::Pointer && x.base == "uint8_t" && !x.constTarget && Contains(x.name, "Buf");
+    });
+  };
   std::vector<int> out;
   std::set<std::string> blocks;
   for (int k = 0; k < int(protos.size()); ++k) {
@@ -1005,7 +1032,17 @@ std::vector<int> MembersOf(int query) {
     if (k == query || IsQuery(m) || !formMatches(m)) continue;
     bool named = false;
     for (const auto& s : stems) named = named || m.name.rfind(s, 0) == 0;
+    // A longer stem of another query names a family of its own (the layer specs' queries
+    // within the pyramid's).
+    for (const Proto& other : protos)
+      if (IsQuery(other)) {
+        const std::string os = other.name.substr(0, other.name.find("Get"));
+        if (os.size() > stem.size() && m.name.rfind(os, 0) == 0) named = false;
+      }
     if (!named) continue;
+    // An Init answers to the query of its block's size; an operation to the query of its work
+    // buffer (or, below, of the block it reads).
+    if (IsInit(m) ? !reportsSpec : !takesBuffer(m)) continue;
     out.push_back(k);
     for (const Param& pm : m.params)
       if (IsSpecOutput(m, pm) && pm.base != "uint8_t") blocks.insert(pm.base);
