@@ -698,6 +698,10 @@ std::vector<Outcome> RunJob(const Job& job, const std::function<Outcome(Pool&, c
     const pid_t pid = fork();
     if (pid == 0) {
       close(fds[0]);
+      // A fault ends the child at once: the parent names the case (a sanitizer's report of
+      // each of hundreds of expected faults would take most of the run).
+      signal(SIGSEGV, SIG_DFL);
+      signal(SIGBUS, SIG_DFL);
       Pool pool(40);
       for (size_t k = next; k < job.spoils.size(); ++k) {
         alarm(20);

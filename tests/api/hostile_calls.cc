@@ -2,7 +2,7 @@
 
 #include <cstring>
 #include <fstream>
-#include <regex>
+#include <algorithm>
 #include <sstream>
 
 namespace rymhostile {
@@ -115,16 +115,22 @@ Header ParseHeader(const std::string& path, std::string* error) {
   const std::string text = StripComments(ss.str());
 
   // typedef enum Name RYM_ENUM_BASE { a = v, ... } Name;
-  static const std::regex kEnum(R"(typedef\s+enum\s+(\w+)[^{]*\{([^}]*)\})");
-  static const std::regex kEnumerator(R"((\w+)\s*=\s*(-?(0x[0-9A-Fa-f]+|[0-9]+)))");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), kEnum); it != std::sregex_iterator(); ++it) {
-    const std::string name = (*it)[1];
-    const std::string body = (*it)[2];
+  for (size_t at = text.find("typedef enum"); at != std::string::npos; at = text.find("typedef enum", at + 1)) {
+    std::istringstream head(text.substr(at + 12, 64));
+    std::string name;
+    head >> name;
+    const size_t open = text.find('{', at), close = text.find('}', open);
+    if (open == std::string::npos || close == std::string::npos) break;
     auto& values = h.enums[name];
-    for (auto e = std::sregex_iterator(body.begin(), body.end(), kEnumerator); e != std::sregex_iterator(); ++e) {
-      const int64_t v = std::stoll((*e)[2].str(), nullptr, 0);
+    std::istringstream body(text.substr(open + 1, close - open - 1));
+    std::string item;
+    while (std::getline(body, item, ',')) {
+      const size_t eq = item.find('=');
+      if (eq == std::string::npos) continue;
+      const std::string enumerator = Trim(item.substr(0, eq));
+      const int64_t v = std::stoll(Trim(item.substr(eq + 1)), nullptr, 0);
       values.push_back(v);
-      if (name == "RymResult") h.statusValues[(*e)[1]] = v;
+      if (name == "RymResult") h.statusValues[enumerator] = v;
     }
   }
 
