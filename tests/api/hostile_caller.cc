@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <set>
@@ -51,9 +52,10 @@ using rymhostile::Param;
 using rymhostile::Proto;
 
 // ---- Open findings ------------------------------------------------------------------------
-// TEMPORARY: faults already filed and being mended on another branch. A failure that matches an
-// entry (export and case, shell patterns) is reported but does not fail the test. Delete the
-// entries once the mends are merged; the test must then pass with the list empty.
+// TEMPORARY: known faults, each being mended. A failure that matches an entry (export and case,
+// shell patterns) is printed but does not fail the test; a full run names the entries that
+// matched nothing. Delete each entry once its mend is merged: the test must then pass with the
+// list empty.
 struct OpenFinding {
   const char* exportPattern;
   const char* casePattern;
@@ -86,13 +88,30 @@ const OpenFinding kOpenFindings[] = {
     {"rymiFilterRowBorderPipeline_*", "kernelSize *"},
 };
 
+bool openFindingSeen[std::size(kOpenFindings)] = {};
+
 bool IsOpenFinding(const std::string& name, const std::string& what) {
-  for (const OpenFinding& f : kOpenFindings) {
+  for (size_t i = 0; i < std::size(kOpenFindings); ++i) {
+    const OpenFinding& f = kOpenFindings[i];
     if (fnmatch(f.exportPattern, name.c_str(), 0) == 0 && fnmatch(f.casePattern, what.c_str(), 0) == 0)
-      return true;
+      return openFindingSeen[i] = true;
   }
   return false;
 }
+
+// After a whole run, names the entries that matched no failure: mended, so to be deleted.
+class OpenFindingsReport : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (!::testing::GTEST_FLAG(filter).empty() && ::testing::GTEST_FLAG(filter) != "*") return;
+    for (size_t i = 0; i < std::size(kOpenFindings); ++i)
+      if (!openFindingSeen[i])
+        std::printf("[hostile] open finding {%s, %s} matched nothing: delete it\n", kOpenFindings[i].exportPattern,
+                    kOpenFindings[i].casePattern);
+  }
+};
+[[maybe_unused]] const auto* const kOpenFindingsReport =
+    ::testing::AddGlobalTestEnvironment(new OpenFindingsReport);
 
 // ---- The table ----------------------------------------------------------------------------
 
