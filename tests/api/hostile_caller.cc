@@ -8,8 +8,9 @@
 //   - an output image with a step shorter than one row is refused.
 // A second table takes every size query at the sizes where 32-bit sizes end; where the query
 // refuses, its family's Init and operations are called at that size with images reserved but
-// inaccessible, and must refuse with rymErrSizeOverLimit (or rymErrBadSpec, for a block that
-// cannot serve the call) without touching them.
+// inaccessible, and must refuse without touching them (with rymErrSizeOverLimit, unless a check
+// the family lists earlier refuses first: a block sized for a smaller region, a step this
+// generic caller cannot size for the family's output, a rate that does not fit two regions).
 //
 // The only caller contracts assumed are the library's own: buffers hold what sizes and steps
 // claim, and 16- and 32-bit images sit on their element's alignment. So a size at the int32
@@ -17,7 +18,6 @@
 // step of the call can hold.
 #include <dlfcn.h>
 #include <fnmatch.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -330,7 +330,8 @@ struct Spoil {
   int64_t kernel = 0;             // Huge: the kernel size claimed (0: unchanged)
 };
 
-// Whether an Init of another form writes the same kind of block (for a block of another form).
+// The Init that writes the block op's parameter spec takes: of op's own form, or (otherForm)
+// of another form, for a block that does not fit the call; -1 for none.
 int FindInit(const Proto& op, const Param& spec, bool otherForm);
 
 std::vector<Spoil> SpoilsOf(int index) {
