@@ -1,10 +1,11 @@
 // Eigen analysis of the gradient covariance (eigenvalues with eigenvectors, the smaller
-// eigenvalue; 32f and 8u sources; the Border forms and the forms without) under random sizes, kinds, derivative and window sizes,
-// border words, steps, values and buffer offsets: the source allocated exactly as far as the
+// eigenvalue; 32f and 8u sources; the Border forms and the forms without) under random sizes,
+// kinds, derivative and window sizes, border words, steps, values and buffer offsets: the source allocated exactly as far as the
 // region and its in-memory sides reach, destination and work buffer exactly as large as the
 // call's arguments say; every result against the tests' stage reference, the padding between
 // destination rows kept, a refused border word leaving the destination as it was, and the
-// same bits on two dispatch targets the input picks.
+// same bits on two dispatch targets the input picks; now and then a region just past the size
+// query's limit, which every form refuses untouched.
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -25,8 +26,38 @@ template <typename T>
 using PlainFn = RymResult (*)(const T*, int, float*, int, RymSize32, RymEigenKernelKind, int, int, uint8_t*);
 using SizeFn = RymResult (*)(RymSize32, int, int, int*);
 
+// A region one row past the tallest the size query accepts at a random width (found by
+// bisection): the query and both operations refuse it with rymErrSizeOverLimit before they
+// read a byte of the one-row source or write the destination.
+template <typename T>
+void PastLimit(Input& in, BorderFn<T> fn, PlainFn<T> plain, SizeFn size, int out, const char* name) {
+  const int W = int(in.Int(1, 64)), deriv = 3, window = in.OneIn(2) ? 3 : 5;
+  int bytes = 0;
+  auto accepted = [&](int64_t h) { return size(RymSize32{W, int(h)}, deriv, window, &bytes) == rymOk; };
+  if (!accepted(1) || accepted(INT32_MAX)) return;
+  int64_t lo = 1, hi = INT32_MAX;
+  while (hi - lo > 1) (accepted((lo + hi) / 2) ? lo : hi) = (lo + hi) / 2;
+  const RymSize32 roi{W, int(hi)};
+  RYM_FUZZ_CHECK(size(roi, deriv, window, &bytes) == rymErrSizeOverLimit, "%s: query at %dx%lld", name, W,
+                 (long long)hi);
+  const int per = out == 0 ? 6 : 1, srcStep = W * int(sizeof(T)), dstStep = 4 * per * W;
+  Exact src(static_cast<size_t>(srcStep)), dst(static_cast<size_t>(dstStep)), buffer(64);
+  const std::vector<uint8_t> before = dst.Bytes();
+  const auto* s = reinterpret_cast<const T*>(src.data());
+  float* d = reinterpret_cast<float*>(dst.data());
+  const auto k = rymEigenKernelSobel;
+  const RymResult a = plain(s, srcStep, d, dstStep, roi, k, deriv, window, buffer.data());
+  const RymResult b = fn(s, srcStep, d, dstStep, roi, k, deriv, window, rymBorderReplicate, T(0), buffer.data());
+  RYM_FUZZ_CHECK(a == rymErrSizeOverLimit && b == rymErrSizeOverLimit && dst.Bytes() == before,
+                 "%s at %dx%lld past the query's limit: %d / %d", name, W, (long long)hi, int(a), int(b));
+}
+
 template <typename T>
 void Run(Input& in, BorderFn<T> fn, PlainFn<T> plain, SizeFn size, int out, const char* name) {
+  if (in.OneIn(32)) {
+    PastLimit(in, fn, plain, size, out, name);
+    return;
+  }
   const int kinds[5][2] = {{0, 3}, {0, 5}, {1, 3}, {2, 3}, {2, 5}};
   const int pick = int(in.Int(0, 4)), kind = kinds[pick][0], deriv = kinds[pick][1];
   const int window = in.OneIn(2) ? 3 : 5, a = deriv / 2;
