@@ -6,9 +6,10 @@
 //   - the status is one the header documents, and the same on every target;
 //   - an error leaves every writable buffer untouched;
 //   - an output image with a step shorter than one row is refused.
-// A second table takes every size query at the sizes where 32-bit sizes end; where the query
-// refuses, its family's Init and operations are called at that size with images reserved but
-// inaccessible, and must refuse without touching them (with rymErrSizeOverLimit, unless a check
+// A second table takes every size query at the sizes where 32-bit sizes end, and one past the
+// largest height and width it accepts (found by bisection); where the query refuses, its
+// family's Init and operations are called at that size with images reserved but inaccessible,
+// and must refuse without touching them (with rymErrSizeOverLimit, unless a check
 // the family lists earlier refuses first: a block sized for a smaller region, a step this
 // generic caller cannot size for the family's output, a rate that does not fit two regions).
 //
@@ -33,6 +34,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -86,6 +88,8 @@ const OpenFinding kOpenFindings[] = {
     {"rymiMorph*_L", "region *"},
     {"rymiFilterColumnPipeline_*", "region *"},
     {"rymiFilterRowBorderPipeline_*", "kernelSize *"},
+    {"rymiHarrisCorner_*", "region *"},
+    {"rymiLineSuppression_8u_C1R", "region *"},
 };
 
 bool openFindingSeen[std::size(kOpenFindings)] = {};
@@ -673,6 +677,7 @@ struct Outcome {
   int32_t targets = 0;
   int32_t changed = -1;  // the parameter whose buffer an error changed
   int32_t signal = 0;    // the child died of this signal (0: it returned)
+  int64_t found = 0;     // a bisection's answer
 };
 
 struct Job {
@@ -1016,6 +1021,27 @@ Outcome RunHugeCase(Pool& pool, const Proto& p, void* fn, const Spoil& s) {
   return o;
 }
 
+// The first height at width 16 (axis 0) or width at height 16 (axis 1) that the query p
+// refuses with rymErrSizeOverLimit while it accepts the size before it, by bisection; 0 if the
+// query accepts 16 x 1 and 1 x 16 refused or INT32_MAX accepted.
+Outcome Bisect(Pool& pool, const Proto& p, void* fn, int axis) {
+  Outcome o;
+  pool.Reset();
+  Call c = Prepare(pool, p, p.name);
+  const int32_t overLimit = int32_t(TheHeader().statusValues.at("rymErrSizeOverLimit"));
+  auto status = [&](int64_t n) {
+    for (size_t i = 0; i < p.params.size(); ++i)
+      if (IsRegionSize(p.params[i])) c.args[i].lo = axis == 0 ? Pair(16, int32_t(n)) : Pair(int32_t(n), 16);
+    return int32_t(rymhostile::CallExport(fn, p, c.args));
+  };
+  o.targets = 1;
+  if (status(1) != 0 || status(INT32_MAX) != overLimit) return o;
+  int64_t lo = 1, hi = INT32_MAX;
+  while (hi - lo > 1) (status((lo + hi) / 2) == 0 ? lo : hi) = (lo + hi) / 2;
+  if (status(hi) == overLimit) o.found = hi;
+  return o;
+}
+
 // The sizes where 32-bit sizes end: a region of more than 2^31 pixels, rows of 2^27 pixels,
 // and a kernel beyond any buffer.
 const std::pair<int64_t, int64_t> kEdgeRegions[] = {
@@ -1113,13 +1139,50 @@ TEST(HostileCaller, NothingRunsWhatItsQueryRefuses) {
       }
     return out;
   };
+  // Where each query's limit lies at width 16 and at height 16: the first size past it joins
+  // the edge sizes.
+  std::vector<Job> bisections;
+  for (int i = 0; i < int(protos.size()); ++i) {
+    const Proto& p = protos[size_t(i)];
+    if (!IsQuery(p) || !p.returnsStatus || std::any_of(p.params.begin(), p.params.end(), IsStep) ||
+        std::none_of(p.params.begin(), p.params.end(), IsRegionSize))
+      continue;
+    Job j{i, {}};
+    for (int axis = 0; axis < 2; ++axis) {
+      Spoil s;
+      s.what = What::Huge;
+      s.width = axis;
+      j.spoils.push_back(s);
+    }
+    bisections.push_back(std::move(j));
+  }
+  auto limits = RunJobs(bisections, [&](Pool& pool, const Job& j, const Spoil& s) {
+    return Bisect(pool, protos[size_t(j.proto)], fns[size_t(j.proto)], int(s.width));
+  });
+  std::map<int, std::vector<std::pair<int64_t, int64_t>>> pastLimit;
+  for (size_t j = 0; j < bisections.size(); ++j)
+    for (size_t k = 0; k < limits[j].size(); ++k)
+      if (limits[j][k].found)
+        pastLimit[bisections[j].proto].push_back(k == 0 ? std::pair<int64_t, int64_t>{16, limits[j][k].found}
+                                                        : std::pair<int64_t, int64_t>{limits[j][k].found, 16});
+
   // First the queries.
   std::vector<Job> queries;
   for (int i = 0; i < int(protos.size()); ++i)
     // A query that reads an image (the inpainting mask) must read all of it: not at these sizes.
     if (IsQuery(protos[size_t(i)]) && protos[size_t(i)].returnsStatus &&
         std::none_of(protos[size_t(i)].params.begin(), protos[size_t(i)].params.end(), IsStep))
+    {
       queries.push_back({i, edgeSpoils(protos[size_t(i)])});
+      for (auto [w, h] : pastLimit[i]) {
+        Spoil s;
+        s.what = What::Huge;
+        s.width = w;
+        s.height = h;
+        s.label = "region " + std::to_string(w) + "x" + std::to_string(h) + " (just past the limit)";
+        queries.back().spoils.push_back(s);
+      }
+    }
   const auto run = [&](Pool& pool, const Job& j, const Spoil& s) {
     return RunHugeCase(pool, protos[size_t(j.proto)], fns[size_t(j.proto)], s);
   };
