@@ -19,19 +19,8 @@ namespace {
 using rymtest::GuardedImage;
 
 // The finishing arithmetic of each form, on exact window sums S and Q over n pixels.
-float Model32f(int64_t s, int64_t q, int64_t n) {
-  const double rn = 1.0 / double(n), m = double(s) * rn, m2 = double(q) * rn;
-  float v = float(std::fma(-m, m, m2));
-  if (v < 0.0f) v = 0.0f;
-  return std::sqrt(v);
-}
-int32_t Model32s(int64_t s, int64_t q, int64_t n, int sf) {
-  const float rn = 1.0f / float(n), m = float(int32_t(s)) * rn, m2 = float(int32_t(q)) * rn;
-  float v = std::fma(-m, m, m2);
-  if (v < 0.0f) v = 0.0f;
-  const double r = double(std::sqrt(v)) * std::ldexp(1.0, -sf) + 0.5;  // exact for these sf
-  return r >= 2147483648.0 ? INT32_MAX : int32_t(r);
-}
+const auto& Model32f = rymtest::StdDevModel32f;
+const auto& Model32s = rymtest::StdDevModel32s;
 
 // Plain integral images of a W x H source in all three element types.
 struct PlainImages {

@@ -39,7 +39,10 @@ void Run(Input& in, bool lineSuppression) {
   const RymSize32 roi{W, H};
   const RymElemType type = sizeof(T) == 1 ? rymElem8u : rymElem32f;
   int size = 0;
-  RYM_FUZZ_CHECK(rymiHarrisCornerGetBufferSize(roi, static_cast<RymMaskCode>(c.mask), uint32_t(A), type, 1, &size) == rymOk, "size query");
+  const RymMaskCode mask = static_cast<RymMaskCode>(c.mask);
+  RYM_FUZZ_CHECK((lineSuppression ? rymiLineSuppressionGetBufferSize(roi, mask, uint32_t(A), type, 1, &size)
+                                  : rymiHarrisCornerGetBufferSize(roi, mask, uint32_t(A), type, 1, &size)) == rymOk,
+                 "size query");
   Exact work(size_t(size), size_t(in.Int(0, 15)));
   const size_t outBytes = size_t(W) * size_t(H) * (lineSuppression ? 1 : 4);
   Exact dst(outBytes, 0, 0x5A);

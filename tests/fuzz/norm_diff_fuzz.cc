@@ -1,4 +1,4 @@
-// Norms of a difference and relative norms (Inf, L1, L2; 8u, 16u, 32f; C1MR and C3CMR with
+// Norms of an image, of a difference, and relative norms (Inf, L1, L2; 8u, 16u, 32f; C1MR and C3CMR with
 // a channel of interest) under random regions, steps, masks and values: both sources and the
 // mask allocated exactly as far as the region reaches, every result against the tests'
 // references (exact integer sums, the 32f lane groupings, the quotient rule), on a dispatch
@@ -24,6 +24,27 @@ using rymfuzz::Input;
 using rymtest::NormKind;
 using rymtest::StatImage;
 
+// The plain norm of one image, in the forms of the pair calls.
+#define RYM_FUZZ_NORM_CALL(sfx, T)                                                                          \
+  RymResult CallPlain(NormKind n, bool three, const T* s, int ss, const uint8_t* m, int ms, RymSize32 roi, \
+                      int coi, double* out) {                                                               \
+    switch (n) {                                                                                            \
+      case NormKind::kInf:                                                                                  \
+        return three ? rymiNorm_Inf_##sfx##_C3CMR(s, ss, m, ms, roi, coi, out)                              \
+                     : rymiNorm_Inf_##sfx##_C1MR(s, ss, m, ms, roi, out);                                   \
+      case NormKind::kL1:                                                                                   \
+        return three ? rymiNorm_L1_##sfx##_C3CMR(s, ss, m, ms, roi, coi, out)                               \
+                     : rymiNorm_L1_##sfx##_C1MR(s, ss, m, ms, roi, out);                                    \
+      default:                                                                                              \
+        return three ? rymiNorm_L2_##sfx##_C3CMR(s, ss, m, ms, roi, coi, out)                               \
+                     : rymiNorm_L2_##sfx##_C1MR(s, ss, m, ms, roi, out);                                    \
+    }                                                                                                       \
+  }
+RYM_FUZZ_NORM_CALL(8u, uint8_t)
+RYM_FUZZ_NORM_CALL(16u, uint16_t)
+RYM_FUZZ_NORM_CALL(32f, float)
+#undef RYM_FUZZ_NORM_CALL
+
 uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 bool Same(double a, double b) { return Bits(a) == Bits(b) || (std::isnan(a) && std::isnan(b)); }
 
@@ -47,7 +68,8 @@ int DrawStep(Input& in, bool valid, int64_t row, int e) {
 
 template <typename T>
 void Run(Input& in) {
-  const bool rel = in.OneIn(2);
+  const int family = int(in.Int(0, 2));  // a difference, a relative norm, one image
+  const bool rel = family == 1, plain = family == 2;
   const NormKind n = rymtest::kNorms[in.Int(0, 2)];
   const bool three = in.OneIn(2);
   const int c = three ? 3 : 1, e = int(sizeof(T));
@@ -57,10 +79,12 @@ void Run(Input& in) {
   if (spoil == 2) (in.OneIn(2) ? W : H) = int(in.Pick<int64_t>({0, -1, std::numeric_limits<int>::min()}));
   const int64_t row = int64_t(std::max(W, 1)) * c * e;
   const bool same = spoil == 0 && in.OneIn(8);  // both sources one image
-  const int s1 = DrawStep(in, spoil != 3, row, e), s2 = same ? s1 : DrawStep(in, spoil != 4, row, e);
+  const int s1 = DrawStep(in, spoil != 3, row, e);
+  const int s2 = same || plain ? s1 : DrawStep(in, spoil != 4, row, e);  // a plain norm reads one image
   const int ms = spoil == 5 ? std::max(W, 1) - 1 : std::max(W, 1) + int(in.Int(0, 6));
   const int coi = spoil == 6 ? in.Pick<int>({0, 4, -1}) : three ? int(in.Int(1, 3)) : 1;
-  const int nullWhich = spoil == 1 ? int(in.Int(0, 3)) : -1;
+  int nullWhich = spoil == 1 ? int(in.Int(0, 3)) : -1;
+  if (plain && nullWhich == 1) nullWhich = 0;  // one source only
   const RymResult check = ExpectedCheck(nullWhich >= 0, W, H, s1, s2, ms, e, c, three, coi);
 
   // Exactly the bytes a valid call may read; a refused one gets a token buffer.
@@ -108,10 +132,11 @@ void Run(Input& in) {
     const T* x2 = nullWhich == 1 ? nullptr : pb;
     const uint8_t* m = nullWhich == 2 ? nullptr : mask.data();
     double* o = nullWhich == 3 ? nullptr : &out;
-    got = rel ? rymtest::CallRel(n, three, x1, s1, x2, s2, m, ms, RymSize32{W, H}, coi, o)
+    got = plain ? CallPlain(n, three, x1, s1, m, ms, RymSize32{W, H}, coi, o)
+          : rel ? rymtest::CallRel(n, three, x1, s1, x2, s2, m, ms, RymSize32{W, H}, coi, o)
               : rymtest::CallDiff(n, three, x1, s1, x2, s2, m, ms, RymSize32{W, H}, coi, o);
   }
-  const char* what = rel ? "NormRel" : "NormDiff";
+  const char* what = plain ? "Norm" : rel ? "NormRel" : "NormDiff";
   const int kind = int(n);
   if (check != rymOk) {
     RYM_FUZZ_CHECK(got == check, "%s norm %d C%d elem %d %dx%d steps %d %d mask %d coi %d on %s: status %d, want %d",
@@ -123,7 +148,21 @@ void Run(Input& in) {
   // The references over the selected pixels of the chosen channel.
   const StatImage<T> av{pa, s1, mask.data(), ms, W, H, c, coi}, bv{pb, s2, mask.data(), ms, W, H, c, coi};
   double nd, nr = 0;
-  if constexpr (std::is_floating_point_v<T>) {
+  if (plain) {
+    // The plain norm groups as the three-channel difference norms do, in both layouts.
+    if constexpr (std::is_floating_point_v<T>) {
+      nd = n == NormKind::kInf ? rymtest::GroupedInf32f(av) : rymtest::GroupedNorm32f(av, n == NormKind::kL2);
+    } else {
+      uint64_t s[3] = {};
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+          if (av.selected(x, y)) {
+            const uint64_t v = av.at(x, y);
+            s[0] = std::max(s[0], v), s[1] += v, s[2] += v * v;
+          }
+      nd = double(s[kind]);
+    }
+  } else if constexpr (std::is_floating_point_v<T>) {
     std::vector<float> diff(size_t(W) * c * H);
     for (int y = 0; y < H; ++y)
       for (int i = 0; i < W * c; ++i) {

@@ -39,6 +39,10 @@ void Case(rymfuzz::Input& in) {
 
   const RymSize32 src{int(in.Int(1, region.width)), int(in.Int(1, region.height))};
   const RymSize32 dst = rym::PyramidDownSize(src, rate);
+  RymSize32 queried{-1, -1};
+  RYM_FUZZ_CHECK(rymiGetPyramidDownROI(src, &queried, rate) == rymOk && queried.width == dst.width &&
+                     queried.height == dst.height,
+                 "down size of %dx%d at rate %g", src.width, src.height, double(rate));
   const int64_t es = sizeof(T);
   const int srcStep = int((src.width * C + in.Int(0, 3)) * es);
   const int dstStep = int((dst.width * C + in.Int(0, 3)) * es);

@@ -62,6 +62,10 @@ void Case(rymfuzz::Input& in) {
 
   const RymSize32 src{int(in.Int(1, region.width)), int(in.Int(1, region.height))};
   const rym::SideRange uw = rym::PyramidUpSide(src.width, rate), uh = rym::PyramidUpSide(src.height, rate);
+  RymSize32 lo{-1, -1}, hi{-1, -1};
+  RYM_FUZZ_CHECK(rymiGetPyramidUpROI(src, &lo, &hi, rate) == rymOk && lo.width == uw.smallest &&
+                     lo.height == uh.smallest && hi.width == uw.largest && hi.height == uh.largest,
+                 "up range of %dx%d at rate %g", src.width, src.height, double(rate));
   const RymSize32 dst{int(in.Int(uw.smallest, uw.largest)), int(in.Int(uh.smallest, uh.largest))};
   const int64_t es = sizeof(T);
   const int srcStep = int((src.width * C + in.Int(0, 3)) * es);

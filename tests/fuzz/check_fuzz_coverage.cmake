@@ -1,0 +1,52 @@
+# Fails when an export is called by no fuzz target: every name in the export list must appear in
+# the text of some tests/fuzz source after preprocessing (so names that a forms macro spells
+# out count), in the lines of the fuzz sources themselves (a name that only an included test
+# header mentions does not count). This is a check of names, not of how much is fuzzed.
+#   cmake -DCXX=c++ -DSOURCES=<dir> -DFLAGS=<;-list> -DLIST=exported_names.txt -DSTUBS=<dir> -P check_fuzz_coverage.cmake
+cmake_minimum_required(VERSION 3.22)
+file(GLOB fuzz_sources ${SOURCES}/*_fuzz.cc)
+# The libFuzzer headers come with clang only; the check needs names, not declarations.
+file(MAKE_DIRECTORY ${STUBS}/fuzzer)
+file(WRITE ${STUBS}/fuzzer/FuzzedDataProvider.h "#pragma once\n")
+set(text "")
+foreach(src IN LISTS fuzz_sources)
+  execute_process(COMMAND ${CXX} -E -std=c++20 ${FLAGS} -I${STUBS} ${src}
+    OUTPUT_VARIABLE pre RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "preprocessing ${src} failed: ${err}")
+  endif()
+  # Keep only the lines that the line markers attribute to a fuzz source.
+  string(REPLACE ";" " " pre "${pre}")
+  # Brackets would keep CMake from splitting the text into lines.
+  string(REPLACE "[" " " pre "${pre}")
+  string(REPLACE "]" " " pre "${pre}")
+  string(REPLACE "\n" ";" lines "${pre}")
+  set(keep OFF)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^# [0-9]+ \"([^\"]*)\"")
+      if(CMAKE_MATCH_1 MATCHES "/tests/")
+        set(keep ON)
+      else()
+        set(keep OFF)
+      endif()
+    elseif(keep)
+      string(APPEND text " ${line}")
+    endif()
+  endforeach()
+endforeach()
+string(REGEX MATCHALL "rym[A-Za-z0-9_]+" used "${text}")
+list(REMOVE_DUPLICATES used)
+file(STRINGS ${LIST} names)
+set(missing "")
+foreach(name IN LISTS names)
+  string(STRIP "${name}" name)
+  if(name AND NOT name IN_LIST used)
+    list(APPEND missing ${name})
+  endif()
+endforeach()
+if(missing)
+  list(LENGTH missing n)
+  string(REPLACE ";" " " missing "${missing}")
+  message(FATAL_ERROR "${n} exports are called by no fuzz target: ${missing}")
+endif()
+message(STATUS "every export is called by a fuzz target")
