@@ -151,6 +151,9 @@ class ProbSweep {
         sn = chunkS_;
       }
       rhoRow_(cs, sn, size_t(count), int32_t(x), int32_t(y), int32_t(p_.offset), int32_t(p_.nRho), rho_);
+      // Every cell first asked for, then visited: more of the misses in flight at once.
+      for (int64_t k = 0; k < count; ++k)
+        if (rho_[k] >= 0) __builtin_prefetch(acc_ + int64_t(sizeof(Cell)) * ((t0 + k) * p_.nRho + rho_[k]), 1);
       for (int64_t k = 0; k < count; ++k)
         if (rho_[k] >= 0) visit(t0 + k, int64_t(rho_[k]));
     }
