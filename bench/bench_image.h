@@ -1,5 +1,5 @@
-// What the image benchmarks share: the camera sample scaled to a bench size, and a memcpy of
-// a given byte count as the usual baseline.
+// What the image benchmarks share: the camera and coffee samples scaled to a bench size, and a
+// memcpy of a given byte count as the usual baseline.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -41,6 +41,25 @@ inline std::vector<uint8_t> CameraImage(int w, int h, Resample how = Resample::k
                     ay * ((1 - ax) * at(x0, y1) + ax * at(x1, y1)) + 0.5);
       }
       out[size_t(y) * size_t(w) + size_t(x)] = v;
+    }
+  return out;
+}
+
+// coffee.ppm scaled to w x h (nearest sample), three bytes a pixel; a hashed pattern without
+// the file.
+inline std::vector<uint8_t> CoffeeImage(int w, int h) {
+  std::vector<uint8_t> out(size_t(w) * size_t(h) * 3);
+  PnmImage img;
+  if (!ReadPnm(std::string(RYM_EXAMPLES_DIR) + "/data/coffee.ppm", &img) || img.channels != 3) {
+    std::fprintf(stderr, "coffee.ppm not found; a synthetic pattern stands in\n");
+    for (size_t i = 0; i < out.size(); ++i) out[i] = uint8_t((i * 2654435761u) >> 24);
+    return out;
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t sx = size_t(x) * img.width / size_t(w), sy = size_t(y) * img.height / size_t(h);
+      for (int c = 0; c < 3; ++c)
+        out[(size_t(y) * size_t(w) + size_t(x)) * 3 + c] = img.pixels[(sy * img.width + sx) * 3 + c];
     }
   return out;
 }

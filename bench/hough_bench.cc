@@ -2,7 +2,8 @@
 // (3x3 Sobel, L2, thresholds 50 and 150; rho step 1, theta step pi/180, threshold 250),
 // against a plain loop that adds 1 to the accumulator cell of every (edge pixel, angle)
 // pair through the same Q10 angle tables ("base"). The plain loop finds no peaks, so the
-// ratio shows the cost of the transform's voting order and search over bare voting.
+// ratio shows the cost of the transform's voting order and search over bare voting. And the
+// probabilistic transform against the standard one on the same edges.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -80,8 +81,32 @@ void BM_Hough(benchmark::State& state) {
   state.counters["lines"] = count;
 }
 
+// The probabilistic transform on the same edges and steps (threshold 80, length 60, gap 5)
+// against the standard transform with threshold 250 ("base").
+void BM_Prob(benchmark::State& state) {
+  const std::vector<uint8_t>& edges = Edges();
+  const RymPointPolar delta{kRhoStep, kThetaStep};
+  int specSize = 0, bufSize = 0;
+  rymiHoughProbLineGetSize_8u_C1R({kW, kH}, delta, &specSize, &bufSize);
+  std::vector<uint8_t> spec(static_cast<size_t>(specSize)), buf(static_cast<size_t>(bufSize));
+  auto* sp = reinterpret_cast<RymHoughProbSpec*>(spec.data());
+  rymiHoughProbLineInit_8u32f_C1R({kW, kH}, delta, 0, sp);
+  constexpr int kMaxLines = 4096;
+  std::vector<RymPoint32> lines(2 * kMaxLines);
+  int count = 0;
+  for (auto _ : state) {
+    const RymResult st = rymiHoughProbLine_8u32f_C1R(edges.data(), kW, {kW, kH}, 80, 60, 5, lines.data(), kMaxLines,
+                                                     &count, buf.data(), sp);
+    if (st != rymOk && st != rymWarnTooManyLines) state.SkipWithError("transform failed");
+    benchmark::ClobberMemory();
+  }
+  state.counters["lines"] = count;
+}
+
 }  // namespace
 
+BENCHMARK(BM_Hough)->Name("HoughProbLine_8u32f/base/canny1920x1080")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Prob)->Name("HoughProbLine_8u32f/prob/canny1920x1080")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain)->Name("HoughLine_8u32f/base/canny1920x1080")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hough)->Name("HoughLine_8u32f/ours/canny1920x1080")->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_image.h"
 #include "bench_ratio.h"
 #include "rymcv.h"
 
@@ -89,6 +90,57 @@ void BM_Dilate32f3x3(benchmark::State& state) {
   }
   Counters(state, c);
 }
+
+// The 3x3 rectangle on the camera image at 1920 x 1080, replicate rule: the 32f form against
+// the 8u form of the same mask and border ("base").
+struct CameraCase {
+  static constexpr int kW = 1920, kH = 1080;
+  std::vector<uint8_t> src8 = rymbench::CameraImage(kW, kH, rymbench::Resample::kBilinear), dst8 = src8;
+  std::vector<float> src32 = std::vector<float>(src8.begin(), src8.end()), dst32 = src32;
+  std::vector<uint8_t> spec8, spec32, buf8, buf32;
+  RymMorphBorderSpec *sp8 = nullptr, *sp32 = nullptr;
+  CameraCase() {
+    const uint8_t mask[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    int s8 = 0, b8 = 0, s32 = 0, b32 = 0;
+    rymiMorphologyBorderGetSize_8u_C1R({kW, kH}, {3, 3}, &s8, &b8);
+    rymiMorphologyBorderGetSize_32f_C1R({kW, kH}, {3, 3}, &s32, &b32);
+    spec8.resize(size_t(s8));
+    spec32.resize(size_t(s32));
+    buf8.resize(size_t(b8));
+    buf32.resize(size_t(b32));
+    sp8 = reinterpret_cast<RymMorphBorderSpec*>(spec8.data());
+    sp32 = reinterpret_cast<RymMorphBorderSpec*>(spec32.data());
+    rymiMorphologyBorderInit_8u_C1R({kW, kH}, mask, {3, 3}, sp8, buf8.data());
+    rymiMorphologyBorderInit_32f_C1R({kW, kH}, mask, {3, 3}, sp32, buf32.data());
+  }
+};
+
+template <bool kDilate, bool kFloat>
+void BM_Camera3x3(benchmark::State& state) {
+  CameraCase c;
+  const RymSize32 roi{c.kW, c.kH};
+  for (auto _ : state) {
+    RymResult r;
+    if constexpr (kFloat) {
+      r = kDilate ? rymiDilateBorder_32f_C1R(c.src32.data(), 4 * c.kW, c.dst32.data(), 4 * c.kW, roi,
+                                             rymBorderReplicate, 0.f, c.sp32, c.buf32.data())
+                  : rymiErodeBorder_32f_C1R(c.src32.data(), 4 * c.kW, c.dst32.data(), 4 * c.kW, roi,
+                                            rymBorderReplicate, 0.f, c.sp32, c.buf32.data());
+    } else {
+      r = kDilate ? rymiDilateBorder_8u_C1R(c.src8.data(), c.kW, c.dst8.data(), c.kW, roi, rymBorderReplicate, 0,
+                                            c.sp8, c.buf8.data())
+                  : rymiErodeBorder_8u_C1R(c.src8.data(), c.kW, c.dst8.data(), c.kW, roi, rymBorderReplicate, 0,
+                                           c.sp8, c.buf8.data());
+    }
+    if (r != rymOk) state.SkipWithError("morphology failed");
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * c.kW * c.kH);
+}
+BENCHMARK(BM_Camera3x3<true, false>)->Name("dilate3x3/base/camera1920x1080");
+BENCHMARK(BM_Camera3x3<true, true>)->Name("dilate3x3/32f/camera1920x1080");
+BENCHMARK(BM_Camera3x3<false, false>)->Name("erode3x3/base/camera1920x1080");
+BENCHMARK(BM_Camera3x3<false, true>)->Name("erode3x3/32f/camera1920x1080");
 
 #define MORPH_SIZES ->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})
 BENCHMARK(BM_Base8u)->Name("morph8u/base") MORPH_SIZES;

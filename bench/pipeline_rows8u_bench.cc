@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_image.h"
 #include "bench_ratio.h"
 #include "rymcv.h"
 
@@ -104,6 +105,58 @@ RYM_ROWS8U_CASE(row_low16s_k5_mirror, int16_t, int16_t, 1,
                 rymiFilterRowBorderPipeline_Low_16s_C1R(f.src.data(), 2 * f.roi.width,
                                                         f.rows.data(), f.roi, kTaps, 5, 2, 3, 0,
                                                         16, f.buffer.data()))
+
+// The whole pipeline on the camera image against the bordered Gaussian filter of the same
+// kernel size ("base"): the row pass over the image scaled to 1920 x 1084 into 1084 rows, the
+// column pass into 1920 x 1080, both with the Gaussian's fixed-point taps over 4096 (and with
+// 1 4 6 4 1 over 16); the filter on the image scaled to 1920 x 1080, replicate rule.
+constexpr int kCamW = 1920, kCamH = 1080;
+
+template <bool kGaussWeights>
+void BM_CameraPipeline(benchmark::State& state) {
+  const int16_t* taps = kGaussWeights ? kGaussTaps : kTaps;
+  const int divisor = kGaussWeights ? 4096 : 16;
+  const std::vector<uint8_t> src = rymbench::CameraImage(kCamW, kCamH + 4, rymbench::Resample::kBilinear);
+  std::vector<int16_t> mid(size_t(kCamW) * (kCamH + 4));
+  std::vector<uint8_t> dst(size_t(kCamW) * kCamH);
+  std::vector<int16_t*> rows;
+  for (int y = 0; y < kCamH + 4; ++y) rows.push_back(mid.data() + size_t(y) * kCamW);
+  const std::vector<const int16_t*> crows(rows.begin(), rows.end());
+  int rowBytes = 0, colBytes = 0;
+  rymiFilterRowBorderPipelineGetBufferSize_8u16s_C1R({kCamW, kCamH + 4}, 5, &rowBytes);
+  rymiFilterColumnPipelineGetBufferSize_16s8u_C1R({kCamW, kCamH}, 5, &colBytes);
+  std::vector<uint8_t> buffer(size_t(rowBytes > colBytes ? rowBytes : colBytes));
+  for (auto _ : state) {
+    if (rymiFilterRowBorderPipeline_8u16s_C1R(src.data(), kCamW, rows.data(), {kCamW, kCamH + 4}, taps, 5, 2,
+                                              rymBorderReplicate, 0, divisor, buffer.data()) != rymOk ||
+        rymiFilterColumnPipeline_16s8u_C1R(crows.data(), dst.data(), kCamW, {kCamW, kCamH}, taps, 5, divisor,
+                                           buffer.data()) != rymOk)
+      state.SkipWithError("pipeline failed");
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kCamW * kCamH);
+}
+
+void BM_CameraGaussian(benchmark::State& state) {
+  const std::vector<uint8_t> src = rymbench::CameraImage(kCamW, kCamH, rymbench::Resample::kBilinear);
+  std::vector<uint8_t> dst(src.size());
+  int specBytes = 0, bufBytes = 0;
+  rymiFilterGaussianGetBufferSize({kCamW, kCamH}, 5, rymElem8u, 1, &specBytes, &bufBytes);
+  std::vector<uint8_t> spec(static_cast<size_t>(specBytes)), buffer(static_cast<size_t>(bufBytes));
+  auto* sp = reinterpret_cast<RymFilterGaussianSpec*>(spec.data());
+  rymiFilterGaussianInit({kCamW, kCamH}, 5, 1.0f, rymBorderReplicate, rymElem8u, 1, sp, buffer.data());
+  for (auto _ : state) {
+    if (rymiFilterGaussianBorder_8u_C1R(src.data(), kCamW, dst.data(), kCamW, {kCamW, kCamH}, 0, sp,
+                                        buffer.data()) != rymOk)
+      state.SkipWithError("filter failed");
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kCamW * kCamH);
+}
+
+BENCHMARK(BM_CameraGaussian)->Name("pipeline8u_k5/base/camera1920x1080");
+BENCHMARK(BM_CameraPipeline<true>)->Name("pipeline8u_k5/row+col/camera1920x1080");
+BENCHMARK(BM_CameraPipeline<false>)->Name("pipeline8u_k5/row+col_1-4-6-4-1/camera1920x1080");
 
 }  // namespace
 

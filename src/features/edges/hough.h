@@ -3,6 +3,7 @@
 // transform's spec and engine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/size_math.h"
@@ -79,6 +80,13 @@ struct HoughProbCall {
   const uint8_t* spec;
 };
 RymResult RunHoughProbLines(const HoughProbCall& call, const HoughPlane& plane);
+
+// Per-target rho indices of the probabilistic transform for one point and `count` thetas
+// (tables cs, sn; rho gets -1 off the plane), under the caller's rounding mode; every array
+// holds count rounded up to a multiple of 16.
+using HoughProbRhoFn = void (*)(const float* cs, const float* sn, size_t count, int32_t x, int32_t y,
+                                int32_t offset, int32_t nRho, int32_t* rho);
+HoughProbRhoFn ChooseHoughProbRho();
 
 // The generator of the visiting order: a 64-bit multiply-with-carry step; the draw is the
 // new low word. Every call starts from all bits set.

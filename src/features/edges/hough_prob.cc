@@ -66,6 +66,10 @@ class ProbSweep {
     mask_ = acc_ + 4 * p.nRho * (p.nTheta + 1);
     points_ = mask_ + c.height * maskStride_;
     trig_ = c.spec + kHoughProbTableOffset;
+    rhoRow_ = ChooseHoughProbRho();
+    nT_ = p.nTheta + 1;
+    firstCount_ = nT_ < kChunk ? nT_ : kChunk;
+    LoadTrig(0, firstCount_, firstC_, firstS_);
   }
 
   // Lists the edge pixels and sets their mask bits; returns their number.
@@ -96,15 +100,13 @@ class ProbSweep {
       if (!Taken(q.x, q.y)) continue;
       int64_t best = -1;
       int64_t most = 0;
-      for (int64_t t = 0; t <= p_.nTheta; ++t) {
-        const int64_t r = RhoIndex(q.x, q.y, t);
-        if (r < 0) continue;
+      ForEachRho(q.x, q.y, [&](int64_t t, int64_t r) {
         const int64_t v = Add(t, r, 1);
         if (best < 0 || v > most) {
           most = v;
           best = t;
         }
-      }
+      });
       if (best < 0 || most < c_.threshold) continue;
       const Walk w = Direction(best);
       int64_t ends[2][2];
@@ -130,14 +132,40 @@ class ProbSweep {
   bool Taken(int64_t x, int64_t y) const { return (mask_[y * maskStride_ + (x >> 3)] >> (x & 7)) & 1; }
   void Release(int64_t x, int64_t y) { mask_[y * maskStride_ + (x >> 3)] &= uint8_t(~(1u << (x & 7))); }
 
-  // trunc(fma(x, c, y * s)) + offset under rounding toward zero, or -1 outside the plane.
-  // The f64 product x * c is exact, and a sum rounded toward zero first in f64, then in f32,
-  // is the sum rounded toward zero once in f32.
-  int64_t RhoIndex(int64_t x, int64_t y, int64_t t) const {
-    const float ys = float(y) * TrigS(t);
-    const float v = float(double(float(x)) * double(TrigC(t)) + double(ys));
-    const int64_t r = int64_t(CvtTruncToI32(v)) + p_.offset;
-    return r >= 0 && r < p_.nRho ? r : -1;
+  // The rho index of every theta of (x, y) on the plane, in increasing theta:
+  // trunc(fma(x, c, y * s)) + offset under rounding toward zero. The f64 product x * c is
+  // exact, and a sum rounded toward zero first in f64, then in f32, is the sum rounded toward
+  // zero once in f32. The indices of a chunk of thetas are formed in vectors first, so the
+  // votes' scattered cell accesses follow one another without the arithmetic between them
+  // (one point's votes touch a cache line in every theta row; formed one by one, the
+  // arithmetic kept few of those misses in flight).
+  template <typename Visit>
+  void ForEachRho(int64_t x, int64_t y, Visit&& visit) {
+    for (int64_t t0 = 0; t0 < nT_; t0 += kChunk) {
+      const int64_t count = nT_ - t0 < kChunk ? nT_ - t0 : kChunk;
+      const float* cs = firstC_;
+      const float* sn = firstS_;
+      if (t0 > 0) {
+        LoadTrig(t0, count, chunkC_, chunkS_);
+        cs = chunkC_;
+        sn = chunkS_;
+      }
+      rhoRow_(cs, sn, size_t(count), int32_t(x), int32_t(y), int32_t(p_.offset), int32_t(p_.nRho), rho_);
+      // Every cell first asked for, then visited: more of the misses in flight at once.
+      for (int64_t k = 0; k < count; ++k)
+        if (rho_[k] >= 0) __builtin_prefetch(acc_ + int64_t(sizeof(Cell)) * ((t0 + k) * p_.nRho + rho_[k]), 1);
+      for (int64_t k = 0; k < count; ++k)
+        if (rho_[k] >= 0) visit(t0 + k, int64_t(rho_[k]));
+    }
+  }
+
+  // Thetas t0 .. t0 + count - 1 of the table into c and s, zeros up to a multiple of 16.
+  void LoadTrig(int64_t t0, int64_t count, float* c, float* s) const {
+    for (int64_t k = 0; k < count; ++k) {
+      c[k] = TrigC(t0 + k);
+      s[k] = TrigS(t0 + k);
+    }
+    for (int64_t k = count; k < ((count + 15) & ~int64_t(15)); ++k) c[k] = s[k] = 0.0f;
   }
 
   int64_t Add(int64_t t, int64_t r, int delta) {
@@ -195,11 +223,7 @@ class ProbSweep {
   void Take(const Walk& w, int d, int64_t x0, int64_t y0, const int64_t* end, bool kept) {
     Follow(w, d, x0, y0, [&](int64_t x, int64_t y) {
       if (Taken(x, y)) {
-        if (kept)
-          for (int64_t t = 0; t <= p_.nTheta; ++t) {
-            const int64_t r = RhoIndex(x, y, t);
-            if (r >= 0) Add(t, r, -1);
-          }
+        if (kept) ForEachRho(x, y, [&](int64_t t, int64_t r) { Add(t, r, -1); });
         Release(x, y);
       }
       return !(x == end[0] && y == end[1]);
@@ -214,6 +238,11 @@ class ProbSweep {
   const uint8_t* trig_;
   int64_t maskStride_;
   int64_t stored_ = 0;
+  static constexpr int64_t kChunk = 512;
+  HoughProbRhoFn rhoRow_;
+  int64_t nT_, firstCount_;
+  alignas(64) float firstC_[kChunk], firstS_[kChunk], chunkC_[kChunk], chunkS_[kChunk];
+  alignas(64) int32_t rho_[kChunk];
 };
 
 }  // namespace

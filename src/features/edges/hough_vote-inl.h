@@ -97,6 +97,32 @@ void HoughVoteRow(const uint8_t* points, int64_t stride, int64_t height, int32_t
   *hi = hn::GetLane(hn::MaxOfLanes(di, vHi));
 }
 
+// Rho indices of one point (x, y) of the probabilistic transform for `count` thetas: with the
+// caller's rounding mode (toward zero), trunc(f32(f64(f32(x)) f64(c) + f64(f32(y) s))) +
+// offset, or -1 off the plane (a value outside int32 included). The same operations as the
+// scalar form, lane by lane. cs, sn and rho hold count rounded up to a multiple of 16.
+void HoughProbRhoRow(const float* cs, const float* sn, size_t count, int32_t x, int32_t y, int32_t offset,
+                     int32_t nRho, int32_t* rho) {
+  const hn::ScalableTag<double> dd;
+  const hn::Rebind<float, decltype(dd)> df;
+  const hn::Rebind<int32_t, decltype(dd)> di;
+  const size_t N = hn::Lanes(dd);
+  const auto fx = hn::PromoteTo(dd, hn::Set(df, float(x)));
+  const auto fy = hn::Set(df, float(y));
+  const auto lo = hn::Set(df, -2147483648.0f), hi = hn::Set(df, 2147483648.0f);
+  const auto minN = hn::Set(di, -offset), endN = hn::Set(di, nRho - offset);
+  const auto vOffset = hn::Set(di, offset), off = hn::Set(di, -1);
+  for (size_t i = 0; i < count; i += N) {
+    const auto ys = hn::Mul(fy, hn::LoadU(df, sn + i));
+    const auto sum = hn::Add(hn::Mul(fx, hn::PromoteTo(dd, hn::LoadU(df, cs + i))), hn::PromoteTo(dd, ys));
+    const auto v = hn::DemoteTo(df, sum);
+    const auto inRange = hn::And(hn::Ge(v, lo), hn::Lt(v, hi));
+    const auto n = hn::ConvertTo(di, hn::IfThenElseZero(inRange, v));
+    const auto on = hn::And(hn::RebindMask(di, inRange), hn::AndNot(hn::Lt(n, minN), hn::Lt(n, endN)));
+    hn::StoreU(hn::IfThenElse(on, hn::Add(n, vOffset), off), di, rho + i);
+  }
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
 HWY_AFTER_NAMESPACE();

@@ -12,6 +12,8 @@ namespace rym {
 HWY_EXPORT(HoughVoteRow);
 // Taken once per call, so a forced target (tests) is followed.
 HoughVoteFn ChooseHoughVote() { return &HWY_DYNAMIC_DISPATCH(HoughVoteRow); }
+HWY_EXPORT(HoughProbRhoRow);
+HoughProbRhoFn ChooseHoughProbRho() { return &HWY_DYNAMIC_DISPATCH(HoughProbRhoRow); }
 
 }  // namespace rym
 #endif

@@ -208,30 +208,82 @@ HWY_NOINLINE void MorphSquareInt(const T* origin, ptrdiff_t srcStep, T* dst, ptr
   }
 }
 
-// Full 3x3 rectangle: origin is the top-left element of pixel 0's window; steps in elements.
+// Float 3x3 rectangle, two destination rows at a time in chunks of a row: the vertical
+// extremes V = E(E(R0, R1), R2) of both rows go to a stack block first (the rows' four source
+// rows are each loaded once), then the row extremes are taken from the block. Computing the
+// three vertical extremes of every output again from the source cost twice the loads and
+// extremes.
 template <typename T, int C, bool kMax>
-HWY_NOINLINE void Morph3x3(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n, int32_t height) {
+HWY_INLINE void Morph3x3Float(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n,
+                              int32_t height) {
   using X = MorphExt<T, kMax>;
-  if constexpr (!X::kFloat) {
-    MorphSquareInt<3, T, C, kMax>(origin, srcStep, dst, dstStep, n, height);
-  } else {
   const hn::ScalableTag<T> d;
-  for (int32_t y = 0; y < height; ++y) {
+  constexpr size_t kChunk = 512;
+  constexpr size_t kSpan = kChunk + 2 * C;
+  alignas(64) T va[kSpan], vb[kSpan];
+  const size_t bodyEnd = n & ~size_t(7);
+  const auto one = [](const T* v, size_t j) { return X::S(v[j + 2 * C], X::S(v[j + C], v[j])); };
+  const auto tail = [](const T* v, size_t j) { return X::S(X::S(v[j], v[j + C]), v[j + 2 * C]); };
+  for (int32_t y = 0; y < height; y += 2) {
+    const bool pair = y + 1 < height;
     const T* r0 = origin + ptrdiff_t(y) * srcStep;
     const T* r1 = r0 + srcStep;
     const T* r2 = r1 + srcStep;
-    T* out = dst + ptrdiff_t(y) * dstStep;
-    auto vert = [&](size_t i) {
-      return X::Vec(X::Vec(hn::LoadU(d, r0 + i), hn::LoadU(d, r1 + i)), hn::LoadU(d, r2 + i));
-    };
-    auto vert1 = [&](size_t i) { return X::S(X::S(r0[i], r1[i]), r2[i]); };
-    const size_t bodyEnd = n & ~size_t(7);
-    MorphRunRange(
-        d, 0, bodyEnd,
-        [&](size_t i) { hn::StoreU(X::Vec(vert(i + 2 * C), X::Vec(vert(i + C), vert(i))), d, out + i); },
-        [&](size_t i) { out[i] = X::S(vert1(i + 2 * C), X::S(vert1(i + C), vert1(i))); });
-    for (size_t i = bodyEnd; i < n; ++i) out[i] = X::S(X::S(vert1(i), vert1(i + C)), vert1(i + 2 * C));
+    const T* r3 = r2 + srcStep;  // read only for a pair
+    T* outA = dst + ptrdiff_t(y) * dstStep;
+    T* outB = outA + dstStep;
+    for (size_t j0 = 0; j0 < n; j0 += kChunk) {
+      const size_t count = n - j0 < kChunk ? n - j0 : kChunk;
+      const size_t span = count + 2 * C;
+      const T* a0 = r0 + j0;
+      const T* a1 = r1 + j0;
+      const T* a2 = r2 + j0;
+      const T* a3 = r3 + j0;
+      if (pair) {
+        MorphRunRange(
+            d, 0, span,
+            [&](size_t i) {
+              const auto v1 = hn::LoadU(d, a1 + i), v2 = hn::LoadU(d, a2 + i);
+              hn::StoreU(X::Vec(X::Vec(hn::LoadU(d, a0 + i), v1), v2), d, va + i);
+              hn::StoreU(X::Vec(X::Vec(v1, v2), hn::LoadU(d, a3 + i)), d, vb + i);
+            },
+            [&](size_t i) {
+              va[i] = X::S(X::S(a0[i], a1[i]), a2[i]);
+              vb[i] = X::S(X::S(a1[i], a2[i]), a3[i]);
+            });
+      } else {
+        MorphRunRange(
+            d, 0, span,
+            [&](size_t i) {
+              hn::StoreU(X::Vec(X::Vec(hn::LoadU(d, a0 + i), hn::LoadU(d, a1 + i)), hn::LoadU(d, a2 + i)), d,
+                        va + i);
+            },
+            [&](size_t i) { va[i] = X::S(X::S(a0[i], a1[i]), a2[i]); });
+      }
+      const size_t fastEnd = bodyEnd > j0 ? (bodyEnd - j0 < count ? bodyEnd - j0 : count) : 0;
+      const auto row = [&](const T* v, T* out) {
+        MorphRunRange(
+            d, 0, fastEnd,
+            [&](size_t i) {
+              hn::StoreU(X::Vec(hn::LoadU(d, v + i + 2 * C), X::Vec(hn::LoadU(d, v + i + C), hn::LoadU(d, v + i))),
+                         d, out + j0 + i);
+            },
+            [&](size_t i) { out[j0 + i] = one(v, i); });
+        for (size_t i = fastEnd; i < count; ++i) out[j0 + i] = tail(v, i);
+      };
+      row(va, outA);
+      if (pair) row(vb, outB);
+    }
   }
+}
+
+// Full 3x3 rectangle: origin is the top-left element of pixel 0's window; steps in elements.
+template <typename T, int C, bool kMax>
+HWY_NOINLINE void Morph3x3(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n, int32_t height) {
+  if constexpr (!MorphExt<T, kMax>::kFloat) {
+    MorphSquareInt<3, T, C, kMax>(origin, srcStep, dst, dstStep, n, height);
+  } else {
+    Morph3x3Float<T, C, kMax>(origin, srcStep, dst, dstStep, n, height);
   }
 }
 

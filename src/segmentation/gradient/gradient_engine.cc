@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/align.h"
+#include "segmentation/watershed/level_queues.h"
 #include "segmentation/watershed/watershed.h"
 
 namespace rym {
@@ -27,27 +28,41 @@ inline int Difference(const uint8_t* a, const uint8_t* b) {
   return d;
 }
 
+// What serving a pixel reads: its copy value and its source pixel, with their neighbours.
+// Pixel i of the copy is (i mod W, i / W); its source pixel is at y srcStep + C x.
 template <int C>
-void Grow(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep, RymSize32 roi, int norm, int flag,
-          uint8_t* pBuffer) {
-  const int64_t w = roi.width, h = roi.height;
-  if (w < 3 || h < 3) return;  // no interior: nothing can be queued
-  auto* nodes = AlignUp<RymSegmentQueueNode>(pBuffer, 16);
-  uint8_t* copy = reinterpret_cast<uint8_t*>(nodes + w * h);
-  for (int64_t y = 0; y < h; ++y) std::memcpy(copy + y * w, pMarker + y * int64_t(markerStep), size_t(w));
-  std::memset(copy, kQueued, size_t(w));
-  std::memset(copy + (h - 1) * w, kQueued, size_t(w));
-  for (int64_t y = 1; y < h - 1; ++y) copy[y * w] = copy[y * w + w - 1] = kQueued;
+struct GrowLayout {
+  uint8_t* copy;
+  const uint8_t* src;
+  int64_t w, ss;
+  uint32_t* next;  // the per-pixel links of the linked levels
+  int64_t SrcOffset(uint32_t i) const {
+    const uint32_t y = i / uint32_t(w), x = i - y * uint32_t(w);
+    return int64_t(y) * ss + C * int64_t(x);
+  }
+  uint32_t& Next(uint32_t i) const { return next[i]; }
+  // A hint only: the addresses are formed as numbers.
+  void Prefetch(uint32_t i) const {
+    const uintptr_t c = uintptr_t(copy) + i, s = uintptr_t(src) + uintptr_t(SrcOffset(i));
+    for (int64_t d = -1; d <= 1; ++d) {
+      __builtin_prefetch(reinterpret_cast<const void*>(c + uintptr_t(d * w)));
+      __builtin_prefetch(reinterpret_cast<const void*>(s + uintptr_t(d * ss)));
+    }
+  }
+};
 
+// False when nothing was queued.
+template <int C, typename Queue>
+bool GrowWith(const GrowLayout<C>& lay, RymSize32 roi, int norm, int flag, Queue& queue) {
+  const int64_t w = roi.width, h = roi.height;
+  uint8_t* copy = lay.copy;
+  const uint8_t* pSrc = lay.src;
   const int n = norm == rymNormInf ? 8 : 4;
   const int judge = (flag & rymSegmentBorder8) ? 8 : (flag & rymSegmentBorder4) ? 4 : 0;
-  const int64_t ss = srcStep;
+  const int64_t ss = lay.ss;
   const int64_t mOff[8] = {-1, 1, -w, w, -w - 1, -w + 1, w - 1, w + 1};
   const int64_t sOff[8] = {-C, C, -ss, ss, -ss - C, -ss + C, ss - C, ss + C};
 
-  QueuePool pool(nodes);
-  RymSegmentQueueLevel levels[256];
-  std::memset(levels, 0, sizeof levels);
   int lowest = 256;
   for (int64_t y = 1; y < h - 1; ++y) {
     for (int64_t x = 1; x < w - 1; ++x) {
@@ -61,20 +76,20 @@ void Grow(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep, Ry
         best = d < best ? d : best;
       }
       if (best == 256) continue;
-      pool.Append(levels[best], pool.Take(y * ss + C * x, int32_t(y * w + x)));
+      queue.Push(best, uint32_t(y * w + x));
       *p = kQueued;
       lowest = best < lowest ? best : lowest;
     }
   }
-  if (lowest == 256) return;  // nothing queued: the markers stay as they are
+  if (lowest == 256) return false;
 
   for (int cur = lowest;;) {
-    while (cur < 256 && !levels[cur].first) ++cur;
+    while (cur < 256 && queue.Empty(cur)) ++cur;
     if (cur == 256) break;
-    const uint32_t id = pool.Pop(levels[cur]);
-    const int64_t srcOff = pool[id].srcOffset;  // the node is reused by the next Take
+    const uint32_t i = queue.Pop(cur);
+    const int64_t srcOff = lay.SrcOffset(i);
     const uint8_t* s = pSrc + srcOff;
-    uint8_t* p = copy + pool[id].markerOffset;
+    uint8_t* p = copy + i;
     int m = 256;
     uint8_t value = kBoundary;
     for (int k = 0; k < n; ++k) {
@@ -97,11 +112,41 @@ void Grow(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep, Ry
       uint8_t* q = p + mOff[k];
       if (*q != 0) continue;
       const int d = Difference<C>(s, s + sOff[k]);
-      pool.Append(levels[d], pool.Take(srcOff + sOff[k], int32_t(q - copy)));
+      queue.Push(d, uint32_t(int64_t(i) + mOff[k]));
       *q = kQueued;
       cur = d < cur ? d : cur;
     }
   }
+  return true;
+}
+
+// The levels are FIFOs of pixel indices in the node area of the buffer: lists of chunks, whose
+// pixels are fetched some places ahead of their service, where the area has room for them,
+// else per-pixel links. A level served one linked node after another waited on memory for
+// nearly every pixel (the fronts of all the seeds share the levels).
+template <int C>
+void Grow(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep, RymSize32 roi, int norm, int flag,
+          uint8_t* pBuffer) {
+  const int64_t w = roi.width, h = roi.height;
+  if (w < 3 || h < 3) return;  // no interior: nothing can be queued
+  uint8_t* nodes = AlignUp<uint8_t>(pBuffer, 16);
+  const int64_t nodeBytes = int64_t(sizeof(RymSegmentQueueNode)) * w * h;
+  uint8_t* copy = nodes + nodeBytes;
+  for (int64_t y = 0; y < h; ++y) std::memcpy(copy + y * w, pMarker + y * int64_t(markerStep), size_t(w));
+  std::memset(copy, kQueued, size_t(w));
+  std::memset(copy + (h - 1) * w, kQueued, size_t(w));
+  for (int64_t y = 1; y < h - 1; ++y) copy[y * w] = copy[y * w + w - 1] = kQueued;
+
+  GrowLayout<C> lay{copy, pSrc, w, srcStep, AlignUp<uint32_t>(nodes, 4)};
+  bool grown;
+  if (ChunkedQueue<GrowLayout<C>>::Bytes(w * h) <= nodeBytes) {
+    ChunkedQueue<GrowLayout<C>> queue(lay, nodes);
+    grown = GrowWith<C>(lay, roi, norm, flag, queue);
+  } else {
+    LinkedQueue<GrowLayout<C>> queue(lay);
+    grown = GrowWith<C>(lay, roi, norm, flag, queue);
+  }
+  if (!grown) return;  // nothing queued: the markers stay as they are
   // The copy goes back; ring pixels the caller labelled keep their values, the others are 255.
   for (int64_t y = 0; y < h; ++y) {
     uint8_t* dst = pMarker + y * int64_t(markerStep);

@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+#include "common/fp_control.h"
+#include "common/machine.h"
 #include "features/edges/hough.h"
 #include "rymcv.h"
 #include "support/guarded.h"
@@ -202,6 +204,56 @@ TEST(HoughProbTest, RandomImagesAreDeterministic) {
 }
 
 // The caller's rounding mode comes back on every return after the checks.
+// The vector rho indices of one point against the scalar form, under rounding toward zero:
+// theta counts with a lane tail and across the 512-theta chunks, points at the corners of the
+// largest image, planes small enough for votes off both ends, and a rho step whose values
+// leave int32.
+TEST(HoughProbTest, RhoIndicesMatchScalarForm) {
+  struct Case {
+    float rhoStep, thetaStep;
+    int64_t width, height;
+  };
+  const Case cases[] = {{1.0f, kDegree, 65536, 65536}, {1.0f, 3.14159f / 1030.0f, 640, 480},
+                        {0.37f, 3.14159f / 37.0f, 9, 7}, {1e-6f, 3.14159f / 21.0f, 65536, 2}};
+  rymtest::Rng rng(5);
+  for (const Case& c : cases) {
+    rym::HoughPlane plane = rym::MakeHoughPlane(c.width, c.height, c.rhoStep, c.thetaStep);
+    if (!plane.valid) {  // the tiny rho step: its table on a plane of 1001 cells
+      plane.nTheta = int64_t(rym::kHoughPi / double(c.thetaStep));
+      plane.nRho = 1001;
+      plane.offset = 500;
+    }
+    const int64_t nT = plane.nTheta + 1, padded = (nT + 15) & ~int64_t(15);
+    std::vector<uint8_t> spec(size_t(rym::HoughProbSpecBytes(plane.nTheta).value()));
+    rym::InitHoughProbSpec(c.rhoStep, c.thetaStep, 0, plane.nTheta, spec.data());
+    std::vector<float> cs(size_t(padded), 0.0f), sn(size_t(padded), 0.0f);
+    for (int64_t t = 0; t < nT; ++t) {
+      std::memcpy(&cs[size_t(t)], spec.data() + rym::kHoughProbTableOffset + 8 * t, 4);
+      std::memcpy(&sn[size_t(t)], spec.data() + rym::kHoughProbTableOffset + 8 * t + 4, 4);
+    }
+    std::vector<std::pair<int32_t, int32_t>> points = {
+        {0, 0}, {int32_t(c.width - 1), 0}, {0, int32_t(c.height - 1)}, {int32_t(c.width - 1), int32_t(c.height - 1)}};
+    for (int k = 0; k < 6; ++k)
+      points.push_back({int32_t(rng.Int(0, c.width - 1)), int32_t(rng.Int(0, c.height - 1))});
+    rymtest::ForEachTarget([&](const std::string& target) {
+      rym::FpControlGuard guard;
+      guard.SetRoundingTowardZero();
+      const rym::HoughProbRhoFn row = rym::ChooseHoughProbRho();
+      std::vector<int32_t> got(static_cast<size_t>(padded));
+      for (const auto& [x, y] : points) {
+        row(cs.data(), sn.data(), size_t(nT), x, y, int32_t(plane.offset), int32_t(plane.nRho), got.data());
+        for (int64_t t = 0; t < nT; ++t) {
+          const float ys = float(y) * sn[size_t(t)];
+          const float v = float(double(float(x)) * double(cs[size_t(t)]) + double(ys));
+          const int64_t r = int64_t(rym::CvtTruncToI32(v)) + plane.offset;
+          ASSERT_EQ(got[size_t(t)], r >= 0 && r < plane.nRho ? r : -1)
+              << target << " step " << c.rhoStep << " t " << t << " at " << x << "," << y;
+        }
+      }
+    });
+  }
+}
+
 TEST(HoughProbTest, RoundingModeRestored) {
   Image line(32, 32), empty(32, 32);
   for (int y = 0; y < 32; ++y) line.Set(7, y);

@@ -155,7 +155,7 @@ void Check3x3(bool mx, int n, int h, size_t dstOffset) {
 
 TEST(MorphKernels, Float3x3Orders) {
   for (int mx = 0; mx < 2; ++mx)
-    for (int n : {1, 7, 8, 9, 27, 40, 63}) {
+    for (int n : {1, 7, 8, 9, 27, 40, 63, 130, 515}) {  // the last two cross the 512-element chunks
       Check3x3<1>(mx, n, 3, static_cast<size_t>(n % 5));
       Check3x3<3>(mx, n * 3, 2, 1);
       Check3x3<4>(mx, n * 4, 2, 3);

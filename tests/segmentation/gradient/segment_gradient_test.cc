@@ -178,8 +178,9 @@ TEST(SegmentGradient, MatchesReference) {
   rymtest::ForEachTarget([](const std::string& target) {
     rymtest::Rng rng(17);
     for (int c : {1, 3})
-      for (int h : {1, 2, 3, 5, 31, 32, 33, 64})
-        for (int w : {1, 2, 3, 5, 31, 32, 33, 64}) {
+      // 130 x 100 is large enough for the chunked levels; the smaller regions link pixels.
+      for (int h : {1, 2, 3, 5, 31, 32, 33, 64, 100})
+        for (int w : {1, 2, 3, 5, 31, 32, 33, 64, 130}) {
           const int norm = int(rng.Int(0, 1)), flag = int(rng.Int(0, 3)) << 6;
           std::vector<uint8_t> src(size_t(w) * h * c), m(size_t(w) * h);
           const int range = int(rng.Int(1, 255));
