@@ -136,44 +136,32 @@ struct LkFloat {
     ScharrWindow_32f_C1R(w0 + at, 4 * w2, A.y1 - A.y0 + 3, A.x1 - A.x0 + 3, ix + at, 4 * w2, iy + at, 4 * w2, s0,
                          s1);
   }
-  static void Accumulate(const float* I, const float* J, const float* ix, const float* iy, int32_t w2,
-                         const Rect& R, bool matrix, Sums* s) {
-    if (matrix) s->gxx = s->gxy = s->gyy = 0.0;
-    s->bx = s->by = 0.0;
-    for (int32_t y = R.y0; y <= R.y1; ++y) {
+  // The gradients of A transposed into the scratch buffers (free once the gradient windows
+  // are made), for the sums' column loads.
+  static void PrepareSums(const float* ix, const float* iy, int32_t w2, int32_t w, const Rect& A, float* s0,
+                          float* s1) {
+    for (int32_t y = A.y0; y <= A.y1; ++y) {
       const int64_t row = int64_t(y) * w2;
-      double xx = 0.0, xy = 0.0, yy = 0.0, bx = 0.0, by = 0.0;
-      for (int32_t x = R.x0; x <= R.x1; ++x) {
-        const float gx = ix[row + x], gy = iy[row + x];
-        if (matrix) {
-          xx += double(gx * gx);
-          xy += double(gx * gy);
-          yy += double(gy * gy);
-        }
-        const double d = double(I[row + x] - J[row + x]);
-        bx += double(gx) * d;
-        by += double(gy) * d;
+      for (int32_t x = A.x0; x <= A.x1; ++x) {
+        s0[int64_t(x) * w + y] = ix[row + x];
+        s1[int64_t(x) * w + y] = iy[row + x];
       }
-      if (matrix) {
-        s->gxx += xx;
-        s->gxy += xy;
-        s->gyy += yy;
-      }
-      s->bx += bx;
-      s->by += by;
     }
   }
-  static float Error(const float* I, const float* J, int32_t w2, const Rect& R) {
-    double e = 0.0;
-    for (int32_t y = R.y0; y <= R.y1; ++y) {
-      const int64_t row = int64_t(y) * w2;
-      double re = 0.0;
-      for (int32_t x = R.x0; x <= R.x1; ++x) {
-        const double d = double(I[row + x] - J[row + x]);
-        re += d * d;
-      }
-      e += re;
+  static void Accumulate(const float* I, const float* J, const float* /*ix*/, const float* /*iy*/, int32_t w2,
+                         int32_t w, const float* s0, const float* s1, const Rect& R, bool matrix, Sums* s) {
+    double t[5];
+    WindowSums_32f(I, J, s0, s1, w, w2, LkRect{R.x0, R.x1, R.y0, R.y1}, matrix, t);
+    if (matrix) {
+      s->gxx = t[0];
+      s->gxy = t[1];
+      s->gyy = t[2];
     }
+    s->bx = t[3];
+    s->by = t[4];
+  }
+  static float Error(const float* I, const float* J, int32_t w2, const Rect& R) {
+    const double e = WindowErrorSum_32f(I, J, w2, LkRect{R.x0, R.x1, R.y0, R.y1});
     return e == 0.0 ? 0.0f : float(Sqrt_64f(e / double(R.Count())));
   }
 };
@@ -237,8 +225,26 @@ struct Lk8u {
     ScharrWindow_16s_C1R(w0 + at, 2 * w2, A.y1 - A.y0 + 3, A.x1 - A.x0 + 3, ix + at, 2 * w2, iy + at, 2 * w2, s0,
                          s1);
   }
+  static void PrepareSums(const int16_t*, const int16_t*, int32_t, int32_t, const Rect&, float*, float*) {}
+  // Row sums of the products are exact integers, and so is every partial total in double
+  // while it stays below 2^53: |product| <= 2^30, so up to 2^21 pixels the totals equal the
+  // exact integer sums whatever the order.
+  static constexpr int64_t kExactPixels = int64_t(1) << 21;
   static void Accumulate(const int16_t* I, const int16_t* J, const int16_t* ix, const int16_t* iy, int32_t w2,
-                         const Rect& R, bool matrix, Sums* s) {
+                         int32_t /*w*/, const float* /*s0*/, const float* /*s1*/, const Rect& R, bool matrix,
+                         Sums* s) {
+    if (R.Count() <= kExactPixels) {
+      int64_t t[5];
+      WindowSums_8u(I, J, ix, iy, w2, LkRect{R.x0, R.x1, R.y0, R.y1}, matrix, t);
+      if (matrix) {
+        s->gxx = double(t[0]);
+        s->gxy = double(t[1]);
+        s->gyy = double(t[2]);
+      }
+      s->bx = double(t[3]);
+      s->by = double(t[4]);
+      return;
+    }
     if (matrix) s->gxx = s->gxy = s->gyy = 0.0;
     s->bx = s->by = 0.0;
     for (int32_t y = R.y0; y <= R.y1; ++y) {
@@ -266,11 +272,15 @@ struct Lk8u {
   }
   static float Error(const int16_t* I, const int16_t* J, int32_t w2, const Rect& R) {
     double e = 0.0;
-    for (int32_t y = R.y0; y <= R.y1; ++y) {
-      const int64_t row = int64_t(y) * w2;
-      for (int32_t x = R.x0; x <= R.x1; ++x) {
-        const int32_t d = int32_t(I[row + x]) - int32_t(J[row + x]);
-        e += double(d * d);
+    if (R.Count() <= kExactPixels) {
+      e = double(WindowErrorSum_8u(I, J, w2, LkRect{R.x0, R.x1, R.y0, R.y1}));
+    } else {
+      for (int32_t y = R.y0; y <= R.y1; ++y) {
+        const int64_t row = int64_t(y) * w2;
+        for (int32_t x = R.x0; x <= R.x1; ++x) {
+          const int32_t d = int32_t(I[row + x]) - int32_t(J[row + x]);
+          e += double(d * d);
+        }
       }
     }
     return e == 0.0 ? 0.0f : float(Sqrt_64f(e / double(R.Count())) * 0.0078125);
@@ -317,6 +327,7 @@ struct Solver {
       } else {
         P::GradFromWindow(W0, A, ix, iy, w2, S0, S1);
       }
+      P::PrepareSums(ix, iy, w2, w, A, S0, S1);
     }
     double pdx = double(lv.size.width) + double(lv.size.height), pdy = pdx;
     Rect prevR{0, -1, 0, -1};
@@ -328,7 +339,7 @@ struct Solver {
       if (P::CopyNext(lv, J, w2, w, *g, &bn, &bx) != rymOk) return Outcome::kLost;
       const Rect R = Intersect(A, Rect{bn.x, bx.x, bn.y, bx.y});
       if (R.Empty()) return Outcome::kLostEmpty;
-      P::Accumulate(I, J, ix, iy, w2, R, k == 0 || R != prevR, &s);
+      P::Accumulate(I, J, ix, iy, w2, w, S0, S1, R, k == 0 || R != prevR, &s);
       const double det = s.gxx * s.gyy - s.gxy * s.gxy;
       if (det < 0x1p-52) return Outcome::kLost;
       const double dx = (s.gyy * s.bx - s.gxy * s.by) / det;
