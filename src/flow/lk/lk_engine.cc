@@ -13,6 +13,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include <hwy/cache_control.h>
+
 #include "common/align.h"
 #include "common/machine.h"
 #include "core/arith.h"
@@ -287,6 +289,23 @@ struct Lk8u {
   }
 };
 
+// Asks the cache for the rows of an image that a window of side n around c reads (clamped to
+// the image; nothing for a centre without a position). Only a hint: it changes no result, but
+// the next point's windows then arrive while this point is solved.
+void PrefetchWindow(const uint8_t* img, int64_t step, RymSize32 size, int64_t elemBytes, RymPoint32f c, int64_t n) {
+  if (!img || !(std::fabs(c.x) < 1e9f) || !(std::fabs(c.y) < 1e9f)) return;
+  auto clamp = [](int64_t v, int64_t hi) { return v < 0 ? 0 : (v > hi ? hi : v); };
+  const int64_t x0 = clamp(int64_t(std::floor(c.x)) - n / 2 - 1, size.width - 1);
+  const int64_t x1 = clamp(int64_t(std::floor(c.x)) + n / 2 + 1, size.width - 1);
+  const int64_t y0 = clamp(int64_t(std::floor(c.y)) - n / 2 - 1, size.height - 1);
+  const int64_t y1 = clamp(int64_t(std::floor(c.y)) + n / 2 + 1, size.height - 1);
+  for (int64_t y = y0; y <= y1; ++y) {
+    const uint8_t* row = img + y * step;
+    for (int64_t b = x0 * elemBytes; b < x1 * elemBytes; b += 64) hwy::Prefetch(row + b);
+    hwy::Prefetch(row + x1 * elemBytes);
+  }
+}
+
 enum class Outcome { kTracked, kLost, kLostEmpty };
 
 // ε: the double square root of 2^-23 rounded to f32 (3.4526698e-4), widened back.
@@ -426,6 +445,16 @@ RymResult Track(const LkCall& c) {
     const Level lv = ReadLevel(prev, next, L);
     P::PreparePlanes(lv, sv.planes);
     for (int32_t i = 0; i < c.count; ++i) {
+      if (i + 1 < c.count && c.status[i + 1] == L + 1) {
+        const RymPoint32f pn{ToFloatTimes(c.prevPoints[i + 1].x, lv.scale),
+                             ToFloatTimes(c.prevPoints[i + 1].y, lv.scale)};
+        const RymPoint32f gn{ToFloatTimes(c.nextPoints[i + 1].x, lv.scale),
+                             ToFloatTimes(c.nextPoints[i + 1].y, lv.scale)};
+        PrefetchWindow(lv.prevImg, lv.prevStep, lv.size, sizeof(typename P::Src), pn, sv.w2);
+        PrefetchWindow(lv.nextImg, lv.nextStep, lv.size, sizeof(typename P::Src), gn, sv.w2);
+        PrefetchWindow(sv.planes.x, sv.planes.step, lv.size, P::kWinBytes, pn, sv.w2);
+        PrefetchWindow(sv.planes.y, sv.planes.step, lv.size, P::kWinBytes, pn, sv.w2);
+      }
       if (c.status[i] != L + 1) continue;
       RymPoint32f g{ToFloatTimes(c.nextPoints[i].x, lv.scale), ToFloatTimes(c.nextPoints[i].y, lv.scale)};
       const RymPoint32f p{ToFloatTimes(c.prevPoints[i].x, lv.scale), ToFloatTimes(c.prevPoints[i].y, lv.scale)};
@@ -455,7 +484,16 @@ RymResult Track(const LkCall& c) {
   // Window-gradient levels: point outer, the guess carried from level to level.
   if (lBig >= 0) {
     const double topScale = ReadEntry(prev.scales, lBig);
+    const Level top = ReadLevel(prev, next, lBig);
     for (int32_t i = 0; i < c.count; ++i) {
+      if (i + 1 < c.count && c.status[i + 1] == lBig + 1) {
+        const RymPoint32f pn{ToFloatTimes(c.prevPoints[i + 1].x, topScale),
+                             ToFloatTimes(c.prevPoints[i + 1].y, topScale)};
+        const RymPoint32f gn{ToFloatTimes(c.nextPoints[i + 1].x, topScale),
+                             ToFloatTimes(c.nextPoints[i + 1].y, topScale)};
+        PrefetchWindow(top.prevImg, top.prevStep, top.size, sizeof(typename P::Src), pn, sv.w2);
+        PrefetchWindow(top.nextImg, top.nextStep, top.size, sizeof(typename P::Src), gn, sv.w2);
+      }
       if (c.status[i] != lBig + 1) continue;
       RymPoint32f g{ToFloatTimes(c.nextPoints[i].x, topScale), ToFloatTimes(c.nextPoints[i].y, topScale)};
       for (int32_t L = lBig; L >= 0; --L) {
