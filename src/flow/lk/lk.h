@@ -57,9 +57,11 @@ void WindowSums_8u(const int16_t* I, const int16_t* J, const int16_t* ix, const 
 int64_t WindowErrorSum_8u(const int16_t* I, const int16_t* J, int64_t w2, const LkRect& r);
 // Float: the same sums in double, each row's pixels left to right from 0.0 and the row sums
 // added to the totals row by row from the top; f32 products of the gradients for the matrix,
-// double products of gradient and f32 difference for bx, by. The gradients are transposed:
-// gxT[x * ld + y] holds ix at inner pixel (x, y).
-void WindowSums_32f(const float* I, const float* J, const float* gxT, const float* gyT, int64_t ld, int64_t w2,
+// double products of gradient and f32 difference for bx, by. The gradients come transposed
+// and widened by TransposeGradients_32f: gxT[x * ld + y] holds ix at inner pixel (x, y).
+void TransposeGradients_32f(const float* ix, const float* iy, int64_t w2, const LkRect& r, double* gxT,
+                            double* gyT, int64_t ld);
+void WindowSums_32f(const float* I, const float* J, const double* gxT, const double* gyT, int64_t ld, int64_t w2,
                     const LkRect& r, bool matrix, double sums[5]);
 double WindowErrorSum_32f(const float* I, const float* J, int64_t w2, const LkRect& r);
 

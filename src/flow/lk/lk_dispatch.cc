@@ -19,6 +19,7 @@ HWY_EXPORT(LkSums_8u);
 HWY_EXPORT(LkErrorSum_8u);
 HWY_EXPORT(LkSums_32f);
 HWY_EXPORT(LkErrorSum_32f);
+HWY_EXPORT(LkTransposeGradients_32f);
 
 void ScharrWindow_16s_C1R(const int16_t* src, int64_t srcStep, int64_t height, int64_t width, int16_t* dx,
                           int64_t dxStep, int16_t* dy, int64_t dyStep, float* scratchDiff, float* scratchSmooth) {
@@ -44,7 +45,11 @@ void WindowSums_8u(const int16_t* I, const int16_t* J, const int16_t* ix, const 
 int64_t WindowErrorSum_8u(const int16_t* I, const int16_t* J, int64_t w2, const LkRect& r) {
   return HWY_DYNAMIC_DISPATCH(LkErrorSum_8u)(I, J, w2, r.x0, r.x1, r.y0, r.y1);
 }
-void WindowSums_32f(const float* I, const float* J, const float* gxT, const float* gyT, int64_t ld, int64_t w2,
+void TransposeGradients_32f(const float* ix, const float* iy, int64_t w2, const LkRect& r, double* gxT,
+                            double* gyT, int64_t ld) {
+  HWY_DYNAMIC_DISPATCH(LkTransposeGradients_32f)(ix, iy, w2, r.x0, r.x1, r.y0, r.y1, gxT, gyT, ld);
+}
+void WindowSums_32f(const float* I, const float* J, const double* gxT, const double* gyT, int64_t ld, int64_t w2,
                     const LkRect& r, bool matrix, double sums[5]) {
   HWY_DYNAMIC_DISPATCH(LkSums_32f)(I, J, gxT, gyT, ld, w2, r.x0, r.x1, r.y0, r.y1, matrix, sums);
 }

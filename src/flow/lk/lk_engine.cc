@@ -138,22 +138,19 @@ struct LkFloat {
     ScharrWindow_32f_C1R(w0 + at, 4 * w2, A.y1 - A.y0 + 3, A.x1 - A.x0 + 3, ix + at, 4 * w2, iy + at, 4 * w2, s0,
                          s1);
   }
-  // The gradients of A transposed into the scratch buffers (free once the gradient windows
-  // are made), for the sums' column loads.
+  // The gradients of A, transposed and widened, into the scratch buffers (free once the
+  // gradient windows are made; each holds 16 (w + 3)(w + 2) bytes, at least 8 w^2, and starts
+  // 16-byte aligned in the float layout).
   static void PrepareSums(const float* ix, const float* iy, int32_t w2, int32_t w, const Rect& A, float* s0,
                           float* s1) {
-    for (int32_t y = A.y0; y <= A.y1; ++y) {
-      const int64_t row = int64_t(y) * w2;
-      for (int32_t x = A.x0; x <= A.x1; ++x) {
-        s0[int64_t(x) * w + y] = ix[row + x];
-        s1[int64_t(x) * w + y] = iy[row + x];
-      }
-    }
+    TransposeGradients_32f(ix, iy, w2, LkRect{A.x0, A.x1, A.y0, A.y1}, reinterpret_cast<double*>(s0),
+                           reinterpret_cast<double*>(s1), w);
   }
   static void Accumulate(const float* I, const float* J, const float* /*ix*/, const float* /*iy*/, int32_t w2,
                          int32_t w, const float* s0, const float* s1, const Rect& R, bool matrix, Sums* s) {
     double t[5];
-    WindowSums_32f(I, J, s0, s1, w, w2, LkRect{R.x0, R.x1, R.y0, R.y1}, matrix, t);
+    WindowSums_32f(I, J, reinterpret_cast<const double*>(s0), reinterpret_cast<const double*>(s1), w, w2,
+                   LkRect{R.x0, R.x1, R.y0, R.y1}, matrix, t);
     if (matrix) {
       s->gxx = t[0];
       s->gxy = t[1];
@@ -459,8 +456,10 @@ RymResult Track(const LkCall& c) {
       RymPoint32f g{ToFloatTimes(c.nextPoints[i].x, lv.scale), ToFloatTimes(c.nextPoints[i].y, lv.scale)};
       const RymPoint32f p{ToFloatTimes(c.prevPoints[i].x, lv.scale), ToFloatTimes(c.prevPoints[i].y, lv.scale)};
       c.status[i] = int8_t(L);
+      // Only level 0's error can reach the output: a point tracked above level 0 is treated
+      // again one level down, which writes its error anew.
       float err = 0.0f;
-      switch (sv.Solve(lv, true, p, &g, true, &err)) {
+      switch (sv.Solve(lv, true, p, &g, L == 0, &err)) {
         case Outcome::kTracked:
           if (L > 0) {
             c.nextPoints[i] = RymPoint32f{ToFloatOver(g.x, lv.scale), ToFloatOver(g.y, lv.scale)};

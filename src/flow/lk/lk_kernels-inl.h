@@ -317,7 +317,7 @@ HWY_INLINE void LkTranspose(VD* v) {
 
 // Mode: 0 the mismatch vector, 1 with the matrix, 2 the error sum of d^2 (in sums[0]).
 template <int kMode>
-HWY_INLINE void SumsFloatT(const float* I, const float* J, const float* gxT, const float* gyT, int64_t ld,
+HWY_INLINE void SumsFloatT(const float* I, const float* J, const double* gxT, const double* gyT, int64_t ld,
                            int64_t w2, int64_t x0, int64_t x1, int64_t y0, int64_t y1, double* sums) {
   double t[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
   const int64_t W = x1 - x0 + 1, H = y1 - y0 + 1;
@@ -347,23 +347,25 @@ HWY_INLINE void SumsFloatT(const float* I, const float* J, const float* gxT, con
           if constexpr (kMode == 2) {
             a[0] = hn::Add(a[0], hn::Mul(d[c], d[c]));
           } else {
-            const auto fx = hn::LoadU(df, gxT + (xb + c) * ld + rb);
-            const auto fy = hn::LoadU(df, gyT + (xb + c) * ld + rb);
+            const auto gx = hn::LoadU(dd, gxT + (xb + c) * ld + rb);
+            const auto gy = hn::LoadU(dd, gyT + (xb + c) * ld + rb);
             if constexpr (kMode == 1) {
-              a[0] = hn::Add(a[0], hn::PromoteTo(dd, hn::Mul(fx, fx)));
-              a[1] = hn::Add(a[1], hn::PromoteTo(dd, hn::Mul(fx, fy)));
-              a[2] = hn::Add(a[2], hn::PromoteTo(dd, hn::Mul(fy, fy)));
+              // The f32 product: exact in double, then rounded once to f32.
+              a[0] = hn::Add(a[0], hn::PromoteTo(dd, hn::DemoteTo(df, hn::Mul(gx, gx))));
+              a[1] = hn::Add(a[1], hn::PromoteTo(dd, hn::DemoteTo(df, hn::Mul(gx, gy))));
+              a[2] = hn::Add(a[2], hn::PromoteTo(dd, hn::DemoteTo(df, hn::Mul(gy, gy))));
             }
-            a[3] = hn::Add(a[3], hn::Mul(hn::PromoteTo(dd, fx), d[c]));
-            a[4] = hn::Add(a[4], hn::Mul(hn::PromoteTo(dd, fy), d[c]));
+            a[3] = hn::Add(a[3], hn::Mul(gx, d[c]));
+            a[4] = hn::Add(a[4], hn::Mul(gy, d[c]));
           }
         }
       }
       // The row sums of rows rs.. join the totals in row order.
+      constexpr int kFirst = kMode == 0 ? 3 : 0, kLast = kMode == 2 ? 0 : 4;
       alignas(32) double lanes[5][K];
-      for (int i = 0; i < 5; ++i) hn::Store(a[i], dd, lanes[i]);
+      for (int i = kFirst; i <= kLast; ++i) hn::Store(a[i], dd, lanes[i]);
       for (int64_t k = rs - rb; k < K; ++k)
-        for (int i = 0; i < 5; ++i) t[i] += lanes[i][k];
+        for (int i = kFirst; i <= kLast; ++i) t[i] += lanes[i][k];
     }
     done = true;
   }
@@ -377,7 +379,7 @@ HWY_INLINE void SumsFloatT(const float* I, const float* J, const float* gxT, con
         if constexpr (kMode == 2) {
           r[0] += d * d;
         } else {
-          const float gx = gxT[x * ld + y], gy = gyT[x * ld + y];
+          const float gx = float(gxT[x * ld + y]), gy = float(gyT[x * ld + y]);
           if constexpr (kMode == 1) {
             r[0] += double(gx * gx);
             r[1] += double(gx * gy);
@@ -393,7 +395,7 @@ HWY_INLINE void SumsFloatT(const float* I, const float* J, const float* gxT, con
   for (int i = 0; i < 5; ++i) sums[i] = t[i];
 }
 
-void LkSums_32f(const float* I, const float* J, const float* gxT, const float* gyT, int64_t ld, int64_t w2,
+void LkSums_32f(const float* I, const float* J, const double* gxT, const double* gyT, int64_t ld, int64_t w2,
                 int64_t x0, int64_t x1, int64_t y0, int64_t y1, bool matrix, double* sums) {
   if (matrix)
     SumsFloatT<1>(I, J, gxT, gyT, ld, w2, x0, x1, y0, y1, sums);
@@ -405,6 +407,44 @@ double LkErrorSum_32f(const float* I, const float* J, int64_t w2, int64_t x0, in
   double s[5];
   SumsFloatT<2>(I, J, nullptr, nullptr, 0, w2, x0, x1, y0, y1, s);
   return s[0];
+}
+
+// gxT[x * ld + y] = ix[y * w2 + x] (and gyT from iy) over the rectangle, widened to double.
+void LkTransposeGradients_32f(const float* ix, const float* iy, int64_t w2, int64_t x0, int64_t x1, int64_t y0,
+                              int64_t y1, double* gxT, double* gyT, int64_t ld) {
+  bool done = false;
+#if RYM_LK_VECTOR
+  constexpr int64_t K = kLkRows;
+  if (x1 - x0 + 1 >= K && y1 - y0 + 1 >= K) {
+    const LkDD dd;
+    const LkDFK df;
+    for (int64_t rs = y0; rs <= y1; rs += K) {
+      const int64_t rb = rs + K <= y1 + 1 ? rs : y1 + 1 - K;
+      for (int64_t xs = x0; xs <= x1; xs += K) {
+        const int64_t xb = xs + K <= x1 + 1 ? xs : x1 + 1 - K;
+        hn::Vec<LkDD> gx[K], gy[K];
+        for (int64_t k = 0; k < K; ++k) {
+          gx[k] = hn::PromoteTo(dd, hn::LoadU(df, ix + (rb + k) * w2 + xb));
+          gy[k] = hn::PromoteTo(dd, hn::LoadU(df, iy + (rb + k) * w2 + xb));
+        }
+        LkTranspose(gx);
+        LkTranspose(gy);
+        for (int64_t c = 0; c < K; ++c) {
+          hn::StoreU(gx[c], dd, gxT + (xb + c) * ld + rb);
+          hn::StoreU(gy[c], dd, gyT + (xb + c) * ld + rb);
+        }
+      }
+    }
+    done = true;
+  }
+#endif
+  if (!done) {
+    for (int64_t y = y0; y <= y1; ++y)
+      for (int64_t x = x0; x <= x1; ++x) {
+        gxT[x * ld + y] = double(ix[y * w2 + x]);
+        gyT[x * ld + y] = double(iy[y * w2 + x]);
+      }
+  }
 }
 
 #undef RYM_LK_VECTOR
