@@ -313,6 +313,34 @@ HWY_INLINE void LkTranspose(VD* v) {
     v[1] = t1;
   }
 }
+
+// 2K columns of K rows of f32 (v[k]: row k) become 2K columns of K doubles (c[j]: column j).
+template <class VF, class VD>
+HWY_INLINE void LkColumnsOf(const VF* v, VD* c) {
+  const LkDD dd;
+  const hn::Repartition<float, LkDD> df2;
+  const LkDFK dh;  // K f32 lanes: half of df2
+  if constexpr (kLkRows == 4) {
+    const auto t0 = hn::BitCast(dd, hn::InterleaveLower(df2, v[0], v[1]));
+    const auto t1 = hn::BitCast(dd, hn::InterleaveUpper(df2, v[0], v[1]));
+    const auto t2 = hn::BitCast(dd, hn::InterleaveLower(df2, v[2], v[3]));
+    const auto t3 = hn::BitCast(dd, hn::InterleaveUpper(df2, v[2], v[3]));
+    // Each u holds column j in its lower half and column j + 4 in its upper half.
+    const VF u[4] = {hn::BitCast(df2, hn::InterleaveLower(dd, t0, t2)), hn::BitCast(df2, hn::InterleaveUpper(dd, t0, t2)),
+                     hn::BitCast(df2, hn::InterleaveLower(dd, t1, t3)), hn::BitCast(df2, hn::InterleaveUpper(dd, t1, t3))};
+    for (int j = 0; j < 4; ++j) {
+      c[j] = hn::PromoteTo(dd, hn::LowerHalf(dh, u[j]));
+      c[j + 4] = hn::PromoteTo(dd, hn::UpperHalf(dh, u[j]));
+    }
+  } else {
+    static_assert(kLkRows == 2 && sizeof(VD) > 0, "lane count");
+    const VF u[2] = {hn::InterleaveLower(df2, v[0], v[1]), hn::InterleaveUpper(df2, v[0], v[1])};
+    for (int j = 0; j < 2; ++j) {
+      c[2 * j] = hn::PromoteTo(dd, hn::LowerHalf(dh, u[j]));
+      c[2 * j + 1] = hn::PromoteTo(dd, hn::UpperHalf(dh, u[j]));
+    }
+  }
+}
 #endif
 
 // Mode: 0 the mismatch vector, 1 with the matrix, 2 the error sum of d^2 (in sums[0]).
@@ -333,16 +361,29 @@ HWY_INLINE void SumsFloatT(const float* I, const float* J, const double* gxT, co
     for (int64_t rs = y0; rs <= y1; rs += K) {
       const int64_t rb = rs + K <= y1 + 1 ? rs : y1 + 1 - K;
       VD a[5] = {hn::Zero(dd), hn::Zero(dd), hn::Zero(dd), hn::Zero(dd), hn::Zero(dd)};
-      for (int64_t xs = x0; xs <= x1; xs += K) {
-        const int64_t xb = xs + K <= x1 + 1 ? xs : x1 + 1 - K;
-        VD d[K];
-        for (int64_t k = 0; k < K; ++k) {
-          const int64_t at = (rb + k) * w2 + xb;
-          d[k] = hn::PromoteTo(dd, hn::Sub(hn::LoadU(df, I + at), hn::LoadU(df, J + at)));
+      // Column groups of 2K (K where the rectangle is narrower).
+      const int64_t G = W >= 2 * K ? 2 * K : K;
+      for (int64_t xs = x0; xs <= x1; xs += G) {
+        const int64_t xb = xs + G <= x1 + 1 ? xs : x1 + 1 - G;
+        VD d[2 * K];
+        if (G == 2 * K) {
+          const hn::Repartition<float, LkDD> df2;
+          hn::Vec<decltype(df2)> rows[K];
+          for (int64_t k = 0; k < K; ++k) {
+            const int64_t at = (rb + k) * w2 + xb;
+            rows[k] = hn::Sub(hn::LoadU(df2, I + at), hn::LoadU(df2, J + at));
+          }
+          LkColumnsOf(rows, d);
+        } else {
+          for (int64_t k = 0; k < K; ++k) {
+            const int64_t at = (rb + k) * w2 + xb;
+            d[k] = hn::PromoteTo(dd, hn::Sub(hn::LoadU(df, I + at), hn::LoadU(df, J + at)));
+          }
+          LkTranspose(d);
         }
-        LkTranspose(d);
         const int64_t c0 = xs - xb;
-        for (int64_t c = 0; c < K; ++c) {
+        for (int64_t c = 0; c < 2 * K; ++c) {
+          if (c >= G) break;
           if (c < c0) continue;
           if constexpr (kMode == 2) {
             a[0] = hn::Add(a[0], hn::Mul(d[c], d[c]));
