@@ -381,12 +381,10 @@ HWY_INLINE void SumsFloatT(const float* I, const float* J, const double* gxT, co
           }
           LkTranspose(d);
         }
-        const int64_t c0 = xs - xb;
-        for (int64_t c = 0; c < 2 * K; ++c) {
-          if (c >= G) break;
-          if (c < c0) continue;
+        // Column xb + c, whose row-lane values are dc, joins the running sums.
+        auto column = [&](const VD& dc, int64_t c) {
           if constexpr (kMode == 2) {
-            a[0] = hn::Add(a[0], hn::Mul(d[c], d[c]));
+            a[0] = hn::Add(a[0], hn::Mul(dc, dc));
           } else {
             const auto gx = hn::LoadU(dd, gxT + (xb + c) * ld + rb);
             const auto gy = hn::LoadU(dd, gyT + (xb + c) * ld + rb);
@@ -396,9 +394,15 @@ HWY_INLINE void SumsFloatT(const float* I, const float* J, const double* gxT, co
               a[1] = hn::Add(a[1], hn::PromoteTo(dd, hn::DemoteTo(df, hn::Mul(gx, gy))));
               a[2] = hn::Add(a[2], hn::PromoteTo(dd, hn::DemoteTo(df, hn::Mul(gy, gy))));
             }
-            a[3] = hn::Add(a[3], hn::Mul(gx, d[c]));
-            a[4] = hn::Add(a[4], hn::Mul(gy, d[c]));
+            a[3] = hn::Add(a[3], hn::Mul(gx, dc));
+            a[4] = hn::Add(a[4], hn::Mul(gy, dc));
           }
+        };
+        const int64_t c0 = xs - xb;
+        if (c0 == 0 && G == 2 * K) {
+          for (int64_t c = 0; c < 2 * K; ++c) column(d[c], c);
+        } else {
+          for (int64_t c = c0; c < G; ++c) column(d[c], c);
         }
       }
       // The row sums of rows rs.. join the totals in row order.
