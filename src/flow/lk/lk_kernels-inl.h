@@ -212,10 +212,11 @@ HWY_INLINE void Sums8uT(const int16_t* I, const int16_t* J, const int16_t* ix, c
   (void)W;
   bool done = false;
 #if RYM_LK_VECTOR
-  const hn::ScalableTag<int16_t> d16;
+  // As many 16-bit lanes as the window copies and gradient kernels store per vector (one per
+  // 32-bit lane), so that every load meets one earlier store of the same columns.
+  const hn::Rebind<int16_t, hn::ScalableTag<int32_t>> d16;
   const hn::Repartition<int32_t, decltype(d16)> d32;
-  const hn::Half<decltype(d32)> dh;
-  const hn::Rebind<int64_t, decltype(dh)> d64;
+  const hn::Rebind<int64_t, decltype(d32)> d64;
   const int64_t N = int64_t(hn::Lanes(d16));
   if (W >= N) {
     using V64 = hn::Vec<decltype(d64)>;
@@ -223,7 +224,7 @@ HWY_INLINE void Sums8uT(const int16_t* I, const int16_t* J, const int16_t* ix, c
     auto widen = [&](V64& acc, hn::Vec<decltype(d16)> p, hn::Vec<decltype(d16)> q) {
       auto odd = hn::Zero(d32);
       const auto m = hn::Add(hn::ReorderWidenMulAccumulate(d32, p, q, hn::Zero(d32), odd), odd);
-      acc = hn::Add(acc, hn::Add(hn::PromoteTo(d64, hn::LowerHalf(dh, m)), hn::PromoteTo(d64, hn::UpperHalf(dh, m))));
+      acc = hn::Add(acc, hn::PromoteTo(d64, m));
     };
     for (int64_t y = y0; y <= y1; ++y) {
       const int64_t row = y * w2;
