@@ -344,7 +344,8 @@ HWY_INLINE void LkColumnsOf(const VF* v, VD* c) {
 }
 #endif
 
-// Mode: 0 the mismatch vector, 1 with the matrix, 2 the error sum of d^2 (in sums[0]).
+// Mode: 0 the mismatch vector (sums[3], sums[4]), 2 the error sum of d^2 (sums[0]), 3 the
+// matrix (sums[0..2]).
 template <int kMode>
 HWY_INLINE void SumsFloatT(const float* I, const float* J, const double* gxT, const double* gyT, int64_t ld,
                            int64_t w2, int64_t x0, int64_t x1, int64_t y0, int64_t y1, double* sums) {
@@ -362,6 +363,17 @@ HWY_INLINE void SumsFloatT(const float* I, const float* J, const double* gxT, co
     for (int64_t rs = y0; rs <= y1; rs += K) {
       const int64_t rb = rs + K <= y1 + 1 ? rs : y1 + 1 - K;
       VD a[5] = {hn::Zero(dd), hn::Zero(dd), hn::Zero(dd), hn::Zero(dd), hn::Zero(dd)};
+      if constexpr (kMode == 3) {
+        // The matrix alone needs no differences: one column at a time.
+        for (int64_t x = x0; x <= x1; ++x) {
+          const auto gx = hn::LoadU(dd, gxT + x * ld + rb);
+          const auto gy = hn::LoadU(dd, gyT + x * ld + rb);
+          // The f32 product: exact in double, then rounded once to f32.
+          a[0] = hn::Add(a[0], hn::PromoteTo(dd, hn::DemoteTo(df, hn::Mul(gx, gx))));
+          a[1] = hn::Add(a[1], hn::PromoteTo(dd, hn::DemoteTo(df, hn::Mul(gx, gy))));
+          a[2] = hn::Add(a[2], hn::PromoteTo(dd, hn::DemoteTo(df, hn::Mul(gy, gy))));
+        }
+      } else {
       // Column groups of 2K (K where the rectangle is narrower).
       const int64_t G = W >= 2 * K ? 2 * K : K;
       for (int64_t xs = x0; xs <= x1; xs += G) {
@@ -389,12 +401,6 @@ HWY_INLINE void SumsFloatT(const float* I, const float* J, const double* gxT, co
           } else {
             const auto gx = hn::LoadU(dd, gxT + (xb + c) * ld + rb);
             const auto gy = hn::LoadU(dd, gyT + (xb + c) * ld + rb);
-            if constexpr (kMode == 1) {
-              // The f32 product: exact in double, then rounded once to f32.
-              a[0] = hn::Add(a[0], hn::PromoteTo(dd, hn::DemoteTo(df, hn::Mul(gx, gx))));
-              a[1] = hn::Add(a[1], hn::PromoteTo(dd, hn::DemoteTo(df, hn::Mul(gx, gy))));
-              a[2] = hn::Add(a[2], hn::PromoteTo(dd, hn::DemoteTo(df, hn::Mul(gy, gy))));
-            }
             a[3] = hn::Add(a[3], hn::Mul(gx, dc));
             a[4] = hn::Add(a[4], hn::Mul(gy, dc));
           }
@@ -406,8 +412,9 @@ HWY_INLINE void SumsFloatT(const float* I, const float* J, const double* gxT, co
           for (int64_t c = c0; c < G; ++c) column(d[c], c);
         }
       }
+      }
       // The row sums of rows rs.. join the totals in row order.
-      constexpr int kFirst = kMode == 0 ? 3 : 0, kLast = kMode == 2 ? 0 : 4;
+      constexpr int kFirst = kMode == 0 ? 3 : 0, kLast = kMode == 0 ? 4 : (kMode == 3 ? 2 : 0);
       alignas(32) double lanes[5][K];
       for (int i = kFirst; i <= kLast; ++i) hn::Store(a[i], dd, lanes[i]);
       for (int64_t k = rs - rb; k < K; ++k)
@@ -426,7 +433,7 @@ HWY_INLINE void SumsFloatT(const float* I, const float* J, const double* gxT, co
           r[0] += d * d;
         } else {
           const float gx = float(gxT[x * ld + y]), gy = float(gyT[x * ld + y]);
-          if constexpr (kMode == 1) {
+          if constexpr (kMode == 3) {
             r[0] += double(gx * gx);
             r[1] += double(gx * gy);
             r[2] += double(gy * gy);
@@ -443,10 +450,16 @@ HWY_INLINE void SumsFloatT(const float* I, const float* J, const double* gxT, co
 
 void LkSums_32f(const float* I, const float* J, const double* gxT, const double* gyT, int64_t ld, int64_t w2,
                 int64_t x0, int64_t x1, int64_t y0, int64_t y1, bool matrix, double* sums) {
-  if (matrix)
-    SumsFloatT<1>(I, J, gxT, gyT, ld, w2, x0, x1, y0, y1, sums);
-  else
-    SumsFloatT<0>(I, J, gxT, gyT, ld, w2, x0, x1, y0, y1, sums);
+  // The matrix and the mismatch vector in separate passes (independent sums, each in its
+  // order): fewer live vectors in each.
+  SumsFloatT<0>(I, J, gxT, gyT, ld, w2, x0, x1, y0, y1, sums);
+  if (matrix) {
+    double g[5];
+    SumsFloatT<3>(I, J, gxT, gyT, ld, w2, x0, x1, y0, y1, g);
+    sums[0] = g[0];
+    sums[1] = g[1];
+    sums[2] = g[2];
+  }
 }
 double LkErrorSum_32f(const float* I, const float* J, int64_t w2, int64_t x0, int64_t x1, int64_t y0,
                       int64_t y1) {
