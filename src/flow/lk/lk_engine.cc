@@ -7,7 +7,7 @@
 // Sums have one fixed order on every target: over R row by row from the top, each row's
 // pixels left to right into a row sum, each row sum then added to the total (f32 products in
 // double for the float path; 64-bit integer row sums for 8u, equal to the 32-bit sums
-// wherever those do not overflow).
+// wherever those do not overflow, and formed as exact integer totals, which that order gives).
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -138,18 +138,22 @@ struct LkFloat {
     ScharrWindow_32f_C1R(w0 + at, 4 * w2, A.y1 - A.y0 + 3, A.x1 - A.x0 + 3, ix + at, 4 * w2, iy + at, 4 * w2, s0,
                          s1);
   }
+  // Columns of the transposed gradients start 32 bytes apart or a multiple of it; w + 3 at
+  // most, so a plane takes 8 w (w + 3) bytes.
+  static int64_t TransposedStride(int32_t w) { return (int64_t(w) + 3) & ~int64_t(3); }
   // The gradients of A, transposed and widened, into the scratch buffers (free once the
-  // gradient windows are made; each holds 16 (w + 3)(w + 2) bytes, at least 8 w^2, and starts
-  // 16-byte aligned in the float layout).
+  // gradient windows are made; each holds 16 (w + 3)(w + 2) bytes and starts 16-byte aligned
+  // in the float layout).
   static void PrepareSums(const float* ix, const float* iy, int32_t w2, int32_t w, const Rect& A, float* s0,
                           float* s1) {
     TransposeGradients_32f(ix, iy, w2, LkRect{A.x0, A.x1, A.y0, A.y1}, reinterpret_cast<double*>(s0),
-                           reinterpret_cast<double*>(s1), w);
+                           reinterpret_cast<double*>(s1), TransposedStride(w));
   }
   static void Accumulate(const float* I, const float* J, const float* /*ix*/, const float* /*iy*/, int32_t w2,
                          int32_t w, const float* s0, const float* s1, const Rect& R, bool matrix, Sums* s) {
     double t[5];
-    WindowSums_32f(I, J, reinterpret_cast<const double*>(s0), reinterpret_cast<const double*>(s1), w, w2,
+    WindowSums_32f(I, J, reinterpret_cast<const double*>(s0), reinterpret_cast<const double*>(s1),
+                   TransposedStride(w), w2,
                    LkRect{R.x0, R.x1, R.y0, R.y1}, matrix, t);
     if (matrix) {
       s->gxx = t[0];
@@ -226,8 +230,9 @@ struct Lk8u {
   }
   static void PrepareSums(const int16_t*, const int16_t*, int32_t, int32_t, const Rect&, float*, float*) {}
   // Row sums of the products are exact integers, and so is every partial total in double
-  // while it stays below 2^53: |product| <= 2^30, so up to 2^21 pixels the totals equal the
-  // exact integer sums whatever the order.
+  // while it stays below 2^53: every product of two int16 values or of an int16 and a
+  // difference of two is below 2^31 in size, so up to 2^21 pixels the totals equal the exact
+  // integer sums whatever the order.
   static constexpr int64_t kExactPixels = int64_t(1) << 21;
   static void Accumulate(const int16_t* I, const int16_t* J, const int16_t* ix, const int16_t* iy, int32_t w2,
                          int32_t /*w*/, const float* /*s0*/, const float* /*s1*/, const Rect& R, bool matrix,

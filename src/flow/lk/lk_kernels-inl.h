@@ -484,28 +484,23 @@ void LkTransposeGradients_32f(const float* ix, const float* iy, int64_t w2, int6
       const int64_t G = x1 - x0 + 1 >= 2 * K ? 2 * K : K;
       for (int64_t xs = x0; xs <= x1; xs += G) {
         const int64_t xb = xs + G <= x1 + 1 ? xs : x1 + 1 - G;
-        hn::Vec<LkDD> gx[2 * K], gy[2 * K];
-        if (G == 2 * K) {
-          const hn::Repartition<float, LkDD> df2;
-          hn::Vec<decltype(df2)> rx[K], ry[K];
-          for (int64_t k = 0; k < K; ++k) {
-            rx[k] = hn::LoadU(df2, ix + (rb + k) * w2 + xb);
-            ry[k] = hn::LoadU(df2, iy + (rb + k) * w2 + xb);
+        // One plane at a time: the 2K columns stay in registers.
+        auto block = [&](const float* in, double* out) {
+          hn::Vec<LkDD> col[2 * K];
+          if (G == 2 * K) {
+            const hn::Repartition<float, LkDD> df2;
+            hn::Vec<decltype(df2)> rows[K];
+            for (int64_t k = 0; k < K; ++k) rows[k] = hn::LoadU(df2, in + (rb + k) * w2 + xb);
+            LkColumnsOf(rows, col);
+            for (int64_t c = 0; c < 2 * K; ++c) hn::StoreU(col[c], dd, out + (xb + c) * ld + rb);
+          } else {
+            for (int64_t k = 0; k < K; ++k) col[k] = hn::PromoteTo(dd, hn::LoadU(df, in + (rb + k) * w2 + xb));
+            LkTranspose(col);
+            for (int64_t c = 0; c < K; ++c) hn::StoreU(col[c], dd, out + (xb + c) * ld + rb);
           }
-          LkColumnsOf(rx, gx);
-          LkColumnsOf(ry, gy);
-        } else {
-          for (int64_t k = 0; k < K; ++k) {
-            gx[k] = hn::PromoteTo(dd, hn::LoadU(df, ix + (rb + k) * w2 + xb));
-            gy[k] = hn::PromoteTo(dd, hn::LoadU(df, iy + (rb + k) * w2 + xb));
-          }
-          LkTranspose(gx);
-          LkTranspose(gy);
-        }
-        for (int64_t c = 0; c < G; ++c) {
-          hn::StoreU(gx[c], dd, gxT + (xb + c) * ld + rb);
-          hn::StoreU(gy[c], dd, gyT + (xb + c) * ld + rb);
-        }
+        };
+        block(ix, gxT);
+        block(iy, gyT);
       }
     }
     done = true;

@@ -142,6 +142,35 @@ HWY_INLINE void FloatPatch(const S* src, D* dst, const RymSubpixWeights32f* b, i
                            int64_t srcStep, int64_t dstStep, bool ratio) {
   const FloatWeights w{b->w00[0], b->w10[0], b->w01[0], b->w11[0], b->q[0]};
   int64_t y = 0;
+#if RYM_SUBPIX_VECTOR
+  // Direct rows of integer sources, a column run at a time down the patch: each source row's
+  // converted values serve as the lower row of one output row and the upper of the next.
+  if constexpr (!std::is_same_v<S, float>) {
+    const DF df;
+    const int64_t N = int64_t(hn::Lanes(df));
+    if (!ratio && W >= N && H > 0) {
+      const auto v00 = hn::Set(df, w.w00), v10 = hn::Set(df, w.w10), v01 = hn::Set(df, w.w01),
+                 v11 = hn::Set(df, w.w11);
+      auto run = [&](int64_t x) {
+        const S* s0 = SubpixRow<const S>(src, srcStep, 0);
+        auto u0 = LoadAsFloat(df, s0 + x), u1 = LoadAsFloat(df, s0 + x + 1);
+        for (int64_t r = 0; r < H; ++r) {
+          const S* s1 = SubpixRow<const S>(src, srcStep, r + 1);
+          const auto l0 = LoadAsFloat(df, s1 + x), l1 = LoadAsFloat(df, s1 + x + 1);
+          const auto top = hn::Add(hn::Mul(v00, u0), hn::Mul(v10, u1));
+          const auto bot = hn::Add(hn::Mul(v01, l0), hn::Mul(v11, l1));
+          StoreFromFloat(df, hn::Add(top, bot), SubpixRow<D>(dst, dstStep, r) + x);
+          u0 = l0;
+          u1 = l1;
+        }
+      };
+      int64_t x = 0;
+      for (; x + N <= W; x += N) run(x);
+      if (x < W) run(W - N);  // values formed again are the same
+      return;
+    }
+  }
+#endif
   if (ratio) {
     for (; y + 1 < H; y += 2)
       RatioPair(SubpixRow<const S>(src, srcStep, y), SubpixRow<const S>(src, srcStep, y + 1),
