@@ -292,19 +292,23 @@ struct Lk8u {
 };
 
 // Asks the cache for the rows of an image that a window of side n around c reads (clamped to
-// the image; nothing for a centre without a position). Only a hint: it changes no result, but
-// the next point's windows then arrive while this point is solved.
+// the image; nothing for a centre without a position or a level the copies would refuse).
+// Only a hint: it changes no result, but the next point's windows then arrive while this
+// point is solved. Addresses are formed as integers: prefetches never fault.
 void PrefetchWindow(const uint8_t* img, int64_t step, RymSize32 size, int64_t elemBytes, RymPoint32f c, int64_t n) {
-  if (!img || !(std::fabs(c.x) < 1e9f) || !(std::fabs(c.y) < 1e9f)) return;
+  if (!img || size.width < 1 || size.height < 1 || step < int64_t(size.width) * elemBytes) return;
+  if (!(std::fabs(c.x) < 1e9f) || !(std::fabs(c.y) < 1e9f)) return;
   auto clamp = [](int64_t v, int64_t hi) { return v < 0 ? 0 : (v > hi ? hi : v); };
   const int64_t x0 = clamp(int64_t(std::floor(c.x)) - n / 2 - 1, size.width - 1);
   const int64_t x1 = clamp(int64_t(std::floor(c.x)) + n / 2 + 1, size.width - 1);
   const int64_t y0 = clamp(int64_t(std::floor(c.y)) - n / 2 - 1, size.height - 1);
   const int64_t y1 = clamp(int64_t(std::floor(c.y)) + n / 2 + 1, size.height - 1);
+  const uintptr_t base = reinterpret_cast<uintptr_t>(img);
   for (int64_t y = y0; y <= y1; ++y) {
-    const uint8_t* row = img + y * step;
-    for (int64_t b = x0 * elemBytes; b < x1 * elemBytes; b += 64) hwy::Prefetch(row + b);
-    hwy::Prefetch(row + x1 * elemBytes);
+    const uintptr_t row = base + uintptr_t(y * step);
+    for (int64_t b = x0 * elemBytes; b < x1 * elemBytes; b += 64)
+      hwy::Prefetch(reinterpret_cast<const uint8_t*>(row + uintptr_t(b)));
+    hwy::Prefetch(reinterpret_cast<const uint8_t*>(row + uintptr_t(x1 * elemBytes)));
   }
 }
 
