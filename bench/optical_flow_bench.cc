@@ -1,9 +1,12 @@
 // Pyramidal Lucas-Kanade tracking of 1000 corners of camera.pgm scaled to 1920x1080 and
 // shifted by (1.5, 0.5), pyramids of 4 levels built beforehand by the layer-down operation,
 // window 21, maxLevel 3, 30 iterations, threshold 0.01. Cases:
-//   lk_8u:      base = memcpy of the level-0 image; target: the tracker at most 300x its time
-//               (a speed ratio of at least 0.0033x).
-//   lk_32f_8u:  base = the 8u tracker; target: the 32f tracker at most 2x its time (>= 0.5x).
+//   lk_8u:      base = memcpy of the level-0 image; target: the tracker at most 85x its time
+//               (a speed ratio of at least 0.0118x; read it from the two medians, as the
+//               ratio column rounds it to two decimals).
+//   lk_32f_8u:  base = the 8u tracker; target: the 32f tracker at most 1.2x its time (>= 0.83x).
+//   lk_16u_8u:  base = the 8u tracker; target: the 16u tracker (on the 8u pictures widened
+//               to 16 bits) at most 1.2x its time (>= 0.83x).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,6 +35,16 @@ struct Down<uint8_t> {
   static constexpr auto lkInit = rymiOpticalFlowPyrLKInit_8u_C1R;
   static constexpr auto track = rymiOpticalFlowPyrLK_8u_C1R;
   static constexpr RymElemType kElem = rymElem8u;
+};
+template <>
+struct Down<uint16_t> {
+  using Tap = int16_t;
+  static constexpr auto getSize = rymiPyramidLayerDownGetSize_16u_C1R;
+  static constexpr auto init = rymiPyramidLayerDownInit_16u_C1R;
+  static constexpr auto run = rymiPyramidLayerDown_16u_C1R;
+  static constexpr auto lkInit = rymiOpticalFlowPyrLKInit_16u_C1R;
+  static constexpr auto track = rymiOpticalFlowPyrLK_16u_C1R;
+  static constexpr RymElemType kElem = rymElem16u;
 };
 template <>
 struct Down<float> {
@@ -162,6 +175,9 @@ void Register() {
   benchmark::RegisterBenchmark(("lk_8u/track/" + arg).c_str(), BM_Track<uint8_t>)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(("lk_32f_8u/base/" + arg).c_str(), BM_Track<uint8_t>)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(("lk_32f_8u/track/" + arg).c_str(), BM_Track<float>)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(("lk_16u_8u/base/" + arg).c_str(), BM_Track<uint8_t>)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(("lk_16u_8u/track/" + arg).c_str(), BM_Track<uint16_t>)
+      ->Unit(benchmark::kMicrosecond);
 }
 
 

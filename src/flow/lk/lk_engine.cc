@@ -7,11 +7,13 @@
 // Sums have one fixed order on every target: over R row by row from the top, each row's
 // pixels left to right into a row sum, each row sum then added to the total (f32 products in
 // double for the float path; 64-bit integer row sums for 8u, equal to the 32-bit sums
-// wherever those do not overflow).
+// wherever those do not overflow, and formed as exact integer totals, which that order gives).
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+
+#include <hwy/cache_control.h>
 
 #include "common/align.h"
 #include "common/machine.h"
@@ -136,44 +138,33 @@ struct LkFloat {
     ScharrWindow_32f_C1R(w0 + at, 4 * w2, A.y1 - A.y0 + 3, A.x1 - A.x0 + 3, ix + at, 4 * w2, iy + at, 4 * w2, s0,
                          s1);
   }
-  static void Accumulate(const float* I, const float* J, const float* ix, const float* iy, int32_t w2,
-                         const Rect& R, bool matrix, Sums* s) {
-    if (matrix) s->gxx = s->gxy = s->gyy = 0.0;
-    s->bx = s->by = 0.0;
-    for (int32_t y = R.y0; y <= R.y1; ++y) {
-      const int64_t row = int64_t(y) * w2;
-      double xx = 0.0, xy = 0.0, yy = 0.0, bx = 0.0, by = 0.0;
-      for (int32_t x = R.x0; x <= R.x1; ++x) {
-        const float gx = ix[row + x], gy = iy[row + x];
-        if (matrix) {
-          xx += double(gx * gx);
-          xy += double(gx * gy);
-          yy += double(gy * gy);
-        }
-        const double d = double(I[row + x] - J[row + x]);
-        bx += double(gx) * d;
-        by += double(gy) * d;
-      }
-      if (matrix) {
-        s->gxx += xx;
-        s->gxy += xy;
-        s->gyy += yy;
-      }
-      s->bx += bx;
-      s->by += by;
+  // Columns of the transposed gradients start 32 bytes apart or a multiple of it; w + 3 at
+  // most, so a plane takes 8 w (w + 3) bytes.
+  static int64_t TransposedStride(int32_t w) { return (int64_t(w) + 3) & ~int64_t(3); }
+  // The gradients of A, transposed and widened, into the scratch buffers (free once the
+  // gradient windows are made; each holds 16 (w + 3)(w + 2) bytes and starts 16-byte aligned
+  // in the float layout).
+  static void PrepareSums(const float* ix, const float* iy, int32_t w2, int32_t w, const Rect& A, float* s0,
+                          float* s1) {
+    TransposeGradients_32f(ix, iy, w2, LkRect{A.x0, A.x1, A.y0, A.y1}, reinterpret_cast<double*>(s0),
+                           reinterpret_cast<double*>(s1), TransposedStride(w));
+  }
+  static void Accumulate(const float* I, const float* J, const float* /*ix*/, const float* /*iy*/, int32_t w2,
+                         int32_t w, const float* s0, const float* s1, const Rect& R, bool matrix, Sums* s) {
+    double t[5];
+    WindowSums_32f(I, J, reinterpret_cast<const double*>(s0), reinterpret_cast<const double*>(s1),
+                   TransposedStride(w), w2,
+                   LkRect{R.x0, R.x1, R.y0, R.y1}, matrix, t);
+    if (matrix) {
+      s->gxx = t[0];
+      s->gxy = t[1];
+      s->gyy = t[2];
     }
+    s->bx = t[3];
+    s->by = t[4];
   }
   static float Error(const float* I, const float* J, int32_t w2, const Rect& R) {
-    double e = 0.0;
-    for (int32_t y = R.y0; y <= R.y1; ++y) {
-      const int64_t row = int64_t(y) * w2;
-      double re = 0.0;
-      for (int32_t x = R.x0; x <= R.x1; ++x) {
-        const double d = double(I[row + x] - J[row + x]);
-        re += d * d;
-      }
-      e += re;
-    }
+    const double e = WindowErrorSum_32f(I, J, w2, LkRect{R.x0, R.x1, R.y0, R.y1});
     return e == 0.0 ? 0.0f : float(Sqrt_64f(e / double(R.Count())));
   }
 };
@@ -237,8 +228,27 @@ struct Lk8u {
     ScharrWindow_16s_C1R(w0 + at, 2 * w2, A.y1 - A.y0 + 3, A.x1 - A.x0 + 3, ix + at, 2 * w2, iy + at, 2 * w2, s0,
                          s1);
   }
+  static void PrepareSums(const int16_t*, const int16_t*, int32_t, int32_t, const Rect&, float*, float*) {}
+  // Row sums of the products are exact integers, and so is every partial total in double
+  // while it stays below 2^53: every product of two int16 values or of an int16 and a
+  // difference of two is below 2^31 in size, so up to 2^21 pixels the totals equal the exact
+  // integer sums whatever the order.
+  static constexpr int64_t kExactPixels = int64_t(1) << 21;
   static void Accumulate(const int16_t* I, const int16_t* J, const int16_t* ix, const int16_t* iy, int32_t w2,
-                         const Rect& R, bool matrix, Sums* s) {
+                         int32_t /*w*/, const float* /*s0*/, const float* /*s1*/, const Rect& R, bool matrix,
+                         Sums* s) {
+    if (R.Count() <= kExactPixels) {
+      int64_t t[5];
+      WindowSums_8u(I, J, ix, iy, w2, LkRect{R.x0, R.x1, R.y0, R.y1}, matrix, t);
+      if (matrix) {
+        s->gxx = double(t[0]);
+        s->gxy = double(t[1]);
+        s->gyy = double(t[2]);
+      }
+      s->bx = double(t[3]);
+      s->by = double(t[4]);
+      return;
+    }
     if (matrix) s->gxx = s->gxy = s->gyy = 0.0;
     s->bx = s->by = 0.0;
     for (int32_t y = R.y0; y <= R.y1; ++y) {
@@ -266,16 +276,41 @@ struct Lk8u {
   }
   static float Error(const int16_t* I, const int16_t* J, int32_t w2, const Rect& R) {
     double e = 0.0;
-    for (int32_t y = R.y0; y <= R.y1; ++y) {
-      const int64_t row = int64_t(y) * w2;
-      for (int32_t x = R.x0; x <= R.x1; ++x) {
-        const int32_t d = int32_t(I[row + x]) - int32_t(J[row + x]);
-        e += double(d * d);
+    if (R.Count() <= kExactPixels) {
+      e = double(WindowErrorSum_8u(I, J, w2, LkRect{R.x0, R.x1, R.y0, R.y1}));
+    } else {
+      for (int32_t y = R.y0; y <= R.y1; ++y) {
+        const int64_t row = int64_t(y) * w2;
+        for (int32_t x = R.x0; x <= R.x1; ++x) {
+          const int32_t d = int32_t(I[row + x]) - int32_t(J[row + x]);
+          e += double(d * d);
+        }
       }
     }
     return e == 0.0 ? 0.0f : float(Sqrt_64f(e / double(R.Count())) * 0.0078125);
   }
 };
+
+// Asks the cache for the rows of an image that a window of side n around c reads (clamped to
+// the image; nothing for a centre without a position or a level the copies would refuse).
+// Only a hint: it changes no result, but the next point's windows then arrive while this
+// point is solved. Addresses are formed as integers: prefetches never fault.
+void PrefetchWindow(const uint8_t* img, int64_t step, RymSize32 size, int64_t elemBytes, RymPoint32f c, int64_t n) {
+  if (!img || size.width < 1 || size.height < 1 || step < int64_t(size.width) * elemBytes) return;
+  if (!(std::fabs(c.x) < 1e9f) || !(std::fabs(c.y) < 1e9f)) return;
+  auto clamp = [](int64_t v, int64_t hi) { return v < 0 ? 0 : (v > hi ? hi : v); };
+  const int64_t x0 = clamp(int64_t(std::floor(c.x)) - n / 2 - 1, size.width - 1);
+  const int64_t x1 = clamp(int64_t(std::floor(c.x)) + n / 2 + 1, size.width - 1);
+  const int64_t y0 = clamp(int64_t(std::floor(c.y)) - n / 2 - 1, size.height - 1);
+  const int64_t y1 = clamp(int64_t(std::floor(c.y)) + n / 2 + 1, size.height - 1);
+  const uintptr_t base = reinterpret_cast<uintptr_t>(img);
+  for (int64_t y = y0; y <= y1; ++y) {
+    const uintptr_t row = base + uintptr_t(y * step);
+    for (int64_t b = x0 * elemBytes; b < x1 * elemBytes; b += 64)
+      hwy::Prefetch(reinterpret_cast<const uint8_t*>(row + uintptr_t(b)));
+    hwy::Prefetch(reinterpret_cast<const uint8_t*>(row + uintptr_t(x1 * elemBytes)));
+  }
+}
 
 enum class Outcome { kTracked, kLost, kLostEmpty };
 
@@ -317,6 +352,7 @@ struct Solver {
       } else {
         P::GradFromWindow(W0, A, ix, iy, w2, S0, S1);
       }
+      P::PrepareSums(ix, iy, w2, w, A, S0, S1);
     }
     double pdx = double(lv.size.width) + double(lv.size.height), pdy = pdx;
     Rect prevR{0, -1, 0, -1};
@@ -328,7 +364,7 @@ struct Solver {
       if (P::CopyNext(lv, J, w2, w, *g, &bn, &bx) != rymOk) return Outcome::kLost;
       const Rect R = Intersect(A, Rect{bn.x, bx.x, bn.y, bx.y});
       if (R.Empty()) return Outcome::kLostEmpty;
-      P::Accumulate(I, J, ix, iy, w2, R, k == 0 || R != prevR, &s);
+      P::Accumulate(I, J, ix, iy, w2, w, S0, S1, R, k == 0 || R != prevR, &s);
       const double det = s.gxx * s.gyy - s.gxy * s.gxy;
       if (det < 0x1p-52) return Outcome::kLost;
       const double dx = (s.gyy * s.bx - s.gxy * s.by) / det;
@@ -415,12 +451,24 @@ RymResult Track(const LkCall& c) {
     const Level lv = ReadLevel(prev, next, L);
     P::PreparePlanes(lv, sv.planes);
     for (int32_t i = 0; i < c.count; ++i) {
+      if (i + 1 < c.count && c.status[i + 1] == L + 1) {
+        const RymPoint32f pn{ToFloatTimes(c.prevPoints[i + 1].x, lv.scale),
+                             ToFloatTimes(c.prevPoints[i + 1].y, lv.scale)};
+        const RymPoint32f gn{ToFloatTimes(c.nextPoints[i + 1].x, lv.scale),
+                             ToFloatTimes(c.nextPoints[i + 1].y, lv.scale)};
+        PrefetchWindow(lv.prevImg, lv.prevStep, lv.size, sizeof(typename P::Src), pn, sv.w2);
+        PrefetchWindow(lv.nextImg, lv.nextStep, lv.size, sizeof(typename P::Src), gn, sv.w2);
+        PrefetchWindow(sv.planes.x, sv.planes.step, lv.size, P::kWinBytes, pn, sv.w2);
+        PrefetchWindow(sv.planes.y, sv.planes.step, lv.size, P::kWinBytes, pn, sv.w2);
+      }
       if (c.status[i] != L + 1) continue;
       RymPoint32f g{ToFloatTimes(c.nextPoints[i].x, lv.scale), ToFloatTimes(c.nextPoints[i].y, lv.scale)};
       const RymPoint32f p{ToFloatTimes(c.prevPoints[i].x, lv.scale), ToFloatTimes(c.prevPoints[i].y, lv.scale)};
       c.status[i] = int8_t(L);
+      // Only level 0's error can reach the output: a point tracked above level 0 is treated
+      // again one level down, which writes its error anew.
       float err = 0.0f;
-      switch (sv.Solve(lv, true, p, &g, true, &err)) {
+      switch (sv.Solve(lv, true, p, &g, L == 0, &err)) {
         case Outcome::kTracked:
           if (L > 0) {
             c.nextPoints[i] = RymPoint32f{ToFloatOver(g.x, lv.scale), ToFloatOver(g.y, lv.scale)};
@@ -444,7 +492,16 @@ RymResult Track(const LkCall& c) {
   // Window-gradient levels: point outer, the guess carried from level to level.
   if (lBig >= 0) {
     const double topScale = ReadEntry(prev.scales, lBig);
+    const Level top = ReadLevel(prev, next, lBig);
     for (int32_t i = 0; i < c.count; ++i) {
+      if (i + 1 < c.count && c.status[i + 1] == lBig + 1) {
+        const RymPoint32f pn{ToFloatTimes(c.prevPoints[i + 1].x, topScale),
+                             ToFloatTimes(c.prevPoints[i + 1].y, topScale)};
+        const RymPoint32f gn{ToFloatTimes(c.nextPoints[i + 1].x, topScale),
+                             ToFloatTimes(c.nextPoints[i + 1].y, topScale)};
+        PrefetchWindow(top.prevImg, top.prevStep, top.size, sizeof(typename P::Src), pn, sv.w2);
+        PrefetchWindow(top.nextImg, top.nextStep, top.size, sizeof(typename P::Src), gn, sv.w2);
+      }
       if (c.status[i] != lBig + 1) continue;
       RymPoint32f g{ToFloatTimes(c.nextPoints[i].x, topScale), ToFloatTimes(c.nextPoints[i].y, topScale)};
       for (int32_t L = lBig; L >= 0; --L) {

@@ -1,6 +1,7 @@
 // Sub-pixel patch kernels, compiled once per target. Each output value is one chain of
 // separately rounded float operations (or one exact integer sum), so the vector body and the
-// scalar tail give the same bits; the portable target runs the scalar form alone (its
+// scalar tail give the same bits (a row end is one more vector that ends at the row end; the
+// elements it forms again get the values they have); the portable target runs the scalar form alone (its
 // NearestInt rounds through x + 0.5, which is not the conversion we need).
 #if defined(RYM_FLOW_SUBPIX_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef RYM_FLOW_SUBPIX_KERNELS_INL_H_
@@ -79,10 +80,15 @@ HWY_INLINE void DirectRow(const S* u, const S* l, D* out, int64_t W, const Float
   const int64_t N = int64_t(hn::Lanes(df));
   const auto v00 = hn::Set(df, w.w00), v10 = hn::Set(df, w.w10), v01 = hn::Set(df, w.w01),
              v11 = hn::Set(df, w.w11);
-  for (; x + N <= W; x += N) {
-    const auto top = hn::Add(hn::Mul(v00, LoadAsFloat(df, u + x)), hn::Mul(v10, LoadAsFloat(df, u + x + 1)));
-    const auto bot = hn::Add(hn::Mul(v01, LoadAsFloat(df, l + x)), hn::Mul(v11, LoadAsFloat(df, l + x + 1)));
-    StoreFromFloat(df, hn::Add(top, bot), out + x);
+  auto at = [&](int64_t i) {
+    const auto top = hn::Add(hn::Mul(v00, LoadAsFloat(df, u + i)), hn::Mul(v10, LoadAsFloat(df, u + i + 1)));
+    const auto bot = hn::Add(hn::Mul(v01, LoadAsFloat(df, l + i)), hn::Mul(v11, LoadAsFloat(df, l + i + 1)));
+    return hn::Add(top, bot);
+  };
+  for (; x + N <= W; x += N) StoreFromFloat(df, at(x), out + x);
+  if (x < W && W >= N) {
+    StoreFromFloat(df, at(W - N), out + W - N);
+    x = W;
   }
 #endif
   for (; x < W; ++x) {
@@ -101,12 +107,24 @@ HWY_INLINE void RatioPair(const S* u, const S* m, const S* l, D* out0, D* out1, 
   const int64_t N = int64_t(hn::Lanes(df));
   const auto v00 = hn::Set(df, w.w00), v10 = hn::Set(df, w.w10), v01 = hn::Set(df, w.w01),
              v11 = hn::Set(df, w.w11), vq = hn::Set(df, w.q);
-  for (; x + N <= W; x += N) {
-    const auto top = hn::Add(hn::Mul(v00, LoadAsFloat(df, u + x)), hn::Mul(v10, LoadAsFloat(df, u + x + 1)));
-    const auto t = hn::Add(hn::Mul(v01, LoadAsFloat(df, m + x)), hn::Mul(v11, LoadAsFloat(df, m + x + 1)));
-    const auto b2 = hn::Add(hn::Mul(v01, LoadAsFloat(df, l + x)), hn::Mul(v11, LoadAsFloat(df, l + x + 1)));
-    StoreFromFloat(df, hn::Add(top, t), out0 + x);
-    StoreFromFloat(df, hn::Add(b2, hn::Mul(vq, t)), out1 + x);
+  auto pair = [&](int64_t i, auto&& store) {
+    const auto top = hn::Add(hn::Mul(v00, LoadAsFloat(df, u + i)), hn::Mul(v10, LoadAsFloat(df, u + i + 1)));
+    const auto t = hn::Add(hn::Mul(v01, LoadAsFloat(df, m + i)), hn::Mul(v11, LoadAsFloat(df, m + i + 1)));
+    const auto b2 = hn::Add(hn::Mul(v01, LoadAsFloat(df, l + i)), hn::Mul(v11, LoadAsFloat(df, l + i + 1)));
+    store(hn::Add(top, t), hn::Add(b2, hn::Mul(vq, t)));
+  };
+  for (; x + N <= W; x += N)
+    pair(x, [&](hn::Vec<DF> r0, hn::Vec<DF> r1) {
+      StoreFromFloat(df, r0, out0 + x);
+      StoreFromFloat(df, r1, out1 + x);
+    });
+  if (x < W && W >= N) {
+    const int64_t xb = W - N;
+    pair(xb, [&](hn::Vec<DF> r0, hn::Vec<DF> r1) {
+      StoreFromFloat(df, r0, out0 + xb);
+      StoreFromFloat(df, r1, out1 + xb);
+    });
+    x = W;
   }
 #endif
   for (; x < W; ++x) {
@@ -124,6 +142,35 @@ HWY_INLINE void FloatPatch(const S* src, D* dst, const RymSubpixWeights32f* b, i
                            int64_t srcStep, int64_t dstStep, bool ratio) {
   const FloatWeights w{b->w00[0], b->w10[0], b->w01[0], b->w11[0], b->q[0]};
   int64_t y = 0;
+#if RYM_SUBPIX_VECTOR
+  // Direct rows of integer sources, a column run at a time down the patch: each source row's
+  // converted values serve as the lower row of one output row and the upper of the next.
+  if constexpr (!std::is_same_v<S, float>) {
+    const DF df;
+    const int64_t N = int64_t(hn::Lanes(df));
+    if (!ratio && W >= N && H > 0) {
+      const auto v00 = hn::Set(df, w.w00), v10 = hn::Set(df, w.w10), v01 = hn::Set(df, w.w01),
+                 v11 = hn::Set(df, w.w11);
+      auto run = [&](int64_t x) {
+        const S* s0 = SubpixRow<const S>(src, srcStep, 0);
+        auto u0 = LoadAsFloat(df, s0 + x), u1 = LoadAsFloat(df, s0 + x + 1);
+        for (int64_t r = 0; r < H; ++r) {
+          const S* s1 = SubpixRow<const S>(src, srcStep, r + 1);
+          const auto l0 = LoadAsFloat(df, s1 + x), l1 = LoadAsFloat(df, s1 + x + 1);
+          const auto top = hn::Add(hn::Mul(v00, u0), hn::Mul(v10, u1));
+          const auto bot = hn::Add(hn::Mul(v01, l0), hn::Mul(v11, l1));
+          StoreFromFloat(df, hn::Add(top, bot), SubpixRow<D>(dst, dstStep, r) + x);
+          u0 = l0;
+          u1 = l1;
+        }
+      };
+      int64_t x = 0;
+      for (; x + N <= W; x += N) run(x);
+      if (x < W) run(W - N);  // values formed again are the same
+      return;
+    }
+  }
+#endif
   if (ratio) {
     for (; y + 1 < H; y += 2)
       RatioPair(SubpixRow<const S>(src, srcStep, y), SubpixRow<const S>(src, srcStep, y + 1),
@@ -161,18 +208,22 @@ HWY_INLINE void Q14Row(const uint8_t* u, const uint8_t* l, D* out, int64_t W, co
     const auto v00 = hn::Set(di, w.w00), v10 = hn::Set(di, w.w10), v01 = hn::Set(di, w.w01),
                v11 = hn::Set(di, w.w11), vr = hn::Set(di, round);
     const int s = int(shift);
-    for (; x + N <= W; x += N) {
-      auto sum = hn::Mul(v00, hn::PromoteTo(di, hn::LoadU(d8, u + x)));
-      sum = hn::Add(sum, hn::Mul(v10, hn::PromoteTo(di, hn::LoadU(d8, u + x + 1))));
-      sum = hn::Add(sum, hn::Mul(v01, hn::PromoteTo(di, hn::LoadU(d8, l + x))));
-      sum = hn::Add(sum, hn::Mul(v11, hn::PromoteTo(di, hn::LoadU(d8, l + x + 1))));
+    auto step = [&](int64_t i) {
+      auto sum = hn::Mul(v00, hn::PromoteTo(di, hn::LoadU(d8, u + i)));
+      sum = hn::Add(sum, hn::Mul(v10, hn::PromoteTo(di, hn::LoadU(d8, u + i + 1))));
+      sum = hn::Add(sum, hn::Mul(v01, hn::PromoteTo(di, hn::LoadU(d8, l + i))));
+      sum = hn::Add(sum, hn::Mul(v11, hn::PromoteTo(di, hn::LoadU(d8, l + i + 1))));
       if constexpr (std::is_same_v<D, uint8_t>) {
-        const auto r = hn::ShiftRight<14>(hn::Add(sum, hn::Set(di, 8192)));
-        hn::StoreU(hn::DemoteTo(d8, r), d8, out + x);
+        hn::StoreU(hn::DemoteTo(d8, hn::ShiftRight<14>(hn::Add(sum, hn::Set(di, 8192)))), d8, out + i);
       } else {
         const hn::Rebind<uint16_t, DI> d16;
-        hn::StoreU(hn::DemoteTo(d16, hn::ShiftRightSame(hn::Add(sum, vr), s)), d16, out + x);
+        hn::StoreU(hn::DemoteTo(d16, hn::ShiftRightSame(hn::Add(sum, vr), s)), d16, out + i);
       }
+    };
+    for (; x + N <= W; x += N) step(x);
+    if (x < W && W >= N) {
+      step(W - N);
+      x = W;
     }
   }
 #endif
@@ -223,12 +274,17 @@ HWY_INLINE void IntersectFloatRow(const S* U, const S* L, D* out, int64_t dstWid
   const int64_t N = int64_t(hn::Lanes(df));
   const auto v00 = hn::Set(df, w00), v10 = hn::Set(df, w10), v01 = hn::Set(df, w01), v11 = hn::Set(df, w11);
   const auto vmax = hn::Set(df, 65535.0f);
-  for (; k + N <= n; k += N) {
-    const auto top = hn::Add(hn::Mul(v00, LoadAsFloat(df, U + k)), hn::Mul(v10, LoadAsFloat(df, U + k + 1)));
-    const auto bot = hn::Add(hn::Mul(v01, LoadAsFloat(df, L + k)), hn::Mul(v11, LoadAsFloat(df, L + k + 1)));
+  auto at = [&](int64_t i) {
+    const auto top = hn::Add(hn::Mul(v00, LoadAsFloat(df, U + i)), hn::Mul(v10, LoadAsFloat(df, U + i + 1)));
+    const auto bot = hn::Add(hn::Mul(v01, LoadAsFloat(df, L + i)), hn::Mul(v11, LoadAsFloat(df, L + i + 1)));
     auto v = hn::Add(top, bot);
     if constexpr (!std::is_same_v<D, float>) v = hn::IfThenElse(hn::Lt(v, vmax), v, vmax);
-    StoreFromFloat(df, v, run + k);
+    return v;
+  };
+  for (; k + N <= n; k += N) StoreFromFloat(df, at(k), run + k);
+  if (k < n && n >= N) {
+    StoreFromFloat(df, at(n - N), run + n - N);
+    k = n;
   }
 #endif
   for (; k < n; ++k) {
