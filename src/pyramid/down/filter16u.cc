@@ -87,25 +87,14 @@ void ColPass16u(int32_t* const* b, int32_t* out, int64_t n, int64_t k, int shift
   }
 }
 
-// dst null: every work row; else the even rows alone, decimated into dst.
 template <int C, Form16u F>
 void Filter16u(const uint16_t* pSrc, int srcStep, int32_t* pWork, const RymPyramidLayerDownTables* tb,
-               int workWidth, RymSize32 roi, int k, int shift, uint16_t* dst = nullptr, int dstStep = 0) {
+               int workWidth, RymSize32 roi, int k, int shift) {
   const int64_t W = roi.width, a = k / 2;
   RunLayerDownFrame<uint16_t, int32_t>(
-      pSrc, srcStep, roi.height, k, tb, dst != nullptr,
+      pSrc, srcStep, roi.height, k, tb, false,
       [&](const uint16_t* row, int32_t* buf, RowPhase) { RowPass16u<C>(row, buf, W, a, tb); },
-      [&](int32_t* const* window, int64_t y) {
-        int32_t* out = dst ? pWork : pWork + y * workWidth;
-        ColPass16u<F>(window, out, W * C, k, shift, tb);
-        if (!dst) return;
-        uint16_t* d = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(dst) + y / 2 * int64_t(dstStep));
-        for (int64_t x = 0; x < (W + 1) / 2; ++x)
-          for (int c = 0; c < C; ++c) {
-            const int32_t s = int32_t(uint32_t(out[2 * x * C + c]) + 4u) >> 3;
-            d[x * C + c] = uint16_t(s < 0 ? 0 : (s > 65535 ? 65535 : s));
-          }
-      });
+      [&](int32_t* const* window, int64_t y) { ColPass16u<F>(window, pWork + y * workWidth, W * C, k, shift, tb); });
 }
 
 }  // namespace
@@ -122,23 +111,6 @@ RYM_FILTER16U(LayerDownFilterK3_16u_C3R, 3, Form16u::kK3)
 RYM_FILTER16U(LayerDownFilterK5_16u_C3R, 3, Form16u::kK5)
 RYM_FILTER16U(LayerDownFilterKN_16u_C3R, 3, Form16u::kKN)
 #undef RYM_FILTER16U
-
-template <>
-void LayerDownFilterDecimate<uint16_t, 1>(const uint16_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,
-                                          void* work, RymSize32 roi, int k, uint16_t* pDst, int dstStep) {
-  int32_t* w = static_cast<int32_t*>(work);
-  if (k == 3) Filter16u<1, Form16u::kK3>(pSrc, srcStep, w, tb, 0, roi, k, 11, pDst, dstStep);
-  else if (k == 5) Filter16u<1, Form16u::kK5>(pSrc, srcStep, w, tb, 0, roi, k, 11, pDst, dstStep);
-  else Filter16u<1, Form16u::kKN>(pSrc, srcStep, w, tb, 0, roi, k, 11, pDst, dstStep);
-}
-template <>
-void LayerDownFilterDecimate<uint16_t, 3>(const uint16_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,
-                                          void* work, RymSize32 roi, int k, uint16_t* pDst, int dstStep) {
-  int32_t* w = static_cast<int32_t*>(work);
-  if (k == 3) Filter16u<3, Form16u::kK3>(pSrc, srcStep, w, tb, 0, roi, k, 11, pDst, dstStep);
-  else if (k == 5) Filter16u<3, Form16u::kK5>(pSrc, srcStep, w, tb, 0, roi, k, 11, pDst, dstStep);
-  else Filter16u<3, Form16u::kKN>(pSrc, srcStep, w, tb, 0, roi, k, 11, pDst, dstStep);
-}
 
 float PowTwoNeg_32f(int32_t n) {
   if (n > 150) n = 150;
