@@ -141,7 +141,63 @@ void FilterDecimateInt(const T* pSrc, int srcStep, const RymPyramidLayerDownTabl
       });
 }
 
+template <typename T>
+using WorkOf = std::conditional_t<std::is_same_v<T, uint8_t>, int16_t, int32_t>;
+
+// The filter stage into the work image: every row and every sample, the rows of W pixels of
+// C interleaved channels filtered as they are (neighbours C samples apart).
+template <typename T, int C>
+void FilterFullInt(const T* pSrc, int srcStep, WorkOf<T>* pWork, const RymPyramidLayerDownTables* tb, int workWidth,
+                   RymSize32 roi, int k, int shift) {
+  const int64_t W = roi.width, a = k / 2, n = W * C;
+  const float scale = PowTwoNeg_32f(shift);
+  const IntForm form = k == 3 ? IntForm::kK3 : (k == 5 ? IntForm::kK5 : IntForm::kKN);
+  const int64_t groups = n / 8 * 8;
+  // Taps as int32 and f32, centre first, and one sample's window values, in the edge-strip
+  // rows (k rows of at least 32 bytes each, one after another).
+  int32_t* ti = static_cast<int32_t*>(tb->leftRows[0]);
+  int32_t* vals = ti + (a + 1);
+  float* tf = static_cast<float*>(tb->rightRows[0]);
+  for (int64_t d = 0; d <= a; ++d) ti[d] = TapI(tb, d), tf[d] = TapF(tb, d);
+  RunLayerDownFrame<T, int32_t>(
+      pSrc, srcStep, roi.height, k, tb, false,
+      [&](const T* row, int32_t* buf, RowPhase) {
+        if constexpr (std::is_same_v<T, uint8_t>) RowFull8uVec(row, buf, W, C, a, ti);
+        else RowFull16uVec(row, buf, W, C, a, ti);
+      },
+      [&](int32_t* const* window, int64_t y) {
+        WorkOf<T>* out = pWork + y * workWidth;
+        const int32_t* const* b = window;
+        int64_t j;
+        if constexpr (std::is_same_v<T, uint8_t>) j = ColWork8uVec(form, b, out, groups, k, tf, scale);
+        else j = ColWork16uVec(form, b, out, groups, k, tf, scale);
+        for (; j < n; ++j) {
+          for (int64_t i = 0; i < k; ++i) vals[i] = b[i][j];
+          out[j] = WorkOf<T>(ColumnValue<T>(form, vals, k, j < groups, tb, scale, shift));
+        }
+      });
+}
+
 }  // namespace
+
+#define RYM_FILTER_INT(NAME, T, C)                                                                     \
+  void NAME(const T* pSrc, int srcStep, WorkOf<T>* pWork, const RymPyramidLayerDownTables* pTables,      \
+            int workWidth, RymSize32 roi, int kernelSize, int shift, int, int) {                        \
+    FilterFullInt<T, C>(pSrc, srcStep, pWork, pTables, workWidth, roi, kernelSize, shift);              \
+  }
+RYM_FILTER_INT(LayerDownFilterK3_8u_C1R, uint8_t, 1)
+RYM_FILTER_INT(LayerDownFilterK5_8u_C1R, uint8_t, 1)
+RYM_FILTER_INT(LayerDownFilterKN_8u_C1R, uint8_t, 1)
+RYM_FILTER_INT(LayerDownFilterK3_8u_C3R, uint8_t, 3)
+RYM_FILTER_INT(LayerDownFilterK5_8u_C3R, uint8_t, 3)
+RYM_FILTER_INT(LayerDownFilterKN_8u_C3R, uint8_t, 3)
+RYM_FILTER_INT(LayerDownFilterK3_16u_C1R, uint16_t, 1)
+RYM_FILTER_INT(LayerDownFilterK5_16u_C1R, uint16_t, 1)
+RYM_FILTER_INT(LayerDownFilterKN_16u_C1R, uint16_t, 1)
+RYM_FILTER_INT(LayerDownFilterK3_16u_C3R, uint16_t, 3)
+RYM_FILTER_INT(LayerDownFilterK5_16u_C3R, uint16_t, 3)
+RYM_FILTER_INT(LayerDownFilterKN_16u_C3R, uint16_t, 3)
+#undef RYM_FILTER_INT
 
 template <>
 void LayerDownFilterDecimate<uint16_t, 1>(const uint16_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,

@@ -37,6 +37,30 @@ int64_t ColEven16uT(IntForm form, const int32_t* const* b, uint16_t* out, int64_
   return ColEvenT(form, b, out, count, k, ft, scale);
 }
 
+void RowFull8uT(const uint8_t* p, int32_t* R, int64_t W, int64_t C, int64_t a, const int32_t* t) {
+  RowFullImpl(p, R, W, C, a, t);
+}
+void RowFull16uT(const uint16_t* p, int32_t* R, int64_t W, int64_t C, int64_t a, const int32_t* t) {
+  RowFullImpl(p, R, W, C, a, t);
+}
+template <typename T, typename O>
+int64_t ColWorkT(IntForm form, const int32_t* const* b, O* out, int64_t count, int64_t k, const float* ft,
+                 float scale) {
+  if (form == IntForm::kK3) ColEvenImpl<T, IntForm::kK3, true>(b, out, count, k, ft, scale);
+  else if (form == IntForm::kK5) ColEvenImpl<T, IntForm::kK5, true>(b, out, count, k, ft, scale);
+  else ColEvenImpl<T, IntForm::kKN, true>(b, out, count, k, ft, scale);
+  const int64_t N = int64_t(hn::Lanes(DI32()));
+  return count / N * N;
+}
+int64_t ColWork8uT(IntForm form, const int32_t* const* b, int16_t* out, int64_t count, int64_t k, const float* ft,
+                   float scale) {
+  return ColWorkT<uint8_t>(form, b, out, count, k, ft, scale);
+}
+int64_t ColWork16uT(IntForm form, const int32_t* const* b, int32_t* out, int64_t count, int64_t k,
+                    const float* ft, float scale) {
+  return ColWorkT<uint16_t>(form, b, out, count, k, ft, scale);
+}
+
 void Deinterleave3_8uT(const uint8_t* s, uint8_t* p, int64_t stride, int64_t W) { Deinterleave3Impl(s, p, stride, W); }
 void Deinterleave3_16uT(const uint16_t* s, uint16_t* p, int64_t stride, int64_t W) { Deinterleave3Impl(s, p, stride, W); }
 void Interleave3_8uT(const uint8_t* p, int64_t stride, uint8_t* d, int64_t n) { Interleave3Impl(p, stride, d, n); }
@@ -52,6 +76,10 @@ HWY_EXPORT(RowEven8uT);
 HWY_EXPORT(RowEven16uT);
 HWY_EXPORT(ColEven8uT);
 HWY_EXPORT(ColEven16uT);
+HWY_EXPORT(RowFull8uT);
+HWY_EXPORT(RowFull16uT);
+HWY_EXPORT(ColWork8uT);
+HWY_EXPORT(ColWork16uT);
 HWY_EXPORT(Deinterleave3_8uT);
 HWY_EXPORT(Deinterleave3_16uT);
 HWY_EXPORT(Interleave3_8uT);
@@ -70,6 +98,20 @@ int64_t ColEven8uVec(IntForm form, const int32_t* const* b, uint8_t* out, int64_
 int64_t ColEven16uVec(IntForm form, const int32_t* const* b, uint16_t* out, int64_t count, int64_t k,
                       const float* ft, float scale) {
   return HWY_DYNAMIC_DISPATCH(ColEven16uT)(form, b, out, count, k, ft, scale);
+}
+void RowFull8uVec(const uint8_t* p, int32_t* R, int64_t W, int64_t C, int64_t a, const int32_t* t) {
+  HWY_DYNAMIC_DISPATCH(RowFull8uT)(p, R, W, C, a, t);
+}
+void RowFull16uVec(const uint16_t* p, int32_t* R, int64_t W, int64_t C, int64_t a, const int32_t* t) {
+  HWY_DYNAMIC_DISPATCH(RowFull16uT)(p, R, W, C, a, t);
+}
+int64_t ColWork8uVec(IntForm form, const int32_t* const* b, int16_t* out, int64_t count, int64_t k,
+                     const float* ft, float scale) {
+  return HWY_DYNAMIC_DISPATCH(ColWork8uT)(form, b, out, count, k, ft, scale);
+}
+int64_t ColWork16uVec(IntForm form, const int32_t* const* b, int32_t* out, int64_t count, int64_t k,
+                      const float* ft, float scale) {
+  return HWY_DYNAMIC_DISPATCH(ColWork16uT)(form, b, out, count, k, ft, scale);
 }
 void Deinterleave3_8uVec(const uint8_t* s, uint8_t* p, int64_t stride, int64_t W) {
   HWY_DYNAMIC_DISPATCH(Deinterleave3_8uT)(s, p, stride, W);

@@ -105,12 +105,13 @@ HWY_INLINE void RowEvenImpl(const T* P, int32_t* R, int64_t W, int64_t a, const 
 
 // Group values of the column pass at m in [0, count): the float sum of the kernel size's
 // order, f 2^-shift converted by the group rule, then the work value to an output pixel.
-template <typename T, IntForm F>
-HWY_INLINE void ColEvenImpl(const int32_t* const* b, T* out, int64_t count, int64_t k, const float* ft,
+template <typename T, IntForm F, bool kWork = false, typename O = T>
+HWY_INLINE void ColEvenImpl(const int32_t* const* b, O* out, int64_t count, int64_t k, const float* ft,
                             float scale) {
   const DI32 di;
   const DF32 df;
   const hn::Rebind<T, DI32> dt;
+  (void)dt;
   const int64_t N = int64_t(hn::Lanes(di));
   const int64_t a = k / 2;
   auto f32 = [&](hn::Vec<DI32> v) { return hn::ConvertTo(df, v); };
@@ -135,6 +136,11 @@ HWY_INLINE void ColEvenImpl(const int32_t* const* b, T* out, int64_t count, int6
       // Limited to int16 (upper bound first), nearest even; then (v + 4) >> 3 into a byte.
       auto c = hn::IfThenElse(hn::Lt(x, hn::Set(df, 32767.0f)), x, hn::Set(df, 32767.0f));
       c = hn::IfThenElse(hn::Gt(c, hn::Set(df, -32768.0f)), c, hn::Set(df, -32768.0f));
+      if constexpr (kWork) {
+        const hn::Rebind<int16_t, DI32> d16;
+        hn::StoreU(hn::DemoteTo(d16, hn::NearestInt(c)), d16, out + m);
+        continue;
+      }
       v = hn::ShiftRight<3>(hn::Add(hn::NearestInt(c), hn::Set(di, 4)));
       v = hn::Min(hn::Max(v, hn::Zero(di)), hn::Set(di, 255));
     } else {
@@ -144,12 +150,46 @@ HWY_INLINE void ColEvenImpl(const int32_t* const* b, T* out, int64_t count, int6
       const auto inRange = hn::IfThenElse(hn::Lt(x, hn::Set(df, 2147483648.0f)), x, hn::Zero(df));
       v = hn::NearestInt(hn::IfThenElse(hn::Lt(inRange, hn::Set(df, -2147483648.0f)), hn::Zero(df), inRange));
       v = hn::IfThenElse(big, hn::Set(di, INT32_MAX), hn::IfThenElse(small, hn::Set(di, INT32_MIN), v));
+      if constexpr (kWork) {
+        hn::StoreU(v, di, out + m);
+        continue;
+      }
       const DU32 du;
       v = hn::ShiftRight<3>(hn::BitCast(di, hn::Add(hn::BitCast(du, v), hn::Set(du, 4u))));
       v = hn::Min(hn::Max(v, hn::Zero(di)), hn::Set(di, 65535));
     }
-    hn::StoreU(hn::DemoteTo(dt, v), dt, out + m);
+    if constexpr (!kWork) hn::StoreU(hn::DemoteTo(dt, v), dt, out + m);
   }
+}
+
+// Row pass at every sample of a row of W pixels of C interleaved channels (neighbours C
+// samples apart), the interior [aC, (W - a)C) in vectors, the edge pixels mirrored once.
+template <typename T>
+HWY_INLINE void RowFullImpl(const T* p, int32_t* R, int64_t W, int64_t C, int64_t a, const int32_t* t) {
+  const DU32 du;
+  const DI32 di;
+  const hn::Rebind<T, DU32> dt;
+  const int64_t N = int64_t(hn::Lanes(du));
+  const int64_t n = W * C;
+  auto scalar = [&](int64_t j) {
+    const int64_t x = j / C, ch = j % C;
+    auto px = [&](int64_t i) { return uint32_t(p[(i < 0 ? -i : (i >= W ? 2 * (W - 1) - i : i)) * C + ch]); };
+    uint32_t s = uint32_t(t[0]) * px(x);
+    for (int64_t d = 1; d <= a; ++d) s += uint32_t(t[d]) * (px(x - d) + px(x + d));
+    R[j] = int32_t(s) >> RowShift<T>();
+  };
+  auto ld = [&](int64_t j) { return hn::PromoteTo(du, hn::LoadU(dt, p + j)); };
+  const int64_t from = a * C, to = (W - a) * C;
+  int64_t j = 0;
+  for (; j < from && j < n; ++j) scalar(j);
+  const auto t0 = hn::Set(du, uint32_t(t[0]));
+  for (; j + N <= to; j += N) {
+    auto s = hn::Mul(t0, ld(j));
+    for (int64_t d = 1; d <= a; ++d)
+      s = hn::Add(s, hn::Mul(hn::Set(du, uint32_t(t[d])), hn::Add(ld(j - d * C), ld(j + d * C))));
+    hn::StoreU(hn::ShiftRight<RowShift<T>()>(hn::BitCast(di, s)), di, R + j);
+  }
+  for (; j < n; ++j) scalar(j);
 }
 
 // dst[3m + c] = planes[c * stride + m], m in [0, count).

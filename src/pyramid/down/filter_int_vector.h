@@ -23,6 +23,17 @@ int64_t ColEven8uVec(IntForm form, const int32_t* const* b, uint8_t* out, int64_
 int64_t ColEven16uVec(IntForm form, const int32_t* const* b, uint16_t* out, int64_t count, int64_t k,
                       const float* ft, float scale);
 
+// Row pass at every sample of a row of W pixels of C interleaved channels.
+void RowFull8uVec(const uint8_t* p, int32_t* R, int64_t W, int64_t C, int64_t a, const int32_t* t);
+void RowFull16uVec(const uint16_t* p, int32_t* R, int64_t W, int64_t C, int64_t a, const int32_t* t);
+
+// Column pass of the group rule over samples [0, count - count % lanes) into work values
+// (8u: int16, limited; 16u: int32, saturated); returns the samples done.
+int64_t ColWork8uVec(IntForm form, const int32_t* const* b, int16_t* out, int64_t count, int64_t k,
+                     const float* ft, float scale);
+int64_t ColWork16uVec(IntForm form, const int32_t* const* b, int32_t* out, int64_t count, int64_t k,
+                      const float* ft, float scale);
+
 // Three-channel rows to channel planes (stride elements apart) and back.
 void Deinterleave3_8uVec(const uint8_t* src, uint8_t* planes, int64_t stride, int64_t W);
 void Deinterleave3_16uVec(const uint16_t* src, uint16_t* planes, int64_t stride, int64_t W);

@@ -8,6 +8,7 @@
 
 #include "common/machine.h"
 #include "pyramid/down/layer_down.h"
+#include "pyramid/down/resample_vector.h"
 
 namespace rym {
 namespace {
@@ -79,23 +80,31 @@ void LayerDownResample(void* work, int L, RymSize32 src, T* pDst, int dstStep, R
     }
     return;
   }
+  // One channel: whole vectors of columns whose source pair lies inside the row (the
+  // positions grow with the column, so the last but one decides).
+  int64_t rowVector = 0;
+  if (C == 1 && dst.width >= 2 && PositionOf(dst.width - 2, false, rate).sx + 1 < src.width) rowVector = dst.width - 1;
   for (int64_t r = 0; r < src.height; ++r) {
     V* row = w + r * L;
-    for (int64_t x = 0; x < dst.width; ++x) {
+    const int64_t done = rowVector > 0 ? RowLerpC1Vec(row, tmp, rowVector, rate) : 0;
+    for (int64_t x = done; x < dst.width; ++x) {
       const Position pos = PositionOf(x, x == dst.width - 1, rate);
       for (int c = 0; c < C; ++c)
         tmp[x * C + c] = Sample<V>(pos, src.width, [&](int64_t i) { return row[i * C + c]; });
     }
     std::memcpy(row, tmp, sizeof(V) * size_t(dst.width) * C);
   }
-  for (int64_t x = 0; x < dst.width; ++x)
-    for (int c = 0; c < C; ++c) {
-      for (int64_t y = 0; y < dst.height; ++y) {
-        const Position pos = PositionOf(y, y == dst.height - 1, rate);
-        tmp[y] = Sample<V>(pos, src.height, [&](int64_t i) { return w[i * L + x * C + c]; });
-      }
-      for (int64_t y = 0; y < dst.height; ++y) dstRow(y)[x * C + c] = Out(tmp[y]);
-    }
+  // Down the columns, a destination row at a time: every value depends on its column alone.
+  const int64_t n = int64_t(dst.width) * C;
+  for (int64_t y = 0; y < dst.height; ++y) {
+    const Position pos = PositionOf(y, y == dst.height - 1, rate);
+    T* d = dstRow(y);
+    const int64_t sy = pos.sx < src.height ? pos.sx : src.height - 1;
+    const V* r0 = w + sy * L;
+    const V* r1 = sy + 1 >= src.height ? nullptr : r0 + L;
+    for (int64_t x = ColLerpVec(r0, r1, d, n, pos.f); x < n; ++x)
+      d[x] = Out(Sample<V>(pos, src.height, [&](int64_t i) { return w[i * L + x]; }));
+  }
 }
 
 template void LayerDownResample<uint8_t, 1>(void*, int, RymSize32, uint8_t*, int, RymSize32, float, bool, void*);
