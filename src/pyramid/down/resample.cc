@@ -86,7 +86,7 @@ void LayerDownResample(void* work, int L, RymSize32 src, T* pDst, int dstStep, R
   if (C == 1 && dst.width >= 2 && PositionOf(dst.width - 2, false, rate).sx + 1 < src.width) rowVector = dst.width - 1;
   for (int64_t r = 0; r < src.height; ++r) {
     V* row = w + r * L;
-    const int64_t done = rowVector > 0 ? RowLerpC1Vec(row, tmp, rowVector, rate) : 0;
+    const int64_t done = rowVector > 0 ? RowLerpC1Vec(row, tmp, rowVector, src.width, rate) : 0;
     for (int64_t x = done; x < dst.width; ++x) {
       const Position pos = PositionOf(x, x == dst.width - 1, rate);
       for (int c = 0; c < C; ++c)

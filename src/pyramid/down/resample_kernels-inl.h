@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "common/machine.h"
 #include "common/simd-inl.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -44,14 +45,26 @@ HWY_INLINE VF LerpF(DF df, VF a, VF b, VF f) {
   }
 }
 
-// Work values of one work row at the destination columns [0, count), one channel, every
-// column's sx + 1 inside the row. Returns the columns done (whole vectors).
+// Work values of one work row of W elements at the destination columns [0, count), one
+// channel, every column's sx + 1 inside the row. Where the pairs of a vector of columns lie
+// within four vectors of the row, those are loaded and the pairs picked by lane lookups;
+// elsewhere they are gathered. Returns the columns done (whole vectors).
 template <typename V>
-HWY_INLINE int64_t RowLerpC1(const V* row, V* out, int64_t count, float rate) {
+HWY_INLINE int64_t RowLerpC1(const V* row, V* out, int64_t count, int64_t W, float rate) {
   const hn::ScalableTag<float> df;
   const hn::RebindToSigned<decltype(df)> di;
+  using VI = hn::Vec<decltype(di)>;
   const int64_t N = int64_t(hn::Lanes(df));
+  constexpr int kMaxLoads = 4;
   const auto vr = hn::Set(df, rate);
+  auto load = [&](int64_t at) -> VI {
+    if constexpr (std::is_same_v<V, int16_t>) return hn::PromoteTo(di, hn::LoadU(hn::Rebind<int16_t, decltype(di)>(), row + at));
+    else return hn::BitCast(di, hn::LoadU(hn::Rebind<V, decltype(di)>(), row + at));
+  };
+  auto toF = [&](VI v) {
+    if constexpr (std::is_same_v<V, float>) return hn::BitCast(df, v);
+    else return hn::ConvertTo(df, v);
+  };
   int64_t x = 0;
   for (; x + N <= count; x += N) {
     const auto xi = hn::Iota(di, int32_t(x));
@@ -60,7 +73,23 @@ HWY_INLINE int64_t RowLerpC1(const V* row, V* out, int64_t count, float rate) {
     const auto sx = TruncToI32(di, p);
     const auto f = MulAddFused(df, xf, vr, hn::Neg(hn::ConvertTo(df, sx)));
     hn::Vec<decltype(df)> a, b;
-    if constexpr (std::is_same_v<V, int16_t>) {
+    const int64_t s0 = hn::GetLane(sx);
+    const int64_t span = int64_t(CvtTruncToI32(float(x + N - 1) * rate)) - s0 + 2;  // pairs' elements
+    const int64_t loads = (span + N - 1) / N;
+    if (loads <= kMaxLoads && s0 + loads * N <= W) {
+      VI src[kMaxLoads];
+      for (int64_t i = 0; i < loads; ++i) src[i] = load(s0 + i * N);
+      const auto rel = hn::Sub(sx, hn::Set(di, int32_t(s0)));
+      auto pick = [&](VI idx) {
+        const auto lane = hn::IndicesFromVec(di, hn::And(idx, hn::Set(di, int32_t(N - 1))));
+        VI r = hn::TableLookupLanes(src[0], lane);
+        for (int64_t i = 1; i < loads; ++i)
+          r = hn::IfThenElse(hn::Gt(idx, hn::Set(di, int32_t(i * N - 1))), hn::TableLookupLanes(src[i], lane), r);
+        return r;
+      };
+      a = toF(pick(rel));
+      b = toF(pick(hn::Add(rel, hn::Set(di, 1))));
+    } else if constexpr (std::is_same_v<V, int16_t>) {
       // One 32-bit word holds the pair: sx low, sx + 1 high.
       const auto w = hn::GatherOffset(di, reinterpret_cast<const int32_t*>(row), hn::Add(sx, sx));
       a = hn::ConvertTo(df, hn::ShiftRight<16>(hn::ShiftLeft<16>(w)));
