@@ -93,6 +93,41 @@ HWY_INLINE void RowEvenImpl(const T* P, int32_t* R, int64_t W, int64_t a, const 
   const int64_t mHi = (W - 2 - 2 * down) / 2 - N + 1;  // last m0 whose reads stay in the row
   int64_t m = 0;
   for (; m < mLo && m < half; ++m) R[m] = RowAt(P, W, 2 * m, a, t);
+#if HWY_TARGET != HWY_SCALAR
+  // Pixel pairs (2m + o, 2m + o + 1), o even, as 16-bit lanes times tap pairs, added in
+  // pairs into 32-bit lanes (pmaddwd). Products and pair sums are exact modulo 2^32, so the
+  // wrapping total is the scalar form's. 16u pixels enter as p - 32768 (signed 16 bits), the
+  // bias 32768 times the tap sum added back.
+  constexpr int64_t kMaxWords = 9;
+  if (up + down + 1 <= kMaxWords) {
+    const hn::Repartition<int16_t, DI32> d16;
+    const hn::RebindToUnsigned<decltype(d16)> du16;
+    auto tapAt = [&](int64_t e) { return e < -a || e > a ? 0 : t[e < 0 ? -e : e]; };
+    hn::Vec<decltype(d16)> pairTaps[kMaxWords];
+    uint32_t bias = 0;
+    const int64_t words = up + down + 1;
+    for (int64_t w = 0; w < words; ++w) {
+      const int64_t o = 2 * (w - up);
+      pairTaps[w] = hn::OddEven(hn::Set(d16, int16_t(tapAt(o + 1))), hn::Set(d16, int16_t(tapAt(o))));
+      bias += uint32_t(tapAt(o)) + uint32_t(tapAt(o + 1));
+    }
+    bias = std::is_same_v<T, uint8_t> ? 0u : bias * 32768u;
+    auto wordsAt = [&](int64_t at) {
+      if constexpr (std::is_same_v<T, uint8_t>) {
+        return hn::BitCast(d16, hn::PromoteTo(du16, hn::LoadU(hn::Rebind<uint8_t, decltype(du16)>(), P + at)));
+      } else {
+        return hn::BitCast(d16, hn::Xor(hn::LoadU(du16, P + at), hn::Set(du16, uint16_t(0x8000))));
+      }
+    };
+    const auto start = hn::BitCast(di, hn::Set(du, bias));
+    for (; m <= mHi; m += N) {
+      auto s = start, unused = start;
+      for (int64_t w = 0; w < words; ++w)
+        s = hn::ReorderWidenMulAccumulate(di, wordsAt(2 * m + 2 * (w - up)), pairTaps[w], s, unused);
+      hn::StoreU(hn::ShiftRight<RowShift<T>()>(s), di, R + m);
+    }
+  }
+#endif
   const auto t0 = hn::Set(du, uint32_t(t[0]));
   for (; m <= mHi; m += N) {
     auto s = hn::Mul(t0, PixelAt<T>(P, m, 0));
