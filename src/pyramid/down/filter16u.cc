@@ -1,5 +1,5 @@
 // 2^-n for the filter stages' column scale. (The 16u filter-stage kernels share the 8u engine
-// in filter_int_decimate.cc.)
+// in filter_int_engine.cc.)
 #include <cstdint>
 
 #include "common/machine.h"

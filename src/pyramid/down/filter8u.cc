@@ -1,7 +1,7 @@
 // The fused 8u rate-2 kernel for five taps: it filters only the even columns into int16 rows
 // and forms only the even rows, straight into the destination bytes, with pair-word sums in
 // the whole groups of eight columns. (The other 8u filter-stage kernels share the 16u engine
-// in filter_int_decimate.cc.)
+// in filter_int_engine.cc.)
 #include <cstring>
 
 #include "common/machine.h"

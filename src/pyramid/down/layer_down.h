@@ -43,9 +43,10 @@ void LayerDownFilterK5Rate2_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pD
                                    int kernelSize, int shift, int edgeFlags, int tableSet);
 
 // The filter stage fused with a 2:1 decimation into a destination of ceil(W/2) x ceil(H/2):
-// only the even work rows are formed, each into the first work row, and their even samples
-// go straight to the destination (through the 16u output conversion). The same pixels as
-// the kernel of the spec's size followed by the decimation, with a fraction of the traffic.
+// only the even work rows and columns are formed (three channels as channel planes), and
+// each goes straight to its destination pixel through the type's output conversion. The same
+// pixels as the kernel of the spec's size followed by the decimation, with a fraction of the
+// traffic; the work area holds scratch only.
 template <typename T, int C>
 void LayerDownFilterDecimate(const T* pSrc, int srcStep, const RymPyramidLayerDownTables* pTables,
                              void* work, RymSize32 roi, int kernelSize, T* pDst, int dstStep);

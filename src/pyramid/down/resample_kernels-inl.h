@@ -77,14 +77,16 @@ HWY_INLINE int64_t RowLerpC1(const V* row, V* out, int64_t count, int64_t W, flo
     const int64_t span = int64_t(CvtTruncToI32(float(x + N - 1) * rate)) - s0 + 2;  // pairs' elements
     const int64_t loads = (span + N - 1) / N;
     if (loads <= kMaxLoads && s0 + loads * N <= W) {
-      VI src[kMaxLoads];
-      for (int64_t i = 0; i < loads; ++i) src[i] = load(s0 + i * N);
+      // Registers, not an array: an indexed array of vectors lives on the stack.
+      const VI v0 = load(s0), v1 = loads > 1 ? load(s0 + N) : v0, v2 = loads > 2 ? load(s0 + 2 * N) : v0,
+               v3 = loads > 3 ? load(s0 + 3 * N) : v0;
       const auto rel = hn::Sub(sx, hn::Set(di, int32_t(s0)));
       auto pick = [&](VI idx) {
         const auto lane = hn::IndicesFromVec(di, hn::And(idx, hn::Set(di, int32_t(N - 1))));
-        VI r = hn::TableLookupLanes(src[0], lane);
-        for (int64_t i = 1; i < loads; ++i)
-          r = hn::IfThenElse(hn::Gt(idx, hn::Set(di, int32_t(i * N - 1))), hn::TableLookupLanes(src[i], lane), r);
+        VI r = hn::TableLookupLanes(v0, lane);
+        if (loads > 1) r = hn::IfThenElse(hn::Gt(idx, hn::Set(di, int32_t(N - 1))), hn::TableLookupLanes(v1, lane), r);
+        if (loads > 2) r = hn::IfThenElse(hn::Gt(idx, hn::Set(di, int32_t(2 * N - 1))), hn::TableLookupLanes(v2, lane), r);
+        if (loads > 3) r = hn::IfThenElse(hn::Gt(idx, hn::Set(di, int32_t(3 * N - 1))), hn::TableLookupLanes(v3, lane), r);
         return r;
       };
       a = toF(pick(rel));

@@ -1,11 +1,19 @@
-// The 8u and 16u filter stage fused with a 2:1 decimation: only the even rows and the even
-// columns of the work image are formed, and each goes straight to its destination pixel.
-// Three-channel rows are split into channel planes as they enter the window, so every plane
-// runs the one-channel row pass; the column pass keeps the group and tail rule of the
-// interleaved sample index (a sample is in a whole group of eight when 3x + c < 8 floor(3W/8)).
+// The 8u and 16u filter stage on the vector engine (filter_int_kernels-inl.h):
 //
-// Scratch, in the spec's work area: the channel planes of the entering row (three channels)
-// and one destination row of planes. Ring rows hold the even columns of the C planes.
+// - the filter-stage kernels into the work image (every row and every sample, three channels
+//   filtered interleaved, neighbours three samples apart);
+// - the filter stage fused with a 2:1 decimation: only the even rows and the even columns of
+//   the work image are formed, and each goes straight to its destination pixel. Three-channel
+//   rows are split into channel planes as they enter the window, so every plane runs the
+//   one-channel row pass.
+//
+// Both keep the column pass's group and tail rule of the interleaved sample index (a sample
+// is in a whole group of eight when its index is below 8 floor(W C / 8)); the tail samples
+// are formed one at a time by ColumnValue.
+//
+// Decimation scratch, in the spec's work area: the channel planes of the entering row (three
+// channels) and one destination row of planes. Ring rows hold the even columns of the C
+// planes.
 #include <cstring>
 #include <type_traits>
 
