@@ -144,6 +144,39 @@ void SweepWidthsAtRate2(int minPixel) {
           else ExpectMatchesModel<T, 3>({w, h}, k, 2.0f, rng, {0, 0}, minPixel);
         }
 }
+
+// Taps of mixed sign (negative outer taps): negative row sums and work values on the 16u
+// vector forms, which add pixel pairs as signed 16-bit values.
+TEST(PyramidLayerDown, MixedSignTaps16u) {
+  rymtest::Rng rng(53);
+  const std::vector<std::vector<int16_t>> kernels = {{-1, 4, -1}, {-2, 3, 9, 3, -2}, {-1, -3, 5, 12, 5, -3, -1}};
+  for (const auto& taps : kernels)
+    for (int w : {9, 24, 33, 70})
+      for (float rate : {2.0f, 1.5f}) {
+        const RymSize32 src{w, 11}, dst = rym::PyramidDownSize(src, rate);
+        Spec<uint16_t, 1> spec1(src, rate, taps);
+        Spec<uint16_t, 3> spec3(src, rate, taps);
+        rymtest::GuardedImage<uint16_t> img1(w, 11, 1), img3(w, 11, 3);
+        for (int y = 0; y < 11; ++y) {
+          for (int x = 0; x < w; ++x) img1.row(y)[x] = uint16_t(rng.Int(0, 65535));
+          for (int x = 0; x < 3 * w; ++x) img3.row(y)[x] = uint16_t(rng.Int(0, 65535));
+        }
+        const auto want1 = rymref::ModelDown(SourceOf<uint16_t, 1>(img1), spec1.kernelCopy(), dst, rate);
+        const auto want3 = rymref::ModelDown(SourceOf<uint16_t, 3>(img3), spec3.kernelCopy(), dst, rate);
+        rymtest::ForEachTarget([&](const std::string& target) {
+          rymtest::GuardedImage<uint16_t> out1(dst.width, dst.height, 1), out3(dst.width, dst.height, 3);
+          ASSERT_EQ(rymiPyramidLayerDown_16u_C1R(img1.data(), img1.step(), src, out1.data(), out1.step(), dst, spec1.spec), rymOk);
+          ASSERT_EQ(rymiPyramidLayerDown_16u_C3R(img3.data(), img3.step(), src, out3.data(), out3.step(), dst, spec3.spec), rymOk);
+          ASSERT_TRUE(out1.GuardsIntact() && out3.GuardsIntact()) << target;
+          for (int y = 0; y < dst.height; ++y) {
+            for (int x = 0; x < dst.width; ++x)
+              ASSERT_EQ(out1.row(y)[x], want1[size_t(y * dst.width + x)]) << target << " " << w << " rate " << rate;
+            for (int x = 0; x < 3 * dst.width; ++x)
+              ASSERT_EQ(out3.row(y)[x], want3[size_t(y * 3 * dst.width + x)]) << target << " " << w << " rate " << rate;
+          }
+        });
+      }
+}
 TEST(PyramidLayerDown, EveryWidthAtRate2) {
   SweepWidthsAtRate2<uint16_t>(0);
   SweepWidthsAtRate2<float>(0);
