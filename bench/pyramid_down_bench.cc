@@ -5,12 +5,13 @@
 // against a memcpy of the source image in the same run.
 //
 // "row" cases: one per row of the layer-down speed table. Each iteration runs the path and
-// its sibling alternately and times both, so the two share the machine's state; the counter
-// "ratio" is path time / sibling time (per destination pixel for the rate rows). Run with
-// repetitions to get the median and spread of every ratio.
+// its sibling alternately and times both by the thread's processor time, so the two share
+// the machine's state; the counter "ratio" is path time / sibling time (per destination pixel
+// for the rate rows). Run with repetitions to get the median and spread of every ratio.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -125,25 +126,31 @@ struct Shape {
   }
 };
 
-// Path and sibling alternately; the iteration time is the path's.
+// This thread's processor time in seconds: on a shared machine the wall time of a call also
+// counts the time the thread waits for a core.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Path and sibling alternately; the iteration time is the path's (thread time).
 void BM_Row(benchmark::State& state, Shape path, Shape sibling, bool perPixel) {
   constexpr int kW = 1920, kH = 1080;
   const auto p = MakeCall(path.type, path.C, kW, kH, path.k, path.rate);
   const auto s = MakeCall(sibling.type, sibling.C, kW, kH, sibling.k, sibling.rate);
   p->Run();
   s->Run();
-  using Clock = std::chrono::steady_clock;
   double tp = 0, ts = 0;
   for (auto _ : state) {
-    const auto a = Clock::now();
+    const double a = ThreadSeconds();
     p->Run();
-    const auto b = Clock::now();
+    const double b = ThreadSeconds();
     s->Run();
-    const auto c = Clock::now();
-    const double dp = std::chrono::duration<double>(b - a).count();
-    tp += dp;
-    ts += std::chrono::duration<double>(c - b).count();
-    state.SetIterationTime(dp);
+    const double c = ThreadSeconds();
+    tp += b - a;
+    ts += c - b;
+    state.SetIterationTime(b - a);
   }
   const double scale = perPixel ? double(s->dstPixels) / double(p->dstPixels) : 1.0;
   state.counters["ratio"] = tp / ts * scale;

@@ -298,7 +298,7 @@ enum class Size32f { kK3, kK5, kKN };
 
 template <int C, Size32f S>
 void Filter32f(const float* pSrc, int srcStep, float* pWork, const RymPyramidLayerDownTables* tb,
-               int workWidth, RymSize32 roi, int k) {
+               int workWidth, RymSize32 roi, int k, const WorkRowSink<float>* sink = nullptr) {
   const Taps32f tp{tb};
   const int64_t W = roi.width, n = W * C;
   RunLayerDownFrame<float, float>(
@@ -313,7 +313,11 @@ void Filter32f(const float* pSrc, int srcStep, float* pWork, const RymPyramidLay
         }
       },
       [&](float* const* window, int64_t y) {
-        float* out = pWork + y * workWidth;
+        if (sink && !sink->need(sink->ctx, y)) {
+          sink->take(sink->ctx, y, nullptr);
+          return;
+        }
+        float* out = sink ? pWork : pWork + y * workWidth;
         if constexpr (S == Size32f::kK3) {
           ColK3(window, out, n, tp);
         } else if constexpr (S == Size32f::kK5) {
@@ -321,6 +325,7 @@ void Filter32f(const float* pSrc, int srcStep, float* pWork, const RymPyramidLay
         } else {
           ColKN(window, out, n, k, tp);
         }
+        if (sink) sink->take(sink->ctx, y, out);
       });
 }
 
@@ -473,6 +478,13 @@ RYM_FILTER32F(LayerDownFilterK3_32f_C3R, 3, Size32f::kK3)
 RYM_FILTER32F(LayerDownFilterK5_32f_C3R, 3, Size32f::kK5)
 RYM_FILTER32F(LayerDownFilterKN_32f_C3R, 3, Size32f::kKN)
 #undef RYM_FILTER32F
+
+void LayerDownFilterRows(const float* pSrc, int srcStep, const RymPyramidLayerDownTables* tb, RymSize32 roi, int k,
+                         float* rowBuf, const WorkRowSink<float>& sink) {
+  if (k == 3) Filter32f<1, Size32f::kK3>(pSrc, srcStep, rowBuf, tb, 0, roi, k, &sink);
+  else if (k == 5) Filter32f<1, Size32f::kK5>(pSrc, srcStep, rowBuf, tb, 0, roi, k, &sink);
+  else Filter32f<1, Size32f::kKN>(pSrc, srcStep, rowBuf, tb, 0, roi, k, &sink);
+}
 
 template <>
 void LayerDownFilterDecimate<float, 1>(const float* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,

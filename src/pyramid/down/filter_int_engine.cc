@@ -156,7 +156,7 @@ using WorkOf = std::conditional_t<std::is_same_v<T, uint8_t>, int16_t, int32_t>;
 // C interleaved channels filtered as they are (neighbours C samples apart).
 template <typename T, int C>
 void FilterFullInt(const T* pSrc, int srcStep, WorkOf<T>* pWork, const RymPyramidLayerDownTables* tb, int workWidth,
-                   RymSize32 roi, int k, int shift) {
+                   RymSize32 roi, int k, int shift, const WorkRowSink<WorkOf<T>>* sink = nullptr) {
   const int64_t W = roi.width, a = k / 2, n = W * C;
   const float scale = PowTwoNeg_32f(shift);
   const IntForm form = k == 3 ? IntForm::kK3 : (k == 5 ? IntForm::kK5 : IntForm::kKN);
@@ -174,7 +174,11 @@ void FilterFullInt(const T* pSrc, int srcStep, WorkOf<T>* pWork, const RymPyrami
         else RowFull16uVec(row, buf, W, C, a, ti);
       },
       [&](int32_t* const* window, int64_t y) {
-        WorkOf<T>* out = pWork + y * workWidth;
+        if (sink && !sink->need(sink->ctx, y)) {
+          sink->take(sink->ctx, y, nullptr);
+          return;
+        }
+        WorkOf<T>* out = sink ? pWork : pWork + y * workWidth;
         const int32_t* const* b = window;
         int64_t j;
         if constexpr (std::is_same_v<T, uint8_t>) j = ColWork8uVec(form, b, out, groups, k, tf, scale);
@@ -183,6 +187,7 @@ void FilterFullInt(const T* pSrc, int srcStep, WorkOf<T>* pWork, const RymPyrami
           for (int64_t i = 0; i < k; ++i) vals[i] = b[i][j];
           out[j] = WorkOf<T>(ColumnValue<T>(form, vals, k, j < groups, tb, scale, shift));
         }
+        if (sink) sink->take(sink->ctx, y, out);
       });
 }
 
@@ -206,6 +211,15 @@ RYM_FILTER_INT(LayerDownFilterK3_16u_C3R, uint16_t, 3)
 RYM_FILTER_INT(LayerDownFilterK5_16u_C3R, uint16_t, 3)
 RYM_FILTER_INT(LayerDownFilterKN_16u_C3R, uint16_t, 3)
 #undef RYM_FILTER_INT
+
+void LayerDownFilterRows(const uint8_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb, RymSize32 roi, int k,
+                         int16_t* rowBuf, const WorkRowSink<int16_t>& sink) {
+  FilterFullInt<uint8_t, 1>(pSrc, srcStep, rowBuf, tb, 0, roi, k, 15, &sink);
+}
+void LayerDownFilterRows(const uint16_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb, RymSize32 roi, int k,
+                         int32_t* rowBuf, const WorkRowSink<int32_t>& sink) {
+  FilterFullInt<uint16_t, 1>(pSrc, srcStep, rowBuf, tb, 0, roi, k, 11, &sink);
+}
 
 template <>
 void LayerDownFilterDecimate<uint16_t, 1>(const uint16_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,

@@ -136,6 +136,12 @@ RymResult LayerDown(const T* pSrc, int srcStep, RymSize32 srcRoi, T* pDst, int d
     LayerDownFilterDecimate<T, C>(pSrc, srcStep / int(sizeof(T)), tables, h.work, srcRoi, k, pDst, dstStep);
     return rymOk;
   }
+  if (C == 1 && !decimate && srcRoi.width > k && srcRoi.height > k) {
+    // Rows formed one at a time and resampled as they come: no work image.
+    LayerDownFilterResampleC1<T>(pSrc, srcStep / int(sizeof(T)), tables, h.work, srcRoi, k, pDst, dstStep, dstRoi,
+                                 h.rate);
+    return rymOk;
+  }
   FilterStage<T, C>(pSrc, srcStep, srcRoi, h, L, shift);
   void* scratch = static_cast<uint8_t*>(h.work) + (k8u ? 2 : 4) * int64_t(srcRoi.height) * L;
   LayerDownResample<T, C>(h.work, L, srcRoi, pDst, dstStep, dstRoi, h.rate, decimate, scratch);

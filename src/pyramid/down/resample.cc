@@ -60,7 +60,76 @@ V Sample(const Position& pos, int64_t n, At&& at) {
   return static_cast<V>(Lerp(at(sx), at(sx + 1), pos.f));
 }
 
+// One channel: a work row of srcW values resampled along the row into out (dstW values).
+template <typename V>
+void ResampleRowC1(const V* row, V* out, int64_t srcW, int64_t dstW, float rate) {
+  const bool vector = dstW >= 2 && PositionOf(dstW - 2, false, rate).sx + 1 < srcW;
+  for (int64_t x = vector ? RowLerpC1Vec(row, out, dstW - 1, srcW, rate) : 0; x < dstW; ++x)
+    out[x] = Sample<V>(PositionOf(x, x == dstW - 1, rate), srcW, [&](int64_t i) { return row[i]; });
+}
+
+// The rows dst row i reads: sy (the position held inside the image) and, unless sy is the
+// last row, sy + 1.
+struct RowPair {
+  Position pos;
+  int64_t sy, last;
+};
+inline RowPair RowsOf(int64_t i, int64_t dstH, int64_t srcH, float rate) {
+  const Position pos = PositionOf(i, i == dstH - 1, rate);
+  const int64_t sy = pos.sx < srcH ? pos.sx : srcH - 1;
+  return {pos, sy, sy + 1 >= srcH ? sy : sy + 1};
+}
+
+template <typename T>
+struct RowResampler {
+  using V = WorkOf<T>;
+  int64_t srcW, srcH, dstW, dstH;
+  float rate;
+  T* dst;
+  int64_t dstStep;
+  V* ring[2];    // the resampled work rows y - 1 and y, by y's parity
+  int64_t next;  // the first destination row not yet formed
+
+  static bool Need(void* ctx, int64_t y) {
+    const auto* r = static_cast<const RowResampler*>(ctx);
+    return r->next < r->dstH && RowsOf(r->next, r->dstH, r->srcH, r->rate).sy <= y;
+  }
+  static void Take(void* ctx, int64_t y, const V* row) {
+    auto* r = static_cast<RowResampler*>(ctx);
+    if (row) ResampleRowC1(row, r->ring[y & 1], r->srcW, r->dstW, r->rate);
+    for (; r->next < r->dstH; ++r->next) {
+      const RowPair p = RowsOf(r->next, r->dstH, r->srcH, r->rate);
+      if (p.last > y) break;
+      const V* r0 = r->ring[p.sy & 1];
+      const V* r1 = p.last == p.sy ? nullptr : r->ring[p.last & 1];
+      T* d = reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(r->dst) + r->next * r->dstStep);
+      for (int64_t x = ColLerpVec(r0, r1, d, r->dstW, p.pos.f); x < r->dstW; ++x)
+        d[x] = Out(r1 ? static_cast<V>(Lerp(r0[x], r1[x], p.pos.f)) : r0[x]);
+    }
+  }
+};
+
 }  // namespace
+
+template <typename T>
+void LayerDownFilterResampleC1(const T* pSrc, int srcStep, const RymPyramidLayerDownTables* tb, void* work,
+                               RymSize32 src, int k, T* pDst, int dstStep, RymSize32 dst, float rate) {
+  using V = WorkOf<T>;
+  // Work area: one formed work row, then the two resampled rows.
+  V* rowBuf = static_cast<V*>(work);
+  const int64_t rowRoom = (int64_t(src.width) + 15) & ~int64_t(15);
+  RowResampler<T> r{src.width, src.height, dst.width, dst.height, rate, pDst, dstStep,
+                    {rowBuf + rowRoom, rowBuf + rowRoom + ((int64_t(dst.width) + 15) & ~int64_t(15))}, 0};
+  const WorkRowSink<V> sink{&r, &RowResampler<T>::Need, &RowResampler<T>::Take};
+  LayerDownFilterRows(pSrc, srcStep, tb, src, k, rowBuf, sink);
+}
+
+template void LayerDownFilterResampleC1<uint8_t>(const uint8_t*, int, const RymPyramidLayerDownTables*, void*, RymSize32,
+                                                 int, uint8_t*, int, RymSize32, float);
+template void LayerDownFilterResampleC1<uint16_t>(const uint16_t*, int, const RymPyramidLayerDownTables*, void*,
+                                                  RymSize32, int, uint16_t*, int, RymSize32, float);
+template void LayerDownFilterResampleC1<float>(const float*, int, const RymPyramidLayerDownTables*, void*, RymSize32,
+                                               int, float*, int, RymSize32, float);
 
 template <typename T, int C>
 void LayerDownResample(void* work, int L, RymSize32 src, T* pDst, int dstStep, RymSize32 dst,
