@@ -65,9 +65,10 @@ HWY_INLINE int64_t RowLerpC1(const V* row, V* out, int64_t count, int64_t W, flo
     if constexpr (std::is_same_v<V, float>) return hn::BitCast(df, v);
     else return hn::ConvertTo(df, v);
   };
+  const auto lanes = hn::Iota(di, 0);  // formed once: Iota goes through memory
   int64_t x = 0;
   for (; x + N <= count; x += N) {
-    const auto xi = hn::Iota(di, int32_t(x));
+    const auto xi = hn::Add(lanes, hn::Set(di, int32_t(x)));
     const auto xf = hn::ConvertTo(df, xi);
     const auto p = hn::Mul(xf, vr);
     const auto sx = TruncToI32(di, p);
