@@ -71,7 +71,7 @@ HWY_INLINE int64_t RowLerpC1(const V* row, V* out, int64_t count, int64_t W, flo
     const auto xi = hn::Add(lanes, hn::Set(di, int32_t(x)));
     const auto xf = hn::ConvertTo(df, xi);
     const auto p = hn::Mul(xf, vr);
-    const auto sx = TruncToI32(di, p);
+    const auto sx = hn::ConvertTo(di, p);  // 0 <= p < 2^31: truncation
     const auto f = MulAddFused(df, xf, vr, hn::Neg(hn::ConvertTo(df, sx)));
     hn::Vec<decltype(df)> a, b;
     const int64_t s0 = hn::GetLane(sx);
@@ -110,8 +110,9 @@ HWY_INLINE int64_t RowLerpC1(const V* row, V* out, int64_t count, int64_t W, flo
     } else if constexpr (std::is_same_v<V, int32_t>) {
       hn::StoreU(TruncToI32(di, v), di, out + x);
     } else {
+      // Between two int16 values: inside the int32 range, so a plain truncation.
       const hn::Rebind<int16_t, decltype(di)> d16;
-      hn::StoreU(hn::DemoteTo(d16, TruncToI32(di, v)), d16, out + x);
+      hn::StoreU(hn::DemoteTo(d16, hn::ConvertTo(di, v)), d16, out + x);
     }
   }
   return x;
