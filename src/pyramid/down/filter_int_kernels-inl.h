@@ -150,7 +150,9 @@ HWY_INLINE void ColEvenImpl(const int32_t* const* b, O* out, int64_t count, int6
   const int64_t N = int64_t(hn::Lanes(di));
   const int64_t a = k / 2;
   auto f32 = [&](hn::Vec<DI32> v) { return hn::ConvertTo(df, v); };
-  auto ld = [&](int64_t i, int64_t m) { return hn::LoadU(di, b[i] + m); };
+  // The fixed sizes' rows in locals: the stores could alias the pointer array.
+  const int32_t* fixed[5] = {b[0], b[1], b[2], k > 3 ? b[3] : b[0], k > 3 ? b[4] : b[0]};
+  auto ld = [&](int64_t i, int64_t m) { return hn::LoadU(di, (F == IntForm::kKN ? b[i] : fixed[i]) + m); };
   const auto vs = hn::Set(df, scale);
   int64_t m = 0;
   for (; m + N <= count; m += N) {
