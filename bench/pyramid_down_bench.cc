@@ -1,9 +1,19 @@
-// One pyramid level down at rate 2 with the kernel 1 4 6 4 1, single thread: the camera
-// sample scaled to each bench size, against a memcpy of the source image in the same run
-// ("base"). 8u takes the fused rate-2 pass; 16u runs the scalar filter stage.
+// One pyramid level down, single thread, on the camera sample scaled to 1920x1080 (three
+// channels: the sample and two shifted copies of it, interleaved; 16u: the sample times 257).
+//
+// "base"/"lib" cases: each type at rate 2 with the kernel 1 4 6 4 1 at every bench size,
+// against a memcpy of the source image in the same run.
+//
+// "row" cases: one per row of the layer-down speed table. Each iteration runs the path and
+// its sibling alternately and times both by the thread's processor time, so the two share
+// the machine's state; the counter "ratio" is path time / sibling time (per destination pixel
+// for the rate rows). Run with repetitions to get the median and spread of every ratio.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,48 +24,142 @@
 
 namespace {
 
-template <typename T>
+template <typename T, int C>
 struct Form;
-template <>
-struct Form<uint8_t> {
-  using Tap = int16_t;
-  static constexpr auto getSize = rymiPyramidLayerDownGetSize_8u_C1R;
-  static constexpr auto init = rymiPyramidLayerDownInit_8u_C1R;
-  static constexpr auto run = rymiPyramidLayerDown_8u_C1R;
+#define RYM_BENCH_FORM(T, TAP, NAME, C)                                          \
+  template <>                                                                    \
+  struct Form<T, C> {                                                            \
+    using Tap = TAP;                                                             \
+    static constexpr auto getSize = rymiPyramidLayerDownGetSize_##NAME##_C##C##R; \
+    static constexpr auto init = rymiPyramidLayerDownInit_##NAME##_C##C##R;       \
+    static constexpr auto run = rymiPyramidLayerDown_##NAME##_C##C##R;            \
+  };
+RYM_BENCH_FORM(uint8_t, int16_t, 8u, 1)
+RYM_BENCH_FORM(uint8_t, int16_t, 8u, 3)
+RYM_BENCH_FORM(uint16_t, int16_t, 16u, 1)
+RYM_BENCH_FORM(uint16_t, int16_t, 16u, 3)
+RYM_BENCH_FORM(float, float, 32f, 1)
+RYM_BENCH_FORM(float, float, 32f, 3)
+#undef RYM_BENCH_FORM
+
+// Binomial kernels of any odd size.
+std::vector<double> Binomial(int k) {
+  std::vector<double> t{1.0};
+  for (int i = 1; i < k; ++i) {
+    std::vector<double> n(t.size() + 1, 0.0);
+    for (size_t j = 0; j < t.size(); ++j) n[j] += t[j], n[j + 1] += t[j];
+    t = n;
+  }
+  return t;
+}
+
+// One prepared call: source, spec and destination of one form, kernel size and rate.
+class Call {
+ public:
+  virtual ~Call() = default;
+  virtual void Run() = 0;
+  int64_t dstPixels = 0;
 };
-template <>
-struct Form<uint16_t> {
-  using Tap = int16_t;
-  static constexpr auto getSize = rymiPyramidLayerDownGetSize_16u_C1R;
-  static constexpr auto init = rymiPyramidLayerDownInit_16u_C1R;
-  static constexpr auto run = rymiPyramidLayerDown_16u_C1R;
+
+template <typename T, int C>
+class CallOf : public Call {
+ public:
+  CallOf(int w, int h, int k, float rate) : roi_{w, h}, dst_(rym::PyramidDownSize(roi_, rate)) {
+    using F = Form<T, C>;
+    const std::vector<uint8_t> cam = rymbench::CameraImage(w, h, rymbench::Resample::kBilinear);
+    src_.resize(size_t(w) * h * C);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < C; ++c) {
+          const uint8_t v = cam[size_t(y) * w + size_t((x + 7 * c) % w)];
+          src_[(size_t(y) * w + x) * C + c] = T(sizeof(T) == 2 ? v * 257 : v);
+        }
+    int specBytes = 0, bufBytes = 0;
+    F::getSize(roi_, rate, k, &specBytes, &bufBytes);
+    spec_.resize(size_t(specBytes));
+    std::vector<uint8_t> buf(static_cast<size_t>(bufBytes));
+    std::vector<typename F::Tap> taps;
+    for (double v : Binomial(k)) taps.push_back(typename F::Tap(k > 15 ? 1.0 : v));
+    F::init(&p_, roi_, rate, taps.data(), k, 2, spec_.data(), buf.data());
+    out_.resize(size_t(dst_.width) * dst_.height * C);
+    dstPixels = int64_t(dst_.width) * dst_.height;
+  }
+  void Run() override {
+    Form<T, C>::run(src_.data(), int(roi_.width * C * sizeof(T)), roi_, out_.data(),
+                    int(dst_.width * C * sizeof(T)), dst_, p_);
+    benchmark::DoNotOptimize(out_.data());
+  }
+
+ private:
+  RymSize32 roi_, dst_;
+  std::vector<T> src_, out_;
+  std::vector<uint8_t> spec_;
+  RymPyramidLayerDownSpec* p_ = nullptr;
 };
-template <>
-struct Form<float> {
-  using Tap = float;
-  static constexpr auto getSize = rymiPyramidLayerDownGetSize_32f_C1R;
-  static constexpr auto init = rymiPyramidLayerDownInit_32f_C1R;
-  static constexpr auto run = rymiPyramidLayerDown_32f_C1R;
+
+enum class Type { k8u, k16u, k32f };
+
+std::unique_ptr<Call> MakeCall(Type t, int C, int w, int h, int k, float rate) {
+  if (t == Type::k8u) {
+    if (C == 1) return std::make_unique<CallOf<uint8_t, 1>>(w, h, k, rate);
+    return std::make_unique<CallOf<uint8_t, 3>>(w, h, k, rate);
+  }
+  if (t == Type::k16u) {
+    if (C == 1) return std::make_unique<CallOf<uint16_t, 1>>(w, h, k, rate);
+    return std::make_unique<CallOf<uint16_t, 3>>(w, h, k, rate);
+  }
+  if (C == 1) return std::make_unique<CallOf<float, 1>>(w, h, k, rate);
+  return std::make_unique<CallOf<float, 3>>(w, h, k, rate);
+}
+
+const char* TypeName(Type t) { return t == Type::k8u ? "8u" : t == Type::k16u ? "16u" : "32f"; }
+
+struct Shape {
+  Type type;
+  int C, k;
+  float rate;
+  std::string Name() const {
+    std::string r = std::to_string(rate);
+    r.erase(r.find_last_not_of('0') + 1);
+    if (r.back() == '.') r.pop_back();
+    return std::string(TypeName(type)) + "_C" + std::to_string(C) + "_k" + std::to_string(k) + "_r" + r;
+  }
 };
+
+// This thread's processor time in seconds: on a shared machine the wall time of a call also
+// counts the time the thread waits for a core.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Path and sibling alternately; the iteration time is the path's (thread time).
+void BM_Row(benchmark::State& state, Shape path, Shape sibling, bool perPixel) {
+  constexpr int kW = 1920, kH = 1080;
+  const auto p = MakeCall(path.type, path.C, kW, kH, path.k, path.rate);
+  const auto s = MakeCall(sibling.type, sibling.C, kW, kH, sibling.k, sibling.rate);
+  p->Run();
+  s->Run();
+  double tp = 0, ts = 0;
+  for (auto _ : state) {
+    const double a = ThreadSeconds();
+    p->Run();
+    const double b = ThreadSeconds();
+    s->Run();
+    const double c = ThreadSeconds();
+    tp += b - a;
+    ts += c - b;
+    state.SetIterationTime(b - a);
+  }
+  const double scale = perPixel ? double(s->dstPixels) / double(p->dstPixels) : 1.0;
+  state.counters["ratio"] = tp / ts * scale;
+}
 
 template <typename T>
 void BM_LayerDown(benchmark::State& state, int w, int h) {
-  using F = Form<T>;
-  const std::vector<uint8_t> cam = rymbench::CameraImage(w, h, rymbench::Resample::kBilinear);
-  std::vector<T> src(cam.begin(), cam.end());
-  const RymSize32 roi{w, h};
-  const RymSize32 dst = rym::PyramidDownSize(roi, 2.0f);
-  int specBytes = 0, bufBytes = 0;
-  F::getSize(roi, 2.0f, 5, &specBytes, &bufBytes);
-  std::vector<uint8_t> spec(static_cast<size_t>(specBytes)), buf(static_cast<size_t>(bufBytes));
-  const typename F::Tap taps[] = {1, 4, 6, 4, 1};
-  RymPyramidLayerDownSpec* p = nullptr;
-  F::init(&p, roi, 2.0f, taps, 5, 2, spec.data(), buf.data());
-  std::vector<T> out(size_t(dst.width) * dst.height);
-  for (auto _ : state) {
-    F::run(src.data(), int(w * sizeof(T)), roi, out.data(), int(dst.width * sizeof(T)), dst, p);
-    benchmark::DoNotOptimize(out.data());
-  }
+  CallOf<T, 1> call(w, h, 5, 2.0f);
+  for (auto _ : state) call.Run();
   state.SetItemsProcessed(int64_t(state.iterations()) * w * h);
 }
 
@@ -64,29 +168,41 @@ void Register() {
   for (const auto& s : sizes) {
     const std::string arg = std::to_string(s[0]) + "x" + std::to_string(s[1]);
     const int w = s[0], h = s[1];
-    for (const char* type : {"8u_C1", "16u_C1", "32f_C1"}) {
-      const bool f32 = std::string(type) == "32f_C1";
-      const bool u8 = std::string(type) == "8u_C1";
-      const size_t bytes = size_t(w) * h * (f32 ? 4 : u8 ? 1 : 2);
-      const std::string kase = std::string("down_") + type;
+    for (Type t : {Type::k8u, Type::k16u, Type::k32f}) {
+      const size_t bytes = size_t(w) * h * (t == Type::k32f ? 4 : t == Type::k8u ? 1 : 2);
+      const std::string kase = std::string("down_") + TypeName(t) + "_C1";
       benchmark::RegisterBenchmark((kase + "/base/" + arg).c_str(),
                                    [=](benchmark::State& st) { rymbench::BM_Memcpy(st, bytes); })
           ->Unit(benchmark::kMicrosecond);
-      if (f32) {
-        benchmark::RegisterBenchmark((kase + "/lib/" + arg).c_str(),
-                                     [=](benchmark::State& st) { BM_LayerDown<float>(st, w, h); })
-            ->Unit(benchmark::kMicrosecond);
-      } else if (u8) {
-        benchmark::RegisterBenchmark((kase + "/lib/" + arg).c_str(),
-                                     [=](benchmark::State& st) { BM_LayerDown<uint8_t>(st, w, h); })
-            ->Unit(benchmark::kMicrosecond);
-      } else {
-        benchmark::RegisterBenchmark((kase + "/lib/" + arg).c_str(),
-                                     [=](benchmark::State& st) { BM_LayerDown<uint16_t>(st, w, h); })
-            ->Unit(benchmark::kMicrosecond);
-      }
+      benchmark::RegisterBenchmark((kase + "/lib/" + arg).c_str(), [=](benchmark::State& st) {
+        if (t == Type::k8u) BM_LayerDown<uint8_t>(st, w, h);
+        else if (t == Type::k16u) BM_LayerDown<uint16_t>(st, w, h);
+        else BM_LayerDown<float>(st, w, h);
+      })->Unit(benchmark::kMicrosecond);
     }
   }
+  // The speed table: path against sibling.
+  struct Row {
+    Shape path, sibling;
+    bool perPixel;
+  };
+  const Shape sib{Type::k8u, 1, 5, 2.0f};
+  std::vector<Row> rows = {
+      {{Type::k8u, 3, 5, 2.0f}, sib, false},
+      {{Type::k16u, 1, 5, 2.0f}, sib, false},
+      {{Type::k16u, 3, 5, 2.0f}, sib, false},
+      {{Type::k32f, 3, 5, 2.0f}, sib, false},
+  };
+  for (Type t : {Type::k8u, Type::k16u, Type::k32f})
+    for (int C : {1, 3})
+      for (int k : {3, 7, 9}) rows.push_back({{t, C, k, 2.0f}, {t, C, 5, 2.0f}, false});
+  for (Type t : {Type::k8u, Type::k16u, Type::k32f})
+    for (float rate : {1.5f, 3.0f}) rows.push_back({{t, 1, 5, rate}, {t, 1, 5, 2.0f}, true});
+  for (const Row& r : rows)
+    benchmark::RegisterBenchmark(("row/" + r.path.Name() + "/vs_" + r.sibling.Name()).c_str(),
+                                 [=](benchmark::State& st) { BM_Row(st, r.path, r.sibling, r.perPixel); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

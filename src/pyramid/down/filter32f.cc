@@ -41,15 +41,16 @@ inline float Tree16(const float* v) {
 
 // ---- one channel ---------------------------------------------------------------------------
 
-void RowK3C1(const float* x, float* out, int64_t W, const Taps32f& tp) {
-  const float c = tp.t(0), t1 = tp.t(1);
+float K3C1At(const float* x, int64_t W, int64_t j, float c, float t1) {
   auto X = [&](int64_t i) { return x[MirrorOnce(i, W)]; };
   const int64_t q = W >= 22 ? (W - 6) / 8 : 0;
-  for (int64_t j = 0; j < W; ++j) {
-    const bool seq = W >= 22 && j >= 4 && j <= 8 * q + 3;
-    out[j] = seq ? fma(t1, X(j + 1), fma(t1, X(j - 1), mul(c, x[j])))
-                 : fma(add(X(j - 1), X(j + 1)), t1, mul(c, x[j]));
-  }
+  const bool seq = W >= 22 && j >= 4 && j <= 8 * q + 3;
+  return seq ? fma(t1, X(j + 1), fma(t1, X(j - 1), mul(c, x[j]))) : fma(add(X(j - 1), X(j + 1)), t1, mul(c, x[j]));
+}
+
+void RowK3C1(const float* x, float* out, int64_t W, const Taps32f& tp) {
+  const float c = tp.t(0), t1 = tp.t(1);
+  for (int64_t j = 0; j < W; ++j) out[j] = K3C1At(x, W, j, c, t1);
 }
 
 // Kernel size 5, one channel: the value of column j by its form (edges, then A, B or C).
@@ -128,151 +129,140 @@ float EdgePairSum(const float* x, int64_t W, int64_t j, int64_t half, bool inner
   return Tree16(A);
 }
 
-void RowKNC1(const float* x, float* out, int64_t W, int64_t k, RowPhase phase, const Taps32f& tp) {
-  const int64_t half = k / 2;
-  const float c = tp.t(0);
-  for (int64_t j = 0; j < half; ++j) out[j] = fma(x[j], c, EdgePairSum(x, W, j, half, false, tp));
-  const bool innerFirst = phase == RowPhase::kMirrored;
-  for (int64_t j = W - half; j < W; ++j) out[j] = add(EdgePairSum(x, W, j, half, innerFirst, tp), mul(c, x[j]));
+// The middle columns of the general size: blocks of eight from column half (a chain of
+// fused steps per six taps) while the row allows, then the taps three at a time.
+int64_t KNC1BlockEnd(int64_t W, int64_t half) {
   const int64_t span = W - std::max<int64_t>(12, half) - half;
   const int64_t nb = span > 0 ? (span + 7) / 8 : 0;
-  const int64_t blockEnd = std::min(half + 8 * nb - 1, W - half - 1);
-  const int64_t G = (k - 1) / 6, G3 = (k - 1) / 3;
-  for (int64_t j = half; j <= W - half - 1; ++j) {
-    const float* xs = x + j - half;
-    float acc = 0.0f;
-    if (j <= blockEnd) {
-      for (int64_t g = 0; g < G; ++g) {
-        const int64_t b = 6 * g;
-        float P = mul(tp.T(b + 5), xs[b + 5]);
-        for (int64_t t = b + 4; t >= b; --t) P = fma(tp.T(t), xs[t], P);
-        acc = g == 0 ? P : add(P, acc);
-      }
-      for (int64_t t = 6 * G; t < k; ++t) acc = fma(tp.T(t), xs[t], acc);
-    } else {
-      for (int64_t g = 0; g < G3; ++g) {
-        const int64_t b = 3 * g;
-        const float Q = add(add(mul(xs[b], tp.T(b)), mul(xs[b + 1], tp.T(b + 1))), mul(xs[b + 2], tp.T(b + 2)));
-        acc = g == 0 ? Q : add(Q, acc);
-      }
-      for (int64_t t = 3 * G3; t < k; ++t) acc = add(acc, mul(xs[t], tp.T(t)));
+  return std::min(half + 8 * nb - 1, W - half - 1);
+}
+float KNC1Middle(const float* xs, int64_t k, bool block, const Taps32f& tp) {
+  float acc = 0.0f;
+  if (block) {
+    const int64_t G = (k - 1) / 6;
+    for (int64_t g = 0; g < G; ++g) {
+      const int64_t b = 6 * g;
+      float P = mul(tp.T(b + 5), xs[b + 5]);
+      for (int64_t t = b + 4; t >= b; --t) P = fma(tp.T(t), xs[t], P);
+      acc = g == 0 ? P : add(P, acc);
     }
-    out[j] = acc;
+    for (int64_t t = 6 * G; t < k; ++t) acc = fma(tp.T(t), xs[t], acc);
+  } else {
+    const int64_t G3 = (k - 1) / 3;
+    for (int64_t g = 0; g < G3; ++g) {
+      const int64_t b = 3 * g;
+      const float Q = add(add(mul(xs[b], tp.T(b)), mul(xs[b + 1], tp.T(b + 1))), mul(xs[b + 2], tp.T(b + 2)));
+      acc = g == 0 ? Q : add(Q, acc);
+    }
+    for (int64_t t = 3 * G3; t < k; ++t) acc = add(acc, mul(xs[t], tp.T(t)));
   }
+  return acc;
+}
+float KNC1At(const float* x, int64_t W, int64_t k, int64_t j, RowPhase phase, const Taps32f& tp) {
+  const int64_t half = k / 2;
+  const float c = tp.t(0);
+  if (j < half) return fma(x[j], c, EdgePairSum(x, W, j, half, false, tp));
+  if (j >= W - half) return add(EdgePairSum(x, W, j, half, phase == RowPhase::kMirrored, tp), mul(c, x[j]));
+  return KNC1Middle(x + j - half, k, j <= KNC1BlockEnd(W, half), tp);
+}
+
+void RowKNC1(const float* x, float* out, int64_t W, int64_t k, RowPhase phase, const Taps32f& tp) {
+  for (int64_t j = 0; j < W; ++j) out[j] = KNC1At(x, W, k, j, phase, tp);
 }
 
 // ---- three channels ------------------------------------------------------------------------
 
+float K3C3At(const float* x, int64_t W, int64_t j, float c, float t1) {
+  const int64_t n = 3 * W;
+  if (j < 3) return W <= 8 ? fma(2 * t1, x[j + 3], mul(c, x[j])) : fma(2 * x[j + 3], t1, mul(c, x[j]));
+  if (j >= n - 3) return fma(2 * t1, x[j - 3], mul(c, x[j]));
+  const int64_t G = W > 8 ? (3 * W - 10) / 12 : 0;
+  const bool seq = W > 8 && j >= 4 && j <= 12 * G + 3;
+  return seq ? fma(t1, x[j + 3], fma(t1, x[j - 3], mul(c, x[j]))) : fma(add(x[j - 3], x[j + 3]), t1, mul(c, x[j]));
+}
+
 void RowK3C3(const float* x, float* out, int64_t W, const Taps32f& tp) {
   const float c = tp.t(0), t1 = tp.t(1);
-  const int64_t n = 3 * W;
-  for (int j = 0; j < 3; ++j) {
-    out[j] = W <= 8 ? fma(2 * t1, x[j + 3], mul(c, x[j])) : fma(2 * x[j + 3], t1, mul(c, x[j]));
-    const int64_t e = n - 3 + j;
-    out[e] = fma(2 * t1, x[e - 3], mul(c, x[e]));
+  for (int64_t j = 0; j < 3 * W; ++j) out[j] = K3C3At(x, W, j, c, t1);
+}
+
+float K5C3At(const float* x, int64_t W, int64_t j, float c, float t1, float t2) {
+  const int64_t n = 3 * W, px = j / 3;
+  const int ch = int(j % 3);
+  auto P = [&](int64_t i) { return x[MirrorOnce(i, W) * 3 + ch]; };
+  const float v = x[j], l1 = P(px - 1), r1 = P(px + 1), l2 = P(px - 2), r2 = P(px + 2);
+  if (px == W - 1) return add(fma(2 * t2, l2, mul(t1, l1)), fma(v, c, mul(t1, l1)));
+  if (px == W - 2) return fma(add(t2, c), v, fma(add(l1, r1), t1, mul(t2, l2)));
+  if (W == 6) {
+    if (px == 0) return add(fma(2 * t2, r2, mul(t1, r1)), fma(v, c, mul(t1, r1)));
+    if (px == 1) return fma(add(t2, c), v, fma(add(l1, r1), t1, mul(t2, r2)));
+    return fma(add(l1, r1), t1, fma(add(l2, r2), t2, mul(c, v)));
   }
-  const int64_t G = W > 8 ? (3 * W - 10) / 12 : 0;
-  for (int64_t j = 3; j <= n - 4; ++j) {
-    const bool seq = W > 8 && j >= 4 && j <= 12 * G + 3;
-    out[j] = seq ? fma(t1, x[j + 3], fma(t1, x[j - 3], mul(c, x[j])))
-                 : fma(add(x[j - 3], x[j + 3]), t1, mul(c, x[j]));
-  }
+  if (px == 0) return fma(c, v, 2 * fma(r1, t1, mul(t2, r2)));
+  if (px == 1) return fma(add(v, r2), t2, fma(c, v, mul(add(l1, r1), t1)));
+  if (j <= n - 9) return fma(v, c, fma(add(l2, r2), t2, mul(add(l1, r1), t1)));
+  return fma(add(l1, r1), t1, fma(add(l2, r2), t2, mul(c, v)));
 }
 
 void RowK5C3(const float* x, float* out, int64_t W, const Taps32f& tp) {
   const float c = tp.t(0), t1 = tp.t(1), t2 = tp.t(2);
-  const int64_t n = 3 * W;
-  auto P = [&](int64_t px, int ch) { return x[MirrorOnce(px, W) * 3 + ch]; };
-  for (int64_t px = 0; px < W; ++px)
-    for (int ch = 0; ch < 3; ++ch) {
-      const int64_t j = px * 3 + ch;
-      const float v = x[j], l1 = P(px - 1, ch), r1 = P(px + 1, ch), l2 = P(px - 2, ch), r2 = P(px + 2, ch);
-      float o;
-      if (px == W - 1) {
-        o = add(fma(2 * t2, l2, mul(t1, l1)), fma(v, c, mul(t1, l1)));
-      } else if (px == W - 2) {
-        o = fma(add(t2, c), v, fma(add(l1, r1), t1, mul(t2, l2)));
-      } else if (W == 6) {
-        if (px == 0) {
-          o = add(fma(2 * t2, r2, mul(t1, r1)), fma(v, c, mul(t1, r1)));
-        } else if (px == 1) {
-          o = fma(add(t2, c), v, fma(add(l1, r1), t1, mul(t2, r2)));
-        } else {
-          o = fma(add(l1, r1), t1, fma(add(l2, r2), t2, mul(c, v)));
-        }
-      } else if (px == 0) {
-        o = fma(c, v, 2 * fma(r1, t1, mul(t2, r2)));
-      } else if (px == 1) {
-        o = fma(add(v, r2), t2, fma(c, v, mul(add(l1, r1), t1)));
-      } else if (j <= n - 9) {
-        o = fma(v, c, fma(add(l2, r2), t2, mul(add(l1, r1), t1)));
-      } else {
-        o = fma(add(l1, r1), t1, fma(add(l2, r2), t2, mul(c, v)));
+  for (int64_t j = 0; j < 3 * W; ++j) out[j] = K5C3At(x, W, j, c, t1, t2);
+}
+
+float KNC3At(const float* x, int64_t W, int64_t k, int64_t j, RowPhase phase, const Taps32f& tp) {
+  const int64_t half = k / 2, px = j / 3;
+  const int ch = int(j % 3);
+  const float c = tp.t(0), v = x[j];
+  auto P = [&](int64_t i) { return x[MirrorOnce(i, W) * 3 + ch]; };
+  auto pair = [&](int64_t d) { return add(P(px - d), P(px + d)); };
+  auto chain = [&]() {
+    float a = mul(c, v);
+    for (int64_t d = half; d >= 1; --d) a = fma(pair(d), tp.t(d), a);
+    return a;
+  };
+  if (px < half) return chain();
+  if (px >= W - half) {
+    if (phase != RowPhase::kFirstWindow) return chain();
+    float a = mul(c, v);
+    float Pl[16] = {};
+    const int64_t blocks = half / 16;
+    for (int64_t m = 0; m < blocks; ++m)
+      for (int i = 0; i < 16; ++i) {
+        const int64_t d = half - 16 * m - i;
+        Pl[i] = fma(pair(d), tp.t(d), Pl[i]);
       }
-      out[j] = o;
-    }
+    for (int64_t d = half - 16 * blocks; d >= 1; --d) a = fma(pair(d), tp.t(d), a);
+    const float S = half >= 16 ? Tree16(Pl) : 0.0f;
+    return add(S, a);
+  }
+  const int64_t last = 3 * W - 3 * half - 1;
+  if (W >= 3 * half + 1 && j <= last - 2) {
+    float a = mul(pair(1), tp.t(1));
+    a = fma(tp.t(2), pair(2), a);
+    a = fma(c, v, a);
+    for (int64_t d = half; d >= 3; --d) a = fma(tp.t(d), pair(d), a);
+    return a;
+  }
+  const int64_t c8 = half / 8;
+  float a;
+  if (c8 == 0) {
+    a = mul(c, v);
+  } else {
+    float A[9] = {};
+    A[1] = mul(c, v);
+    for (int64_t m = 0; m < c8; ++m)
+      for (int i = 1; i <= 8; ++i) {
+        const int64_t d = 8 * m + i;
+        A[i] = fma(pair(d), tp.t(d), A[i]);
+      }
+    a = add(add(add(A[1], A[2]), add(A[3], A[4])), add(add(A[5], A[6]), add(A[7], A[8])));
+  }
+  for (int64_t d = half; d >= 8 * c8 + 1; --d) a = fma(pair(d), tp.t(d), a);
+  return a;
 }
 
 void RowKNC3(const float* x, float* out, int64_t W, int64_t k, RowPhase phase, const Taps32f& tp) {
-  const int64_t half = k / 2;
-  const float c = tp.t(0);
-  auto P = [&](int64_t px, int ch) { return x[MirrorOnce(px, W) * 3 + ch]; };
-  auto pair = [&](int64_t px, int ch, int64_t d) { return add(P(px - d, ch), P(px + d, ch)); };
-  auto chain = [&](int64_t px, int ch) {
-    float a = mul(c, x[px * 3 + ch]);
-    for (int64_t d = half; d >= 1; --d) a = fma(pair(px, ch, d), tp.t(d), a);
-    return a;
-  };
-  for (int64_t px = 0; px < half; ++px)
-    for (int ch = 0; ch < 3; ++ch) out[px * 3 + ch] = chain(px, ch);
-  for (int64_t px = W - half; px < W; ++px)
-    for (int ch = 0; ch < 3; ++ch) {
-      if (phase != RowPhase::kFirstWindow) {
-        out[px * 3 + ch] = chain(px, ch);
-        continue;
-      }
-      float a = mul(c, x[px * 3 + ch]);
-      float Pl[16] = {};
-      const int64_t blocks = half / 16;
-      for (int64_t m = 0; m < blocks; ++m)
-        for (int i = 0; i < 16; ++i) {
-          const int64_t d = half - 16 * m - i;
-          Pl[i] = fma(pair(px, ch, d), tp.t(d), Pl[i]);
-        }
-      for (int64_t d = half - 16 * blocks; d >= 1; --d) a = fma(pair(px, ch, d), tp.t(d), a);
-      const float S = half >= 16 ? Tree16(Pl) : 0.0f;
-      out[px * 3 + ch] = add(S, a);
-    }
-  const int64_t first = 3 * half, last = 3 * W - 3 * half - 1;
-  const int64_t c8 = half / 8;
-  for (int64_t j = first; j <= last; ++j) {
-    const int64_t px = j / 3;
-    const int ch = int(j % 3);
-    const float v = x[j];
-    const bool formV = W >= 3 * half + 1 && j <= last - 2;
-    float a;
-    if (formV) {
-      a = mul(pair(px, ch, 1), tp.t(1));
-      a = fma(tp.t(2), pair(px, ch, 2), a);
-      a = fma(c, v, a);
-      for (int64_t d = half; d >= 3; --d) a = fma(tp.t(d), pair(px, ch, d), a);
-    } else {
-      if (c8 == 0) {
-        a = mul(c, v);
-      } else {
-        float A[9] = {};
-        A[1] = mul(c, v);
-        for (int64_t m = 0; m < c8; ++m)
-          for (int i = 1; i <= 8; ++i) {
-            const int64_t d = 8 * m + i;
-            A[i] = fma(pair(px, ch, d), tp.t(d), A[i]);
-          }
-        a = add(add(add(A[1], A[2]), add(A[3], A[4])), add(add(A[5], A[6]), add(A[7], A[8])));
-      }
-      for (int64_t d = half; d >= 8 * c8 + 1; --d) a = fma(pair(px, ch, d), tp.t(d), a);
-    }
-    out[j] = a;
-  }
+  for (int64_t j = 0; j < 3 * W; ++j) out[j] = KNC3At(x, W, k, j, phase, tp);
 }
 
 // ---- column passes (n samples of a work row) -----------------------------------------------
@@ -306,44 +296,28 @@ void ColKN(float* const* b, float* out, int64_t n, int64_t k, const Taps32f& tp)
 
 enum class Size32f { kK3, kK5, kKN };
 
-// dst null: every work row; else the even rows alone, decimated into dst.
 template <int C, Size32f S>
 void Filter32f(const float* pSrc, int srcStep, float* pWork, const RymPyramidLayerDownTables* tb,
-               int workWidth, RymSize32 roi, int k, float* dst = nullptr, int dstStep = 0) {
+               int workWidth, RymSize32 roi, int k, const WorkRowSink<float>* sink = nullptr) {
   const Taps32f tp{tb};
   const int64_t W = roi.width, n = W * C;
   RunLayerDownFrame<float, float>(
-      pSrc, srcStep, roi.height, k, tb, dst != nullptr,
+      pSrc, srcStep, roi.height, k, tb, false,
       [&](const float* row, float* buf, RowPhase phase) {
         if constexpr (S == Size32f::kK3) {
           if constexpr (C == 1) RowK3C1(row, buf, W, tp); else RowK3C3(row, buf, W, tp);
         } else if constexpr (S == Size32f::kK5) {
-          if constexpr (C == 1) {
-            if (dst) RowK5C1Even(row, buf, W, tp); else RowK5C1(row, buf, W, tp);
-          } else {
-            RowK5C3(row, buf, W, tp);
-          }
+          if constexpr (C == 1) RowK5C1(row, buf, W, tp); else RowK5C3(row, buf, W, tp);
         } else {
           if constexpr (C == 1) RowKNC1(row, buf, W, k, phase, tp); else RowKNC3(row, buf, W, k, phase, tp);
         }
       },
       [&](float* const* window, int64_t y) {
-        if constexpr (S == Size32f::kK5 && C == 1) {
-          if (dst) {
-            // Decimating: the even samples only, straight into the destination row.
-            float* d = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(dst) + y / 2 * int64_t(dstStep));
-            // The window rows hold the even columns compactly: sample 2x is element x.
-            const int64_t blocks = n / 16 * 16;
-            ColK5Paired32fVec(window, d, blocks / 2, tp.t(0), tp.t(1), tp.t(2));
-            const float c = tp.t(0), t1 = tp.t(1), t2 = tp.t(2);
-            for (int64_t x = blocks / 2; 2 * x < n; ++x) {
-              float* const* b = window;
-              d[x] = fma(t2, b[4][x], fma(t2, b[0][x], fma(t1, b[1][x], fma(c, b[2][x], mul(t1, b[3][x])))));
-            }
-            return;
-          }
+        if (sink && !sink->need(sink->ctx, y)) {
+          sink->take(sink->ctx, y, nullptr);
+          return;
         }
-        float* out = dst ? pWork : pWork + y * workWidth;
+        float* out = sink ? pWork : pWork + y * workWidth;
         if constexpr (S == Size32f::kK3) {
           ColK3(window, out, n, tp);
         } else if constexpr (S == Size32f::kK5) {
@@ -351,20 +325,143 @@ void Filter32f(const float* pSrc, int srcStep, float* pWork, const RymPyramidLay
         } else {
           ColKN(window, out, n, k, tp);
         }
-        if (!dst) return;
-        float* d = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(dst) + y / 2 * int64_t(dstStep));
-        for (int64_t x = 0; x < (W + 1) / 2; ++x)
-          for (int c = 0; c < C; ++c) d[x * C + c] = out[2 * x * C + c];
+        if (sink) sink->take(sink->ctx, y, out);
       });
 }
 
+// The filter stage fused with the 2:1 decimation: the even rows alone, and of those the even
+// columns; three-channel rows are split into channel planes as they enter the window. The
+// vector forms take the columns whose form is shared by a whole range; the others (edges,
+// form boundaries, vector remainders) are formed one at a time from the interleaved row.
 template <int C>
 void FilterDecimate32f(const float* pSrc, int srcStep, const RymPyramidLayerDownTables* tb, void* work,
                        RymSize32 roi, int k, float* pDst, int dstStep) {
-  float* w = static_cast<float*>(work);
-  if (k == 3) Filter32f<C, Size32f::kK3>(pSrc, srcStep, w, tb, 0, roi, k, pDst, dstStep);
-  else if (k == 5) Filter32f<C, Size32f::kK5>(pSrc, srcStep, w, tb, 0, roi, k, pDst, dstStep);
-  else Filter32f<C, Size32f::kKN>(pSrc, srcStep, w, tb, 0, roi, k, pDst, dstStep);
+  const Taps32f tp{tb};
+  const int64_t W = roi.width, n = W * C, half = (W + 1) / 2, a = k / 2;
+  const float c = tp.t(0), t1 = tp.t(1), t2 = k >= 5 ? tp.t(2) : 0.0f;
+  // Scratch: the taps by distance and in order, the planes of the entering row, one
+  // destination row of planes, the row pointers of one plane.
+  uint8_t* at = static_cast<uint8_t*>(work);
+  auto carve = [&](int64_t bytes) {
+    uint8_t* p = at;
+    at += (bytes + 63) & ~int64_t(63);
+    return p;
+  };
+  float* tHalf = reinterpret_cast<float*>(carve(4 * (a + 1)));
+  float* tWide = reinterpret_cast<float*>(carve(4 * k));
+  float* planes = reinterpret_cast<float*>(carve(C == 3 ? 12 * W : 0));
+  float* outPlanes = reinterpret_cast<float*>(carve(C == 3 ? 12 * half : 0));
+  const float** rows = reinterpret_cast<const float**>(carve(8 * k));
+  for (int64_t d = 0; d <= a; ++d) tHalf[d] = tp.t(d);
+  if (k != 3 && k != 5)
+    for (int64_t t = 0; t < k; ++t) tWide[t] = tp.T(t);
+  // Reads of the general-size vector forms: columns 2m - half .. 2m + half, as pairs.
+  const int64_t loE = a % 2 ? a + 1 : a, hiE = a % 2 ? a - 1 : a;
+
+  auto rowPass = [&](const float* row, float* buf, RowPhase phase) {
+    if constexpr (C == 1) {
+      if (k == 5) {
+        RowK5C1Even(row, buf, W, tp);
+        return;
+      }
+    } else {
+      Deinterleave3Rows32fVec(row, planes, W, W);
+    }
+    for (int ch = 0; ch < C; ++ch) {
+      const float* P = C == 1 ? row : planes + ch * W;
+      float* out = buf + ch * half;
+      auto valueAt = [&](int64_t m) -> float {
+        const int64_t j = 2 * m * C + ch;
+        if (k == 3) return C == 1 ? K3C1At(row, W, j, c, t1) : K3C3At(row, W, j, c, t1);
+        if (k == 5) return K5C3At(row, W, j, c, t1, t2);
+        return C == 1 ? KNC1At(row, W, k, j, phase, tp) : KNC3At(row, W, k, j, phase, tp);
+      };
+      int64_t m = 0;
+      auto scalarTo = [&](int64_t e) {
+        for (; m < e && m < half; ++m) out[m] = valueAt(m);
+      };
+      // [m, e): whole vectors inside [vLo, vHi) by vec(from, to), the rest one at a time.
+      auto segment = [&](int64_t e, int64_t vLo, int64_t vHi, auto&& vec) {
+        e = std::min(e, half);
+        const int64_t lo = std::max(m, vLo), hi = std::min(e, vHi);
+        if (lo < hi) {
+          scalarTo(lo);
+          m = vec(m, hi);
+        }
+        scalarTo(e);
+      };
+      if (k == 3) {
+        auto k3 = [&](bool seq) {
+          return [&, seq](int64_t from, int64_t to) { return RowEvenK3Plane32fVec(P, out, from, to, c, t1, seq); };
+        };
+        const int64_t vHi = W / 2;
+        int64_t seqFrom = half, seqTo = half;
+        if (C == 1 && W >= 22) seqFrom = 2, seqTo = 4 * ((W - 6) / 8) + 2;
+        if (C == 3 && W > 8) seqFrom = 1, seqTo = (12 * ((3 * W - 10) / 12) + 3 - ch) / 6 + 1;
+        segment(seqFrom, 1, vHi, k3(false));
+        segment(seqTo, 1, vHi, k3(true));
+        segment(half, 1, vHi, k3(false));
+      } else if (k == 5) {
+        const int64_t mid = W == 6 || n - 9 - ch < 0 ? 0 : (n - 9 - ch) / 6 + 1;
+        segment(mid, 1, (W - 2) / 2, [&](int64_t from, int64_t to) {
+          return RowEvenK5C3Plane32fVec(P, out, from, to, c, t1, t2);
+        });
+      } else if (C == 1) {
+        const int64_t vLo = (loE + 1) / 2, vHi = (W - hiE) / 2;
+        const int64_t first = (a + 1) / 2, blockTo = KNC1BlockEnd(W, a) / 2 + 1, middleTo = (W - a - 1) / 2 + 1;
+        scalarTo(first);
+        segment(blockTo, vLo, vHi, [&](int64_t from, int64_t to) {
+          return RowEvenKNC1Plane32fVec(P, out, from, to, k, tWide, true);
+        });
+        segment(middleTo, vLo, vHi, [&](int64_t from, int64_t to) {
+          return RowEvenKNC1Plane32fVec(P, out, from, to, k, tWide, false);
+        });
+      } else {
+        const int64_t last = 3 * W - 3 * a - 1;
+        if (W >= 3 * a + 1 && last - 2 - ch >= 0) {
+          const int64_t vLo = (loE + 1) / 2, vHi = (W - hiE) / 2;
+          scalarTo((3 * a - ch + 5) / 6);
+          segment((last - 2 - ch) / 6 + 1, vLo, vHi, [&](int64_t from, int64_t to) {
+            return RowEvenKNC3Plane32fVec(P, out, from, to, a, tHalf);
+          });
+        }
+      }
+      scalarTo(half);
+    }
+  };
+
+  auto colPass = [&](float* const* window, int64_t y) {
+    float* d = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(pDst) + y / 2 * int64_t(dstStep));
+    for (int ch = 0; ch < C; ++ch) {
+      for (int64_t i = 0; i < k; ++i) rows[i] = window[i] + ch * half;
+      const float* const* b = rows;
+      float* out = C == 1 ? d : outPlanes + ch * half;
+      int64_t m = 0;
+      if (k == 3) {
+        for (m = ColK3Rows32fVec(b, out, half, c, t1); m < half; ++m) out[m] = fma(t1, b[2][m], fma(t1, b[0][m], mul(c, b[1][m])));
+      } else if (k == 5) {
+        // Paired form where the sample lies in the whole blocks of 16 of the interleaved row.
+        const int64_t blocks = n / 16 * 16;
+        const int64_t paired = blocks > ch ? std::min(half, (blocks - ch + 2 * C - 1) / (2 * C)) : 0;
+        if (paired > 0) ColK5Paired32fVec(b, out, paired, c, t1, t2);
+        for (m = paired; m < half; ++m) {
+          if (C == 1) {
+            out[m] = fma(t2, b[4][m], fma(t2, b[0][m], fma(t1, b[1][m], fma(c, b[2][m], mul(t1, b[3][m])))));
+          } else {
+            out[m] = fma(t2, b[4][m], fma(t1, add(b[1][m], b[3][m]), fma(t2, b[0][m], mul(c, b[2][m]))));
+          }
+        }
+      } else {
+        for (m = ColKNRows32fVec(b, out, half, k, tWide); m < half; ++m) {
+          float v = mul(tWide[0], b[0][m]);
+          for (int64_t t = 1; t < k; ++t) v = fma(tWide[t], b[t][m], v);
+          out[m] = v;
+        }
+      }
+    }
+    if constexpr (C == 3) Interleave3Rows32fVec(outPlanes, half, d, half);
+  };
+  RunLayerDownFrame<float, float>(pSrc, srcStep, roi.height, k, tb, true, rowPass, colPass);
 }
 
 }  // namespace
@@ -381,6 +478,13 @@ RYM_FILTER32F(LayerDownFilterK3_32f_C3R, 3, Size32f::kK3)
 RYM_FILTER32F(LayerDownFilterK5_32f_C3R, 3, Size32f::kK5)
 RYM_FILTER32F(LayerDownFilterKN_32f_C3R, 3, Size32f::kKN)
 #undef RYM_FILTER32F
+
+void LayerDownFilterRows(const float* pSrc, int srcStep, const RymPyramidLayerDownTables* tb, RymSize32 roi, int k,
+                         float* rowBuf, const WorkRowSink<float>& sink) {
+  if (k == 3) Filter32f<1, Size32f::kK3>(pSrc, srcStep, rowBuf, tb, 0, roi, k, &sink);
+  else if (k == 5) Filter32f<1, Size32f::kK5>(pSrc, srcStep, rowBuf, tb, 0, roi, k, &sink);
+  else Filter32f<1, Size32f::kKN>(pSrc, srcStep, rowBuf, tb, 0, roi, k, &sink);
+}
 
 template <>
 void LayerDownFilterDecimate<float, 1>(const float* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,

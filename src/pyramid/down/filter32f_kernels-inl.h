@@ -84,25 +84,161 @@ inline void ColK5Paired32f(const float* const* b, float* out, int64_t n, float c
     out[j] = FusedMulAdd(t2, b[0][j] + b[4][j], FusedMulAdd(c, b[2][j], t1 * (b[1][j] + b[3][j])));
 }
 
-// The paired column form at the even samples j = 2x, x in [0, nOut) (2 nOut within the
-// paired blocks), written to out[x]: the 2:1 decimation of one-channel rows.
-inline void ColK5PairedEven32f(const float* const* b, float* out, int64_t nOut, float c, float t1, float t2) {
+// ---- channel planes at their even columns (a 2:1 decimation reads no odd column) -----------
+
+// Pixel 2m + e of a plane, lanes m .. m + N - 1: reads the pairs from 2m + e rounded down to
+// even.
+template <class D>
+HWY_INLINE hn::Vec<D> EvenAt(D d, const float* P, int64_t m, int64_t e) {
+  hn::Vec<D> ev, od;
+  const bool even = (e % 2) == 0;
+  hn::LoadInterleaved2(d, P + 2 * m + (even ? e : e - 1), ev, od);
+  return even ? ev : od;
+}
+
+// Kernel size 3 at columns 2m, m in [mFrom, mTo) whole vectors (reads 2 mFrom - 2 ..
+// 2 (m + N) - 1): seq: fma(t1, r1, fma(t1, l1, mul(c, v))); else fma(add(l1, r1), t1, mul(c, v)).
+// Returns the first m not done.
+inline int64_t RowEvenK3Plane32f(const float* P, float* out, int64_t mFrom, int64_t mTo, float c, float t1, bool seq) {
+  const hn::ScalableTag<float> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  const auto vc = hn::Set(d, c), v1 = hn::Set(d, t1);
+  int64_t m = mFrom;
+  for (; m + N <= mTo; m += N) {
+    hn::Vec<decltype(d)> l2, l1, v, r1;
+    hn::LoadInterleaved2(d, P + 2 * m - 2, l2, l1);
+    hn::LoadInterleaved2(d, P + 2 * m, v, r1);
+    const auto cv = hn::Mul(vc, v);
+    const auto a = seq ? MulAddFused(d, v1, r1, MulAddFused(d, v1, l1, cv)) : MulAddFused(d, hn::Add(l1, r1), v1, cv);
+    hn::StoreU(a, d, out + m);
+  }
+  return m;
+}
+
+// Kernel size 5, three channels, the middle form at columns 2m of a channel plane (reads
+// 2 mFrom - 2 .. 2 (m + N) + 1): fma(v, c, fma(add(l2, r2), t2, mul(add(l1, r1), t1))).
+inline int64_t RowEvenK5C3Plane32f(const float* P, float* out, int64_t mFrom, int64_t mTo, float c, float t1,
+                                   float t2) {
   const hn::ScalableTag<float> d;
   const int64_t N = int64_t(hn::Lanes(d));
   const auto vc = hn::Set(d, c), v1 = hn::Set(d, t1), v2 = hn::Set(d, t2);
+  int64_t m = mFrom;
+  for (; m + N <= mTo; m += N) {
+    hn::Vec<decltype(d)> l2, l1, v, r1, r2, unused;
+    hn::LoadInterleaved2(d, P + 2 * m - 2, l2, l1);
+    hn::LoadInterleaved2(d, P + 2 * m, v, r1);
+    hn::LoadInterleaved2(d, P + 2 * m + 2, r2, unused);
+    const auto a = MulAddFused(d, hn::Add(l2, r2), v2, hn::Mul(hn::Add(l1, r1), v1));
+    hn::StoreU(MulAddFused(d, v, vc, a), d, out + m);
+  }
+  return m;
+}
+
+// General size, one channel, the middle forms at columns 2m (xs[t] = column 2m - half + t):
+// block: a chain of fused steps per six taps, the chains added; else the taps three at a
+// time. T: the k taps in order.
+inline int64_t RowEvenKNC1Plane32f(const float* P, float* out, int64_t mFrom, int64_t mTo, int64_t k,
+                                   const float* T, bool block) {
+  const hn::ScalableTag<float> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  const int64_t half = k / 2;
+  auto xs = [&](int64_t m, int64_t t) { return EvenAt(d, P, m, t - half); };
+  auto tap = [&](int64_t t) { return hn::Set(d, T[t]); };
+  int64_t m = mFrom;
+  for (; m + N <= mTo; m += N) {
+    auto acc = hn::Zero(d);
+    if (block) {
+      const int64_t G = (k - 1) / 6;
+      for (int64_t g = 0; g < G; ++g) {
+        const int64_t b = 6 * g;
+        auto Pv = hn::Mul(tap(b + 5), xs(m, b + 5));
+        for (int64_t t = b + 4; t >= b; --t) Pv = MulAddFused(d, tap(t), xs(m, t), Pv);
+        acc = g == 0 ? Pv : hn::Add(Pv, acc);
+      }
+      for (int64_t t = 6 * G; t < k; ++t) acc = MulAddFused(d, tap(t), xs(m, t), acc);
+    } else {
+      const int64_t G3 = (k - 1) / 3;
+      for (int64_t g = 0; g < G3; ++g) {
+        const int64_t b = 3 * g;
+        const auto Q = hn::Add(hn::Add(hn::Mul(xs(m, b), tap(b)), hn::Mul(xs(m, b + 1), tap(b + 1))),
+                               hn::Mul(xs(m, b + 2), tap(b + 2)));
+        acc = g == 0 ? Q : hn::Add(Q, acc);
+      }
+      for (int64_t t = 3 * G3; t < k; ++t) acc = hn::Add(acc, hn::Mul(xs(m, t), tap(t)));
+    }
+    hn::StoreU(acc, d, out + m);
+  }
+  return m;
+}
+
+// General size, three channels, form V at columns 2m of a channel plane: mul(pair 1, t1),
+// then t2, the centre and the pairs half .. 3 by fused steps. t: the taps by distance.
+inline int64_t RowEvenKNC3Plane32f(const float* P, float* out, int64_t mFrom, int64_t mTo, int64_t half,
+                                   const float* t) {
+  const hn::ScalableTag<float> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  auto pair = [&](int64_t m, int64_t dist) { return hn::Add(EvenAt(d, P, m, -dist), EvenAt(d, P, m, dist)); };
+  int64_t m = mFrom;
+  for (; m + N <= mTo; m += N) {
+    auto a = hn::Mul(pair(m, 1), hn::Set(d, t[1]));
+    a = MulAddFused(d, hn::Set(d, t[2]), pair(m, 2), a);
+    a = MulAddFused(d, hn::Set(d, t[0]), EvenAt(d, P, m, 0), a);
+    for (int64_t dist = half; dist >= 3; --dist) a = MulAddFused(d, hn::Set(d, t[dist]), pair(m, dist), a);
+    hn::StoreU(a, d, out + m);
+  }
+  return m;
+}
+
+// Column passes over [0, n) of compact rows, whole vectors; return the first element not done.
+// Kernel size 3: fma(t1, b2, fma(t1, b0, mul(c, b1))).
+inline int64_t ColK3Rows32f(const float* const* b, float* out, int64_t n, float c, float t1) {
+  const hn::ScalableTag<float> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  const auto vc = hn::Set(d, c), v1 = hn::Set(d, t1);
+  int64_t j = 0;
+  for (; j + N <= n; j += N) {
+    const auto a = MulAddFused(d, v1, hn::LoadU(d, b[0] + j), hn::Mul(vc, hn::LoadU(d, b[1] + j)));
+    hn::StoreU(MulAddFused(d, v1, hn::LoadU(d, b[2] + j), a), d, out + j);
+  }
+  return j;
+}
+// General size: mul(T0, b0), then fma(T[t], b[t], a) for t = 1 .. k - 1.
+inline int64_t ColKNRows32f(const float* const* b, float* out, int64_t n, int64_t k, const float* T) {
+  const hn::ScalableTag<float> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  int64_t j = 0;
+  for (; j + N <= n; j += N) {
+    auto a = hn::Mul(hn::Set(d, T[0]), hn::LoadU(d, b[0] + j));
+    for (int64_t t = 1; t < k; ++t) a = MulAddFused(d, hn::Set(d, T[t]), hn::LoadU(d, b[t] + j), a);
+    hn::StoreU(a, d, out + j);
+  }
+  return j;
+}
+
+// planes[c * stride + x] = src[3x + c], x in [0, W); and back.
+inline void Deinterleave3Rows32f(const float* src, float* planes, int64_t stride, int64_t W) {
+  const hn::ScalableTag<float> d;
+  const int64_t N = int64_t(hn::Lanes(d));
   int64_t x = 0;
-  for (; x + N <= nOut; x += N) {
-    hn::Vec<decltype(d)> e[5], o;
-    for (int i = 0; i < 5; ++i) hn::LoadInterleaved2(d, b[i] + 2 * x, e[i], o);
-    auto a = hn::Mul(v1, hn::Add(e[1], e[3]));
-    a = MulAddFused(d, vc, e[2], a);
-    a = MulAddFused(d, v2, hn::Add(e[0], e[4]), a);
-    hn::StoreU(a, d, out + x);
+  for (; x + N <= W; x += N) {
+    hn::Vec<decltype(d)> v0, v1, v2;
+    hn::LoadInterleaved3(d, src + 3 * x, v0, v1, v2);
+    hn::StoreU(v0, d, planes + x);
+    hn::StoreU(v1, d, planes + stride + x);
+    hn::StoreU(v2, d, planes + 2 * stride + x);
   }
-  for (; x < nOut; ++x) {
-    const int64_t j = 2 * x;
-    out[x] = FusedMulAdd(t2, b[0][j] + b[4][j], FusedMulAdd(c, b[2][j], t1 * (b[1][j] + b[3][j])));
-  }
+  for (; x < W; ++x)
+    for (int c = 0; c < 3; ++c) planes[c * stride + x] = src[3 * x + c];
+}
+inline void Interleave3Rows32f(const float* planes, int64_t stride, float* dst, int64_t count) {
+  const hn::ScalableTag<float> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  int64_t m = 0;
+  for (; m + N <= count; m += N)
+    hn::StoreInterleaved3(hn::LoadU(d, planes + m), hn::LoadU(d, planes + stride + m),
+                          hn::LoadU(d, planes + 2 * stride + m), d, dst + 3 * m);
+  for (; m < count; ++m)
+    for (int c = 0; c < 3; ++c) dst[3 * m + c] = planes[c * stride + m];
 }
 
 }  // namespace HWY_NAMESPACE

@@ -10,11 +10,27 @@ void RowK5FormA32fVec(const float* x, float* out, int64_t from, int64_t to, floa
 // Kernel size 5: the paired column form over samples [0, n).
 void ColK5Paired32fVec(const float* const* b, float* out, int64_t n, float c, float t1, float t2);
 
-// Kernel size 5, one channel: the paired column form at samples 0, 2, .., 2 (nOut - 1), into
-// out[0 .. nOut).
-void ColK5PairedEven32fVec(const float* const* b, float* out, int64_t nOut, float c, float t1, float t2);
-
 // Kernel size 5, one channel: row form A at the even columns 2m, m in [mFrom, mTo), into out[m].
 void RowK5FormAEven32fVec(const float* x, float* out, int64_t mFrom, int64_t mTo, float c, float t1, float t2);
+
+// Channel planes at their even columns 2m, m in [mFrom, mTo) (whole vectors; the caller keeps
+// every read inside the row and forms the rest): each returns the first m not done.
+// Kernel size 3, the sequential or the paired form.
+int64_t RowEvenK3Plane32fVec(const float* P, float* out, int64_t mFrom, int64_t mTo, float c, float t1, bool seq);
+// Kernel size 5, three channels, the middle form (reads up to column 2m + 3).
+int64_t RowEvenK5C3Plane32fVec(const float* P, float* out, int64_t mFrom, int64_t mTo, float c, float t1, float t2);
+// General size, one channel, the block or the three-tap middle form (T: the k taps).
+int64_t RowEvenKNC1Plane32fVec(const float* P, float* out, int64_t mFrom, int64_t mTo, int64_t k, const float* T,
+                               bool block);
+// General size, three channels, form V (t: the taps by distance).
+int64_t RowEvenKNC3Plane32fVec(const float* P, float* out, int64_t mFrom, int64_t mTo, int64_t half, const float* t);
+
+// Column passes of compact rows over [0, n), whole vectors; return the first element not done.
+int64_t ColK3Rows32fVec(const float* const* b, float* out, int64_t n, float c, float t1);
+int64_t ColKNRows32fVec(const float* const* b, float* out, int64_t n, int64_t k, const float* T);
+
+// Three-channel rows to channel planes (stride elements apart) and back.
+void Deinterleave3Rows32fVec(const float* src, float* planes, int64_t stride, int64_t W);
+void Interleave3Rows32fVec(const float* planes, int64_t stride, float* dst, int64_t count);
 
 }  // namespace rym

@@ -1,13 +1,7 @@
-// The 8u filter-stage kernels: an integer row pass (signed taps times pixels, pairs added
-// first, >> 8 arithmetic, in wrapping 32-bit arithmetic) into int32 ring rows, and a column
-// pass into the int16 work image whose form depends on the kernel size and on whether an
-// element lies in the whole groups of eight elements of the row (float sum limited to the
-// int16 range and rounded to nearest even) or in the tail (truncated float sum, or for general
-// sizes the exact integer sum, + 2^(shift-1) and >> shift, limited). The groups count
-// elements, so three channels split at 8 floor(3W / 8).
-//
-// The fused rate-2 kernel for five taps filters only the even columns into int16 rows and
-// forms only the even rows, straight into the destination bytes.
+// The fused 8u rate-2 kernel for five taps: it filters only the even columns into int16 rows
+// and forms only the even rows, straight into the destination bytes, with pair-word sums in
+// the whole groups of eight columns. (The other 8u filter-stage kernels share the 16u engine
+// in filter_int_engine.cc.)
 #include <cstring>
 
 #include "common/machine.h"
@@ -19,83 +13,6 @@
 namespace rym {
 namespace {
 
-enum class Form8u { kK3, kK5, kKN };
-
-inline int16_t Limit16(int32_t v) { return int16_t(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
-
-// Group elements: f 2^-shift limited to [-32768, 32767] (upper bound first), nearest even.
-inline int16_t GroupConvert(float f, float scale) {
-  float v = f * scale;
-  v = v < 32767.0f ? v : 32767.0f;
-  v = v > -32768.0f ? v : -32768.0f;
-  return int16_t(CvtNearestToI32(v));
-}
-// Tail elements: (t + 2^(shift-1)) >> shift, limited.
-inline int16_t ShiftRound(int32_t t, int shift) {
-  return Limit16(int32_t(uint32_t(t) + (uint32_t(1) << (shift - 1))) >> shift);
-}
-
-template <int C>
-void RowPass8u(const uint8_t* p, int32_t* out, int64_t W, int64_t a, const RymPyramidLayerDownTables* tb) {
-  const int32_t t0 = TapI(tb, 0);
-  for (int64_t x = 0; x < W; ++x) {
-    const bool edge = x < a || x >= W - a;
-    for (int ch = 0; ch < C; ++ch) {
-      uint32_t s = uint32_t(t0) * uint32_t(p[x * C + ch]);
-      for (int64_t d = 1; d <= a; ++d) {
-        const int64_t l = edge ? MirrorOnce(x - d, W) : x - d;
-        const int64_t r = edge ? MirrorOnce(x + d, W) : x + d;
-        s += uint32_t(TapI(tb, d)) * uint32_t(int32_t(p[l * C + ch]) + int32_t(p[r * C + ch]));
-      }
-      out[x * C + ch] = int32_t(s) >> 8;
-    }
-  }
-}
-
-template <Form8u F>
-void ColPass8u(int32_t* const* b, int16_t* out, int64_t n, int64_t k, int shift, const RymPyramidLayerDownTables* tb) {
-  const int64_t a = k / 2;
-  const float scale = PowTwoNeg_32f(shift);
-  const int64_t groups = n / 8 * 8;
-  for (int64_t j = 0; j < n; ++j) {
-    const bool group = j < groups;
-    if constexpr (F == Form8u::kK3) {
-      const int32_t s = WrapAdd32(b[0][j], b[2][j]);
-      const float f = FusedMulAdd(TapF(tb, 1), float(s), TapF(tb, 0) * float(b[1][j]));
-      out[j] = group ? GroupConvert(f, scale) : ShiftRound(CvtTruncToI32(f), shift);
-    } else if constexpr (F == Form8u::kK5) {
-      const float c = float(b[2][j]);
-      const float s13 = float(WrapAdd32(b[1][j], b[3][j]));
-      const float s04 = float(WrapAdd32(b[0][j], b[4][j]));
-      if (group) {
-        const float f = FusedMulAdd(TapF(tb, 0), c, FusedMulAdd(TapF(tb, 1), s13, TapF(tb, 2) * s04));
-        out[j] = GroupConvert(f, scale);
-      } else {
-        const float f = FusedMulAdd(TapF(tb, 0), c, FusedMulAdd(TapF(tb, 2), s04, TapF(tb, 1) * s13));
-        out[j] = ShiftRound(CvtTruncToI32(f), shift);
-      }
-    } else if (group) {
-      float f = float(b[a][j]) * TapF(tb, 0);
-      for (int64_t d = 1; d <= a; ++d) f = FusedMulAdd(float(WrapAdd32(b[a - d][j], b[a + d][j])), TapF(tb, d), f);
-      out[j] = GroupConvert(f, scale);
-    } else {
-      uint32_t S = uint32_t(TapI(tb, 0)) * uint32_t(b[a][j]);
-      for (int64_t d = 1; d <= a; ++d) S += uint32_t(TapI(tb, d)) * (uint32_t(b[a - d][j]) + uint32_t(b[a + d][j]));
-      out[j] = ShiftRound(int32_t(S), shift);
-    }
-  }
-}
-
-template <int C, Form8u F>
-void Filter8u(const uint8_t* pSrc, int srcStep, int16_t* pWork, const RymPyramidLayerDownTables* tb, int workWidth,
-              RymSize32 roi, int k, int shift) {
-  const int64_t W = roi.width, a = k / 2;
-  RunLayerDownFrame<uint8_t, int32_t>(
-      pSrc, srcStep, roi.height, k, tb, false,
-      [&](const uint8_t* row, int32_t* buf, RowPhase) { RowPass8u<C>(row, buf, W, a, tb); },
-      [&](int32_t* const* window, int64_t y) { ColPass8u<F>(window, pWork + y * workWidth, W * C, k, shift, tb); });
-}
-
 // A pair word: the even column's 16 bits low, the odd column's high.
 inline uint32_t Pair(uint32_t even, uint32_t odd) { return (even & 0xFFFFu) | (odd << 16); }
 inline uint8_t Byte(uint32_t v, uint32_t round, int shift) {
@@ -104,19 +21,6 @@ inline uint8_t Byte(uint32_t v, uint32_t round, int shift) {
 }
 
 }  // namespace
-
-#define RYM_FILTER8U(NAME, C, FORM)                                                                        \
-  void NAME(const uint8_t* pSrc, int srcStep, int16_t* pWork, const RymPyramidLayerDownTables* pTables,    \
-            int workWidth, RymSize32 roi, int kernelSize, int shift, int, int) {                           \
-    Filter8u<C, FORM>(pSrc, srcStep, pWork, pTables, workWidth, roi, kernelSize, shift);                   \
-  }
-RYM_FILTER8U(LayerDownFilterK3_8u_C1R, 1, Form8u::kK3)
-RYM_FILTER8U(LayerDownFilterK5_8u_C1R, 1, Form8u::kK5)
-RYM_FILTER8U(LayerDownFilterKN_8u_C1R, 1, Form8u::kKN)
-RYM_FILTER8U(LayerDownFilterK3_8u_C3R, 3, Form8u::kK3)
-RYM_FILTER8U(LayerDownFilterK5_8u_C3R, 3, Form8u::kK5)
-RYM_FILTER8U(LayerDownFilterKN_8u_C3R, 3, Form8u::kKN)
-#undef RYM_FILTER8U
 
 void LayerDownFilterK5Rate2_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
                                    const RymPyramidLayerDownTables* tb, int dstStep, RymSize32 roi, int kernelSize,

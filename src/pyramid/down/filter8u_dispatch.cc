@@ -6,12 +6,17 @@
 
 #include <cstdint>
 
+#include "common/simd-inl.h"
+
 HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Byte pairs of the row as 16-bit lanes widened to 32 bits: the even byte is the low half.
+// Pixel pairs as 16-bit lanes, multiplied pairwise with tap pairs into 32-bit sums
+// (pmaddwd): for the even column c, (p(c-2), p(c-1)) (t2, t1) + (p(c), p(c+1)) (t0, t1) +
+// (p(c+2), p(c+3)) (t2, 0). Every product and pair sum is exact, so the wrapping 32-bit
+// total is the scalar form's.
 int64_t RowK5Rate2Even8uT(const uint8_t* p, int16_t* F, int64_t jFrom, int64_t W, int32_t t0, int32_t t1,
                           int32_t t2) {
 #if HWY_TARGET == HWY_SCALAR
@@ -19,21 +24,25 @@ int64_t RowK5Rate2Even8uT(const uint8_t* p, int16_t* F, int64_t jFrom, int64_t W
   return jFrom;  // the caller's scalar form does every column
 #else
   const hn::ScalableTag<int32_t> d;
-  const hn::Rebind<uint16_t, decltype(d)> d16;
+  const hn::Repartition<int16_t, decltype(d)> d16;
+  const hn::Rebind<uint16_t, decltype(d16)> du16;
+  const hn::Rebind<uint8_t, decltype(d16)> d8;
   const hn::Rebind<uint32_t, decltype(d)> du;
-  const hn::Rebind<int16_t, decltype(d)> di16;
+  const hn::Rebind<uint16_t, decltype(d)> dLow;
+  const hn::Rebind<int16_t, decltype(d)> dOut;
   const int64_t N = int64_t(hn::Lanes(d));
-  const auto v0 = hn::Set(d, t0), v1 = hn::Set(d, t1), v2 = hn::Set(d, t2), low = hn::Set(d, 0xFF);
-  auto pairs = [&](const uint8_t* at) { return hn::PromoteTo(d, hn::LoadU(d16, reinterpret_cast<const uint16_t*>(at))); };
+  auto pairTaps = [&](int32_t even, int32_t odd) { return PairLanes(d16, int16_t(even), int16_t(odd)); };
+  const auto tA = pairTaps(t2, t1), tB = pairTaps(t0, t1), tC = pairTaps(t2, 0);
+  auto words = [&](const uint8_t* at) { return hn::BitCast(d16, hn::PromoteTo(du16, hn::LoadU(d8, at))); };
+  const auto zero = hn::Zero(d);
   int64_t j = jFrom;
   // The last lane reads up to byte 2 (j + N - 1) + 3.
   for (; 2 * (j + N - 1) + 3 <= W - 1; j += N) {
-    const auto w0 = pairs(p + 2 * j - 2), w1 = pairs(p + 2 * j), w2 = pairs(p + 2 * j + 2);
-    const auto s = hn::Add(hn::Add(hn::Mul(v0, hn::And(w1, low)),
-                                   hn::Mul(v1, hn::Add(hn::ShiftRight<8>(w0), hn::ShiftRight<8>(w1)))),
-                           hn::Mul(v2, hn::Add(hn::And(w0, low), hn::And(w2, low))));
-    const auto f = hn::TruncateTo(d16, hn::BitCast(du, hn::ShiftRight<8>(s)));
-    hn::StoreU(hn::BitCast(di16, f), di16, F + j);
+    auto unused = zero;
+    auto s = hn::ReorderWidenMulAccumulate(d, words(p + 2 * j - 2), tA, zero, unused);
+    s = hn::ReorderWidenMulAccumulate(d, words(p + 2 * j), tB, s, unused);
+    s = hn::ReorderWidenMulAccumulate(d, words(p + 2 * j + 2), tC, s, unused);
+    hn::StoreU(hn::BitCast(dOut, hn::TruncateTo(dLow, hn::BitCast(du, hn::ShiftRight<8>(s)))), dOut, F + j);
   }
   return j;
 #endif

@@ -43,12 +43,37 @@ void LayerDownFilterK5Rate2_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pD
                                    int kernelSize, int shift, int edgeFlags, int tableSet);
 
 // The filter stage fused with a 2:1 decimation into a destination of ceil(W/2) x ceil(H/2):
-// only the even work rows are formed, each into the first work row, and their even samples
-// go straight to the destination (through the 16u output conversion). The same pixels as
-// the kernel of the spec's size followed by the decimation, with a fraction of the traffic.
+// only the even work rows and columns are formed (three channels as channel planes), and
+// each goes straight to its destination pixel through the type's output conversion. The same
+// pixels as the kernel of the spec's size followed by the decimation, with a fraction of the
+// traffic; the work area holds scratch only.
 template <typename T, int C>
 void LayerDownFilterDecimate(const T* pSrc, int srcStep, const RymPyramidLayerDownTables* pTables,
                              void* work, RymSize32 roi, int kernelSize, T* pDst, int dstStep);
+
+// The filter stage a work row at a time, for one channel: `need` says whether work row y is
+// read by the resampling (else its column pass is skipped), `take` receives each row formed
+// (null for one skipped), in row order. The rows are those the kernel of the spec's size
+// writes into the work image; rowBuf holds one of them.
+template <typename V>
+struct WorkRowSink {
+  void* ctx;
+  bool (*need)(void* ctx, int64_t y);
+  void (*take)(void* ctx, int64_t y, const V* row);
+};
+void LayerDownFilterRows(const uint8_t* pSrc, int srcStep, const RymPyramidLayerDownTables* pTables, RymSize32 roi,
+                         int kernelSize, int16_t* rowBuf, const WorkRowSink<int16_t>& sink);
+void LayerDownFilterRows(const uint16_t* pSrc, int srcStep, const RymPyramidLayerDownTables* pTables, RymSize32 roi,
+                         int kernelSize, int32_t* rowBuf, const WorkRowSink<int32_t>& sink);
+void LayerDownFilterRows(const float* pSrc, int srcStep, const RymPyramidLayerDownTables* pTables, RymSize32 roi,
+                         int kernelSize, float* rowBuf, const WorkRowSink<float>& sink);
+
+// One channel at a rate off the 2:1 window: the filter stage a row at a time, each needed
+// work row resampled along the row as it is formed and the destination rows formed from the
+// last two, into the spec's work area (rows of at most W elements, no work image).
+template <typename T>
+void LayerDownFilterResampleC1(const T* pSrc, int srcStep, const RymPyramidLayerDownTables* pTables, void* work,
+                               RymSize32 src, int kernelSize, T* pDst, int dstStep, RymSize32 dst, float rate);
 
 // 2^-n for n clamped to [-128, 150] (+infinity below, +0 above).
 float PowTwoNeg_32f(int32_t n);

@@ -122,16 +122,24 @@ RymResult LayerDown(const T* pSrc, int srcStep, RymSize32 srcRoi, T* pDst, int d
   const int k = h.kernelSize;
   const auto* tables = static_cast<const RymPyramidLayerDownTables*>(h.tables);
   if constexpr (k8u) {
-    // One channel at rate 2 with five taps: filter and decimation fused, no work image. The
-    // other sizes decimate the work image below; three channels never read fastPath.
+    // One channel at rate 2 with five taps: the fused pass with its own sums, no work image;
+    // three channels never read fastPath.
     if (C == 1 && srcRoi.width > k && srcRoi.height > k && tables->fastPath != 0 && decimate && k == 5) {
       LayerDownFilterK5Rate2_8u_C1R(reinterpret_cast<const uint8_t*>(pSrc), srcStep, reinterpret_cast<uint8_t*>(pDst),
                                     tables, dstStep, srcRoi, 5, shift + 3, 3, 0);
       return rymOk;
     }
-  } else if (decimate && srcRoi.width > k && srcRoi.height > k) {
-    // The kernel and the decimation in one pass: the odd rows are never formed.
+  }
+  if (decimate && srcRoi.width > k && srcRoi.height > k) {
+    // The kernel and the decimation in one pass: the odd rows and (8u, 16u) the odd columns
+    // are never formed.
     LayerDownFilterDecimate<T, C>(pSrc, srcStep / int(sizeof(T)), tables, h.work, srcRoi, k, pDst, dstStep);
+    return rymOk;
+  }
+  if (C == 1 && !decimate && srcRoi.width > k && srcRoi.height > k) {
+    // Rows formed one at a time and resampled as they come: no work image.
+    LayerDownFilterResampleC1<T>(pSrc, srcStep / int(sizeof(T)), tables, h.work, srcRoi, k, pDst, dstStep, dstRoi,
+                                 h.rate);
     return rymOk;
   }
   FilterStage<T, C>(pSrc, srcStep, srcRoi, h, L, shift);

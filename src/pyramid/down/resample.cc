@@ -8,6 +8,7 @@
 
 #include "common/machine.h"
 #include "pyramid/down/layer_down.h"
+#include "pyramid/down/resample_vector.h"
 
 namespace rym {
 namespace {
@@ -59,7 +60,76 @@ V Sample(const Position& pos, int64_t n, At&& at) {
   return static_cast<V>(Lerp(at(sx), at(sx + 1), pos.f));
 }
 
+// One channel: a work row of srcW values resampled along the row into out (dstW values).
+template <typename V>
+void ResampleRowC1(const V* row, V* out, int64_t srcW, int64_t dstW, float rate) {
+  const bool vector = dstW >= 2 && PositionOf(dstW - 2, false, rate).sx + 1 < srcW;
+  for (int64_t x = vector ? RowLerpC1Vec(row, out, dstW - 1, srcW, rate) : 0; x < dstW; ++x)
+    out[x] = Sample<V>(PositionOf(x, x == dstW - 1, rate), srcW, [&](int64_t i) { return row[i]; });
+}
+
+// The rows dst row i reads: sy (the position held inside the image) and, unless sy is the
+// last row, sy + 1.
+struct RowPair {
+  Position pos;
+  int64_t sy, last;
+};
+inline RowPair RowsOf(int64_t i, int64_t dstH, int64_t srcH, float rate) {
+  const Position pos = PositionOf(i, i == dstH - 1, rate);
+  const int64_t sy = pos.sx < srcH ? pos.sx : srcH - 1;
+  return {pos, sy, sy + 1 >= srcH ? sy : sy + 1};
+}
+
+template <typename T>
+struct RowResampler {
+  using V = WorkOf<T>;
+  int64_t srcW, srcH, dstW, dstH;
+  float rate;
+  T* dst;
+  int64_t dstStep;
+  V* ring[2];    // the resampled work rows y - 1 and y, by y's parity
+  int64_t next;  // the first destination row not yet formed
+
+  static bool Need(void* ctx, int64_t y) {
+    const auto* r = static_cast<const RowResampler*>(ctx);
+    return r->next < r->dstH && RowsOf(r->next, r->dstH, r->srcH, r->rate).sy <= y;
+  }
+  static void Take(void* ctx, int64_t y, const V* row) {
+    auto* r = static_cast<RowResampler*>(ctx);
+    if (row) ResampleRowC1(row, r->ring[y & 1], r->srcW, r->dstW, r->rate);
+    for (; r->next < r->dstH; ++r->next) {
+      const RowPair p = RowsOf(r->next, r->dstH, r->srcH, r->rate);
+      if (p.last > y) break;
+      const V* r0 = r->ring[p.sy & 1];
+      const V* r1 = p.last == p.sy ? nullptr : r->ring[p.last & 1];
+      T* d = reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(r->dst) + r->next * r->dstStep);
+      for (int64_t x = ColLerpVec(r0, r1, d, r->dstW, p.pos.f); x < r->dstW; ++x)
+        d[x] = Out(r1 ? static_cast<V>(Lerp(r0[x], r1[x], p.pos.f)) : r0[x]);
+    }
+  }
+};
+
 }  // namespace
+
+template <typename T>
+void LayerDownFilterResampleC1(const T* pSrc, int srcStep, const RymPyramidLayerDownTables* tb, void* work,
+                               RymSize32 src, int k, T* pDst, int dstStep, RymSize32 dst, float rate) {
+  using V = WorkOf<T>;
+  // Work area: one formed work row, then the two resampled rows.
+  V* rowBuf = static_cast<V*>(work);
+  const int64_t rowRoom = (int64_t(src.width) + 15) & ~int64_t(15);
+  RowResampler<T> r{src.width, src.height, dst.width, dst.height, rate, pDst, dstStep,
+                    {rowBuf + rowRoom, rowBuf + rowRoom + ((int64_t(dst.width) + 15) & ~int64_t(15))}, 0};
+  const WorkRowSink<V> sink{&r, &RowResampler<T>::Need, &RowResampler<T>::Take};
+  LayerDownFilterRows(pSrc, srcStep, tb, src, k, rowBuf, sink);
+}
+
+template void LayerDownFilterResampleC1<uint8_t>(const uint8_t*, int, const RymPyramidLayerDownTables*, void*, RymSize32,
+                                                 int, uint8_t*, int, RymSize32, float);
+template void LayerDownFilterResampleC1<uint16_t>(const uint16_t*, int, const RymPyramidLayerDownTables*, void*,
+                                                  RymSize32, int, uint16_t*, int, RymSize32, float);
+template void LayerDownFilterResampleC1<float>(const float*, int, const RymPyramidLayerDownTables*, void*, RymSize32,
+                                               int, float*, int, RymSize32, float);
 
 template <typename T, int C>
 void LayerDownResample(void* work, int L, RymSize32 src, T* pDst, int dstStep, RymSize32 dst,
@@ -79,23 +149,31 @@ void LayerDownResample(void* work, int L, RymSize32 src, T* pDst, int dstStep, R
     }
     return;
   }
+  // One channel: whole vectors of columns whose source pair lies inside the row (the
+  // positions grow with the column, so the last but one decides).
+  int64_t rowVector = 0;
+  if (C == 1 && dst.width >= 2 && PositionOf(dst.width - 2, false, rate).sx + 1 < src.width) rowVector = dst.width - 1;
   for (int64_t r = 0; r < src.height; ++r) {
     V* row = w + r * L;
-    for (int64_t x = 0; x < dst.width; ++x) {
+    const int64_t done = rowVector > 0 ? RowLerpC1Vec(row, tmp, rowVector, src.width, rate) : 0;
+    for (int64_t x = done; x < dst.width; ++x) {
       const Position pos = PositionOf(x, x == dst.width - 1, rate);
       for (int c = 0; c < C; ++c)
         tmp[x * C + c] = Sample<V>(pos, src.width, [&](int64_t i) { return row[i * C + c]; });
     }
     std::memcpy(row, tmp, sizeof(V) * size_t(dst.width) * C);
   }
-  for (int64_t x = 0; x < dst.width; ++x)
-    for (int c = 0; c < C; ++c) {
-      for (int64_t y = 0; y < dst.height; ++y) {
-        const Position pos = PositionOf(y, y == dst.height - 1, rate);
-        tmp[y] = Sample<V>(pos, src.height, [&](int64_t i) { return w[i * L + x * C + c]; });
-      }
-      for (int64_t y = 0; y < dst.height; ++y) dstRow(y)[x * C + c] = Out(tmp[y]);
-    }
+  // Down the columns, a destination row at a time: every value depends on its column alone.
+  const int64_t n = int64_t(dst.width) * C;
+  for (int64_t y = 0; y < dst.height; ++y) {
+    const Position pos = PositionOf(y, y == dst.height - 1, rate);
+    T* d = dstRow(y);
+    const int64_t sy = pos.sx < src.height ? pos.sx : src.height - 1;
+    const V* r0 = w + sy * L;
+    const V* r1 = sy + 1 >= src.height ? nullptr : r0 + L;
+    for (int64_t x = ColLerpVec(r0, r1, d, n, pos.f); x < n; ++x)
+      d[x] = Out(Sample<V>(pos, src.height, [&](int64_t i) { return w[i * L + x]; }));
+  }
 }
 
 template void LayerDownResample<uint8_t, 1>(void*, int, RymSize32, uint8_t*, int, RymSize32, float, bool, void*);

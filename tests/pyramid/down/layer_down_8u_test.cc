@@ -65,12 +65,12 @@ rymref::Source<uint8_t> SourceOf(const rymtest::GuardedImage<uint8_t>& img) {
 // Runs one level down on every target and compares with the model, guards included.
 template <int C>
 void ExpectMatchesModel(RymSize32 src, const std::vector<int16_t>& taps, float rate, rymtest::Rng& rng,
-                        RymSize32 specRoi = {0, 0}, int maxPixel = 255) {
+                        RymSize32 specRoi = {0, 0}, int maxPixel = 255, int minPixel = 0) {
   if (specRoi.width == 0) specRoi = src;
   Spec<C> spec(specRoi, rate, taps, size_t(rng.Int(0, 31)));
   rymtest::GuardedImage<uint8_t> img(src.width, src.height, C, int(rng.Int(0, 5)));
   for (int y = 0; y < src.height; ++y)
-    for (int x = 0; x < src.width * C; ++x) img.row(y)[x] = uint8_t(rng.Int(0, maxPixel));
+    for (int x = 0; x < src.width * C; ++x) img.row(y)[x] = uint8_t(rng.Int(minPixel, maxPixel));
   const RymSize32 dst = rym::PyramidDownSize(src, rate);
   const std::vector<uint8_t> expected = rymref::ModelDown(SourceOf<C>(img), spec.kernelCopy(), dst, rate);
   rymtest::ForEachTarget([&](const std::string& target) {
@@ -127,6 +127,21 @@ TEST(PyramidLayerDown8u, MatchesModelWideRowsAndMixedSigns) {
   ExpectMatchesModel<1>({12, 12}, {1, 4, 6, 4, 1}, 1.9999999f, rng);
   ExpectMatchesModel<1>({5, 994}, {1, 4, 6, 4, 1}, 1.0001f, rng, {11, 1000});
   ExpectMatchesModel<3>({9, 4}, {1, 4, 6, 4, 1}, 2.0f, rng, {30, 30});
+}
+
+// Every width from 1 to 70 at rate 2, odd heights, both layouts and the kernel sizes of every
+// form (five taps on one channel is the fused pass): edge columns, vector tails, the group and
+// tail split; near-white sources reach the float rounding of the tail sums.
+TEST(PyramidLayerDown8u, EveryWidthAtRate2) {
+  rymtest::Rng rng(43);
+  for (int minPixel : {0, 230})
+    for (int k : {3, 5, 7})
+      for (int w = 1; w <= 70; ++w)
+        for (int h : {k + 2, 2 * k + 3}) {
+          const std::vector<int16_t> taps = RandomKernel(k, rng);
+          ExpectMatchesModel<1>({w, h}, taps, 2.0f, rng, {0, 0}, 255, minPixel);
+          ExpectMatchesModel<3>({w, h}, taps, 2.0f, rng, {0, 0}, 255, minPixel);
+        }
 }
 
 // ---- worked values ------------------------------------------------------------------------------
@@ -228,6 +243,36 @@ TEST(PyramidLayerDown8u, FilterStageWorkedValues) {
   // General size: a flat white image gives 2040 everywhere.
   w = WorkOf(9, 8, std::vector<uint8_t>(72, 255), {1, 6, 15, 20, 15, 6, 1});
   for (int16_t v : w) ASSERT_EQ(v, 2040);
+}
+
+// Five taps, tail samples: rows of 45, 93, 139, 16 and 193 under the kernel -7 11 9 11 -7 put
+// work row 2 where the two orders of the tail's float sum differ (368, not 369), for one and
+// for three channels; every other sample is checked against the model too.
+TEST(PyramidLayerDown8u, FiveTapTailSumOrder) {
+  const std::vector<int16_t> taps{-7, 11, 9, 11, -7};
+  const uint8_t rowValue[7] = {45, 93, 139, 16, 193, 16, 139};
+  for (int C : {1, 3}) {
+    const int W = 13, H = 7, n = W * C, L = (n + 7) & ~7;
+    std::vector<uint8_t> px(size_t(n * H));
+    for (int y = 0; y < H; ++y) std::memset(&px[size_t(y * n)], rowValue[y], size_t(n));
+    const rymref::Source<uint8_t> src{W, H, C, px};
+    std::vector<int16_t> work(size_t(L * H), -1);
+    if (C == 1) {
+      Spec<1> spec({W, H}, 2.5f, taps);
+      rym::LayerDownFilterK5_8u_C1R(px.data(), n, work.data(), spec.tables(), L, {W, H}, 5, 15, 3, 0);
+      const std::vector<int16_t> model = rymref::Filter8u(src, spec.kernelCopy());
+      for (int y = 0; y < H; ++y)
+        for (int j = 0; j < n; ++j) ASSERT_EQ(work[size_t(y * L + j)], model[size_t(y * n + j)]) << C << " " << j << "," << y;
+      EXPECT_EQ(model[size_t(2 * n + n - 1)], 368);
+    } else {
+      Spec<3> spec({W, H}, 2.5f, taps);
+      rym::LayerDownFilterK5_8u_C3R(px.data(), n, work.data(), spec.tables(), L, {W, H}, 5, 15, 3, 0);
+      const std::vector<int16_t> model = rymref::Filter8u(src, spec.kernelCopy());
+      for (int y = 0; y < H; ++y)
+        for (int j = 0; j < n; ++j) ASSERT_EQ(work[size_t(y * L + j)], model[size_t(y * n + j)]) << C << " " << j << "," << y;
+      EXPECT_EQ(model[size_t(2 * n + n - 1)], 368);
+    }
+  }
 }
 
 // ---- checks -------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pyramid/down/layer_down.h"
 #include "pyramid/down/layer_down_api.h"
 #include "pyramid/down/layer_down_model.h"
 #include "pyramid/levels/level_sizes.h"
@@ -74,14 +75,15 @@ rymref::Source<T> SourceOf(const rymtest::GuardedImage<T>& img) {
 
 // Runs one level down on every target and compares with the model, guards included.
 template <typename T, int C>
-void ExpectMatchesModel(RymSize32 src, int k, float rate, rymtest::Rng& rng, RymSize32 specRoi = {0, 0}) {
+void ExpectMatchesModel(RymSize32 src, int k, float rate, rymtest::Rng& rng, RymSize32 specRoi = {0, 0},
+                        int minPixel = 0) {
   if (specRoi.width == 0) specRoi = src;
   const std::vector<Tap<T>> taps = Kernel<T>(k, &rng);
   Spec<T, C> spec(specRoi, rate, taps, size_t(rng.Int(0, 31)));
   rymtest::GuardedImage<T> img(src.width, src.height, C);
   for (int y = 0; y < src.height; ++y)
     for (int x = 0; x < src.width * C; ++x)
-      img.row(y)[x] = std::is_same_v<T, float> ? T(rng.Real(-100.0, 100.0)) : T(rng.Int(0, 65535));
+      img.row(y)[x] = std::is_same_v<T, float> ? T(rng.Real(-100.0, 100.0)) : T(rng.Int(minPixel, 65535));
   const RymSize32 dst = rym::PyramidDownSize(src, rate);
   const std::vector<T> expected = rymref::ModelDown(SourceOf<T, C>(img), spec.kernelCopy(), dst, rate);
   rymtest::ForEachTarget([&](const std::string& target) {
@@ -127,6 +129,87 @@ TEST(PyramidLayerDown, MatchesModelWideRows) {
   // Smaller sources through a spec built for a larger region, and its own levels.
   ExpectMatchesModel<uint16_t, 1>({5, 994}, 5, 1.0001f, rng, {11, 1000});
   ExpectMatchesModel<float, 3>({9, 4}, 5, 2.0f, rng, {30, 30});
+}
+
+// Every width from 1 to 70 at rate 2, odd heights, both layouts: the vector forms' edge
+// columns, their tails and the split between the whole groups of eight samples and the tail.
+template <typename T>
+void SweepWidthsAtRate2(int minPixel) {
+  rymtest::Rng rng(41);
+  for (int C : {1, 3})
+    for (int k : {3, 5, 7})
+      for (int w = 1; w <= 70; ++w)
+        for (int h : {k + 2, 2 * k + 3}) {
+          if (C == 1) ExpectMatchesModel<T, 1>({w, h}, k, 2.0f, rng, {0, 0}, minPixel);
+          else ExpectMatchesModel<T, 3>({w, h}, k, 2.0f, rng, {0, 0}, minPixel);
+        }
+}
+
+// Taps of mixed sign (negative outer taps): negative row sums and work values on the 16u
+// vector forms, which add pixel pairs as signed 16-bit values.
+TEST(PyramidLayerDown, MixedSignTaps16u) {
+  rymtest::Rng rng(53);
+  const std::vector<std::vector<int16_t>> kernels = {{-1, 4, -1}, {-2, 3, 9, 3, -2}, {-1, -3, 5, 12, 5, -3, -1}};
+  for (const auto& taps : kernels)
+    for (int w : {9, 24, 33, 70})
+      for (float rate : {2.0f, 1.5f}) {
+        const RymSize32 src{w, 11}, dst = rym::PyramidDownSize(src, rate);
+        Spec<uint16_t, 1> spec1(src, rate, taps);
+        Spec<uint16_t, 3> spec3(src, rate, taps);
+        rymtest::GuardedImage<uint16_t> img1(w, 11, 1), img3(w, 11, 3);
+        for (int y = 0; y < 11; ++y) {
+          for (int x = 0; x < w; ++x) img1.row(y)[x] = uint16_t(rng.Int(0, 65535));
+          for (int x = 0; x < 3 * w; ++x) img3.row(y)[x] = uint16_t(rng.Int(0, 65535));
+        }
+        const auto want1 = rymref::ModelDown(SourceOf<uint16_t, 1>(img1), spec1.kernelCopy(), dst, rate);
+        const auto want3 = rymref::ModelDown(SourceOf<uint16_t, 3>(img3), spec3.kernelCopy(), dst, rate);
+        rymtest::ForEachTarget([&](const std::string& target) {
+          rymtest::GuardedImage<uint16_t> out1(dst.width, dst.height, 1), out3(dst.width, dst.height, 3);
+          ASSERT_EQ(rymiPyramidLayerDown_16u_C1R(img1.data(), img1.step(), src, out1.data(), out1.step(), dst, spec1.spec), rymOk);
+          ASSERT_EQ(rymiPyramidLayerDown_16u_C3R(img3.data(), img3.step(), src, out3.data(), out3.step(), dst, spec3.spec), rymOk);
+          ASSERT_TRUE(out1.GuardsIntact() && out3.GuardsIntact()) << target;
+          for (int y = 0; y < dst.height; ++y) {
+            for (int x = 0; x < dst.width; ++x)
+              ASSERT_EQ(out1.row(y)[x], want1[size_t(y * dst.width + x)]) << target << " " << w << " rate " << rate;
+            for (int x = 0; x < 3 * dst.width; ++x)
+              ASSERT_EQ(out3.row(y)[x], want3[size_t(y * 3 * dst.width + x)]) << target << " " << w << " rate " << rate;
+          }
+        });
+      }
+}
+TEST(PyramidLayerDown, EveryWidthAtRate2) {
+  SweepWidthsAtRate2<uint16_t>(0);
+  SweepWidthsAtRate2<float>(0);
+}
+// Near-white 16u: the float sums pass 2^24, so the order in which the tail samples add their
+// terms shows in the result.
+TEST(PyramidLayerDown, NearWhiteTails16u) {
+  SweepWidthsAtRate2<uint16_t>(65000);
+  // The five-tap kernels on their own (the work image that other rates resample).
+  rymtest::Rng rng(47);
+  for (int C : {1, 3})
+    for (int w = 6; w <= 40; ++w) {
+      const int H = 9, n = w * C, L = (n + 3) & ~3;
+      std::vector<uint16_t> px(size_t(n * H));
+      for (uint16_t& p : px) p = uint16_t(rng.Int(65000, 65535));
+      std::vector<int32_t> work(size_t(L * H), -1);
+      const std::vector<int16_t> taps = Kernel<uint16_t>(5, &rng);
+      std::vector<int16_t> copy;
+      if (C == 1) {
+        Spec<uint16_t, 1> spec({w, H}, 2.5f, taps);
+        rym::LayerDownFilterK5_16u_C1R(px.data(), n, work.data(), static_cast<const RymPyramidLayerDownTables*>(spec.header().tables),
+                                       L, {w, H}, 5, 11, 3, 0);
+        copy = spec.kernelCopy();
+      } else {
+        Spec<uint16_t, 3> spec({w, H}, 2.5f, taps);
+        rym::LayerDownFilterK5_16u_C3R(px.data(), n, work.data(), static_cast<const RymPyramidLayerDownTables*>(spec.header().tables),
+                                       L, {w, H}, 5, 11, 3, 0);
+        copy = spec.kernelCopy();
+      }
+      const std::vector<int32_t> model = rymref::Filter16u({w, H, C, px}, copy, 11);
+      for (int y = 0; y < H; ++y)
+        for (int j = 0; j < n; ++j) ASSERT_EQ(work[size_t(y * L + j)], model[size_t(y * n + j)]) << C << " " << w << " at " << j << "," << y;
+    }
 }
 
 // ---- worked values ------------------------------------------------------------------------------

@@ -1,0 +1,245 @@
+// The 8u and 16u filter stage on the vector engine (filter_int_kernels-inl.h):
+//
+// - the filter-stage kernels into the work image (every row and every sample, three channels
+//   filtered interleaved, neighbours three samples apart);
+// - the filter stage fused with a 2:1 decimation: only the even rows and the even columns of
+//   the work image are formed, and each goes straight to its destination pixel. Three-channel
+//   rows are split into channel planes as they enter the window, so every plane runs the
+//   one-channel row pass.
+//
+// Both keep the column pass's group and tail rule of the interleaved sample index (a sample
+// is in a whole group of eight when its index is below 8 floor(W C / 8)); the tail samples
+// are formed one at a time by ColumnValue.
+//
+// Decimation scratch, in the spec's work area: the channel planes of the entering row (three
+// channels) and one destination row of planes. Ring rows hold the even columns of the C
+// planes.
+#include <cstring>
+#include <type_traits>
+
+#include "common/machine.h"
+#include "pyramid/down/filter_frame.h"
+#include "pyramid/down/filter_int_vector.h"
+#include "pyramid/down/filter_taps.h"
+#include "pyramid/down/layer_down.h"
+
+namespace rym {
+namespace {
+
+// The work value of one sample: the group form (float sum, nearest even) or the tail form of
+// the kernel size; 8u limited to int16. v[i]: window row i at the sample.
+template <typename T>
+int32_t ColumnValue(IntForm form, const int32_t* v, int64_t k, bool group, const RymPyramidLayerDownTables* tb,
+                    float scale, int shift) {
+  constexpr bool k8u = std::is_same_v<T, uint8_t>;
+  const int64_t a = k / 2;
+  auto shiftRound = [&](int32_t s) {
+    const int32_t r = int32_t(uint32_t(s) + (uint32_t(1) << (shift - 1))) >> shift;
+    return k8u ? (r < -32768 ? -32768 : (r > 32767 ? 32767 : r)) : r;
+  };
+  auto nearest = [&](float f) -> int32_t {
+    float x = f * scale;
+    if constexpr (k8u) {
+      x = x < 32767.0f ? x : 32767.0f;
+      x = x > -32768.0f ? x : -32768.0f;
+      return CvtNearestToI32(x);
+    } else {
+      if (!(x < 2147483648.0f)) return INT32_MAX;
+      if (x < -2147483648.0f) return INT32_MIN;
+      return CvtNearestToI32(x);
+    }
+  };
+  if (form == IntForm::kK3) {
+    const float f = FusedMulAdd(TapF(tb, 1), float(WrapAdd32(v[0], v[2])), TapF(tb, 0) * float(v[1]));
+    return group ? nearest(f) : shiftRound(CvtTruncToI32(f));
+  }
+  if (form == IntForm::kK5) {
+    const float c = float(v[2]), s13 = float(WrapAdd32(v[1], v[3])), s04 = float(WrapAdd32(v[0], v[4]));
+    if (group) return nearest(FusedMulAdd(TapF(tb, 0), c, FusedMulAdd(TapF(tb, 1), s13, TapF(tb, 2) * s04)));
+    return shiftRound(CvtTruncToI32(FusedMulAdd(TapF(tb, 0), c, FusedMulAdd(TapF(tb, 2), s04, TapF(tb, 1) * s13))));
+  }
+  if (group) {
+    float f = float(v[a]) * TapF(tb, 0);
+    for (int64_t d = 1; d <= a; ++d) f = FusedMulAdd(float(WrapAdd32(v[a - d], v[a + d])), TapF(tb, d), f);
+    return nearest(f);
+  }
+  uint32_t S = uint32_t(TapI(tb, 0)) * uint32_t(v[a]);
+  for (int64_t d = 1; d <= a; ++d) S += uint32_t(TapI(tb, d)) * (uint32_t(v[a - d]) + uint32_t(v[a + d]));
+  return shiftRound(int32_t(S));
+}
+
+// (v + 4) >> 3 (wrapping), limited to the pixel range.
+template <typename T>
+T OutputPixel(int32_t v) {
+  const int32_t s = int32_t(uint32_t(v) + 4u) >> 3;
+  constexpr int32_t top = std::is_same_v<T, uint8_t> ? 255 : 65535;
+  return T(s < 0 ? 0 : (s > top ? top : s));
+}
+
+template <typename T>
+void RowEven(const T* p, int32_t* R, int64_t W, int64_t a, const int32_t* t) {
+  if constexpr (std::is_same_v<T, uint8_t>) RowEven8uVec(p, R, W, a, t);
+  else RowEven16uVec(p, R, W, a, t);
+}
+template <typename T>
+int64_t ColEven(IntForm form, const int32_t* const* b, T* out, int64_t count, int64_t k, const float* ft, float scale) {
+  if constexpr (std::is_same_v<T, uint8_t>) return ColEven8uVec(form, b, out, count, k, ft, scale);
+  else return ColEven16uVec(form, b, out, count, k, ft, scale);
+}
+template <typename T>
+void Deinterleave3(const T* s, T* planes, int64_t stride, int64_t W) {
+  if constexpr (std::is_same_v<T, uint8_t>) Deinterleave3_8uVec(s, planes, stride, W);
+  else Deinterleave3_16uVec(s, planes, stride, W);
+}
+template <typename T>
+void Interleave3(const T* planes, int64_t stride, T* d, int64_t n) {
+  if constexpr (std::is_same_v<T, uint8_t>) Interleave3_8uVec(planes, stride, d, n);
+  else Interleave3_16uVec(planes, stride, d, n);
+}
+
+template <typename T, int C>
+void FilterDecimateInt(const T* pSrc, int srcStep, const RymPyramidLayerDownTables* tb, void* work, RymSize32 roi,
+                       int k, T* pDst, int dstStep) {
+  const int64_t W = roi.width, a = k / 2, half = (W + 1) / 2;
+  const int shift = std::is_same_v<T, uint8_t> ? 15 : 11;
+  const float scale = PowTwoNeg_32f(shift);
+  const IntForm form = k == 3 ? IntForm::kK3 : (k == 5 ? IntForm::kK5 : IntForm::kKN);
+  const int64_t groups = W * C / 8 * 8;
+  // Scratch: the taps as int32 and f32 (centre first; the tables hold them pre-broadcast),
+  // the planes of the entering row (W elements each), one destination row of planes (half
+  // each), and one sample's window values and row pointers.
+  uint8_t* at = static_cast<uint8_t*>(work);
+  auto carve = [&](int64_t bytes) {
+    uint8_t* p = at;
+    at += (bytes + 63) & ~int64_t(63);
+    return p;
+  };
+  int32_t* ti = reinterpret_cast<int32_t*>(carve(4 * (a + 1)));
+  float* tf = reinterpret_cast<float*>(carve(4 * (a + 1)));
+  T* planes = reinterpret_cast<T*>(carve(C == 3 ? int64_t(sizeof(T)) * 3 * W : 0));
+  T* outPlanes = reinterpret_cast<T*>(carve(C == 3 ? int64_t(sizeof(T)) * 3 * half : 0));
+  int32_t* vals = reinterpret_cast<int32_t*>(carve(4 * k));
+  const int32_t** rows = reinterpret_cast<const int32_t**>(carve(8 * k));
+  for (int64_t d = 0; d <= a; ++d) ti[d] = TapI(tb, d), tf[d] = TapF(tb, d);
+  RunLayerDownFrame<T, int32_t>(
+      pSrc, srcStep, roi.height, k, tb, true,
+      [&](const T* row, int32_t* buf, RowPhase) {
+        if constexpr (C == 1) {
+          RowEven(row, buf, W, a, ti);
+        } else {
+          Deinterleave3(row, planes, W, W);
+          for (int c = 0; c < 3; ++c) RowEven(planes + c * W, buf + c * half, W, a, ti);
+        }
+      },
+      [&](int32_t* const* window, int64_t y) {
+        T* d = reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(pDst) + y / 2 * int64_t(dstStep));
+        for (int c = 0; c < C; ++c) {
+          for (int64_t i = 0; i < k; ++i) rows[i] = window[i] + c * half;
+          T* out = C == 1 ? d : outPlanes + c * half;
+          // Compact position m is sample 2 m C + c of the work row.
+          const int64_t inGroups = groups > c ? (groups - c + 2 * C - 1) / (2 * C) : 0;
+          const int64_t groupCount = inGroups < half ? inGroups : half;
+          int64_t m = ColEven<T>(form, rows, out, groupCount, k, tf, scale);
+          for (; m < half; ++m) {
+            for (int64_t i = 0; i < k; ++i) vals[i] = rows[i][m];
+            out[m] = OutputPixel<T>(ColumnValue<T>(form, vals, k, m < groupCount, tb, scale, shift));
+          }
+        }
+        if constexpr (C == 3) Interleave3(outPlanes, half, d, half);
+      });
+}
+
+template <typename T>
+using WorkOf = std::conditional_t<std::is_same_v<T, uint8_t>, int16_t, int32_t>;
+
+// The filter stage into the work image: every row and every sample, the rows of W pixels of
+// C interleaved channels filtered as they are (neighbours C samples apart).
+template <typename T, int C>
+void FilterFullInt(const T* pSrc, int srcStep, WorkOf<T>* pWork, const RymPyramidLayerDownTables* tb, int workWidth,
+                   RymSize32 roi, int k, int shift, const WorkRowSink<WorkOf<T>>* sink = nullptr) {
+  const int64_t W = roi.width, a = k / 2, n = W * C;
+  const float scale = PowTwoNeg_32f(shift);
+  const IntForm form = k == 3 ? IntForm::kK3 : (k == 5 ? IntForm::kK5 : IntForm::kKN);
+  const int64_t groups = n / 8 * 8;
+  // Taps as int32 and f32, centre first, and one sample's window values, in the edge-strip
+  // rows (k rows of at least 32 bytes each, one after another).
+  int32_t* ti = static_cast<int32_t*>(tb->leftRows[0]);
+  int32_t* vals = ti + (a + 1);
+  float* tf = static_cast<float*>(tb->rightRows[0]);
+  for (int64_t d = 0; d <= a; ++d) ti[d] = TapI(tb, d), tf[d] = TapF(tb, d);
+  RunLayerDownFrame<T, int32_t>(
+      pSrc, srcStep, roi.height, k, tb, false,
+      [&](const T* row, int32_t* buf, RowPhase) {
+        if constexpr (std::is_same_v<T, uint8_t>) RowFull8uVec(row, buf, W, C, a, ti);
+        else RowFull16uVec(row, buf, W, C, a, ti);
+      },
+      [&](int32_t* const* window, int64_t y) {
+        if (sink && !sink->need(sink->ctx, y)) {
+          sink->take(sink->ctx, y, nullptr);
+          return;
+        }
+        WorkOf<T>* out = sink ? pWork : pWork + y * workWidth;
+        const int32_t* const* b = window;
+        int64_t j;
+        if constexpr (std::is_same_v<T, uint8_t>) j = ColWork8uVec(form, b, out, groups, k, tf, scale);
+        else j = ColWork16uVec(form, b, out, groups, k, tf, scale);
+        for (; j < n; ++j) {
+          for (int64_t i = 0; i < k; ++i) vals[i] = b[i][j];
+          out[j] = WorkOf<T>(ColumnValue<T>(form, vals, k, j < groups, tb, scale, shift));
+        }
+        if (sink) sink->take(sink->ctx, y, out);
+      });
+}
+
+}  // namespace
+
+#define RYM_FILTER_INT(NAME, T, C)                                                                     \
+  void NAME(const T* pSrc, int srcStep, WorkOf<T>* pWork, const RymPyramidLayerDownTables* pTables,      \
+            int workWidth, RymSize32 roi, int kernelSize, int shift, int, int) {                        \
+    FilterFullInt<T, C>(pSrc, srcStep, pWork, pTables, workWidth, roi, kernelSize, shift);              \
+  }
+RYM_FILTER_INT(LayerDownFilterK3_8u_C1R, uint8_t, 1)
+RYM_FILTER_INT(LayerDownFilterK5_8u_C1R, uint8_t, 1)
+RYM_FILTER_INT(LayerDownFilterKN_8u_C1R, uint8_t, 1)
+RYM_FILTER_INT(LayerDownFilterK3_8u_C3R, uint8_t, 3)
+RYM_FILTER_INT(LayerDownFilterK5_8u_C3R, uint8_t, 3)
+RYM_FILTER_INT(LayerDownFilterKN_8u_C3R, uint8_t, 3)
+RYM_FILTER_INT(LayerDownFilterK3_16u_C1R, uint16_t, 1)
+RYM_FILTER_INT(LayerDownFilterK5_16u_C1R, uint16_t, 1)
+RYM_FILTER_INT(LayerDownFilterKN_16u_C1R, uint16_t, 1)
+RYM_FILTER_INT(LayerDownFilterK3_16u_C3R, uint16_t, 3)
+RYM_FILTER_INT(LayerDownFilterK5_16u_C3R, uint16_t, 3)
+RYM_FILTER_INT(LayerDownFilterKN_16u_C3R, uint16_t, 3)
+#undef RYM_FILTER_INT
+
+void LayerDownFilterRows(const uint8_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb, RymSize32 roi, int k,
+                         int16_t* rowBuf, const WorkRowSink<int16_t>& sink) {
+  FilterFullInt<uint8_t, 1>(pSrc, srcStep, rowBuf, tb, 0, roi, k, 15, &sink);
+}
+void LayerDownFilterRows(const uint16_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb, RymSize32 roi, int k,
+                         int32_t* rowBuf, const WorkRowSink<int32_t>& sink) {
+  FilterFullInt<uint16_t, 1>(pSrc, srcStep, rowBuf, tb, 0, roi, k, 11, &sink);
+}
+
+template <>
+void LayerDownFilterDecimate<uint16_t, 1>(const uint16_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,
+                                          void* work, RymSize32 roi, int k, uint16_t* pDst, int dstStep) {
+  FilterDecimateInt<uint16_t, 1>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep);
+}
+template <>
+void LayerDownFilterDecimate<uint16_t, 3>(const uint16_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,
+                                          void* work, RymSize32 roi, int k, uint16_t* pDst, int dstStep) {
+  FilterDecimateInt<uint16_t, 3>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep);
+}
+template <>
+void LayerDownFilterDecimate<uint8_t, 1>(const uint8_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,
+                                         void* work, RymSize32 roi, int k, uint8_t* pDst, int dstStep) {
+  FilterDecimateInt<uint8_t, 1>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep);
+}
+template <>
+void LayerDownFilterDecimate<uint8_t, 3>(const uint8_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,
+                                         void* work, RymSize32 roi, int k, uint8_t* pDst, int dstStep) {
+  FilterDecimateInt<uint8_t, 3>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep);
+}
+
+}  // namespace rym

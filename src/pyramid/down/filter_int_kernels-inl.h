@@ -1,0 +1,266 @@
+// Vector forms of the 8u and 16u filter stage fused with a 2:1 decimation, on one-channel
+// rows (three-channel rows are split into channel planes first): the row pass at the even
+// columns only, and the column pass of the whole groups of eight samples at those columns,
+// straight to output pixels. Each lane takes exactly the scalar form's operations (wrapping
+// 32-bit integer sums, then the float sums in the order of the kernel size, fused steps
+// through MulAddFused), so every target gives the scalar model's bits. Re-included once per
+// target.
+#if defined(RYM_PYRAMID_FILTER_INT_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RYM_PYRAMID_FILTER_INT_KERNELS_INL_H_
+#undef RYM_PYRAMID_FILTER_INT_KERNELS_INL_H_
+#else
+#define RYM_PYRAMID_FILTER_INT_KERNELS_INL_H_
+#endif
+
+#include <hwy/highway.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "common/machine.h"
+#include "common/simd-inl.h"
+#include "pyramid/down/filter_int_vector.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using DI32 = hn::ScalableTag<int32_t>;
+using DU32 = hn::ScalableTag<uint32_t>;
+using DF32 = hn::ScalableTag<float>;
+
+// Pixel pairs (2m + off, 2m + off + 1) for m in [m0, m0 + N), off even, as 32-bit lanes.
+template <typename T>
+HWY_INLINE hn::Vec<DU32> PairWords(const T* P, int64_t at) {
+  const DU32 du;
+#if HWY_TARGET == HWY_SCALAR
+  return hn::Set(du, uint32_t(P[at]) | (uint32_t(P[at + 1]) << (8 * sizeof(T))));
+#else
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    const hn::Rebind<uint16_t, DU32> d16;
+    const hn::Repartition<uint8_t, decltype(d16)> d8;
+    return hn::PromoteTo(du, hn::BitCast(d16, hn::LoadU(d8, P + at)));
+  } else {
+    const hn::Repartition<uint16_t, DU32> d16;
+    return hn::BitCast(du, hn::LoadU(d16, P + at));
+  }
+#endif
+}
+template <typename T>
+HWY_INLINE hn::Vec<DU32> Low(hn::Vec<DU32> w) {
+  return hn::And(w, hn::Set(DU32(), std::is_same_v<T, uint8_t> ? 0xFFu : 0xFFFFu));
+}
+template <typename T>
+HWY_INLINE hn::Vec<DU32> High(hn::Vec<DU32> w) {
+  return hn::ShiftRight<8 * sizeof(T)>(w);
+}
+
+// Pixel 2m + e of the lanes m0 .. m0 + N - 1.
+template <typename T>
+HWY_INLINE hn::Vec<DU32> PixelAt(const T* P, int64_t m0, int64_t e) {
+  const int64_t base = 2 * m0 + (e >= 0 ? e & ~int64_t(1) : -((-e + 1) & ~int64_t(1)));
+  const hn::Vec<DU32> w = PairWords<T>(P, base);
+  return ((e % 2) == 0) ? Low<T>(w) : High<T>(w);
+}
+
+template <typename T>
+constexpr int RowShift() {
+  return std::is_same_v<T, uint8_t> ? 8 : 10;
+}
+
+// Scalar row value at even column x (mirrored once at both ends).
+template <typename T>
+HWY_INLINE int32_t RowAt(const T* P, int64_t W, int64_t x, int64_t a, const int32_t* t) {
+  auto px = [&](int64_t i) { return uint32_t(P[i < 0 ? -i : (i >= W ? 2 * (W - 1) - i : i)]); };
+  uint32_t s = uint32_t(t[0]) * px(x);
+  for (int64_t d = 1; d <= a; ++d) s += uint32_t(t[d]) * (px(x - d) + px(x + d));
+  return int32_t(s) >> RowShift<T>();
+}
+
+// Row pass at the even columns of a one-channel row P of W pixels: R[m] for column 2m,
+// m in [0, ceil(W / 2)). A: the radius when fixed (1, 2), 0 for any radius a.
+template <typename T, int A>
+HWY_INLINE void RowEvenImpl(const T* P, int32_t* R, int64_t W, int64_t a, const int32_t* t) {
+  const DU32 du;
+  const DI32 di;
+  const int64_t N = int64_t(hn::Lanes(du));
+  const int64_t half = (W + 1) / 2;
+  if (A != 0) a = A;
+  const int64_t up = (a + 1) / 2, down = a / 2;
+  // Lanes m0 .. m0 + N - 1 read pixel words from 2 m0 - 2 up to 2 (m0 + N - 1) + 2 down + 1.
+  const int64_t mLo = up;
+  const int64_t mHi = (W - 2 - 2 * down) / 2 - N + 1;  // last m0 whose reads stay in the row
+  int64_t m = 0;
+  for (; m < mLo && m < half; ++m) R[m] = RowAt(P, W, 2 * m, a, t);
+#if HWY_TARGET != HWY_SCALAR
+  // Pixel pairs (2m + o, 2m + o + 1), o even, as 16-bit lanes times tap pairs, added in
+  // pairs into 32-bit lanes (pmaddwd). Products and pair sums are exact modulo 2^32, so the
+  // wrapping total is the scalar form's. 16u pixels enter as p - 32768 (signed 16 bits), the
+  // bias 32768 times the tap sum added back.
+  constexpr int64_t kMaxWords = 9;
+  if (up + down + 1 <= kMaxWords) {
+    const hn::Repartition<int16_t, DI32> d16;
+    const hn::RebindToUnsigned<decltype(d16)> du16;
+    auto tapAt = [&](int64_t e) { return e < -a || e > a ? 0 : t[e < 0 ? -e : e]; };
+    hn::Vec<decltype(d16)> pairTaps[kMaxWords];
+    uint32_t bias = 0;
+    const int64_t words = up + down + 1;
+    for (int64_t w = 0; w < words; ++w) {
+      const int64_t o = 2 * (w - up);
+      pairTaps[w] = hn::OddEven(hn::Set(d16, int16_t(tapAt(o + 1))), hn::Set(d16, int16_t(tapAt(o))));
+      bias += uint32_t(tapAt(o)) + uint32_t(tapAt(o + 1));
+    }
+    bias = std::is_same_v<T, uint8_t> ? 0u : bias * 32768u;
+    auto wordsAt = [&](int64_t at) {
+      if constexpr (std::is_same_v<T, uint8_t>) {
+        return hn::BitCast(d16, hn::PromoteTo(du16, hn::LoadU(hn::Rebind<uint8_t, decltype(du16)>(), P + at)));
+      } else {
+        return hn::BitCast(d16, hn::Xor(hn::LoadU(du16, P + at), hn::Set(du16, uint16_t(0x8000))));
+      }
+    };
+    const auto start = hn::BitCast(di, hn::Set(du, bias));
+    for (; m <= mHi; m += N) {
+      auto s = start, unused = start;
+      for (int64_t w = 0; w < words; ++w)
+        s = hn::ReorderWidenMulAccumulate(di, wordsAt(2 * m + 2 * (w - up)), pairTaps[w], s, unused);
+      hn::StoreU(hn::ShiftRight<RowShift<T>()>(s), di, R + m);
+    }
+  }
+#endif
+  const auto t0 = hn::Set(du, uint32_t(t[0]));
+  for (; m <= mHi; m += N) {
+    auto s = hn::Mul(t0, PixelAt<T>(P, m, 0));
+    for (int64_t d = 1; d <= a; ++d)
+      s = hn::Add(s, hn::Mul(hn::Set(du, uint32_t(t[d])), hn::Add(PixelAt<T>(P, m, -d), PixelAt<T>(P, m, d))));
+    hn::StoreU(hn::ShiftRight<RowShift<T>()>(hn::BitCast(di, s)), di, R + m);
+  }
+  for (; m < half; ++m) R[m] = RowAt(P, W, 2 * m, a, t);
+}
+
+// Group values of the column pass at m in [0, count): the float sum of the kernel size's
+// order, f 2^-shift converted by the group rule, then the work value to an output pixel.
+template <typename T, IntForm F, bool kWork = false, typename O = T>
+HWY_INLINE void ColEvenImpl(const int32_t* const* b, O* out, int64_t count, int64_t k, const float* ft,
+                            float scale) {
+  const DI32 di;
+  const DF32 df;
+  const hn::Rebind<T, DI32> dt;
+  (void)dt;
+  const int64_t N = int64_t(hn::Lanes(di));
+  const int64_t a = k / 2;
+  auto f32 = [&](hn::Vec<DI32> v) { return hn::ConvertTo(df, v); };
+  // The fixed sizes' rows in locals: the stores could alias the pointer array.
+  const int32_t* fixed[5] = {b[0], b[1], b[2], k > 3 ? b[3] : b[0], k > 3 ? b[4] : b[0]};
+  auto ld = [&](int64_t i, int64_t m) { return hn::LoadU(di, (F == IntForm::kKN ? b[i] : fixed[i]) + m); };
+  const auto vs = hn::Set(df, scale);
+  int64_t m = 0;
+  for (; m + N <= count; m += N) {
+    hn::Vec<DF32> f;
+    if constexpr (F == IntForm::kK3) {
+      f = MulAddFused(df, hn::Set(df, ft[1]), f32(hn::Add(ld(0, m), ld(2, m))), hn::Mul(hn::Set(df, ft[0]), f32(ld(1, m))));
+    } else if constexpr (F == IntForm::kK5) {
+      const auto inner = MulAddFused(df, hn::Set(df, ft[1]), f32(hn::Add(ld(1, m), ld(3, m))),
+                                     hn::Mul(hn::Set(df, ft[2]), f32(hn::Add(ld(0, m), ld(4, m)))));
+      f = MulAddFused(df, hn::Set(df, ft[0]), f32(ld(2, m)), inner);
+    } else {
+      f = hn::Mul(f32(ld(a, m)), hn::Set(df, ft[0]));
+      for (int64_t d = 1; d <= a; ++d) f = MulAddFused(df, f32(hn::Add(ld(a - d, m), ld(a + d, m))), hn::Set(df, ft[d]), f);
+    }
+    const auto x = hn::Mul(f, vs);
+    hn::Vec<DI32> v;
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      // Limited to int16 (upper bound first), nearest even; then (v + 4) >> 3 into a byte.
+      auto c = hn::IfThenElse(hn::Lt(x, hn::Set(df, 32767.0f)), x, hn::Set(df, 32767.0f));
+      c = hn::IfThenElse(hn::Gt(c, hn::Set(df, -32768.0f)), c, hn::Set(df, -32768.0f));
+      if constexpr (kWork) {
+        const hn::Rebind<int16_t, DI32> d16;
+        hn::StoreU(hn::DemoteTo(d16, hn::NearestInt(c)), d16, out + m);
+        continue;
+      }
+      v = hn::ShiftRight<3>(hn::Add(hn::NearestInt(c), hn::Set(di, 4)));
+      v = hn::Min(hn::Max(v, hn::Zero(di)), hn::Set(di, 255));
+    } else {
+      // Saturated to int32, nearest even; then (v + 4) >> 3 (wrapping) into 16 bits.
+      const auto big = hn::RebindMask(di, hn::Ge(x, hn::Set(df, 2147483648.0f)));
+      const auto small = hn::RebindMask(di, hn::Lt(x, hn::Set(df, -2147483648.0f)));
+      const auto inRange = hn::IfThenElse(hn::Lt(x, hn::Set(df, 2147483648.0f)), x, hn::Zero(df));
+      v = hn::NearestInt(hn::IfThenElse(hn::Lt(inRange, hn::Set(df, -2147483648.0f)), hn::Zero(df), inRange));
+      v = hn::IfThenElse(big, hn::Set(di, INT32_MAX), hn::IfThenElse(small, hn::Set(di, INT32_MIN), v));
+      if constexpr (kWork) {
+        hn::StoreU(v, di, out + m);
+        continue;
+      }
+      const DU32 du;
+      v = hn::ShiftRight<3>(hn::BitCast(di, hn::Add(hn::BitCast(du, v), hn::Set(du, 4u))));
+      v = hn::Min(hn::Max(v, hn::Zero(di)), hn::Set(di, 65535));
+    }
+    if constexpr (!kWork) hn::StoreU(hn::DemoteTo(dt, v), dt, out + m);
+  }
+}
+
+// Row pass at every sample of a row of W pixels of C interleaved channels (neighbours C
+// samples apart), the interior [aC, (W - a)C) in vectors, the edge pixels mirrored once.
+template <typename T>
+HWY_INLINE void RowFullImpl(const T* p, int32_t* R, int64_t W, int64_t C, int64_t a, const int32_t* t) {
+  const DU32 du;
+  const DI32 di;
+  const hn::Rebind<T, DU32> dt;
+  const int64_t N = int64_t(hn::Lanes(du));
+  const int64_t n = W * C;
+  auto scalar = [&](int64_t j) {
+    const int64_t x = j / C, ch = j % C;
+    auto px = [&](int64_t i) { return uint32_t(p[(i < 0 ? -i : (i >= W ? 2 * (W - 1) - i : i)) * C + ch]); };
+    uint32_t s = uint32_t(t[0]) * px(x);
+    for (int64_t d = 1; d <= a; ++d) s += uint32_t(t[d]) * (px(x - d) + px(x + d));
+    R[j] = int32_t(s) >> RowShift<T>();
+  };
+  auto ld = [&](int64_t j) { return hn::PromoteTo(du, hn::LoadU(dt, p + j)); };
+  const int64_t from = a * C, to = (W - a) * C;
+  int64_t j = 0;
+  for (; j < from && j < n; ++j) scalar(j);
+  const auto t0 = hn::Set(du, uint32_t(t[0]));
+  for (; j + N <= to; j += N) {
+    auto s = hn::Mul(t0, ld(j));
+    for (int64_t d = 1; d <= a; ++d)
+      s = hn::Add(s, hn::Mul(hn::Set(du, uint32_t(t[d])), hn::Add(ld(j - d * C), ld(j + d * C))));
+    hn::StoreU(hn::ShiftRight<RowShift<T>()>(hn::BitCast(di, s)), di, R + j);
+  }
+  for (; j < n; ++j) scalar(j);
+}
+
+// dst[3m + c] = planes[c * stride + m], m in [0, count).
+template <typename T>
+HWY_INLINE void Interleave3Impl(const T* planes, int64_t stride, T* dst, int64_t count) {
+  const hn::ScalableTag<T> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  int64_t m = 0;
+  for (; m + N <= count; m += N)
+    hn::StoreInterleaved3(hn::LoadU(d, planes + m), hn::LoadU(d, planes + stride + m),
+                          hn::LoadU(d, planes + 2 * stride + m), d, dst + 3 * m);
+  for (; m < count; ++m)
+    for (int c = 0; c < 3; ++c) dst[3 * m + c] = planes[c * stride + m];
+}
+
+// planes[c * stride + x] = src[3x + c], x in [0, W).
+template <typename T>
+HWY_INLINE void Deinterleave3Impl(const T* src, T* planes, int64_t stride, int64_t W) {
+  const hn::ScalableTag<T> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  int64_t x = 0;
+  for (; x + N <= W; x += N) {
+    hn::Vec<decltype(d)> v0, v1, v2;
+    hn::LoadInterleaved3(d, src + 3 * x, v0, v1, v2);
+    hn::StoreU(v0, d, planes + x);
+    hn::StoreU(v1, d, planes + stride + x);
+    hn::StoreU(v2, d, planes + 2 * stride + x);
+  }
+  for (; x < W; ++x)
+    for (int c = 0; c < 3; ++c) planes[c * stride + x] = src[3 * x + c];
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();
+
+#endif  // RYM_PYRAMID_FILTER_INT_KERNELS_INL_H_
