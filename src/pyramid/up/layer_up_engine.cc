@@ -1,6 +1,7 @@
 // The layer-up engine: bordered source, one weight table for both axes, a horizontal pass
 // into the intermediate image and a vertical pass into the destination. 16u and 32f work in
 // f32; 8u in 32-bit integers with f32 fractional terms.
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -22,10 +23,6 @@ bool LayerUpIntegerRateAxis(const LayerUpAxis& a) {
 
 namespace {
 
-// Rows of the bordered source spread into T per kernel call: each sample and weight is formed
-// once for the block.
-constexpr int64_t kSpreadRows = 16;
-
 struct Call {
   int64_t w, h, dstW, dstH, r, rho, t, M;
   float rate;
@@ -42,6 +39,36 @@ void CandidateSamples(const Call& q, int64_t y, int64_t end, int64_t* a, int64_t
   const int64_t hi = int64_t(std::ceil((double(y) + m) / double(q.rate))) + 1;
   *a = lo < -q.t ? -q.t : lo;
   *b = hi > end - 1 ? end - 1 : hi;
+}
+
+// The T rows the vertical pass reads, in a ring: bordered row b lives in slot b % slots.
+// Rows are spread in ascending order just before the first destination row that reads
+// them, so each is still in cache when it is read (spreading the whole image first and
+// reading it back from memory took half the call). The ring holds the sample rows of each
+// destination row and of the rows before it; where a short ring cannot, it spans the image.
+struct Ring {
+  int64_t slots, next;
+};
+Ring MakeRing(const Call& q, const LayerUpAxis& down) {
+  const int64_t hb = q.h + 2 * q.r;
+  const int64_t want = int64_t(std::ceil(double(2 * q.r + 2) / double(q.rate))) + 4;
+  if (want >= hb) return {hb, 0};
+  int64_t runHi = INT64_MIN;
+  for (int64_t y = 0; y < q.dstH; ++y) {
+    int64_t i0, i1, lo = INT64_MAX, hi = INT64_MIN;
+    CandidateSamples(q, y, down.end, &i0, &i1);
+    for (int64_t i = i0; i <= i1; ++i) {
+      int64_t a, b;
+      LayerUpReach(down, LayerUpSampleAt(i, q.rate), &a, &b);
+      if (y < a || y > b) continue;
+      lo = i < lo ? i : lo;
+      hi = i > hi ? i : hi;
+    }
+    if (hi == INT64_MIN) continue;
+    runHi = hi > runHi ? hi : runHi;
+    if (runHi - lo + 1 > want) return {hb, 0};
+  }
+  return {want, 0};
 }
 
 void Mirror(const uint8_t* s, int step, RymSize32 roi, uint8_t* d, int c, int32_t r) {
@@ -74,7 +101,7 @@ void Spread(int c, const float* s, int64_t sp, float* t, int64_t tp, int64_t row
 // 16u and 32f.
 template <typename E, int C>
 void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, E* dst, int dstStep) {
-  const int64_t r = q.r, hb = q.h + 2 * r, sPitch = (q.w + 2 * r) * C;
+  const int64_t r = q.r, sPitch = (q.w + 2 * r) * C;
   E* S = reinterpret_cast<E*>(q.work);
   float* N = reinterpret_cast<float*>(q.work + q.layout.table);
   float* T = reinterpret_cast<float*>(q.work + q.layout.image);
@@ -94,41 +121,50 @@ void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, 
   for (int64_t z = 0; z < q.M; ++z)
     if (std::fabs(R[z]) > kLayerUpMinNormal) R[z] = 1.0f / R[z];
 
-  // Horizontal pass over every bordered row, in blocks of rows. The integer-rate spread
-  // writes every position; T's border columns are never read.
+  // Horizontal pass into the ring, a row at a time as the vertical pass first needs it. The
+  // integer-rate spread writes every position; T's border columns are never read.
   const LayerUpAxis across = q.Axis(q.w + r, q.dstW);
-  if (!LayerUpIntegerRateAxis(across)) ZeroLarge_8u(reinterpret_cast<uint8_t*>(T), int32_t(hb * tPitch * 4));
-  for (int64_t y = 0; y < hb; y += kSpreadRows) {
-    const int64_t rows = hb - y < kSpreadRows ? hb - y : kSpreadRows;
-    float* t = T + y * tPitch + r * C;
-    Spread(C, S + y * sPitch, sPitch, t, tPitch, rows, across, tap);
-    for (int64_t k = 0; k < rows; ++k) LayerUpScaleByTable32f(C, t + k * tPitch, R, q.dstW);
-  }
+  const LayerUpAxis down = q.Axis(q.h + r, q.dstH);
+  const bool zeroRows = !LayerUpIntegerRateAxis(across);
+  Ring ring = MakeRing(q, down);
+  auto row = [&](int64_t i) { return T + ((r + i) % ring.slots) * tPitch + r * C; };
+  auto spreadTo = [&](int64_t i) {
+    for (; ring.next <= r + i; ++ring.next) {
+      float* t = T + (ring.next % ring.slots) * tPitch + r * C;
+      if (zeroRows) ZeroLarge_8u(reinterpret_cast<uint8_t*>(t), int32_t(q.dstW * C * 4));
+      Spread(C, S + ring.next * sPitch, sPitch, t, tPitch, 1, across, tap);
+      LayerUpScaleByTable32f(C, t, R, q.dstW);
+    }
+  };
 
   // Vertical pass, one destination row at a time: each value takes its terms in ascending
   // sample order, starting from +0.
   const int64_t rowElems = q.dstW * C;
-  const LayerUpAxis down = q.Axis(q.h + r, q.dstH);
   float* acc = reinterpret_cast<float*>(q.work + q.layout.column);
   for (int64_t y = 0; y < q.dstH; ++y) {
     int64_t i0, i1;
     CandidateSamples(q, y, down.end, &i0, &i1);
     LayerUpRowTerms tm;
     tm.n = 0;
+    int64_t last = INT64_MIN;
+    int64_t sample[kLayerUpMaxTerms];
     bool fits = true;
-    for (int64_t i = i0; i <= i1 && fits; ++i) {
+    for (int64_t i = i0; i <= i1; ++i) {
       const LayerUpSample sm = LayerUpSampleAt(i, q.rate);
       int64_t lo, hi;
       LayerUpReach(down, sm, &lo, &hi);
       if (y < lo || y > hi) continue;
+      last = i;
       if (tm.n == kLayerUpMaxTerms) {
         fits = false;
-        break;
+        continue;
       }
-      tm.rows[tm.n] = T + (r + i) * tPitch + r * C;
+      sample[tm.n] = i;
       tm.w[tm.n++] = LayerUpWeight(sm, tap, r, y);
     }
+    if (last != INT64_MIN) spreadTo(last);
     if (fits) {
+      for (int e = 0; e < tm.n; ++e) tm.rows[e] = row(sample[e]);
       if constexpr (sizeof(E) == 4) LayerUpColumnRow32f(reinterpret_cast<float*>(RowAt(dst, dstStep, y)), tm, R[y], rowElems);
       else LayerUpColumnRow16u(reinterpret_cast<uint16_t*>(RowAt(dst, dstStep, y)), tm, R[y], rowElems);
       continue;
@@ -141,7 +177,7 @@ void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, 
       int64_t lo, hi;
       LayerUpReach(down, sm, &lo, &hi);
       if (y < lo || y > hi) continue;
-      LayerUpAxpyRow32f(a, T + (r + i) * tPitch + r * C, LayerUpWeight(sm, tap, r, y), rowElems);
+      LayerUpAxpyRow32f(a, row(i), LayerUpWeight(sm, tap, r, y), rowElems);
     }
     if constexpr (sizeof(E) == 4) LayerUpScaleRow32f(a, R[y], rowElems);
     else LayerUpStoreRow16u(RowAt(dst, dstStep, y), a, R[y], rowElems);
@@ -152,7 +188,7 @@ void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, 
 template <int C>
 void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const uint8_t* src,
            int srcStep, uint8_t* dst, int dstStep) {
-  const int64_t r = q.r, hb = q.h + 2 * r, sPitch = (q.w + 2 * r) * C;
+  const int64_t r = q.r, sPitch = (q.w + 2 * r) * C;
   uint8_t* S = q.work;
   float* N = reinterpret_cast<float*>(q.work + q.layout.table);
   int32_t* acc = reinterpret_cast<int32_t*>(q.work + q.layout.column);
@@ -176,37 +212,44 @@ void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const ui
   for (int64_t z = 0; z < q.M; ++z)
     if (std::fabs(Ninv[z]) > kLayerUpMinNormal) Ninv[z] = float(32768.0 * (1.0 / double(Ninv[z])));
 
-  // The integer-rate spread writes every position; T's border columns are never read.
+  // Horizontal pass into the ring, as for 16u and 32f.
   const LayerUpAxis across = q.Axis(q.w + r, q.dstW);
-  if (!LayerUpIntegerRateAxis(across)) ZeroLarge_8u(reinterpret_cast<uint8_t*>(T), int32_t(hb * tPitch * 4));
-  for (int64_t y = 0; y < hb; y += kSpreadRows) {
-    const int64_t rows = hb - y < kSpreadRows ? hb - y : kSpreadRows;
-    int32_t* t = T + y * tPitch + r * C;
-    LayerUpSpreadRows8u(C, S + y * sPitch, sPitch, t, tPitch, rows, across, tap16);
-    for (int64_t k = 0; k < rows; ++k) LayerUpNormRow8u(C, t + k * tPitch, Ninv, q.dstW);
-  }
+  const LayerUpAxis down = q.Axis(q.h + r, q.dstH);
+  const bool zeroRows = !LayerUpIntegerRateAxis(across);
+  Ring ring = MakeRing(q, down);
+  auto row = [&](int64_t i) { return T + ((r + i) % ring.slots) * tPitch + r * C; };
+  auto spreadTo = [&](int64_t i) {
+    for (; ring.next <= r + i; ++ring.next) {
+      int32_t* t = T + (ring.next % ring.slots) * tPitch + r * C;
+      if (zeroRows) ZeroLarge_8u(reinterpret_cast<uint8_t*>(t), int32_t(q.dstW * C * 4));
+      LayerUpSpreadRows8u(C, S + ring.next * sPitch, sPitch, t, tPitch, 1, across, tap16);
+      LayerUpNormRow8u(C, t, Ninv, q.dstW);
+    }
+  };
 
   // Vertical pass, one destination row at a time (integer sums: the order is free, the
   // ascending one is kept).
   const int64_t rowElems = q.dstW * C;
-  const LayerUpAxis down = q.Axis(q.h + r, q.dstH);
   for (int64_t y = 0; y < q.dstH; ++y) {
     int64_t i0, i1;
     CandidateSamples(q, y, down.end, &i0, &i1);
     LayerUpRowTerms tm;
     tm.n = 0;
+    int64_t last = INT64_MIN;
+    int64_t sample[kLayerUpMaxTerms];
     bool fits = true;
     for (int64_t i = i0; i <= i1; ++i) {
       const LayerUpSample sm = LayerUpSampleAt(i, q.rate);
       int64_t lo, hi;
       LayerUpReach(down, sm, &lo, &hi);
       if (y < lo || y > hi) continue;
+      last = i;
       if (tm.n == kLayerUpMaxTerms) {
         fits = false;
-        break;
+        continue;
       }
       const int64_t j = y - sm.p + r;
-      tm.rows[tm.n] = T + (r + i) * tPitch + r * C;
+      sample[tm.n] = i;
       tm.exact[tm.n] = sm.exact;
       tm.tap[tm.n] = tap16[j];
       tm.f[tm.n] = sm.f;
@@ -214,7 +257,9 @@ void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const ui
       tm.tapJm1[tm.n] = sm.exact ? 0.0f : tap[j - 1];
       ++tm.n;
     }
+    if (last != INT64_MIN) spreadTo(last);
     if (fits) {
+      for (int e = 0; e < tm.n; ++e) tm.rows[e] = row(sample[e]);
       LayerUpColumnRow8u(RowAt(dst, dstStep, y), tm, Ninv[y], rowElems);
       continue;
     }
@@ -226,7 +271,7 @@ void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const ui
       LayerUpReach(down, sm, &lo, &hi);
       if (y < lo || y > hi) continue;
       const int64_t j = y - sm.p + r;
-      const int32_t* t = T + (r + i) * tPitch + r * C;
+      const int32_t* t = row(i);
       if (sm.exact) LayerUpAddExactRow8u(acc, t, tap16[j], rowElems);
       else LayerUpAddFracRow8u(acc, t, sm.f, tap[j], tap[j - 1], rowElems);
     }

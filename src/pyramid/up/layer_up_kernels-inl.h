@@ -32,13 +32,25 @@ HWY_INLINE float FmaOne(float a, float b, float c) {
 #endif
 }
 
-// cvttps2dq: truncation, and 0x80000000 for NaN and values outside int32.
+// cvttps2dq: truncation, and 0x80000000 for NaN and values outside int32. The x86 targets
+// run the instruction itself; the others form its result.
 template <class DF>
 HWY_INLINE hn::Vec<hn::RebindToSigned<DF>> TruncToI32X86(DF df, hn::Vec<DF> v) {
   const hn::RebindToSigned<DF> di;
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_EMU128 && HWY_TARGET != HWY_SCALAR
+  (void)df;
+  if constexpr (sizeof(v.raw) == 16) {
+    return hn::Vec<decltype(di)>{_mm_cvttps_epi32(v.raw)};
+  } else if constexpr (sizeof(v.raw) == 32) {
+    return hn::Vec<decltype(di)>{_mm256_cvttps_epi32(v.raw)};
+  } else {
+    return hn::Vec<decltype(di)>{_mm512_cvttps_epi32(v.raw)};
+  }
+#else
   const auto in = hn::And(hn::Gt(v, hn::Set(df, -2147483648.0f)), hn::Lt(v, hn::Set(df, 2147483648.0f)));
   const auto t = hn::ConvertTo(di, hn::IfThenElseZero(in, v));
   return hn::IfThenElse(hn::RebindMask(di, in), t, hn::Set(di, int32_t(INT32_MIN)));
+#endif
 }
 
 // Integer lanes that wrap like the machine (in unsigned lanes: no signed overflow).
@@ -141,9 +153,7 @@ void StoreRow8u(uint8_t* d, const int32_t* acc, float ninv, int64_t n) {
     const hn::Rebind<uint8_t, decltype(di)> d8;
     const auto v = MulAddFused(df, hn::ConvertTo(df, hn::LoadU(di, acc + e)), hn::Set(df, ninv),
                                hn::Set(df, 2097152.0f));
-    const auto q = hn::ShiftRight<22>(TruncToI32X86(df, v));
-    const auto c = hn::Min(hn::Max(q, hn::Zero(di)), hn::Set(di, 255));
-    hn::StoreU(hn::DemoteTo(d8, c), d8, d + e);
+    hn::StoreU(hn::DemoteTo(d8, hn::ShiftRight<22>(TruncToI32X86(df, v))), d8, d + e);
   });
 }
 
@@ -187,12 +197,12 @@ HWY_INLINE hn::Vec<DF> SumTermsF(DF df, const LayerUpRowTerms& tm, int64_t e) {
 
 // The byte of a summed 8u column value: clamp(trunc(float(v) ninv + 2^21, fused) >> 22).
 template <class D>
-HWY_INLINE void StoreColumn8u(D di, hn::Vec<D> sum, float ninv, uint8_t* d) {
+HWY_INLINE void StoreColumn8u(D, hn::Vec<D> sum, float ninv, uint8_t* d) {
   const hn::RebindToFloat<D> df;
   const hn::Rebind<uint8_t, D> d8;
   const auto v = MulAddFused(df, hn::ConvertTo(df, sum), hn::Set(df, ninv), hn::Set(df, 2097152.0f));
-  const auto q = hn::ShiftRight<22>(TruncToI32X86(df, v));
-  hn::StoreU(hn::DemoteTo(d8, hn::Min(hn::Max(q, hn::Zero(di)), hn::Set(di, 255))), d8, d);
+  // DemoteTo saturates to 0..255.
+  hn::StoreU(hn::DemoteTo(d8, hn::ShiftRight<22>(TruncToI32X86(df, v))), d8, d);
 }
 
 // K exact terms, unrolled with the taps held in registers (the usual case: integer rates).
