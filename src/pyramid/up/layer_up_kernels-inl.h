@@ -374,6 +374,31 @@ HWY_INLINE hn::Vec<D> LoadAs(D df, const float* p) {
   return hn::LoadU(df, p);
 }
 
+// Three interleaved channels of N pixels as accumulator lanes, one vector a channel.
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE void Load3As(D di, const uint8_t* p, V* v) {
+  const hn::Rebind<uint8_t, D> d8;
+  hn::Vec<decltype(d8)> a, b, c;
+  hn::LoadInterleaved3(d8, p, a, b, c);
+  v[0] = hn::PromoteTo(di, a);
+  v[1] = hn::PromoteTo(di, b);
+  v[2] = hn::PromoteTo(di, c);
+}
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE void Load3As(D df, const uint16_t* p, V* v) {
+  const hn::RebindToSigned<D> di;
+  const hn::Rebind<uint16_t, D> d16;
+  hn::Vec<decltype(d16)> a, b, c;
+  hn::LoadInterleaved3(d16, p, a, b, c);
+  v[0] = hn::ConvertTo(df, hn::PromoteTo(di, a));
+  v[1] = hn::ConvertTo(df, hn::PromoteTo(di, b));
+  v[2] = hn::ConvertTo(df, hn::PromoteTo(di, c));
+}
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE void Load3As(D df, const float* p, V* v) {
+  hn::LoadInterleaved3(df, p, v[0], v[1], v[2]);
+}
+
 // One term: 8u adds tap * u (no wrap: at most 31 terms of |tap| <= 2^15 times 255); f32
 // is the fused step.
 template <class D>
@@ -449,6 +474,38 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
           for (int64_t l = 0; l < N; ++l)
             for (int64_t k = 0; k < R; ++k) out[R * l + k] = tmp[k][l];
         }
+      }
+      z = R * m;
+    } else if (C == 3 && mB - mA + 1 >= N) {
+      // Channels deinterleaved on load, each spread as one channel, the phases of each
+      // channel interleaved into position order, then the channels into pixel order.
+      for (; z < R * mA; ++z) one(s, ty, z);
+      constexpr int64_t kMaxQ = kSpreadMaxTaps + 1;
+      hn::Vec<decltype(d)> u[kMaxQ][3];
+      HWY_ALIGN A buf[3][kMaxRate * hn::MaxLanes(d)];
+      int64_t m = mA;
+      for (; m + N - 1 <= mB; m += N) {
+        for (int64_t q = qMin; q <= qMax; ++q) Load3As(d, s + (a.r + m + q) * 3, u[q - qMin]);
+        for (int c = 0; c < 3; ++c) {
+          auto phase = [&](int64_t k) {
+            auto acc = hn::Zero(d);
+            for (int64_t e = 0; e < ph[k].n; ++e) acc = AddTerm(d, acc, ph[k], e, u[ph[k].q[e] - qMin][c]);
+            return acc;
+          };
+          if (R == 2) {
+            hn::StoreInterleaved2(phase(0), phase(1), d, buf[c]);
+          } else if (R == 3) {
+            hn::StoreInterleaved3(phase(0), phase(1), phase(2), d, buf[c]);
+          } else {
+            for (int64_t k = 0; k < R; ++k) hn::Store(phase(k), d, tmp[k]);
+            for (int64_t l = 0; l < N; ++l)
+              for (int64_t k = 0; k < R; ++k) buf[c][R * l + k] = tmp[k][l];
+          }
+        }
+        A* out = ty + 3 * R * m;
+        for (int64_t h = 0; h < R; ++h)
+          hn::StoreInterleaved3(hn::Load(d, buf[0] + h * N), hn::Load(d, buf[1] + h * N), hn::Load(d, buf[2] + h * N), d,
+                                out + 3 * h * N);
       }
       z = R * m;
     }
