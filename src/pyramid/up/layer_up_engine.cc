@@ -90,12 +90,12 @@ E* RowAt(E* base, int step, int64_t y) {
 }
 
 void Spread(int c, const uint16_t* s, int64_t sp, float* t, int64_t tp, int64_t rows,
-            const LayerUpAxis& a, const LayerUpTaps& tap) {
-  LayerUpSpreadRows16u(c, s, sp, t, tp, rows, a, tap);
+            const LayerUpAxis& a, const LayerUpTaps& tap, const float* recip) {
+  LayerUpSpreadRows16u(c, s, sp, t, tp, rows, a, tap, recip);
 }
 void Spread(int c, const float* s, int64_t sp, float* t, int64_t tp, int64_t rows,
-            const LayerUpAxis& a, const LayerUpTaps& tap) {
-  LayerUpSpreadRows32f(c, s, sp, t, tp, rows, a, tap);
+            const LayerUpAxis& a, const LayerUpTaps& tap, const float* recip) {
+  LayerUpSpreadRows32f(c, s, sp, t, tp, rows, a, tap, recip);
 }
 
 // 16u and 32f.
@@ -132,8 +132,7 @@ void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, 
     for (; ring.next <= r + i; ++ring.next) {
       float* t = T + (ring.next % ring.slots) * tPitch + r * C;
       if (zeroRows) ZeroLarge_8u(reinterpret_cast<uint8_t*>(t), int32_t(q.dstW * C * 4));
-      Spread(C, S + ring.next * sPitch, sPitch, t, tPitch, 1, across, tap);
-      LayerUpScaleByTable32f(C, t, R, q.dstW);
+      Spread(C, S + ring.next * sPitch, sPitch, t, tPitch, 1, across, tap, R);
     }
   };
 
@@ -222,8 +221,7 @@ void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const ui
     for (; ring.next <= r + i; ++ring.next) {
       int32_t* t = T + (ring.next % ring.slots) * tPitch + r * C;
       if (zeroRows) ZeroLarge_8u(reinterpret_cast<uint8_t*>(t), int32_t(q.dstW * C * 4));
-      LayerUpSpreadRows8u(C, S + ring.next * sPitch, sPitch, t, tPitch, 1, across, tap16);
-      LayerUpNormRow8u(C, t, Ninv, q.dstW);
+      LayerUpSpreadRows8u(C, S + ring.next * sPitch, sPitch, t, tPitch, 1, across, tap16, Ninv);
     }
   };
 

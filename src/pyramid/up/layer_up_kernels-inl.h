@@ -409,9 +409,35 @@ HWY_INLINE hn::Vec<D> AddTerm(D d, hn::Vec<D> acc, const PhaseTaps& p, int64_t e
 HWY_INLINE int32_t AddTermOne(int32_t acc, const PhaseTaps& p, int64_t e, int32_t u) { return acc + p.tap[e] * u; }
 HWY_INLINE float AddTermOne(float acc, const PhaseTaps& p, int64_t e, float u) { return FmaOne(p.w[e], u, acc); }
 
+// The T normalisation of one value by its position's table entry (NormRow8u,
+// ScaleByTable32f), vector and one-lane forms.
+template <class D>
+HWY_INLINE hn::Vec<D> NormTerm(D d, hn::Vec<D> acc, hn::Vec<hn::RebindToFloat<D>> s) {
+  if constexpr (std::is_same_v<hn::TFromD<D>, int32_t>) return NormI32(d, acc, s);
+  else return hn::Mul(acc, s);
+}
+HWY_INLINE int32_t NormOne(int32_t acc, float s) { return CvtTruncToI32(FmaOne(float(acc), s, 128.0f)) >> 8; }
+HWY_INLINE float NormOne(float acc, float s) { return acc * s; }
+
+// The table entries of the R phases of positions R m + k, lanes m .. m + N - 1.
+template <class DF, class V = hn::Vec<DF>>
+HWY_INLINE void PhaseScales(DF df, const float* scale, int64_t R, int64_t m, V* sv) {
+  if (R == 2) {
+    hn::LoadInterleaved2(df, scale + 2 * m, sv[0], sv[1]);
+  } else if (R == 3) {
+    hn::LoadInterleaved3(df, scale + 3 * m, sv[0], sv[1], sv[2]);
+  } else {
+    HWY_ALIGN float lanes[hn::MaxLanes(df)];
+    for (int64_t k = 0; k < R; ++k) {
+      for (size_t l = 0; l < hn::Lanes(df); ++l) lanes[l] = scale[R * (m + int64_t(l)) + k];
+      sv[k] = hn::Load(df, lanes);
+    }
+  }
+}
+
 template <typename E, typename A, int C>
 bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int64_t rows,
-                       const LayerUpAxis& a, const LayerUpTaps& tap) {
+                       const LayerUpAxis& a, const LayerUpTaps& tap, const float* scale) {
   constexpr int64_t kMaxRate = 10;
   if (!LayerUpIntegerRateAxis(a)) return false;
   const int64_t R = int64_t(a.rate);
@@ -439,7 +465,7 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
         const int64_t i = m + ph[k].q[e];
         if (i >= a.first && i < a.end) acc = AddTermOne(acc, ph[k], e, A(s[(a.r + i) * C + c]));
       }
-      ty[z * C + c] = acc;
+      ty[z * C + c] = NormOne(acc, scale[z]);
     }
   };
   // Blocks of m whose samples and outputs all lie inside: m + qMin >= first, m + qMax < end,
@@ -449,8 +475,10 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
   const int64_t mOut = FloorDiv(a.limit - R, R);
   if (mOut < mB) mB = mOut;
   const hn::ScalableTag<A> d;
+  const hn::RebindToFloat<decltype(d)> df;
   const int64_t N = int64_t(hn::Lanes(d));
   HWY_ALIGN A tmp[kMaxRate][hn::MaxLanes(d)];
+  hn::Vec<decltype(df)> sv[kMaxRate];
   for (int64_t y = 0; y < rows; ++y) {
     const E* s = src + y * srcPitch;
     A* ty = t + y * tPitch;
@@ -459,10 +487,11 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
       for (; z < R * mA; ++z) one(s, ty, z);
       int64_t m = mA;
       for (; m + N - 1 <= mB; m += N) {
+        PhaseScales(df, scale, R, m, sv);
         auto phase = [&](int64_t k) {
           auto acc = hn::Zero(d);
           for (int64_t e = 0; e < ph[k].n; ++e) acc = AddTerm(d, acc, ph[k], e, LoadAs(d, s + a.r + m + ph[k].q[e]));
-          return acc;
+          return NormTerm(d, acc, sv[k]);
         };
         A* out = ty + R * m;
         if (R == 2) {
@@ -486,11 +515,12 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
       int64_t m = mA;
       for (; m + N - 1 <= mB; m += N) {
         for (int64_t q = qMin; q <= qMax; ++q) Load3As(d, s + (a.r + m + q) * 3, u[q - qMin]);
+        PhaseScales(df, scale, R, m, sv);
         for (int c = 0; c < 3; ++c) {
           auto phase = [&](int64_t k) {
             auto acc = hn::Zero(d);
             for (int64_t e = 0; e < ph[k].n; ++e) acc = AddTerm(d, acc, ph[k], e, u[ph[k].q[e] - qMin][c]);
-            return acc;
+            return NormTerm(d, acc, sv[k]);
           };
           if (R == 2) {
             hn::StoreInterleaved2(phase(0), phase(1), d, buf[c]);
@@ -514,33 +544,35 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
   return true;
 }
 
+// The spreads leave their rows normalised: the integer-rate form as it stores each value,
+// the general one in a pass over each row once it is complete.
 void SpreadRows8u(int channels, const uint8_t* src, int64_t srcPitch, int32_t* t, int64_t tPitch,
-                  int64_t rows, const LayerUpAxis& a, const int16_t* tap16) {
+                  int64_t rows, const LayerUpAxis& a, const int16_t* tap16, const float* ninv) {
   const LayerUpTaps tap{tap16, nullptr};
-  if (channels == 1) {
-    if (!SpreadIntegerRate<uint8_t, int32_t, 1>(src, srcPitch, t, tPitch, rows, a, tap))
-      SpreadRows8uT<1>(src, srcPitch, t, tPitch, rows, a, tap16);
-  } else if (!SpreadIntegerRate<uint8_t, int32_t, 3>(src, srcPitch, t, tPitch, rows, a, tap)) {
-    SpreadRows8uT<3>(src, srcPitch, t, tPitch, rows, a, tap16);
-  }
+  const bool done = channels == 1 ? SpreadIntegerRate<uint8_t, int32_t, 1>(src, srcPitch, t, tPitch, rows, a, tap, ninv)
+                                  : SpreadIntegerRate<uint8_t, int32_t, 3>(src, srcPitch, t, tPitch, rows, a, tap, ninv);
+  if (done) return;
+  if (channels == 1) SpreadRows8uT<1>(src, srcPitch, t, tPitch, rows, a, tap16);
+  else SpreadRows8uT<3>(src, srcPitch, t, tPitch, rows, a, tap16);
+  for (int64_t y = 0; y < rows; ++y) NormRow8u(channels, t + y * tPitch, ninv, a.limit);
+}
+template <typename E>
+void SpreadRowsFloat(int channels, const E* src, int64_t srcPitch, float* t, int64_t tPitch, int64_t rows,
+                     const LayerUpAxis& a, const LayerUpTaps& tap, const float* recip) {
+  const bool done = channels == 1 ? SpreadIntegerRate<E, float, 1>(src, srcPitch, t, tPitch, rows, a, tap, recip)
+                                  : SpreadIntegerRate<E, float, 3>(src, srcPitch, t, tPitch, rows, a, tap, recip);
+  if (done) return;
+  if (channels == 1) SpreadRowsF<E, 1>(src, srcPitch, t, tPitch, rows, a, tap);
+  else SpreadRowsF<E, 3>(src, srcPitch, t, tPitch, rows, a, tap);
+  for (int64_t y = 0; y < rows; ++y) ScaleByTable32f(channels, t + y * tPitch, recip, a.limit);
 }
 void SpreadRows16u(int channels, const uint16_t* src, int64_t srcPitch, float* t, int64_t tPitch,
-                   int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap) {
-  if (channels == 1) {
-    if (!SpreadIntegerRate<uint16_t, float, 1>(src, srcPitch, t, tPitch, rows, a, tap))
-      SpreadRowsF<uint16_t, 1>(src, srcPitch, t, tPitch, rows, a, tap);
-  } else if (!SpreadIntegerRate<uint16_t, float, 3>(src, srcPitch, t, tPitch, rows, a, tap)) {
-    SpreadRowsF<uint16_t, 3>(src, srcPitch, t, tPitch, rows, a, tap);
-  }
+                   int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap, const float* recip) {
+  SpreadRowsFloat(channels, src, srcPitch, t, tPitch, rows, a, tap, recip);
 }
 void SpreadRows32f(int channels, const float* src, int64_t srcPitch, float* t, int64_t tPitch,
-                   int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap) {
-  if (channels == 1) {
-    if (!SpreadIntegerRate<float, float, 1>(src, srcPitch, t, tPitch, rows, a, tap))
-      SpreadRowsF<float, 1>(src, srcPitch, t, tPitch, rows, a, tap);
-  } else if (!SpreadIntegerRate<float, float, 3>(src, srcPitch, t, tPitch, rows, a, tap)) {
-    SpreadRowsF<float, 3>(src, srcPitch, t, tPitch, rows, a, tap);
-  }
+                   int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap, const float* recip) {
+  SpreadRowsFloat(channels, src, srcPitch, t, tPitch, rows, a, tap, recip);
 }
 
 }  // namespace HWY_NAMESPACE

@@ -55,18 +55,18 @@ inline float LayerUpWeight(const LayerUpSample& s, const LayerUpTaps& tap, int64
 }
 
 // Horizontal spread of `rows` bordered source rows into T rows (each T row pointer at its
-// position 0; pitches in elements): every position takes its terms in ascending sample order.
+// position 0; pitches in elements), then the normalisation of each value by the table entry
+// of its position (8u: ninv, the others: recip): every position takes its terms in ascending
+// sample order.
 void LayerUpSpreadRows8u(int channels, const uint8_t* src, int64_t srcPitch, int32_t* t,
-                         int64_t tPitch, int64_t rows, const LayerUpAxis& a, const int16_t* tap16);
+                         int64_t tPitch, int64_t rows, const LayerUpAxis& a, const int16_t* tap16,
+                         const float* ninv);
 void LayerUpSpreadRows16u(int channels, const uint16_t* src, int64_t srcPitch, float* t,
-                          int64_t tPitch, int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap);
+                          int64_t tPitch, int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap,
+                          const float* recip);
 void LayerUpSpreadRows32f(int channels, const float* src, int64_t srcPitch, float* t,
-                          int64_t tPitch, int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap);
-
-// T-row normalisation over n positions: f32 rows t *= R[z]; 8u rows
-// t = trunc(float(t) * Ninv[z] + 128, fused) >> 8.
-void LayerUpScaleByTable32f(int channels, float* t, const float* scale, int64_t n);
-void LayerUpNormRow8u(int channels, int32_t* t, const float* ninv, int64_t n);
+                          int64_t tPitch, int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap,
+                          const float* recip);
 
 // Row operations over n elements.
 void LayerUpAxpyRow32f(float* acc, const float* t, float w, int64_t n);  // acc = fma(w, t, acc)
