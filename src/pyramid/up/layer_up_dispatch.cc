@@ -12,6 +12,8 @@
 
 namespace rym {
 HWY_EXPORT(SpreadRows8u);
+HWY_EXPORT(GatherRow8u);
+HWY_EXPORT(GatherRowF);
 HWY_EXPORT(SpreadRows16u);
 HWY_EXPORT(SpreadRows32f);
 HWY_EXPORT(AxpyRow32f);
@@ -48,6 +50,14 @@ void LayerUpSpreadRows32f(int channels, const float* src, int64_t srcPitch, floa
                           int64_t tPitch, int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap,
                           const float* recip) {
   HWY_DYNAMIC_DISPATCH(SpreadRows32f)(channels, src, srcPitch, t, tPitch, rows, a, tap, recip);
+}
+void LayerUpGatherRow8u(int channels, const float* u, int32_t* t, const LayerUpGatherPlan& p,
+                        const float* ninv) {
+  HWY_DYNAMIC_DISPATCH(GatherRow8u)(channels, u, t, p, ninv);
+}
+void LayerUpGatherRowF(int channels, const float* u, float* t, const LayerUpGatherPlan& p,
+                       const float* recip) {
+  HWY_DYNAMIC_DISPATCH(GatherRowF)(channels, u, t, p, recip);
 }
 void LayerUpAxpyRow32f(float* acc, const float* t, float w, int64_t n) {
   HWY_DYNAMIC_DISPATCH(AxpyRow32f)(acc, t, w, n);

@@ -71,6 +71,50 @@ Ring MakeRing(const Call& q, const LayerUpAxis& down) {
   return {want, 0};
 }
 
+// Builds the gather plan of an axis in mem (floats); false where a position takes more
+// terms than the gather spread holds or mem is too small.
+bool PlanGather(const LayerUpAxis& a, const LayerUpTaps& tap, bool is8u, float* mem, int64_t memFloats,
+                LayerUpGatherPlan* p) {
+  const int64_t n = a.limit;
+  if (n + 1 > memFloats) return false;
+  int32_t* count = reinterpret_cast<int32_t*>(mem);
+  std::memset(count, 0, size_t(n) * 4);
+  int64_t terms = 0;
+  for (int64_t i = a.first; i < a.end; ++i) {
+    int64_t lo, hi;
+    LayerUpReach(a, LayerUpSampleAt(i, a.rate), &lo, &hi);
+    for (int64_t z = lo; z <= hi; ++z) terms = ++count[z] > terms ? count[z] : terms;
+  }
+  const int64_t arrays = is8u ? 5 : 2;
+  if (terms > kLayerUpMaxGatherTerms || n + arrays * terms * n > memFloats) return false;
+  int32_t* idx = count + n;
+  float* par = mem + n + terms * n;
+  for (int64_t e = 0; e < terms * n; ++e) idx[e] = -1;
+  std::memset(par, 0, size_t((arrays - 1) * terms * n) * 4);
+  std::memset(count, 0, size_t(n) * 4);
+  float *tapJ = par, *tapJm1 = par + terms * n, *f = tapJm1 + terms * n, *half = f + terms * n;
+  for (int64_t i = a.first; i < a.end; ++i) {
+    const LayerUpSample s = LayerUpSampleAt(i, a.rate);
+    int64_t lo, hi;
+    LayerUpReach(a, s, &lo, &hi);
+    for (int64_t z = lo; z <= hi; ++z) {
+      const int64_t e = int64_t(count[z]++) * n + z, j = z - s.p + a.r;
+      idx[e] = int32_t(a.r + i);
+      if (!is8u) {
+        tapJ[e] = LayerUpWeight(s, tap, a.r, z);
+        continue;
+      }
+      tapJ[e] = tap[j];
+      if (s.exact) continue;
+      tapJm1[e] = tap[j - 1];
+      f[e] = s.f;
+      half[e] = 0.5f;
+    }
+  }
+  *p = {n, terms, idx, tapJ, tapJm1, f, half};
+  return true;
+}
+
 void Mirror(const uint8_t* s, int step, RymSize32 roi, uint8_t* d, int c, int32_t r) {
   if (c == 1) LayerUpMirrorCopy_8u_C1R(s, step, roi, d, 3, 0, r, r, r, r);
   else LayerUpMirrorCopy_8u_C3R(s, step, roi, d, 3, 0, 0, 0, r, r, r, r);
@@ -101,7 +145,7 @@ void Spread(int c, const float* s, int64_t sp, float* t, int64_t tp, int64_t row
 // 16u and 32f.
 template <typename E, int C>
 void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, E* dst, int dstStep) {
-  const int64_t r = q.r, sPitch = (q.w + 2 * r) * C;
+  const int64_t r = q.r, hb = q.h + 2 * r, sPitch = (q.w + 2 * r) * C;
   E* S = reinterpret_cast<E*>(q.work);
   float* N = reinterpret_cast<float*>(q.work + q.layout.table);
   float* T = reinterpret_cast<float*>(q.work + q.layout.image);
@@ -125,14 +169,26 @@ void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, 
   // integer-rate spread writes every position; T's border columns are never read.
   const LayerUpAxis across = q.Axis(q.w + r, q.dstW);
   const LayerUpAxis down = q.Axis(q.h + r, q.dstH);
-  const bool zeroRows = !LayerUpIntegerRateAxis(across);
+  const bool fractional = !LayerUpIntegerRateAxis(across);
   Ring ring = MakeRing(q, down);
+  // Behind the ring (when it leaves room): a bordered source row as f32 and the gather plan.
+  float* rowF = T + ring.slots * tPitch;
+  const int64_t rowFloats = (sPitch + 15) & ~int64_t(15);
+  LayerUpGatherPlan plan;
+  const bool gather = fractional && (hb - ring.slots) * tPitch > rowFloats &&
+                      PlanGather(across, tap, false, rowF + rowFloats, (hb - ring.slots) * tPitch - rowFloats, &plan);
   auto row = [&](int64_t i) { return T + ((r + i) % ring.slots) * tPitch + r * C; };
   auto spreadTo = [&](int64_t i) {
     for (; ring.next <= r + i; ++ring.next) {
       float* t = T + (ring.next % ring.slots) * tPitch + r * C;
-      if (zeroRows) ZeroLarge_8u(reinterpret_cast<uint8_t*>(t), int32_t(q.dstW * C * 4));
-      Spread(C, S + ring.next * sPitch, sPitch, t, tPitch, 1, across, tap, R);
+      const E* s = S + ring.next * sPitch;
+      if (gather) {
+        for (int64_t e = 0; e < sPitch; ++e) rowF[e] = float(s[e]);
+        LayerUpGatherRowF(C, rowF, t, plan, R);
+        continue;
+      }
+      if (fractional) ZeroLarge_8u(reinterpret_cast<uint8_t*>(t), int32_t(q.dstW * C * 4));
+      Spread(C, s, sPitch, t, tPitch, 1, across, tap, R);
     }
   };
 
@@ -187,7 +243,7 @@ void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, 
 template <int C>
 void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const uint8_t* src,
            int srcStep, uint8_t* dst, int dstStep) {
-  const int64_t r = q.r, sPitch = (q.w + 2 * r) * C;
+  const int64_t r = q.r, hb = q.h + 2 * r, sPitch = (q.w + 2 * r) * C;
   uint8_t* S = q.work;
   float* N = reinterpret_cast<float*>(q.work + q.layout.table);
   int32_t* acc = reinterpret_cast<int32_t*>(q.work + q.layout.column);
@@ -214,14 +270,25 @@ void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const ui
   // Horizontal pass into the ring, as for 16u and 32f.
   const LayerUpAxis across = q.Axis(q.w + r, q.dstW);
   const LayerUpAxis down = q.Axis(q.h + r, q.dstH);
-  const bool zeroRows = !LayerUpIntegerRateAxis(across);
+  const bool fractional = !LayerUpIntegerRateAxis(across);
   Ring ring = MakeRing(q, down);
+  float* rowF = reinterpret_cast<float*>(T + ring.slots * tPitch);
+  const int64_t rowFloats = (sPitch + 15) & ~int64_t(15);
+  LayerUpGatherPlan plan;
+  const bool gather = fractional && (hb - ring.slots) * tPitch > rowFloats &&
+                      PlanGather(across, tap, true, rowF + rowFloats, (hb - ring.slots) * tPitch - rowFloats, &plan);
   auto row = [&](int64_t i) { return T + ((r + i) % ring.slots) * tPitch + r * C; };
   auto spreadTo = [&](int64_t i) {
     for (; ring.next <= r + i; ++ring.next) {
       int32_t* t = T + (ring.next % ring.slots) * tPitch + r * C;
-      if (zeroRows) ZeroLarge_8u(reinterpret_cast<uint8_t*>(t), int32_t(q.dstW * C * 4));
-      LayerUpSpreadRows8u(C, S + ring.next * sPitch, sPitch, t, tPitch, 1, across, tap16, Ninv);
+      const uint8_t* s = S + ring.next * sPitch;
+      if (gather) {
+        for (int64_t e = 0; e < sPitch; ++e) rowF[e] = float(s[e]);
+        LayerUpGatherRow8u(C, rowF, t, plan, Ninv);
+        continue;
+      }
+      if (fractional) ZeroLarge_8u(reinterpret_cast<uint8_t*>(t), int32_t(q.dstW * C * 4));
+      LayerUpSpreadRows8u(C, s, sPitch, t, tPitch, 1, across, tap16, Ninv);
     }
   };
 

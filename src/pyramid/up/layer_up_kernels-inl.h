@@ -544,6 +544,50 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
   return true;
 }
 
+// The gather spread: each lane (position) takes its terms in order from gathered source
+// values; lanes past their last term keep their sum (8u terms there are 0 by their zero
+// parameters).
+template <int C, typename A>
+HWY_INLINE void GatherRow(const float* u, A* t, const LayerUpGatherPlan& p) {
+  RowRun<float>(p.n, [&](auto df, int64_t z) {
+    const hn::RebindToSigned<decltype(df)> di;
+    using VA = std::conditional_t<std::is_same_v<A, int32_t>, hn::Vec<decltype(di)>, hn::Vec<decltype(df)>>;
+    VA out[C];
+    for (int c = 0; c < C; ++c) {
+      VA acc = hn::Zero(hn::DFromV<VA>());
+      for (int64_t q = 0; q < p.terms; ++q) {
+        const int64_t e = q * p.n + z;
+        const auto iv = hn::LoadU(di, p.idx + e);
+        const auto gi = hn::Add(hn::Mul(hn::Max(iv, hn::Zero(di)), hn::Set(di, C)), hn::Set(di, c));
+        const auto uv = hn::GatherIndex(df, u, gi);
+        const auto tj = hn::LoadU(df, p.tapJ + e);
+        if constexpr (std::is_same_v<A, int32_t>) {
+          const auto pv = hn::Mul(tj, uv);
+          const auto dv = MulAddFused(df, hn::LoadU(df, p.tapJm1 + e), uv, hn::Neg(pv));
+          const auto av = MulAddFused(df, hn::LoadU(df, p.f + e), dv, pv);
+          acc = WrapAddV(di, acc, TruncToI32X86(df, hn::Add(av, hn::LoadU(df, p.half + e))));
+        } else {
+          const auto valid = hn::RebindMask(df, hn::Gt(iv, hn::Set(di, -1)));
+          acc = hn::IfThenElse(valid, MulAddFused(df, tj, uv, acc), acc);
+        }
+      }
+      out[c] = acc;
+    }
+    if constexpr (C == 1) hn::StoreU(out[0], hn::DFromV<VA>(), t + z);
+    else hn::StoreInterleaved3(out[0], out[1], out[2], hn::DFromV<VA>(), t + 3 * z);
+  });
+}
+void GatherRow8u(int channels, const float* u, int32_t* t, const LayerUpGatherPlan& p, const float* ninv) {
+  if (channels == 1) GatherRow<1>(u, t, p);
+  else GatherRow<3>(u, t, p);
+  NormRow8u(channels, t, ninv, p.n);
+}
+void GatherRowF(int channels, const float* u, float* t, const LayerUpGatherPlan& p, const float* recip) {
+  if (channels == 1) GatherRow<1>(u, t, p);
+  else GatherRow<3>(u, t, p);
+  ScaleByTable32f(channels, t, recip, p.n);
+}
+
 // The spreads leave their rows normalised: the integer-rate form as it stores each value,
 // the general one in a pass over each row once it is complete.
 void SpreadRows8u(int channels, const uint8_t* src, int64_t srcPitch, int32_t* t, int64_t tPitch,

@@ -93,6 +93,23 @@ void LayerUpColumnRow8u(uint8_t* d, const LayerUpRowTerms& terms, float ninv, in
 void LayerUpColumnRow16u(uint16_t* d, const LayerUpRowTerms& terms, float recip, int64_t n);
 void LayerUpColumnRow32f(float* d, const LayerUpRowTerms& terms, float recip, int64_t n);
 
+// The terms of every position of a row at a rate whose samples do not all land exactly,
+// for the gather spread: position z's q-th term (samples ascending) at [q * n + z]: idx the
+// bordered source pixel (-1 past a position's last term), and the weight (f32 rows: tapJ)
+// or the 8u term's parameters (exact terms: tapJ the tap, the rest 0; others: the two taps,
+// f and 0.5).
+constexpr int64_t kLayerUpMaxGatherTerms = 8;
+struct LayerUpGatherPlan {
+  int64_t n, terms;
+  const int32_t* idx;
+  const float *tapJ, *tapJm1, *f, *half;
+};
+// One T row from a bordered source row held as f32 (u), then normalised (ninv, recip).
+void LayerUpGatherRow8u(int channels, const float* u, int32_t* t, const LayerUpGatherPlan& p,
+                        const float* ninv);
+void LayerUpGatherRowF(int channels, const float* u, float* t, const LayerUpGatherPlan& p,
+                       const float* recip);
+
 // Widest kernel of the integer-rate spread (its phase tap lists live on the stack).
 constexpr int64_t kLayerUpMaxPhaseTaps = 31;
 // True where the axis takes the integer-rate spread, which writes every position of
