@@ -85,8 +85,8 @@ bool PlanGather(const LayerUpAxis& a, const LayerUpTaps& tap, bool is8u, float* 
     LayerUpReach(a, LayerUpSampleAt(i, a.rate), &lo, &hi);
     for (int64_t z = lo; z <= hi; ++z) terms = ++count[z] > terms ? count[z] : terms;
   }
-  const int64_t arrays = is8u ? 5 : 2;
-  if (terms > kLayerUpMaxGatherTerms || n + arrays * terms * n > memFloats) return false;
+  const int64_t arrays = is8u ? 5 : 2, groups = n / kLayerUpPermuteLanes;
+  if (terms > kLayerUpMaxGatherTerms || n + (arrays + 1) * terms * n + terms * groups > memFloats) return false;
   int32_t* idx = count + n;
   float* par = mem + n + terms * n;
   for (int64_t e = 0; e < terms * n; ++e) idx[e] = -1;
@@ -111,8 +111,40 @@ bool PlanGather(const LayerUpAxis& a, const LayerUpTaps& tap, bool is8u, float* 
       half[e] = 0.5f;
     }
   }
-  *p = {n, terms, idx, tapJ, tapJm1, f, half};
+  // The permute form: each group's terms within 8 consecutive pixels.
+  int32_t* base = reinterpret_cast<int32_t*>(par + (arrays - 1) * terms * n);
+  int32_t* rel = base + terms * groups;
+  bool permute = true;
+  for (int64_t q = 0; q < terms && permute; ++q)
+    for (int64_t g = 0; g < groups && permute; ++g) {
+      int32_t lo = INT32_MAX, hi = -1;
+      for (int64_t l = 0; l < kLayerUpPermuteLanes; ++l) {
+        const int32_t v = idx[q * n + g * kLayerUpPermuteLanes + l];
+        if (v < 0) continue;
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+      }
+      if (hi < 0) lo = hi = 0;
+      permute = hi - lo < kLayerUpPermuteLanes;
+      base[q * groups + g] = lo;
+      for (int64_t l = 0; l < kLayerUpPermuteLanes; ++l) {
+        const int64_t e = q * n + g * kLayerUpPermuteLanes + l;
+        rel[e] = idx[e] < 0 ? 0 : idx[e] - lo;
+      }
+    }
+  if (!is8u) tapJm1 = f = half = nullptr;
+  *p = {n, terms, idx, tapJ, tapJm1, f, half, permute ? base : nullptr, permute ? rel : nullptr};
   return true;
+}
+
+// A bordered source row of n pixels as f32 planes of `plane` values, the spare ones 0.
+template <int C, typename E>
+void ToPlanes(const E* s, int64_t n, float* u, int64_t plane) {
+  for (int c = 0; c < C; ++c) {
+    float* uc = u + c * plane;
+    for (int64_t x = 0; x < n; ++x) uc[x] = float(s[x * C + c]);
+    for (int64_t x = n; x < plane; ++x) uc[x] = 0.0f;
+  }
 }
 
 void Mirror(const uint8_t* s, int step, RymSize32 roi, uint8_t* d, int c, int32_t r) {
@@ -173,7 +205,8 @@ void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, 
   Ring ring = MakeRing(q, down);
   // Behind the ring (when it leaves room): a bordered source row as f32 and the gather plan.
   float* rowF = T + ring.slots * tPitch;
-  const int64_t rowFloats = (sPitch + 15) & ~int64_t(15);
+  const int64_t plane = (q.w + 2 * r + kLayerUpPermuteLanes + 7) & ~int64_t(7);
+  const int64_t rowFloats = plane * C;
   LayerUpGatherPlan plan;
   const bool gather = fractional && (hb - ring.slots) * tPitch > rowFloats &&
                       PlanGather(across, tap, false, rowF + rowFloats, (hb - ring.slots) * tPitch - rowFloats, &plan);
@@ -183,8 +216,8 @@ void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, 
       float* t = T + (ring.next % ring.slots) * tPitch + r * C;
       const E* s = S + ring.next * sPitch;
       if (gather) {
-        for (int64_t e = 0; e < sPitch; ++e) rowF[e] = float(s[e]);
-        LayerUpGatherRowF(C, rowF, t, plan, R);
+        ToPlanes<C>(s, q.w + 2 * r, rowF, plane);
+        LayerUpGatherRowF(C, rowF, plane, t, plan, R);
         continue;
       }
       if (fractional) ZeroLarge_8u(reinterpret_cast<uint8_t*>(t), int32_t(q.dstW * C * 4));
@@ -273,7 +306,8 @@ void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const ui
   const bool fractional = !LayerUpIntegerRateAxis(across);
   Ring ring = MakeRing(q, down);
   float* rowF = reinterpret_cast<float*>(T + ring.slots * tPitch);
-  const int64_t rowFloats = (sPitch + 15) & ~int64_t(15);
+  const int64_t plane = (q.w + 2 * r + kLayerUpPermuteLanes + 7) & ~int64_t(7);
+  const int64_t rowFloats = plane * C;
   LayerUpGatherPlan plan;
   const bool gather = fractional && (hb - ring.slots) * tPitch > rowFloats &&
                       PlanGather(across, tap, true, rowF + rowFloats, (hb - ring.slots) * tPitch - rowFloats, &plan);
@@ -283,8 +317,8 @@ void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const ui
       int32_t* t = T + (ring.next % ring.slots) * tPitch + r * C;
       const uint8_t* s = S + ring.next * sPitch;
       if (gather) {
-        for (int64_t e = 0; e < sPitch; ++e) rowF[e] = float(s[e]);
-        LayerUpGatherRow8u(C, rowF, t, plan, Ninv);
+        ToPlanes<C>(s, q.w + 2 * r, rowF, plane);
+        LayerUpGatherRow8u(C, rowF, plane, t, plan, Ninv);
         continue;
       }
       if (fractional) ZeroLarge_8u(reinterpret_cast<uint8_t*>(t), int32_t(q.dstW * C * 4));

@@ -545,21 +545,30 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
 }
 
 // The gather spread: each lane (position) takes its terms in order from gathered source
-// values; lanes past their last term keep their sum (8u terms there are 0 by their zero
-// parameters).
+// values (or, on 8-lane targets with a permute plan, from 8 loaded ones permuted); lanes past
+// their last term keep their sum (8u terms there are 0 by their zero parameters).
 template <int C, typename A>
-HWY_INLINE void GatherRow(const float* u, A* t, const LayerUpGatherPlan& p) {
+HWY_INLINE void GatherRow(const float* u, int64_t plane, A* t, const LayerUpGatherPlan& p) {
+  const bool permute = p.base && hn::Lanes(hn::ScalableTag<float>()) == size_t(kLayerUpPermuteLanes);
+  const int64_t groups = p.n / kLayerUpPermuteLanes;
   RowRun<float>(p.n, [&](auto df, int64_t z) {
     const hn::RebindToSigned<decltype(df)> di;
     using VA = std::conditional_t<std::is_same_v<A, int32_t>, hn::Vec<decltype(di)>, hn::Vec<decltype(df)>>;
+    const bool whole = permute && hn::Lanes(df) == size_t(kLayerUpPermuteLanes);
     VA out[C];
     for (int c = 0; c < C; ++c) {
+      const float* uc = u + c * plane;
       VA acc = hn::Zero(hn::DFromV<VA>());
       for (int64_t q = 0; q < p.terms; ++q) {
         const int64_t e = q * p.n + z;
         const auto iv = hn::LoadU(di, p.idx + e);
-        const auto gi = hn::Add(hn::Mul(hn::Max(iv, hn::Zero(di)), hn::Set(di, C)), hn::Set(di, c));
-        const auto uv = hn::GatherIndex(df, u, gi);
+        hn::Vec<decltype(df)> uv;
+        if (whole) {
+          const auto rel = hn::IndicesFromVec(df, hn::LoadU(di, p.rel + e));
+          uv = hn::TableLookupLanes(hn::LoadU(df, uc + p.base[q * groups + z / kLayerUpPermuteLanes]), rel);
+        } else {
+          uv = hn::GatherIndex(df, uc, hn::Max(iv, hn::Zero(di)));
+        }
         const auto tj = hn::LoadU(df, p.tapJ + e);
         if constexpr (std::is_same_v<A, int32_t>) {
           const auto pv = hn::Mul(tj, uv);
@@ -577,14 +586,16 @@ HWY_INLINE void GatherRow(const float* u, A* t, const LayerUpGatherPlan& p) {
     else hn::StoreInterleaved3(out[0], out[1], out[2], hn::DFromV<VA>(), t + 3 * z);
   });
 }
-void GatherRow8u(int channels, const float* u, int32_t* t, const LayerUpGatherPlan& p, const float* ninv) {
-  if (channels == 1) GatherRow<1>(u, t, p);
-  else GatherRow<3>(u, t, p);
+void GatherRow8u(int channels, const float* u, int64_t plane, int32_t* t, const LayerUpGatherPlan& p,
+                 const float* ninv) {
+  if (channels == 1) GatherRow<1>(u, plane, t, p);
+  else GatherRow<3>(u, plane, t, p);
   NormRow8u(channels, t, ninv, p.n);
 }
-void GatherRowF(int channels, const float* u, float* t, const LayerUpGatherPlan& p, const float* recip) {
-  if (channels == 1) GatherRow<1>(u, t, p);
-  else GatherRow<3>(u, t, p);
+void GatherRowF(int channels, const float* u, int64_t plane, float* t, const LayerUpGatherPlan& p,
+                const float* recip) {
+  if (channels == 1) GatherRow<1>(u, plane, t, p);
+  else GatherRow<3>(u, plane, t, p);
   ScaleByTable32f(channels, t, recip, p.n);
 }
 

@@ -98,17 +98,24 @@ void LayerUpColumnRow32f(float* d, const LayerUpRowTerms& terms, float recip, in
 // bordered source pixel (-1 past a position's last term), and the weight (f32 rows: tapJ)
 // or the 8u term's parameters (exact terms: tapJ the tap, the rest 0; others: the two taps,
 // f and 0.5).
+// Where each group of 8 positions takes every term from 8 consecutive source pixels
+// (permuted), the plan also holds, per term, the first of them (base[q * (n / 8) + g]) and
+// each lane's offset from it (rel, at the place of idx); 8-lane targets then load and
+// permute in place of the gather.
 constexpr int64_t kLayerUpMaxGatherTerms = 8;
+constexpr int64_t kLayerUpPermuteLanes = 8;
 struct LayerUpGatherPlan {
   int64_t n, terms;
   const int32_t* idx;
   const float *tapJ, *tapJm1, *f, *half;
+  const int32_t *base, *rel;  // null where some group spans more than 8 pixels
 };
-// One T row from a bordered source row held as f32 (u), then normalised (ninv, recip).
-void LayerUpGatherRow8u(int channels, const float* u, int32_t* t, const LayerUpGatherPlan& p,
-                        const float* ninv);
-void LayerUpGatherRowF(int channels, const float* u, float* t, const LayerUpGatherPlan& p,
-                       const float* recip);
+// One T row from a bordered source row held as f32 planes (channel c at u + c * plane, each
+// plane followed by 8 spare values), then normalised (ninv, recip).
+void LayerUpGatherRow8u(int channels, const float* u, int64_t plane, int32_t* t,
+                        const LayerUpGatherPlan& p, const float* ninv);
+void LayerUpGatherRowF(int channels, const float* u, int64_t plane, float* t,
+                       const LayerUpGatherPlan& p, const float* recip);
 
 // Widest kernel of the integer-rate spread (its phase tap lists live on the stack).
 constexpr int64_t kLayerUpMaxPhaseTaps = 31;

@@ -376,8 +376,9 @@ TEST(LayerUp, EveryTargetMatchesModel) {
 }
 
 // Widths 1 to 70 and odd heights at the rates of the vector spreads (the integer-rate phase
-// forms of one and three channels, their edge columns and tails) and a fractional rate,
-// short and tall images (tall ones wrap the ring of T rows), on every dispatch target.
+// forms of one and three channels, their edge columns and tails; the gather and permute
+// forms of fractional rates), short and tall images (tall ones wrap the ring of T rows), on
+// every dispatch target.
 template <typename E>
 void CheckWidthsEveryTarget(uint32_t seed) {
   std::mt19937 rng(seed);
@@ -391,7 +392,8 @@ void CheckWidthsEveryTarget(uint32_t seed) {
                         {3, 1.5f, {1, 2, 1}}};
   for (const Form& f : forms)
     for (int w = 1; w <= 70; ++w) {
-      const int h = (w % 4 == 0) ? 15 : 1 + 2 * (w % 4);  // 3, 5, 7 and 15
+      // 3, 5, 7, 15 and 41 rows (the tallest leave room behind the ring for the gather plan).
+      const int h = w % 8 == 0 ? 41 : w % 4 == 0 ? 15 : 1 + 2 * (w % 4);
       const RymSize32 sr{w, h};
       std::vector<typename Api<E>::Tap> taps(f.taps.begin(), f.taps.end());
       Spec<E> s(f.c, sr, f.rate, taps, rng() % 32);
