@@ -31,6 +31,30 @@ struct Call {
   LayerUpAxis Axis(int64_t end, int64_t limit) const { return {-t, end, limit, r, rho, rate}; }
 };
 
+// The samples of one rate by index, each formed once while the indices asked for move
+// forward (the candidates of consecutive destination rows overlap; forming them afresh for
+// every row took a tenth of a call).
+class SampleCache {
+ public:
+  explicit SampleCache(float rate) : rate_(rate) {
+    for (int64_t& k : key_) k = INT64_MIN;
+  }
+  const LayerUpSample& At(int64_t i) {
+    const size_t slot = size_t(uint64_t(i) & (kSlots - 1));
+    if (key_[slot] != i) {
+      key_[slot] = i;
+      s_[slot] = LayerUpSampleAt(i, rate_);
+    }
+    return s_[slot];
+  }
+
+ private:
+  static constexpr size_t kSlots = 64;
+  float rate_;
+  int64_t key_[kSlots];
+  LayerUpSample s_[kSlots];
+};
+
 // Samples of [first, end) whose reach may hold position y: a superset, in ascending order.
 // A sample lands within 1 + |i rate + 100| 2^-24 of i rate, and reaches r positions from there.
 void CandidateSamples(const Call& q, int64_t y, int64_t end, int64_t* a, int64_t* b) {
@@ -54,12 +78,13 @@ Ring MakeRing(const Call& q, const LayerUpAxis& down) {
   const int64_t want = int64_t(std::ceil(double(2 * q.r + 2) / double(q.rate))) + 4;
   if (want >= hb) return {hb, 0};
   int64_t runHi = INT64_MIN;
+  SampleCache samples(q.rate);
   for (int64_t y = 0; y < q.dstH; ++y) {
     int64_t i0, i1, lo = INT64_MAX, hi = INT64_MIN;
     CandidateSamples(q, y, down.end, &i0, &i1);
     for (int64_t i = i0; i <= i1; ++i) {
       int64_t a, b;
-      LayerUpReach(down, LayerUpSampleAt(i, q.rate), &a, &b);
+      LayerUpReach(down, samples.At(i), &a, &b);
       if (y < a || y > b) continue;
       lo = i < lo ? i : lo;
       hi = i > hi ? i : hi;
@@ -229,6 +254,7 @@ void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, 
   // sample order, starting from +0.
   const int64_t rowElems = q.dstW * C;
   float* acc = reinterpret_cast<float*>(q.work + q.layout.column);
+  SampleCache samples(q.rate);
   for (int64_t y = 0; y < q.dstH; ++y) {
     int64_t i0, i1;
     CandidateSamples(q, y, down.end, &i0, &i1);
@@ -238,7 +264,7 @@ void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, 
     int64_t sample[kLayerUpMaxTerms];
     bool fits = true;
     for (int64_t i = i0; i <= i1; ++i) {
-      const LayerUpSample sm = LayerUpSampleAt(i, q.rate);
+      const LayerUpSample sm = samples.At(i);
       int64_t lo, hi;
       LayerUpReach(down, sm, &lo, &hi);
       if (y < lo || y > hi) continue;
@@ -261,7 +287,7 @@ void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, 
     float* a = sizeof(E) == 4 ? reinterpret_cast<float*>(RowAt(dst, dstStep, y)) : acc;
     ZeroLarge_8u(reinterpret_cast<uint8_t*>(a), int32_t(rowElems * 4));
     for (int64_t i = i0; i <= i1; ++i) {
-      const LayerUpSample sm = LayerUpSampleAt(i, q.rate);
+      const LayerUpSample sm = samples.At(i);
       int64_t lo, hi;
       LayerUpReach(down, sm, &lo, &hi);
       if (y < lo || y > hi) continue;
@@ -329,6 +355,7 @@ void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const ui
   // Vertical pass, one destination row at a time (integer sums: the order is free, the
   // ascending one is kept).
   const int64_t rowElems = q.dstW * C;
+  SampleCache samples(q.rate);
   for (int64_t y = 0; y < q.dstH; ++y) {
     int64_t i0, i1;
     CandidateSamples(q, y, down.end, &i0, &i1);
@@ -338,7 +365,7 @@ void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const ui
     int64_t sample[kLayerUpMaxTerms];
     bool fits = true;
     for (int64_t i = i0; i <= i1; ++i) {
-      const LayerUpSample sm = LayerUpSampleAt(i, q.rate);
+      const LayerUpSample sm = samples.At(i);
       int64_t lo, hi;
       LayerUpReach(down, sm, &lo, &hi);
       if (y < lo || y > hi) continue;
@@ -365,7 +392,7 @@ void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const ui
     // More terms than the fused row holds: accumulate in memory.
     ZeroLarge_8u(reinterpret_cast<uint8_t*>(acc), int32_t(rowElems * 4));
     for (int64_t i = i0; i <= i1; ++i) {
-      const LayerUpSample sm = LayerUpSampleAt(i, q.rate);
+      const LayerUpSample sm = samples.At(i);
       int64_t lo, hi;
       LayerUpReach(down, sm, &lo, &hi);
       if (y < lo || y > hi) continue;

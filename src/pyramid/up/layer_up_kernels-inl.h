@@ -435,6 +435,34 @@ HWY_INLINE void PhaseScales(DF df, const float* scale, int64_t R, int64_t m, V* 
   }
 }
 
+// Rate 2, 8u, one channel: both phases as taps over the Q samples m + qMin ... (a phase's
+// absent terms 0, which add nothing to an integer sum), each source vector loaded once and
+// the taps held in registers. Returns the first m not done.
+template <int Q, class D>
+HWY_INLINE int64_t Rate2Dense8u(D d, const uint8_t* s, int32_t* ty, const float* scale, int64_t m, int64_t mB,
+                                int64_t qMin, const int32_t (&tp)[2][kSpreadMaxTaps]) {
+  const hn::RebindToFloat<D> df;
+  const int64_t N = int64_t(hn::Lanes(d));
+  hn::Vec<D> t0[Q], t1[Q];
+  for (int j = 0; j < Q; ++j) {
+    t0[j] = hn::Set(d, tp[0][j]);
+    t1[j] = hn::Set(d, tp[1][j]);
+  }
+  for (; m + N - 1 <= mB; m += N) {
+    hn::Vec<D> u[Q];
+    for (int j = 0; j < Q; ++j) u[j] = LoadAs(d, s + m + qMin + j);
+    auto a0 = hn::Mul(t0[0], u[0]), a1 = hn::Mul(t1[0], u[0]);
+    for (int j = 1; j < Q; ++j) {
+      a0 = hn::Add(a0, hn::Mul(t0[j], u[j]));
+      a1 = hn::Add(a1, hn::Mul(t1[j], u[j]));
+    }
+    hn::Vec<decltype(df)> s0, s1;
+    hn::LoadInterleaved2(df, scale + 2 * m, s0, s1);
+    hn::StoreInterleaved2(NormI32(d, a0, s0), NormI32(d, a1, s1), d, ty + 2 * m);
+  }
+  return m;
+}
+
 template <typename E, typename A, int C>
 bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int64_t rows,
                        const LayerUpAxis& a, const LayerUpTaps& tap, const float* scale) {
@@ -486,6 +514,18 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
     if (C == 1 && mB - mA + 1 >= N) {
       for (; z < R * mA; ++z) one(s, ty, z);
       int64_t m = mA;
+      if constexpr (std::is_same_v<A, int32_t>) {
+        const int64_t Q = qMax - qMin + 1;
+        if (R == 2 && Q >= 2 && Q <= 4) {
+          int32_t tp[2][kSpreadMaxTaps] = {};
+          for (int64_t k = 0; k < 2; ++k)
+            for (int64_t e = 0; e < ph[k].n; ++e) tp[k][ph[k].q[e] - qMin] = ph[k].tap[e];
+          const uint8_t* sr = reinterpret_cast<const uint8_t*>(s) + a.r;
+          if (Q == 2) m = Rate2Dense8u<2>(d, sr, ty, scale, m, mB, qMin, tp);
+          else if (Q == 3) m = Rate2Dense8u<3>(d, sr, ty, scale, m, mB, qMin, tp);
+          else m = Rate2Dense8u<4>(d, sr, ty, scale, m, mB, qMin, tp);
+        }
+      }
       for (; m + N - 1 <= mB; m += N) {
         PhaseScales(df, scale, R, m, sv);
         auto phase = [&](int64_t k) {
