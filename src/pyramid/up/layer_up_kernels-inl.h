@@ -237,19 +237,48 @@ void ColumnRow8u(uint8_t* d, const LayerUpRowTerms& tm, float ninv, int64_t n) {
   RowRun<int32_t>(n, [&](auto di, int64_t e) { StoreColumn8u(di, SumTerms8u(di, tm, e), ninv, d + e); });
 }
 
-void ColumnRow16u(uint16_t* d, const LayerUpRowTerms& tm, float recip, int64_t n) {
+// An f32 destination row: sum(df, e) forms the terms of elements e ..., store(df, e, sum)
+// writes them. K terms (the usual counts) are unrolled with rows and weights in registers.
+template <int K, class Store>
+HWY_INLINE void ColumnRowFK(const LayerUpRowTerms& tm, int64_t n, const Store& store) {
+  const float* rows[K];
+  float w[K];
+  for (int q = 0; q < K; ++q) {
+    rows[q] = static_cast<const float*>(tm.rows[q]);
+    w[q] = tm.w[q];
+  }
   RowRun<float>(n, [&](auto df, int64_t e) {
+    auto acc = hn::Zero(df);
+    for (int q = 0; q < K; ++q) acc = MulAddFused(df, hn::Set(df, w[q]), hn::LoadU(df, rows[q] + e), acc);
+    store(df, e, acc);
+  });
+}
+template <class Store>
+HWY_INLINE void ColumnRowF(const LayerUpRowTerms& tm, int64_t n, const Store& store) {
+  switch (tm.n) {
+    case 1: return ColumnRowFK<1>(tm, n, store);
+    case 2: return ColumnRowFK<2>(tm, n, store);
+    case 3: return ColumnRowFK<3>(tm, n, store);
+    case 4: return ColumnRowFK<4>(tm, n, store);
+    case 5: return ColumnRowFK<5>(tm, n, store);
+    default: break;
+  }
+  RowRun<float>(n, [&](auto df, int64_t e) { store(df, e, SumTermsF(df, tm, e)); });
+}
+
+void ColumnRow16u(uint16_t* d, const LayerUpRowTerms& tm, float recip, int64_t n) {
+  ColumnRowF(tm, n, [&](auto df, int64_t e, hn::Vec<decltype(df)> sum) {
     const hn::RebindToSigned<decltype(df)> di;
     const hn::Rebind<uint16_t, decltype(df)> d16;
-    const auto v = hn::Mul(SumTermsF(df, tm, e), hn::Set(df, recip));
+    const auto v = hn::Mul(sum, hn::Set(df, recip));
     const auto low = hn::And(TruncToI32X86(df, OrderedMaxV(hn::Zero(df), v)), hn::Set(di, 0xFFFF));
     const auto q = hn::IfThenElse(hn::RebindMask(di, hn::Gt(v, hn::Set(df, 65535.0f))), hn::Set(di, 65535), low);
     hn::StoreU(hn::DemoteTo(d16, q), d16, d + e);
   });
 }
 void ColumnRow32f(float* d, const LayerUpRowTerms& tm, float recip, int64_t n) {
-  RowRun<float>(n, [&](auto df, int64_t e) {
-    hn::StoreU(hn::Mul(SumTermsF(df, tm, e), hn::Set(df, recip)), df, d + e);
+  ColumnRowF(tm, n, [&](auto df, int64_t e, hn::Vec<decltype(df)> sum) {
+    hn::StoreU(hn::Mul(sum, hn::Set(df, recip)), df, d + e);
   });
 }
 
@@ -435,30 +464,36 @@ HWY_INLINE void PhaseScales(DF df, const float* scale, int64_t R, int64_t m, V* 
   }
 }
 
-// Rate 2, 8u, one channel: both phases as taps over the Q samples m + qMin ... (a phase's
-// absent terms 0, which add nothing to an integer sum), each source vector loaded once and
-// the taps held in registers. Returns the first m not done.
-template <int Q, class D>
-HWY_INLINE int64_t Rate2Dense8u(D d, const uint8_t* s, int32_t* ty, const float* scale, int64_t m, int64_t mB,
-                                int64_t qMin, const int32_t (&tp)[2][kSpreadMaxTaps]) {
+// Rate 2, one channel of 8u or 16u: both phases as taps over the Q samples m + qMin ... in
+// ascending order, a phase's absent terms 0 (they add nothing to an integer sum, and with
+// finite non-negative values nothing to an f32 sum, which never holds -0), each source
+// vector loaded once and the taps held in registers. Returns the first m not done.
+template <int Q, class D, typename E>
+HWY_INLINE int64_t Rate2Dense(D d, const E* s, hn::TFromD<D>* ty, const float* scale, int64_t m, int64_t mB,
+                              int64_t qMin, const PhaseTaps (&tp)[2]) {
   const hn::RebindToFloat<D> df;
   const int64_t N = int64_t(hn::Lanes(d));
+  constexpr bool kInt = std::is_same_v<hn::TFromD<D>, int32_t>;
   hn::Vec<D> t0[Q], t1[Q];
   for (int j = 0; j < Q; ++j) {
-    t0[j] = hn::Set(d, tp[0][j]);
-    t1[j] = hn::Set(d, tp[1][j]);
+    t0[j] = kInt ? hn::Set(d, hn::TFromD<D>(tp[0].tap[j])) : hn::Set(d, hn::TFromD<D>(tp[0].w[j]));
+    t1[j] = kInt ? hn::Set(d, hn::TFromD<D>(tp[1].tap[j])) : hn::Set(d, hn::TFromD<D>(tp[1].w[j]));
   }
   for (; m + N - 1 <= mB; m += N) {
-    hn::Vec<D> u[Q];
-    for (int j = 0; j < Q; ++j) u[j] = LoadAs(d, s + m + qMin + j);
-    auto a0 = hn::Mul(t0[0], u[0]), a1 = hn::Mul(t1[0], u[0]);
-    for (int j = 1; j < Q; ++j) {
-      a0 = hn::Add(a0, hn::Mul(t0[j], u[j]));
-      a1 = hn::Add(a1, hn::Mul(t1[j], u[j]));
+    auto a0 = hn::Zero(d), a1 = hn::Zero(d);
+    for (int j = 0; j < Q; ++j) {
+      const auto u = LoadAs(d, s + m + qMin + j);
+      if constexpr (kInt) {
+        a0 = hn::Add(a0, hn::Mul(t0[j], u));
+        a1 = hn::Add(a1, hn::Mul(t1[j], u));
+      } else {
+        a0 = MulAddFused(d, t0[j], u, a0);
+        a1 = MulAddFused(d, t1[j], u, a1);
+      }
     }
     hn::Vec<decltype(df)> s0, s1;
     hn::LoadInterleaved2(df, scale + 2 * m, s0, s1);
-    hn::StoreInterleaved2(NormI32(d, a0, s0), NormI32(d, a1, s1), d, ty + 2 * m);
+    hn::StoreInterleaved2(NormTerm(d, a0, s0), NormTerm(d, a1, s1), d, ty + 2 * m);
   }
   return m;
 }
@@ -514,16 +549,19 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
     if (C == 1 && mB - mA + 1 >= N) {
       for (; z < R * mA; ++z) one(s, ty, z);
       int64_t m = mA;
-      if constexpr (std::is_same_v<A, int32_t>) {
+      if constexpr (!std::is_same_v<E, float>) {
         const int64_t Q = qMax - qMin + 1;
         if (R == 2 && Q >= 2 && Q <= 4) {
-          int32_t tp[2][kSpreadMaxTaps] = {};
+          PhaseTaps tp[2] = {};
           for (int64_t k = 0; k < 2; ++k)
-            for (int64_t e = 0; e < ph[k].n; ++e) tp[k][ph[k].q[e] - qMin] = ph[k].tap[e];
-          const uint8_t* sr = reinterpret_cast<const uint8_t*>(s) + a.r;
-          if (Q == 2) m = Rate2Dense8u<2>(d, sr, ty, scale, m, mB, qMin, tp);
-          else if (Q == 3) m = Rate2Dense8u<3>(d, sr, ty, scale, m, mB, qMin, tp);
-          else m = Rate2Dense8u<4>(d, sr, ty, scale, m, mB, qMin, tp);
+            for (int64_t e = 0; e < ph[k].n; ++e) {
+              tp[k].tap[ph[k].q[e] - qMin] = ph[k].tap[e];
+              tp[k].w[ph[k].q[e] - qMin] = ph[k].w[e];
+            }
+          const E* sr = s + a.r;
+          if (Q == 2) m = Rate2Dense<2>(d, sr, ty, scale, m, mB, qMin, tp);
+          else if (Q == 3) m = Rate2Dense<3>(d, sr, ty, scale, m, mB, qMin, tp);
+          else m = Rate2Dense<4>(d, sr, ty, scale, m, mB, qMin, tp);
         }
       }
       for (; m + N - 1 <= mB; m += N) {
