@@ -214,11 +214,32 @@ void ColumnRow8uExact(uint8_t* d, const LayerUpRowTerms& tm, float ninv, int64_t
     rows[q] = static_cast<const int32_t*>(tm.rows[q]);
     taps[q] = tm.tap[q];
   }
-  RowRun<int32_t>(n, [&](auto di, int64_t e) {
+  auto sum = [&](auto di, int64_t e) {
     auto acc = hn::Zero(di);
     for (int q = 0; q < K; ++q) acc = WrapAddV(di, acc, WrapMulV(di, hn::Set(di, taps[q]), hn::LoadU(di, rows[q] + e)));
-    StoreColumn8u(di, acc, ninv, d + e);
-  });
+    return acc;
+  };
+  int64_t e0 = 0;
+#if HWY_TARGET == HWY_AVX2
+  // 32 bytes at a time: four vectors packed together (the clamp of the two saturating packs
+  // is DemoteTo's), in place of a pack chain for every 8 bytes.
+  {
+    const hn::ScalableTag<int32_t> di;
+    const hn::RebindToFloat<decltype(di)> df;
+    const auto scale = hn::Set(df, ninv), half = hn::Set(df, 2097152.0f);
+    auto shifted = [&](int64_t e) {
+      return hn::ShiftRight<22>(TruncToI32X86(df, MulAddFused(df, hn::ConvertTo(df, sum(di, e)), scale, half))).raw;
+    };
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (; e0 + 32 <= n; e0 += 32) {
+      const __m256i ab = _mm256_packs_epi32(shifted(e0), shifted(e0 + 8));
+      const __m256i cd = _mm256_packs_epi32(shifted(e0 + 16), shifted(e0 + 24));
+      const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ab, cd), order);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e0), bytes);
+    }
+  }
+#endif
+  RowRun<int32_t>(n - e0, [&](auto di, int64_t e) { StoreColumn8u(di, sum(di, e0 + e), ninv, d + e0 + e); });
 }
 
 void ColumnRow8u(uint8_t* d, const LayerUpRowTerms& tm, float ninv, int64_t n) {
