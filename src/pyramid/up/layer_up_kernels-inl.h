@@ -519,6 +519,47 @@ HWY_INLINE int64_t Rate2Dense(D d, const E* s, hn::TFromD<D>* ty, const float* s
   return m;
 }
 
+// The same for three channels: each source vector deinterleaved once, each channel's two
+// phases interleaved into position order (buf), then the channels into pixel order.
+template <int Q, class D, typename E>
+HWY_INLINE int64_t Rate2Dense3(D d, const E* s, hn::TFromD<D>* ty, const float* scale, int64_t m, int64_t mB,
+                               int64_t qMin, const PhaseTaps (&tp)[2]) {
+  using A = hn::TFromD<D>;
+  const hn::RebindToFloat<D> df;
+  const int64_t N = int64_t(hn::Lanes(d));
+  constexpr bool kInt = std::is_same_v<A, int32_t>;
+  hn::Vec<D> t0[Q], t1[Q];
+  for (int j = 0; j < Q; ++j) {
+    t0[j] = kInt ? hn::Set(d, A(tp[0].tap[j])) : hn::Set(d, A(tp[0].w[j]));
+    t1[j] = kInt ? hn::Set(d, A(tp[1].tap[j])) : hn::Set(d, A(tp[1].w[j]));
+  }
+  HWY_ALIGN A buf[3][2 * hn::MaxLanes(d)];
+  for (; m + N - 1 <= mB; m += N) {
+    hn::Vec<D> a0[3], a1[3];
+    for (int c = 0; c < 3; ++c) a0[c] = a1[c] = hn::Zero(d);
+    for (int j = 0; j < Q; ++j) {
+      hn::Vec<D> u[3];
+      Load3As(d, s + (m + qMin + j) * 3, u);
+      for (int c = 0; c < 3; ++c) {
+        if constexpr (kInt) {
+          a0[c] = hn::Add(a0[c], hn::Mul(t0[j], u[c]));
+          a1[c] = hn::Add(a1[c], hn::Mul(t1[j], u[c]));
+        } else {
+          a0[c] = MulAddFused(d, t0[j], u[c], a0[c]);
+          a1[c] = MulAddFused(d, t1[j], u[c], a1[c]);
+        }
+      }
+    }
+    hn::Vec<decltype(df)> s0, s1;
+    hn::LoadInterleaved2(df, scale + 2 * m, s0, s1);
+    for (int c = 0; c < 3; ++c) hn::StoreInterleaved2(NormTerm(d, a0[c], s0), NormTerm(d, a1[c], s1), d, buf[c]);
+    A* out = ty + 6 * m;
+    hn::StoreInterleaved3(hn::Load(d, buf[0]), hn::Load(d, buf[1]), hn::Load(d, buf[2]), d, out);
+    hn::StoreInterleaved3(hn::Load(d, buf[0] + N), hn::Load(d, buf[1] + N), hn::Load(d, buf[2] + N), d, out + 3 * N);
+  }
+  return m;
+}
+
 template <typename E, typename A, int C>
 bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int64_t rows,
                        const LayerUpAxis& a, const LayerUpTaps& tap, const float* scale) {
@@ -612,6 +653,21 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
       hn::Vec<decltype(d)> u[kMaxQ][3];
       HWY_ALIGN A buf[3][kMaxRate * hn::MaxLanes(d)];
       int64_t m = mA;
+      if constexpr (!std::is_same_v<E, float>) {
+        const int64_t Q = qMax - qMin + 1;
+        if (R == 2 && Q >= 2 && Q <= 4) {
+          PhaseTaps tp[2] = {};
+          for (int64_t k = 0; k < 2; ++k)
+            for (int64_t e = 0; e < ph[k].n; ++e) {
+              tp[k].tap[ph[k].q[e] - qMin] = ph[k].tap[e];
+              tp[k].w[ph[k].q[e] - qMin] = ph[k].w[e];
+            }
+          const E* sr = s + a.r * 3;
+          if (Q == 2) m = Rate2Dense3<2>(d, sr, ty, scale, m, mB, qMin, tp);
+          else if (Q == 3) m = Rate2Dense3<3>(d, sr, ty, scale, m, mB, qMin, tp);
+          else m = Rate2Dense3<4>(d, sr, ty, scale, m, mB, qMin, tp);
+        }
+      }
       for (; m + N - 1 <= mB; m += N) {
         for (int64_t q = qMin; q <= qMax; ++q) Load3As(d, s + (a.r + m + q) * 3, u[q - qMin]);
         PhaseScales(df, scale, R, m, sv);
