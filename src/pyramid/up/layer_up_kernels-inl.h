@@ -560,6 +560,60 @@ HWY_INLINE int64_t Rate2Dense3(D d, const E* s, hn::TFromD<D>* ty, const float* 
   return m;
 }
 
+// Rate 2 with N0 and N1 terms in the two phases (f32 sums keep exactly their terms, in
+// ascending order from +0), unrolled with the weights in registers; C is 1 or 3.
+template <int N0, int N1, int C, class D, typename E>
+HWY_INLINE int64_t Rate2Terms(D d, const E* s, float* ty, const float* scale, int64_t m, int64_t mB,
+                              const PhaseTaps* ph) {
+  const int64_t N = int64_t(hn::Lanes(d));
+  hn::Vec<D> w0[N0], w1[N1];
+  int64_t q0[N0], q1[N1];
+  for (int e = 0; e < N0; ++e) {
+    w0[e] = hn::Set(d, ph[0].w[e]);
+    q0[e] = ph[0].q[e];
+  }
+  for (int e = 0; e < N1; ++e) {
+    w1[e] = hn::Set(d, ph[1].w[e]);
+    q1[e] = ph[1].q[e];
+  }
+  HWY_ALIGN float buf[3][2 * hn::MaxLanes(d)];
+  for (; m + N - 1 <= mB; m += N) {
+    hn::Vec<decltype(d)> s0, s1;
+    hn::LoadInterleaved2(d, scale + 2 * m, s0, s1);
+    if constexpr (C == 1) {
+      auto a0 = hn::Zero(d), a1 = hn::Zero(d);
+      for (int e = 0; e < N0; ++e) a0 = MulAddFused(d, w0[e], LoadAs(d, s + m + q0[e]), a0);
+      for (int e = 0; e < N1; ++e) a1 = MulAddFused(d, w1[e], LoadAs(d, s + m + q1[e]), a1);
+      hn::StoreInterleaved2(hn::Mul(a0, s0), hn::Mul(a1, s1), d, ty + 2 * m);
+    } else {
+      hn::Vec<D> a0[3], a1[3], u[3];
+      for (int c = 0; c < 3; ++c) a0[c] = a1[c] = hn::Zero(d);
+      for (int e = 0; e < N0; ++e) {
+        Load3As(d, s + (m + q0[e]) * 3, u);
+        for (int c = 0; c < 3; ++c) a0[c] = MulAddFused(d, w0[e], u[c], a0[c]);
+      }
+      for (int e = 0; e < N1; ++e) {
+        Load3As(d, s + (m + q1[e]) * 3, u);
+        for (int c = 0; c < 3; ++c) a1[c] = MulAddFused(d, w1[e], u[c], a1[c]);
+      }
+      for (int c = 0; c < 3; ++c) hn::StoreInterleaved2(hn::Mul(a0[c], s0), hn::Mul(a1[c], s1), d, buf[c]);
+      float* out = ty + 6 * m;
+      hn::StoreInterleaved3(hn::Load(d, buf[0]), hn::Load(d, buf[1]), hn::Load(d, buf[2]), d, out);
+      hn::StoreInterleaved3(hn::Load(d, buf[0] + N), hn::Load(d, buf[1] + N), hn::Load(d, buf[2] + N), d, out + 3 * N);
+    }
+  }
+  return m;
+}
+template <int C, class D, typename E>
+HWY_INLINE int64_t Rate2TermsFor(D d, const E* s, float* ty, const float* scale, int64_t m, int64_t mB,
+                                 const PhaseTaps* ph) {
+  const int64_t n0 = ph[0].n, n1 = ph[1].n;
+  if (n0 == 3 && n1 == 2) return Rate2Terms<3, 2, C>(d, s, ty, scale, m, mB, ph);
+  if (n0 == 1 && n1 == 2) return Rate2Terms<1, 2, C>(d, s, ty, scale, m, mB, ph);
+  if (n0 == 3 && n1 == 4) return Rate2Terms<3, 4, C>(d, s, ty, scale, m, mB, ph);
+  return m;
+}
+
 template <typename E, typename A, int C>
 bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int64_t rows,
                        const LayerUpAxis& a, const LayerUpTaps& tap, const float* scale) {
@@ -626,6 +680,9 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
           else m = Rate2Dense<4>(d, sr, ty, scale, m, mB, qMin, tp);
         }
       }
+      if constexpr (std::is_same_v<E, float>) {
+        if (R == 2) m = Rate2TermsFor<1>(d, s + a.r, ty, scale, m, mB, ph);
+      }
       for (; m + N - 1 <= mB; m += N) {
         PhaseScales(df, scale, R, m, sv);
         auto phase = [&](int64_t k) {
@@ -667,6 +724,9 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
           else if (Q == 3) m = Rate2Dense3<3>(d, sr, ty, scale, m, mB, qMin, tp);
           else m = Rate2Dense3<4>(d, sr, ty, scale, m, mB, qMin, tp);
         }
+      }
+      if constexpr (std::is_same_v<E, float>) {
+        if (R == 2) m = Rate2TermsFor<3>(d, s + a.r * 3, ty, scale, m, mB, ph);
       }
       for (; m + N - 1 <= mB; m += N) {
         for (int64_t q = qMin; q <= qMax; ++q) Load3As(d, s + (a.r + m + q) * 3, u[q - qMin]);
