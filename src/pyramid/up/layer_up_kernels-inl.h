@@ -242,9 +242,64 @@ void ColumnRow8uExact(uint8_t* d, const LayerUpRowTerms& tm, float ninv, int64_t
   RowRun<int32_t>(n - e0, [&](auto di, int64_t e) { StoreColumn8u(di, sum(di, e0 + e), ninv, d + e0 + e); });
 }
 
+// KE exact and KF fractional terms (an integer sum: the exact ones first), unrolled with
+// the rows and taps held in registers.
+template <int KE, int KF>
+void ColumnRow8uMixed(uint8_t* d, const LayerUpRowTerms& tm, float ninv, int64_t n) {
+  const int32_t* rows[KE + KF + 1];
+  int32_t tap[KE + 1];
+  float f[KF + 1], tj[KF + 1], tj1[KF + 1];
+  int ne = 0, nf = 0;
+  for (int q = 0; q < tm.n; ++q) {
+    if (tm.exact[q]) {
+      rows[ne] = static_cast<const int32_t*>(tm.rows[q]);
+      tap[ne++] = tm.tap[q];
+    } else {
+      rows[KE + nf] = static_cast<const int32_t*>(tm.rows[q]);
+      f[nf] = tm.f[q];
+      tj[nf] = tm.tapJ[q];
+      tj1[nf++] = tm.tapJm1[q];
+    }
+  }
+  RowRun<int32_t>(n, [&](auto di, int64_t e) {
+    const hn::RebindToFloat<decltype(di)> df;
+    auto acc = hn::Zero(di);
+    for (int q = 0; q < KE; ++q) acc = WrapAddV(di, acc, WrapMulV(di, hn::Set(di, tap[q]), hn::LoadU(di, rows[q] + e)));
+    for (int q = 0; q < KF; ++q) {
+      const auto u = hn::ConvertTo(df, hn::LoadU(di, rows[KE + q] + e));
+      const auto p = hn::Mul(hn::Set(df, tj[q]), u);
+      const auto dd = MulAddFused(df, hn::Set(df, tj1[q]), u, hn::Neg(p));
+      acc = WrapAddV(di, acc, TruncToI32X86(df, MulAddFused(df, hn::Set(df, f[q]), dd, p)));
+    }
+    StoreColumn8u(di, acc, ninv, d + e);
+  });
+}
+
 void ColumnRow8u(uint8_t* d, const LayerUpRowTerms& tm, float ninv, int64_t n) {
   bool exact = true;
-  for (int q = 0; q < tm.n; ++q) exact = exact && tm.exact[q];
+  int ne = 0;
+  for (int q = 0; q < tm.n; ++q) {
+    exact = exact && tm.exact[q];
+    ne += tm.exact[q] ? 1 : 0;
+  }
+  const int nf = tm.n - ne;
+  if (!exact && ne <= 3 && nf <= 3) {
+    switch (ne * 4 + nf) {
+      case 1: return ColumnRow8uMixed<0, 1>(d, tm, ninv, n);
+      case 2: return ColumnRow8uMixed<0, 2>(d, tm, ninv, n);
+      case 3: return ColumnRow8uMixed<0, 3>(d, tm, ninv, n);
+      case 5: return ColumnRow8uMixed<1, 1>(d, tm, ninv, n);
+      case 6: return ColumnRow8uMixed<1, 2>(d, tm, ninv, n);
+      case 7: return ColumnRow8uMixed<1, 3>(d, tm, ninv, n);
+      case 9: return ColumnRow8uMixed<2, 1>(d, tm, ninv, n);
+      case 10: return ColumnRow8uMixed<2, 2>(d, tm, ninv, n);
+      case 11: return ColumnRow8uMixed<2, 3>(d, tm, ninv, n);
+      case 13: return ColumnRow8uMixed<3, 1>(d, tm, ninv, n);
+      case 14: return ColumnRow8uMixed<3, 2>(d, tm, ninv, n);
+      case 15: return ColumnRow8uMixed<3, 3>(d, tm, ninv, n);
+      default: break;
+    }
+  }
   if (exact) {
     switch (tm.n) {
       case 1: return ColumnRow8uExact<1>(d, tm, ninv, n);
