@@ -59,8 +59,12 @@ class SampleCache {
 // A sample lands within 1 + |i rate + 100| 2^-24 of i rate, and reaches r positions from there.
 void CandidateSamples(const Call& q, int64_t y, int64_t end, int64_t* a, int64_t* b) {
   const double m = double(q.r) + 2.0 + (std::fabs(double(y)) + double(q.r) + 200.0) * 0x1p-22;
-  const int64_t lo = int64_t(std::floor((double(y) - m) / double(q.rate))) - 1;
-  const int64_t hi = int64_t(std::ceil((double(y) + m) / double(q.rate))) + 1;
+  // Floor and ceiling by conversion (the bounds are far inside int64; the library call the
+  // baseline target makes for std::floor cost a twentieth of a call).
+  const double from = (double(y) - m) / double(q.rate), to = (double(y) + m) / double(q.rate);
+  const int64_t fa = int64_t(from), cb = int64_t(to);
+  const int64_t lo = (double(fa) > from ? fa - 1 : fa) - 1;
+  const int64_t hi = (double(cb) < to ? cb + 1 : cb) + 1;
   *a = lo < -q.t ? -q.t : lo;
   *b = hi > end - 1 ? end - 1 : hi;
 }
