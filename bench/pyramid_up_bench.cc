@@ -3,9 +3,9 @@
 // of their up range (1920x1080 at rate 2). Each row of the layer-up speed table is a case:
 // the path ("lib") against its sibling ("base"), run interleaved with repetitions
 // (--benchmark_repetitions=N --benchmark_enable_random_interleaving=true). Besides the usual
-// speed ratio, each row prints path time / sibling time (per destination pixel for the
-// rate rows) as the median of the repetition pairs with its least and greatest pair, the
-// target, and the load average.
+// speed ratio, each row prints path time / sibling time in CPU time (per destination pixel
+// for the rate rows) as the median of the repetition pairs with its least and greatest
+// pair, the target, and the load average. CPU time leaves out the waits of a loaded machine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -180,12 +180,12 @@ class TableReporter : public rymbench::RatioReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     RatioReporter::ReportRuns(runs);
     for (const Run& r : runs)
-      if (!r.error_occurred && r.run_type == Run::RT_Iteration) times_[r.run_name.str()].push_back(r.GetAdjustedRealTime());
+      if (!r.error_occurred && r.run_type == Run::RT_Iteration) times_[r.run_name.str()].push_back(r.GetAdjustedCPUTime());
   }
   void Finalize() override {
     RatioReporter::Finalize();
     std::printf("\nload average at the start: %s; at the end: %s\n", start_.c_str(), LoadAverage().c_str());
-    std::printf("%-28s %12s %12s %8s %8s %8s %8s\n", "row (path vs sibling)", "path us", "sibling us", "ratio",
+    std::printf("%-28s %12s %12s %8s %8s %8s %8s\n", "row (path vs sibling)", "path cpu us", "sibling us", "ratio",
                 "least", "most", "target");
     for (const Row& row : rows_) {
       const auto& a = times_[std::string(row.name) + "/lib/x"];

@@ -818,12 +818,13 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
 // values (or, on 8-lane targets with a permute plan, from 8 loaded ones permuted); lanes past
 // their last term keep their sum (8u terms there are 0 by their zero parameters).
 template <int C, typename A>
-HWY_INLINE void GatherRow(const float* u, int64_t plane, A* t, const LayerUpGatherPlan& p) {
+HWY_INLINE void GatherRow(const float* u, int64_t plane, A* t, const LayerUpGatherPlan& p, const float* scale) {
   const bool permute = p.base && hn::Lanes(hn::ScalableTag<float>()) == size_t(kLayerUpPermuteLanes);
   const int64_t groups = p.n / kLayerUpPermuteLanes;
   RowRun<float>(p.n, [&](auto df, int64_t z) {
     const hn::RebindToSigned<decltype(df)> di;
     using VA = std::conditional_t<std::is_same_v<A, int32_t>, hn::Vec<decltype(di)>, hn::Vec<decltype(df)>>;
+    constexpr bool kInt = std::is_same_v<A, int32_t>;
     const bool whole = permute && hn::Lanes(df) == size_t(kLayerUpPermuteLanes);
     VA out[C];
     for (int c = 0; c < C; ++c) {
@@ -831,26 +832,28 @@ HWY_INLINE void GatherRow(const float* u, int64_t plane, A* t, const LayerUpGath
       VA acc = hn::Zero(hn::DFromV<VA>());
       for (int64_t q = 0; q < p.terms; ++q) {
         const int64_t e = q * p.n + z;
-        const auto iv = hn::LoadU(di, p.idx + e);
         hn::Vec<decltype(df)> uv;
+        hn::Vec<decltype(di)> iv;
         if (whole) {
           const auto rel = hn::IndicesFromVec(df, hn::LoadU(di, p.rel + e));
           uv = hn::TableLookupLanes(hn::LoadU(df, uc + p.base[q * groups + z / kLayerUpPermuteLanes]), rel);
         } else {
+          iv = hn::LoadU(di, p.idx + e);
           uv = hn::GatherIndex(df, uc, hn::Max(iv, hn::Zero(di)));
         }
         const auto tj = hn::LoadU(df, p.tapJ + e);
-        if constexpr (std::is_same_v<A, int32_t>) {
+        if constexpr (kInt) {
           const auto pv = hn::Mul(tj, uv);
           const auto dv = MulAddFused(df, hn::LoadU(df, p.tapJm1 + e), uv, hn::Neg(pv));
           const auto av = MulAddFused(df, hn::LoadU(df, p.f + e), dv, pv);
           acc = WrapAddV(di, acc, TruncToI32X86(df, hn::Add(av, hn::LoadU(df, p.half + e))));
         } else {
+          if (whole) iv = hn::LoadU(di, p.idx + e);
           const auto valid = hn::RebindMask(df, hn::Gt(iv, hn::Set(di, -1)));
           acc = hn::IfThenElse(valid, MulAddFused(df, tj, uv, acc), acc);
         }
       }
-      out[c] = acc;
+      out[c] = NormTerm(hn::DFromV<VA>(), acc, hn::LoadU(df, scale + z));
     }
     if constexpr (C == 1) hn::StoreU(out[0], hn::DFromV<VA>(), t + z);
     else hn::StoreInterleaved3(out[0], out[1], out[2], hn::DFromV<VA>(), t + 3 * z);
@@ -858,15 +861,13 @@ HWY_INLINE void GatherRow(const float* u, int64_t plane, A* t, const LayerUpGath
 }
 void GatherRow8u(int channels, const float* u, int64_t plane, int32_t* t, const LayerUpGatherPlan& p,
                  const float* ninv) {
-  if (channels == 1) GatherRow<1>(u, plane, t, p);
-  else GatherRow<3>(u, plane, t, p);
-  NormRow8u(channels, t, ninv, p.n);
+  if (channels == 1) GatherRow<1>(u, plane, t, p, ninv);
+  else GatherRow<3>(u, plane, t, p, ninv);
 }
 void GatherRowF(int channels, const float* u, int64_t plane, float* t, const LayerUpGatherPlan& p,
                 const float* recip) {
-  if (channels == 1) GatherRow<1>(u, plane, t, p);
-  else GatherRow<3>(u, plane, t, p);
-  ScaleByTable32f(channels, t, recip, p.n);
+  if (channels == 1) GatherRow<1>(u, plane, t, p, recip);
+  else GatherRow<3>(u, plane, t, p, recip);
 }
 
 // The spreads leave their rows normalised: the integer-rate form as it stores each value,
