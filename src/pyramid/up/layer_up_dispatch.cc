@@ -51,13 +51,13 @@ void LayerUpSpreadRows32f(int channels, const float* src, int64_t srcPitch, floa
                           const float* recip) {
   HWY_DYNAMIC_DISPATCH(SpreadRows32f)(channels, src, srcPitch, t, tPitch, rows, a, tap, recip);
 }
-void LayerUpGatherRow8u(int channels, const float* u, int64_t plane, int32_t* t,
-                        const LayerUpGatherPlan& p, const float* ninv) {
-  HWY_DYNAMIC_DISPATCH(GatherRow8u)(channels, u, plane, t, p, ninv);
+void LayerUpGatherRow8u(int channels, int rows, const float* u, int64_t uPitch, int64_t plane,
+                        int32_t* t, int64_t tPitch, const LayerUpGatherPlan& p, const float* ninv) {
+  HWY_DYNAMIC_DISPATCH(GatherRow8u)(channels, rows, u, uPitch, plane, t, tPitch, p, ninv);
 }
-void LayerUpGatherRowF(int channels, const float* u, int64_t plane, float* t,
-                       const LayerUpGatherPlan& p, const float* recip) {
-  HWY_DYNAMIC_DISPATCH(GatherRowF)(channels, u, plane, t, p, recip);
+void LayerUpGatherRowF(int channels, int rows, const float* u, int64_t uPitch, int64_t plane,
+                       float* t, int64_t tPitch, const LayerUpGatherPlan& p, const float* recip) {
+  HWY_DYNAMIC_DISPATCH(GatherRowF)(channels, rows, u, uPitch, plane, t, tPitch, p, recip);
 }
 void LayerUpAxpyRow32f(float* acc, const float* t, float w, int64_t n) {
   HWY_DYNAMIC_DISPATCH(AxpyRow32f)(acc, t, w, n);

@@ -80,7 +80,8 @@ struct Ring {
 Ring MakeRing(const Call& q, const LayerUpAxis& down) {
   const int64_t hb = q.h + 2 * q.r;
   const int64_t want = int64_t(std::ceil(double(2 * q.r + 2) / double(q.rate))) + 4;
-  if (want >= hb) return {hb, 0};
+  // One slot beyond the window: the gather spread may run a row ahead.
+  if (want + 1 >= hb) return {hb, 0};
   int64_t runHi = INT64_MIN;
   SampleCache samples(q.rate);
   for (int64_t y = 0; y < q.dstH; ++y) {
@@ -97,7 +98,7 @@ Ring MakeRing(const Call& q, const LayerUpAxis& down) {
     runHi = hi > runHi ? hi : runHi;
     if (runHi - lo + 1 > want) return {hb, 0};
   }
-  return {want, 0};
+  return {want + 1, 0};
 }
 
 // Builds the gather plan of an axis in mem (floats); false where a position takes more
@@ -232,21 +233,27 @@ void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, 
   const LayerUpAxis down = q.Axis(q.h + r, q.dstH);
   const bool fractional = !LayerUpIntegerRateAxis(across);
   Ring ring = MakeRing(q, down);
-  // Behind the ring (when it leaves room): a bordered source row as f32 and the gather plan.
+  // Behind the ring (when it leaves room): two bordered source rows as f32 and the gather plan.
   float* rowF = T + ring.slots * tPitch;
   const int64_t plane = (q.w + 2 * r + kLayerUpPermuteLanes + 7) & ~int64_t(7);
   const int64_t rowFloats = plane * C;
   LayerUpGatherPlan plan;
-  const bool gather = fractional && (hb - ring.slots) * tPitch > rowFloats &&
-                      PlanGather(across, tap, false, rowF + rowFloats, (hb - ring.slots) * tPitch - rowFloats, &plan);
+  const bool gather = fractional && (hb - ring.slots) * tPitch > 2 * rowFloats &&
+                      PlanGather(across, tap, false, rowF + 2 * rowFloats, (hb - ring.slots) * tPitch - 2 * rowFloats, &plan);
   auto row = [&](int64_t i) { return T + ((r + i) % ring.slots) * tPitch + r * C; };
   auto spreadTo = [&](int64_t i) {
     for (; ring.next <= r + i; ++ring.next) {
       float* t = T + (ring.next % ring.slots) * tPitch + r * C;
       const E* s = S + ring.next * sPitch;
       if (gather) {
+        // Two rows at a time where a next one exists (the ring keeps a slot for it): each
+        // term's plan entries serve both.
+        const int rows = ring.next + 1 < hb ? 2 : 1;
         ToPlanes<C>(s, q.w + 2 * r, rowF, plane);
-        LayerUpGatherRowF(C, rowF, plane, t, plan, R);
+        if (rows == 2) ToPlanes<C>(s + sPitch, q.w + 2 * r, rowF + rowFloats, plane);
+        const int64_t tNext = (((ring.next + 1) % ring.slots) - (ring.next % ring.slots)) * tPitch;
+        LayerUpGatherRowF(C, rows, rowF, rowFloats, plane, t, tNext, plan, R);
+        ring.next += rows - 1;
         continue;
       }
       if (fractional) ZeroLarge_8u(reinterpret_cast<uint8_t*>(t), int32_t(q.dstW * C * 4));
@@ -339,16 +346,22 @@ void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const ui
   const int64_t plane = (q.w + 2 * r + kLayerUpPermuteLanes + 7) & ~int64_t(7);
   const int64_t rowFloats = plane * C;
   LayerUpGatherPlan plan;
-  const bool gather = fractional && (hb - ring.slots) * tPitch > rowFloats &&
-                      PlanGather(across, tap, true, rowF + rowFloats, (hb - ring.slots) * tPitch - rowFloats, &plan);
+  const bool gather = fractional && (hb - ring.slots) * tPitch > 2 * rowFloats &&
+                      PlanGather(across, tap, true, rowF + 2 * rowFloats, (hb - ring.slots) * tPitch - 2 * rowFloats, &plan);
   auto row = [&](int64_t i) { return T + ((r + i) % ring.slots) * tPitch + r * C; };
   auto spreadTo = [&](int64_t i) {
     for (; ring.next <= r + i; ++ring.next) {
       int32_t* t = T + (ring.next % ring.slots) * tPitch + r * C;
       const uint8_t* s = S + ring.next * sPitch;
       if (gather) {
+        // Two rows at a time where a next one exists (the ring keeps a slot for it): each
+        // term's plan entries serve both.
+        const int rows = ring.next + 1 < hb ? 2 : 1;
         ToPlanes<C>(s, q.w + 2 * r, rowF, plane);
-        LayerUpGatherRow8u(C, rowF, plane, t, plan, Ninv);
+        if (rows == 2) ToPlanes<C>(s + sPitch, q.w + 2 * r, rowF + rowFloats, plane);
+        const int64_t tNext = (((ring.next + 1) % ring.slots) - (ring.next % ring.slots)) * tPitch;
+        LayerUpGatherRow8u(C, rows, rowF, rowFloats, plane, t, tNext, plan, Ninv);
+        ring.next += rows - 1;
         continue;
       }
       if (fractional) ZeroLarge_8u(reinterpret_cast<uint8_t*>(t), int32_t(q.dstW * C * 4));

@@ -817,8 +817,9 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
 // The gather spread: each lane (position) takes its terms in order from gathered source
 // values (or, on 8-lane targets with a permute plan, from 8 loaded ones permuted); lanes past
 // their last term keep their sum (8u terms there are 0 by their zero parameters).
-template <int C, typename A>
-HWY_INLINE void GatherRow(const float* u, int64_t plane, A* t, const LayerUpGatherPlan& p, const float* scale) {
+template <int C, int ROWS, typename A>
+HWY_INLINE void GatherRows(const float* u, int64_t uPitch, int64_t plane, A* t, int64_t tPitch,
+                           const LayerUpGatherPlan& p, const float* scale) {
   const bool permute = p.base && hn::Lanes(hn::ScalableTag<float>()) == size_t(kLayerUpPermuteLanes);
   const int64_t groups = p.n / kLayerUpPermuteLanes;
   RowRun<float>(p.n, [&](auto df, int64_t z) {
@@ -826,48 +827,62 @@ HWY_INLINE void GatherRow(const float* u, int64_t plane, A* t, const LayerUpGath
     using VA = std::conditional_t<std::is_same_v<A, int32_t>, hn::Vec<decltype(di)>, hn::Vec<decltype(df)>>;
     constexpr bool kInt = std::is_same_v<A, int32_t>;
     const bool whole = permute && hn::Lanes(df) == size_t(kLayerUpPermuteLanes);
-    VA out[C];
+    VA out[ROWS][C];
     for (int c = 0; c < C; ++c) {
-      const float* uc = u + c * plane;
-      VA acc = hn::Zero(hn::DFromV<VA>());
+      VA acc[ROWS];
+      for (int y = 0; y < ROWS; ++y) acc[y] = hn::Zero(hn::DFromV<VA>());
       for (int64_t q = 0; q < p.terms; ++q) {
         const int64_t e = q * p.n + z;
-        hn::Vec<decltype(df)> uv;
+        hn::Vec<decltype(df)> uv[ROWS];
         hn::Vec<decltype(di)> iv;
         if (whole) {
           const auto rel = hn::IndicesFromVec(df, hn::LoadU(di, p.rel + e));
-          uv = hn::TableLookupLanes(hn::LoadU(df, uc + p.base[q * groups + z / kLayerUpPermuteLanes]), rel);
+          const int64_t at = c * plane + p.base[q * groups + z / kLayerUpPermuteLanes];
+          for (int y = 0; y < ROWS; ++y) uv[y] = hn::TableLookupLanes(hn::LoadU(df, u + y * uPitch + at), rel);
         } else {
           iv = hn::LoadU(di, p.idx + e);
-          uv = hn::GatherIndex(df, uc, hn::Max(iv, hn::Zero(di)));
+          const auto gi = hn::Max(iv, hn::Zero(di));
+          for (int y = 0; y < ROWS; ++y) uv[y] = hn::GatherIndex(df, u + y * uPitch + c * plane, gi);
         }
         const auto tj = hn::LoadU(df, p.tapJ + e);
         if constexpr (kInt) {
-          const auto pv = hn::Mul(tj, uv);
-          const auto dv = MulAddFused(df, hn::LoadU(df, p.tapJm1 + e), uv, hn::Neg(pv));
-          const auto av = MulAddFused(df, hn::LoadU(df, p.f + e), dv, pv);
-          acc = WrapAddV(di, acc, TruncToI32X86(df, hn::Add(av, hn::LoadU(df, p.half + e))));
+          const auto tj1 = hn::LoadU(df, p.tapJm1 + e), fv = hn::LoadU(df, p.f + e), hv = hn::LoadU(df, p.half + e);
+          for (int y = 0; y < ROWS; ++y) {
+            const auto pv = hn::Mul(tj, uv[y]);
+            const auto dv = MulAddFused(df, tj1, uv[y], hn::Neg(pv));
+            const auto av = MulAddFused(df, fv, dv, pv);
+            acc[y] = WrapAddV(di, acc[y], TruncToI32X86(df, hn::Add(av, hv)));
+          }
         } else {
           if (whole) iv = hn::LoadU(di, p.idx + e);
           const auto valid = hn::RebindMask(df, hn::Gt(iv, hn::Set(di, -1)));
-          acc = hn::IfThenElse(valid, MulAddFused(df, tj, uv, acc), acc);
+          for (int y = 0; y < ROWS; ++y) acc[y] = hn::IfThenElse(valid, MulAddFused(df, tj, uv[y], acc[y]), acc[y]);
         }
       }
-      out[c] = NormTerm(hn::DFromV<VA>(), acc, hn::LoadU(df, scale + z));
+      const auto sv = hn::LoadU(df, scale + z);
+      for (int y = 0; y < ROWS; ++y) out[y][c] = NormTerm(hn::DFromV<VA>(), acc[y], sv);
     }
-    if constexpr (C == 1) hn::StoreU(out[0], hn::DFromV<VA>(), t + z);
-    else hn::StoreInterleaved3(out[0], out[1], out[2], hn::DFromV<VA>(), t + 3 * z);
+    for (int y = 0; y < ROWS; ++y) {
+      if constexpr (C == 1) hn::StoreU(out[y][0], hn::DFromV<VA>(), t + y * tPitch + z);
+      else hn::StoreInterleaved3(out[y][0], out[y][1], out[y][2], hn::DFromV<VA>(), t + y * tPitch + 3 * z);
+    }
   });
 }
-void GatherRow8u(int channels, const float* u, int64_t plane, int32_t* t, const LayerUpGatherPlan& p,
-                 const float* ninv) {
-  if (channels == 1) GatherRow<1>(u, plane, t, p, ninv);
-  else GatherRow<3>(u, plane, t, p, ninv);
+template <typename A>
+HWY_INLINE void GatherRowsFor(int channels, int rows, const float* u, int64_t uPitch, int64_t plane, A* t,
+                              int64_t tPitch, const LayerUpGatherPlan& p, const float* scale) {
+  if (channels == 1 && rows == 2) GatherRows<1, 2>(u, uPitch, plane, t, tPitch, p, scale);
+  else if (channels == 1) GatherRows<1, 1>(u, uPitch, plane, t, tPitch, p, scale);
+  else if (rows == 2) GatherRows<3, 2>(u, uPitch, plane, t, tPitch, p, scale);
+  else GatherRows<3, 1>(u, uPitch, plane, t, tPitch, p, scale);
 }
-void GatherRowF(int channels, const float* u, int64_t plane, float* t, const LayerUpGatherPlan& p,
-                const float* recip) {
-  if (channels == 1) GatherRow<1>(u, plane, t, p, recip);
-  else GatherRow<3>(u, plane, t, p, recip);
+void GatherRow8u(int channels, int rows, const float* u, int64_t uPitch, int64_t plane, int32_t* t, int64_t tPitch,
+                 const LayerUpGatherPlan& p, const float* ninv) {
+  GatherRowsFor(channels, rows, u, uPitch, plane, t, tPitch, p, ninv);
+}
+void GatherRowF(int channels, int rows, const float* u, int64_t uPitch, int64_t plane, float* t, int64_t tPitch,
+                const LayerUpGatherPlan& p, const float* recip) {
+  GatherRowsFor(channels, rows, u, uPitch, plane, t, tPitch, p, recip);
 }
 
 // The spreads leave their rows normalised: the integer-rate form as it stores each value,

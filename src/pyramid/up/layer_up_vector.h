@@ -110,12 +110,13 @@ struct LayerUpGatherPlan {
   const float *tapJ, *tapJm1, *f, *half;
   const int32_t *base, *rel;  // null where some group spans more than 8 pixels
 };
-// One T row from a bordered source row held as f32 planes (channel c at u + c * plane, each
-// plane followed by 8 spare values), then normalised (ninv, recip).
-void LayerUpGatherRow8u(int channels, const float* u, int64_t plane, int32_t* t,
-                        const LayerUpGatherPlan& p, const float* ninv);
-void LayerUpGatherRowF(int channels, const float* u, int64_t plane, float* t,
-                       const LayerUpGatherPlan& p, const float* recip);
+// `rows` (1 or 2) T rows (tPitch apart) from bordered source rows held as f32 planes
+// (uPitch apart; channel c at c * plane, each plane followed by 8 spare values), normalised
+// (ninv, recip) as they are stored.
+void LayerUpGatherRow8u(int channels, int rows, const float* u, int64_t uPitch, int64_t plane,
+                        int32_t* t, int64_t tPitch, const LayerUpGatherPlan& p, const float* ninv);
+void LayerUpGatherRowF(int channels, int rows, const float* u, int64_t uPitch, int64_t plane,
+                       float* t, int64_t tPitch, const LayerUpGatherPlan& p, const float* recip);
 
 // Widest kernel of the integer-rate spread (its phase tap lists live on the stack).
 constexpr int64_t kLayerUpMaxPhaseTaps = 31;
