@@ -1,6 +1,6 @@
 // The layer-up engine: bordered source, one weight table for both axes, a horizontal pass
-// into the intermediate image and a vertical pass into the destination. 16u and 32f work in
-// f32; 8u in 32-bit integers with f32 fractional terms.
+// into a ring of intermediate rows and a vertical pass into the destination, a destination
+// row at a time. 16u and 32f work in f32; 8u in 32-bit integers with f32 fractional terms.
 #include <climits>
 #include <cmath>
 #include <cstring>
