@@ -555,6 +555,39 @@ HWY_INLINE int64_t Rate2Dense(D d, const E* s, hn::TFromD<D>* ty, const float* s
     t0[j] = kInt ? hn::Set(d, hn::TFromD<D>(tp[0].tap[j])) : hn::Set(d, hn::TFromD<D>(tp[0].w[j]));
     t1[j] = kInt ? hn::Set(d, hn::TFromD<D>(tp[1].tap[j])) : hn::Set(d, hn::TFromD<D>(tp[1].w[j]));
   }
+  if constexpr (kInt) {
+    // 8u sums whose every partial sum stays below 2^24 are exact in f32, and so is the
+    // integer conversion the normalisation starts with: f32 lanes then form the same values
+    // with one multiply-add a term. (Taps from Init lie in [-2^14, 2^14), so up to 4 terms
+    // always qualify; the integer form stays for any other.)
+    int64_t most = 0;
+    for (int k = 0; k < 2; ++k) {
+      int64_t sum = 0;
+      for (int j = 0; j < Q; ++j) sum += tp[k].tap[j] < 0 ? -int64_t(tp[k].tap[j]) : int64_t(tp[k].tap[j]);
+      most = sum > most ? sum : most;
+    }
+    if (most * 255 < (int64_t(1) << 24)) {
+      hn::Vec<decltype(df)> f0[Q], f1[Q];
+      for (int j = 0; j < Q; ++j) {
+        f0[j] = hn::Set(df, float(tp[0].tap[j]));
+        f1[j] = hn::Set(df, float(tp[1].tap[j]));
+      }
+      const auto half = hn::Set(df, 128.0f);
+      for (; m + N - 1 <= mB; m += N) {
+        auto a0 = hn::Zero(df), a1 = hn::Zero(df);
+        for (int j = 0; j < Q; ++j) {
+          const auto u = hn::ConvertTo(df, LoadAs(d, s + m + qMin + j));
+          a0 = hn::MulAdd(f0[j], u, a0);  // exact: fused or not alike
+          a1 = hn::MulAdd(f1[j], u, a1);
+        }
+        hn::Vec<decltype(df)> s0, s1;
+        hn::LoadInterleaved2(df, scale + 2 * m, s0, s1);
+        hn::StoreInterleaved2(hn::ShiftRight<8>(TruncToI32X86(df, MulAddFused(df, a0, s0, half))),
+                              hn::ShiftRight<8>(TruncToI32X86(df, MulAddFused(df, a1, s1, half))), d, ty + 2 * m);
+      }
+      return m;
+    }
+  }
   for (; m + N - 1 <= mB; m += N) {
     auto a0 = hn::Zero(d), a1 = hn::Zero(d);
     for (int j = 0; j < Q; ++j) {
