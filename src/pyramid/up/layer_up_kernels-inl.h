@@ -157,15 +157,21 @@ void StoreRow8u(uint8_t* d, const int32_t* acc, float ninv, int64_t n) {
   });
 }
 
+// The 16u value of v: v > 65535 ? 65535 : low 16 bits of trunc(max(0, v)), max the ordered
+// selection. That is trunc(v) saturated to 0 .. 65535 once v is held to at most 65536 (the
+// selection 65536 < v ? 65536 : v keeps NaN, whose truncation, like that of every negative
+// value, saturates to 0).
+template <class DF>
+HWY_INLINE hn::Vec<hn::Rebind<uint16_t, DF>> Store16uLanes(DF df, hn::Vec<DF> v) {
+  const hn::Rebind<uint16_t, DF> d16;
+  return hn::DemoteTo(d16, TruncToI32X86(df, OrderedMinV(hn::Set(df, 65536.0f), v)));
+}
+
 // d = acc * recip > 65535 ? 65535 : low 16 bits of trunc(max(0, acc * recip)).
 void StoreRow16u(uint16_t* d, const float* acc, float recip, int64_t n) {
   RowRun<float>(n, [&](auto df, int64_t e) {
-    const hn::RebindToSigned<decltype(df)> di;
     const hn::Rebind<uint16_t, decltype(df)> d16;
-    const auto v = hn::Mul(hn::LoadU(df, acc + e), hn::Set(df, recip));
-    const auto low = hn::And(TruncToI32X86(df, OrderedMaxV(hn::Zero(df), v)), hn::Set(di, 0xFFFF));
-    const auto q = hn::IfThenElse(hn::RebindMask(di, hn::Gt(v, hn::Set(df, 65535.0f))), hn::Set(di, 65535), low);
-    hn::StoreU(hn::DemoteTo(d16, q), d16, d + e);
+    hn::StoreU(Store16uLanes(df, hn::Mul(hn::LoadU(df, acc + e), hn::Set(df, recip))), d16, d + e);
   });
 }
 
@@ -344,12 +350,8 @@ HWY_INLINE void ColumnRowF(const LayerUpRowTerms& tm, int64_t n, const Store& st
 
 void ColumnRow16u(uint16_t* d, const LayerUpRowTerms& tm, float recip, int64_t n) {
   ColumnRowF(tm, n, [&](auto df, int64_t e, hn::Vec<decltype(df)> sum) {
-    const hn::RebindToSigned<decltype(df)> di;
     const hn::Rebind<uint16_t, decltype(df)> d16;
-    const auto v = hn::Mul(sum, hn::Set(df, recip));
-    const auto low = hn::And(TruncToI32X86(df, OrderedMaxV(hn::Zero(df), v)), hn::Set(di, 0xFFFF));
-    const auto q = hn::IfThenElse(hn::RebindMask(di, hn::Gt(v, hn::Set(df, 65535.0f))), hn::Set(di, 65535), low);
-    hn::StoreU(hn::DemoteTo(d16, q), d16, d + e);
+    hn::StoreU(Store16uLanes(df, hn::Mul(sum, hn::Set(df, recip))), d16, d + e);
   });
 }
 void ColumnRow32f(float* d, const LayerUpRowTerms& tm, float recip, int64_t n) {
