@@ -5,7 +5,8 @@
 //
 // A call's work area holds, each at its next 32-byte boundary: the bordered source, the
 // weight table, the row accumulator (8u, 16u: one destination row of sums) and the
-// intermediate image. One need rule
+// intermediate image's area, which the engine uses as a ring of intermediate rows followed,
+// where room is left, by f32 copies of source rows and the gather plan. One need rule
 // (LayerUpWorkNeed) serves GetSize, which reports enough for every destination of the
 // region's up range, and the operation, which refuses a call its block cannot hold.
 #pragma once

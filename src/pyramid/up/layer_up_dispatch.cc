@@ -12,10 +12,10 @@
 
 namespace rym {
 HWY_EXPORT(SpreadRows8u);
+HWY_EXPORT(GatherRow8u);
+HWY_EXPORT(GatherRowF);
 HWY_EXPORT(SpreadRows16u);
 HWY_EXPORT(SpreadRows32f);
-HWY_EXPORT(ScaleByTable32f);
-HWY_EXPORT(NormRow8u);
 HWY_EXPORT(AxpyRow32f);
 HWY_EXPORT(ScaleRow32f);
 HWY_EXPORT(AddExactRow8u);
@@ -37,22 +37,27 @@ void LayerUpColumnRow32f(float* d, const LayerUpRowTerms& terms, float recip, in
 }
 
 void LayerUpSpreadRows8u(int channels, const uint8_t* src, int64_t srcPitch, int32_t* t,
-                         int64_t tPitch, int64_t rows, const LayerUpAxis& a, const int16_t* tap16) {
-  HWY_DYNAMIC_DISPATCH(SpreadRows8u)(channels, src, srcPitch, t, tPitch, rows, a, tap16);
+                         int64_t tPitch, int64_t rows, const LayerUpAxis& a, const int16_t* tap16,
+                         const float* ninv) {
+  HWY_DYNAMIC_DISPATCH(SpreadRows8u)(channels, src, srcPitch, t, tPitch, rows, a, tap16, ninv);
 }
 void LayerUpSpreadRows16u(int channels, const uint16_t* src, int64_t srcPitch, float* t,
-                          int64_t tPitch, int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap) {
-  HWY_DYNAMIC_DISPATCH(SpreadRows16u)(channels, src, srcPitch, t, tPitch, rows, a, tap);
+                          int64_t tPitch, int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap,
+                          const float* recip) {
+  HWY_DYNAMIC_DISPATCH(SpreadRows16u)(channels, src, srcPitch, t, tPitch, rows, a, tap, recip);
 }
 void LayerUpSpreadRows32f(int channels, const float* src, int64_t srcPitch, float* t,
-                          int64_t tPitch, int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap) {
-  HWY_DYNAMIC_DISPATCH(SpreadRows32f)(channels, src, srcPitch, t, tPitch, rows, a, tap);
+                          int64_t tPitch, int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap,
+                          const float* recip) {
+  HWY_DYNAMIC_DISPATCH(SpreadRows32f)(channels, src, srcPitch, t, tPitch, rows, a, tap, recip);
 }
-void LayerUpScaleByTable32f(int channels, float* t, const float* scale, int64_t n) {
-  HWY_DYNAMIC_DISPATCH(ScaleByTable32f)(channels, t, scale, n);
+void LayerUpGatherRow8u(int channels, int rows, const float* u, int64_t uPitch, int64_t plane,
+                        int32_t* t, int64_t tPitch, const LayerUpGatherPlan& p, const float* ninv) {
+  HWY_DYNAMIC_DISPATCH(GatherRow8u)(channels, rows, u, uPitch, plane, t, tPitch, p, ninv);
 }
-void LayerUpNormRow8u(int channels, int32_t* t, const float* ninv, int64_t n) {
-  HWY_DYNAMIC_DISPATCH(NormRow8u)(channels, t, ninv, n);
+void LayerUpGatherRowF(int channels, int rows, const float* u, int64_t uPitch, int64_t plane,
+                       float* t, int64_t tPitch, const LayerUpGatherPlan& p, const float* recip) {
+  HWY_DYNAMIC_DISPATCH(GatherRowF)(channels, rows, u, uPitch, plane, t, tPitch, p, recip);
 }
 void LayerUpAxpyRow32f(float* acc, const float* t, float w, int64_t n) {
   HWY_DYNAMIC_DISPATCH(AxpyRow32f)(acc, t, w, n);

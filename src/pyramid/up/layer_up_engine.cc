@@ -1,6 +1,7 @@
 // The layer-up engine: bordered source, one weight table for both axes, a horizontal pass
-// into the intermediate image and a vertical pass into the destination. 16u and 32f work in
-// f32; 8u in 32-bit integers with f32 fractional terms.
+// into a ring of intermediate rows and a vertical pass into the destination, a destination
+// row at a time. 16u and 32f work in f32; 8u in 32-bit integers with f32 fractional terms.
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -22,10 +23,6 @@ bool LayerUpIntegerRateAxis(const LayerUpAxis& a) {
 
 namespace {
 
-// Rows of the bordered source spread into T per kernel call: each sample and weight is formed
-// once for the block.
-constexpr int64_t kSpreadRows = 16;
-
 struct Call {
   int64_t w, h, dstW, dstH, r, rho, t, M;
   float rate;
@@ -34,14 +31,150 @@ struct Call {
   LayerUpAxis Axis(int64_t end, int64_t limit) const { return {-t, end, limit, r, rho, rate}; }
 };
 
+// The samples of one rate by index, each formed once while the indices asked for move
+// forward (the candidates of consecutive destination rows overlap; forming them afresh for
+// every row took a tenth of a call).
+class SampleCache {
+ public:
+  explicit SampleCache(float rate) : rate_(rate) {
+    for (int64_t& k : key_) k = INT64_MIN;
+  }
+  const LayerUpSample& At(int64_t i) {
+    const size_t slot = size_t(uint64_t(i) & (kSlots - 1));
+    if (key_[slot] != i) {
+      key_[slot] = i;
+      s_[slot] = LayerUpSampleAt(i, rate_);
+    }
+    return s_[slot];
+  }
+
+ private:
+  static constexpr size_t kSlots = 64;
+  float rate_;
+  int64_t key_[kSlots];
+  LayerUpSample s_[kSlots];
+};
+
 // Samples of [first, end) whose reach may hold position y: a superset, in ascending order.
 // A sample lands within 1 + |i rate + 100| 2^-24 of i rate, and reaches r positions from there.
 void CandidateSamples(const Call& q, int64_t y, int64_t end, int64_t* a, int64_t* b) {
   const double m = double(q.r) + 2.0 + (std::fabs(double(y)) + double(q.r) + 200.0) * 0x1p-22;
-  const int64_t lo = int64_t(std::floor((double(y) - m) / double(q.rate))) - 1;
-  const int64_t hi = int64_t(std::ceil((double(y) + m) / double(q.rate))) + 1;
+  // Floor and ceiling by conversion (the bounds are far inside int64; the library call the
+  // baseline target makes for std::floor cost a twentieth of a call).
+  const double from = (double(y) - m) / double(q.rate), to = (double(y) + m) / double(q.rate);
+  const int64_t fa = int64_t(from), cb = int64_t(to);
+  const int64_t lo = (double(fa) > from ? fa - 1 : fa) - 1;
+  const int64_t hi = (double(cb) < to ? cb + 1 : cb) + 1;
   *a = lo < -q.t ? -q.t : lo;
   *b = hi > end - 1 ? end - 1 : hi;
+}
+
+// The T rows the vertical pass reads, in a ring: bordered row b lives in slot b % slots.
+// Rows are spread in ascending order just before the first destination row that reads
+// them, so each is still in cache when it is read (spreading the whole image first and
+// reading it back from memory took half the call). The ring holds the sample rows of each
+// destination row and of the rows before it; where a short ring cannot, it spans the image.
+struct Ring {
+  int64_t slots, next;
+};
+Ring MakeRing(const Call& q, const LayerUpAxis& down) {
+  const int64_t hb = q.h + 2 * q.r;
+  const int64_t want = int64_t(std::ceil(double(2 * q.r + 2) / double(q.rate))) + 4;
+  // One slot beyond the window: the gather spread may run a row ahead.
+  if (want + 1 >= hb) return {hb, 0};
+  int64_t runHi = INT64_MIN;
+  SampleCache samples(q.rate);
+  for (int64_t y = 0; y < q.dstH; ++y) {
+    int64_t i0, i1, lo = INT64_MAX, hi = INT64_MIN;
+    CandidateSamples(q, y, down.end, &i0, &i1);
+    for (int64_t i = i0; i <= i1; ++i) {
+      int64_t a, b;
+      LayerUpReach(down, samples.At(i), &a, &b);
+      if (y < a || y > b) continue;
+      lo = i < lo ? i : lo;
+      hi = i > hi ? i : hi;
+    }
+    if (hi == INT64_MIN) continue;
+    runHi = hi > runHi ? hi : runHi;
+    if (runHi - lo + 1 > want) return {hb, 0};
+  }
+  return {want + 1, 0};
+}
+
+// Builds the gather plan of an axis in mem (floats); false where a position takes more
+// terms than the gather spread holds or mem is too small.
+bool PlanGather(const LayerUpAxis& a, const LayerUpTaps& tap, bool is8u, float* mem, int64_t memFloats,
+                LayerUpGatherPlan* p) {
+  const int64_t n = a.limit;
+  if (n + 1 > memFloats) return false;
+  int32_t* count = reinterpret_cast<int32_t*>(mem);
+  std::memset(count, 0, size_t(n) * 4);
+  int64_t terms = 0;
+  for (int64_t i = a.first; i < a.end; ++i) {
+    int64_t lo, hi;
+    LayerUpReach(a, LayerUpSampleAt(i, a.rate), &lo, &hi);
+    for (int64_t z = lo; z <= hi; ++z) terms = ++count[z] > terms ? count[z] : terms;
+  }
+  const int64_t arrays = is8u ? 5 : 2, groups = n / kLayerUpPermuteLanes;
+  if (terms > kLayerUpMaxGatherTerms || n + (arrays + 1) * terms * n + terms * groups > memFloats) return false;
+  int32_t* idx = count + n;
+  float* par = mem + n + terms * n;
+  for (int64_t e = 0; e < terms * n; ++e) idx[e] = -1;
+  std::memset(par, 0, size_t((arrays - 1) * terms * n) * 4);
+  std::memset(count, 0, size_t(n) * 4);
+  float *tapJ = par, *tapJm1 = par + terms * n, *f = tapJm1 + terms * n, *half = f + terms * n;
+  for (int64_t i = a.first; i < a.end; ++i) {
+    const LayerUpSample s = LayerUpSampleAt(i, a.rate);
+    int64_t lo, hi;
+    LayerUpReach(a, s, &lo, &hi);
+    for (int64_t z = lo; z <= hi; ++z) {
+      const int64_t e = int64_t(count[z]++) * n + z, j = z - s.p + a.r;
+      idx[e] = int32_t(a.r + i);
+      if (!is8u) {
+        tapJ[e] = LayerUpWeight(s, tap, a.r, z);
+        continue;
+      }
+      tapJ[e] = tap[j];
+      if (s.exact) continue;
+      tapJm1[e] = tap[j - 1];
+      f[e] = s.f;
+      half[e] = 0.5f;
+    }
+  }
+  // The permute form: each group's terms within 8 consecutive pixels.
+  int32_t* base = reinterpret_cast<int32_t*>(par + (arrays - 1) * terms * n);
+  int32_t* rel = base + terms * groups;
+  bool permute = true;
+  for (int64_t q = 0; q < terms && permute; ++q)
+    for (int64_t g = 0; g < groups && permute; ++g) {
+      int32_t lo = INT32_MAX, hi = -1;
+      for (int64_t l = 0; l < kLayerUpPermuteLanes; ++l) {
+        const int32_t v = idx[q * n + g * kLayerUpPermuteLanes + l];
+        if (v < 0) continue;
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+      }
+      if (hi < 0) lo = hi = 0;
+      permute = hi - lo < kLayerUpPermuteLanes;
+      base[q * groups + g] = lo;
+      for (int64_t l = 0; l < kLayerUpPermuteLanes; ++l) {
+        const int64_t e = q * n + g * kLayerUpPermuteLanes + l;
+        rel[e] = idx[e] < 0 ? 0 : idx[e] - lo;
+      }
+    }
+  if (!is8u) tapJm1 = f = half = nullptr;
+  *p = {n, terms, idx, tapJ, tapJm1, f, half, permute ? base : nullptr, permute ? rel : nullptr};
+  return true;
+}
+
+// A bordered source row of n pixels as f32 planes of `plane` values, the spare ones 0.
+template <int C, typename E>
+void ToPlanes(const E* s, int64_t n, float* u, int64_t plane) {
+  for (int c = 0; c < C; ++c) {
+    float* uc = u + c * plane;
+    for (int64_t x = 0; x < n; ++x) uc[x] = float(s[x * C + c]);
+    for (int64_t x = n; x < plane; ++x) uc[x] = 0.0f;
+  }
 }
 
 void Mirror(const uint8_t* s, int step, RymSize32 roi, uint8_t* d, int c, int32_t r) {
@@ -63,12 +196,12 @@ E* RowAt(E* base, int step, int64_t y) {
 }
 
 void Spread(int c, const uint16_t* s, int64_t sp, float* t, int64_t tp, int64_t rows,
-            const LayerUpAxis& a, const LayerUpTaps& tap) {
-  LayerUpSpreadRows16u(c, s, sp, t, tp, rows, a, tap);
+            const LayerUpAxis& a, const LayerUpTaps& tap, const float* recip) {
+  LayerUpSpreadRows16u(c, s, sp, t, tp, rows, a, tap, recip);
 }
 void Spread(int c, const float* s, int64_t sp, float* t, int64_t tp, int64_t rows,
-            const LayerUpAxis& a, const LayerUpTaps& tap) {
-  LayerUpSpreadRows32f(c, s, sp, t, tp, rows, a, tap);
+            const LayerUpAxis& a, const LayerUpTaps& tap, const float* recip) {
+  LayerUpSpreadRows32f(c, s, sp, t, tp, rows, a, tap, recip);
 }
 
 // 16u and 32f.
@@ -94,41 +227,69 @@ void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, 
   for (int64_t z = 0; z < q.M; ++z)
     if (std::fabs(R[z]) > kLayerUpMinNormal) R[z] = 1.0f / R[z];
 
-  // Horizontal pass over every bordered row, in blocks of rows. The integer-rate spread
-  // writes every position; T's border columns are never read.
+  // Horizontal pass into the ring, a row at a time as the vertical pass first needs it. The
+  // integer-rate spread writes every position; T's border columns are never read.
   const LayerUpAxis across = q.Axis(q.w + r, q.dstW);
-  if (!LayerUpIntegerRateAxis(across)) ZeroLarge_8u(reinterpret_cast<uint8_t*>(T), int32_t(hb * tPitch * 4));
-  for (int64_t y = 0; y < hb; y += kSpreadRows) {
-    const int64_t rows = hb - y < kSpreadRows ? hb - y : kSpreadRows;
-    float* t = T + y * tPitch + r * C;
-    Spread(C, S + y * sPitch, sPitch, t, tPitch, rows, across, tap);
-    for (int64_t k = 0; k < rows; ++k) LayerUpScaleByTable32f(C, t + k * tPitch, R, q.dstW);
-  }
+  const LayerUpAxis down = q.Axis(q.h + r, q.dstH);
+  const bool fractional = !LayerUpIntegerRateAxis(across);
+  Ring ring = MakeRing(q, down);
+  // Behind the ring (when it leaves room): two bordered source rows as f32 and the gather plan.
+  float* rowF = T + ring.slots * tPitch;
+  const int64_t plane = (q.w + 2 * r + kLayerUpPermuteLanes + 7) & ~int64_t(7);
+  const int64_t rowFloats = plane * C;
+  LayerUpGatherPlan plan;
+  const bool gather = fractional && (hb - ring.slots) * tPitch > 2 * rowFloats &&
+                      PlanGather(across, tap, false, rowF + 2 * rowFloats, (hb - ring.slots) * tPitch - 2 * rowFloats, &plan);
+  auto row = [&](int64_t i) { return T + ((r + i) % ring.slots) * tPitch + r * C; };
+  auto spreadTo = [&](int64_t i) {
+    for (; ring.next <= r + i; ++ring.next) {
+      float* t = T + (ring.next % ring.slots) * tPitch + r * C;
+      const E* s = S + ring.next * sPitch;
+      if (gather) {
+        // Two rows at a time where a next one exists (the ring keeps a slot for it): each
+        // term's plan entries serve both.
+        const int rows = ring.next + 1 < hb ? 2 : 1;
+        ToPlanes<C>(s, q.w + 2 * r, rowF, plane);
+        if (rows == 2) ToPlanes<C>(s + sPitch, q.w + 2 * r, rowF + rowFloats, plane);
+        const int64_t tNext = (((ring.next + 1) % ring.slots) - (ring.next % ring.slots)) * tPitch;
+        LayerUpGatherRowF(C, rows, rowF, rowFloats, plane, t, tNext, plan, R);
+        ring.next += rows - 1;
+        continue;
+      }
+      if (fractional) ZeroLarge_8u(reinterpret_cast<uint8_t*>(t), int32_t(q.dstW * C * 4));
+      Spread(C, s, sPitch, t, tPitch, 1, across, tap, R);
+    }
+  };
 
   // Vertical pass, one destination row at a time: each value takes its terms in ascending
   // sample order, starting from +0.
   const int64_t rowElems = q.dstW * C;
-  const LayerUpAxis down = q.Axis(q.h + r, q.dstH);
   float* acc = reinterpret_cast<float*>(q.work + q.layout.column);
+  SampleCache samples(q.rate);
   for (int64_t y = 0; y < q.dstH; ++y) {
     int64_t i0, i1;
     CandidateSamples(q, y, down.end, &i0, &i1);
     LayerUpRowTerms tm;
     tm.n = 0;
+    int64_t last = INT64_MIN;
+    int64_t sample[kLayerUpMaxTerms];
     bool fits = true;
-    for (int64_t i = i0; i <= i1 && fits; ++i) {
-      const LayerUpSample sm = LayerUpSampleAt(i, q.rate);
+    for (int64_t i = i0; i <= i1; ++i) {
+      const LayerUpSample sm = samples.At(i);
       int64_t lo, hi;
       LayerUpReach(down, sm, &lo, &hi);
       if (y < lo || y > hi) continue;
+      last = i;
       if (tm.n == kLayerUpMaxTerms) {
         fits = false;
-        break;
+        continue;
       }
-      tm.rows[tm.n] = T + (r + i) * tPitch + r * C;
+      sample[tm.n] = i;
       tm.w[tm.n++] = LayerUpWeight(sm, tap, r, y);
     }
+    if (last != INT64_MIN) spreadTo(last);
     if (fits) {
+      for (int e = 0; e < tm.n; ++e) tm.rows[e] = row(sample[e]);
       if constexpr (sizeof(E) == 4) LayerUpColumnRow32f(reinterpret_cast<float*>(RowAt(dst, dstStep, y)), tm, R[y], rowElems);
       else LayerUpColumnRow16u(reinterpret_cast<uint16_t*>(RowAt(dst, dstStep, y)), tm, R[y], rowElems);
       continue;
@@ -137,11 +298,11 @@ void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, 
     float* a = sizeof(E) == 4 ? reinterpret_cast<float*>(RowAt(dst, dstStep, y)) : acc;
     ZeroLarge_8u(reinterpret_cast<uint8_t*>(a), int32_t(rowElems * 4));
     for (int64_t i = i0; i <= i1; ++i) {
-      const LayerUpSample sm = LayerUpSampleAt(i, q.rate);
+      const LayerUpSample sm = samples.At(i);
       int64_t lo, hi;
       LayerUpReach(down, sm, &lo, &hi);
       if (y < lo || y > hi) continue;
-      LayerUpAxpyRow32f(a, T + (r + i) * tPitch + r * C, LayerUpWeight(sm, tap, r, y), rowElems);
+      LayerUpAxpyRow32f(a, row(i), LayerUpWeight(sm, tap, r, y), rowElems);
     }
     if constexpr (sizeof(E) == 4) LayerUpScaleRow32f(a, R[y], rowElems);
     else LayerUpStoreRow16u(RowAt(dst, dstStep, y), a, R[y], rowElems);
@@ -176,37 +337,62 @@ void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const ui
   for (int64_t z = 0; z < q.M; ++z)
     if (std::fabs(Ninv[z]) > kLayerUpMinNormal) Ninv[z] = float(32768.0 * (1.0 / double(Ninv[z])));
 
-  // The integer-rate spread writes every position; T's border columns are never read.
+  // Horizontal pass into the ring, as for 16u and 32f.
   const LayerUpAxis across = q.Axis(q.w + r, q.dstW);
-  if (!LayerUpIntegerRateAxis(across)) ZeroLarge_8u(reinterpret_cast<uint8_t*>(T), int32_t(hb * tPitch * 4));
-  for (int64_t y = 0; y < hb; y += kSpreadRows) {
-    const int64_t rows = hb - y < kSpreadRows ? hb - y : kSpreadRows;
-    int32_t* t = T + y * tPitch + r * C;
-    LayerUpSpreadRows8u(C, S + y * sPitch, sPitch, t, tPitch, rows, across, tap16);
-    for (int64_t k = 0; k < rows; ++k) LayerUpNormRow8u(C, t + k * tPitch, Ninv, q.dstW);
-  }
+  const LayerUpAxis down = q.Axis(q.h + r, q.dstH);
+  const bool fractional = !LayerUpIntegerRateAxis(across);
+  Ring ring = MakeRing(q, down);
+  float* rowF = reinterpret_cast<float*>(T + ring.slots * tPitch);
+  const int64_t plane = (q.w + 2 * r + kLayerUpPermuteLanes + 7) & ~int64_t(7);
+  const int64_t rowFloats = plane * C;
+  LayerUpGatherPlan plan;
+  const bool gather = fractional && (hb - ring.slots) * tPitch > 2 * rowFloats &&
+                      PlanGather(across, tap, true, rowF + 2 * rowFloats, (hb - ring.slots) * tPitch - 2 * rowFloats, &plan);
+  auto row = [&](int64_t i) { return T + ((r + i) % ring.slots) * tPitch + r * C; };
+  auto spreadTo = [&](int64_t i) {
+    for (; ring.next <= r + i; ++ring.next) {
+      int32_t* t = T + (ring.next % ring.slots) * tPitch + r * C;
+      const uint8_t* s = S + ring.next * sPitch;
+      if (gather) {
+        // Two rows at a time where a next one exists (the ring keeps a slot for it): each
+        // term's plan entries serve both.
+        const int rows = ring.next + 1 < hb ? 2 : 1;
+        ToPlanes<C>(s, q.w + 2 * r, rowF, plane);
+        if (rows == 2) ToPlanes<C>(s + sPitch, q.w + 2 * r, rowF + rowFloats, plane);
+        const int64_t tNext = (((ring.next + 1) % ring.slots) - (ring.next % ring.slots)) * tPitch;
+        LayerUpGatherRow8u(C, rows, rowF, rowFloats, plane, t, tNext, plan, Ninv);
+        ring.next += rows - 1;
+        continue;
+      }
+      if (fractional) ZeroLarge_8u(reinterpret_cast<uint8_t*>(t), int32_t(q.dstW * C * 4));
+      LayerUpSpreadRows8u(C, s, sPitch, t, tPitch, 1, across, tap16, Ninv);
+    }
+  };
 
   // Vertical pass, one destination row at a time (integer sums: the order is free, the
   // ascending one is kept).
   const int64_t rowElems = q.dstW * C;
-  const LayerUpAxis down = q.Axis(q.h + r, q.dstH);
+  SampleCache samples(q.rate);
   for (int64_t y = 0; y < q.dstH; ++y) {
     int64_t i0, i1;
     CandidateSamples(q, y, down.end, &i0, &i1);
     LayerUpRowTerms tm;
     tm.n = 0;
+    int64_t last = INT64_MIN;
+    int64_t sample[kLayerUpMaxTerms];
     bool fits = true;
     for (int64_t i = i0; i <= i1; ++i) {
-      const LayerUpSample sm = LayerUpSampleAt(i, q.rate);
+      const LayerUpSample sm = samples.At(i);
       int64_t lo, hi;
       LayerUpReach(down, sm, &lo, &hi);
       if (y < lo || y > hi) continue;
+      last = i;
       if (tm.n == kLayerUpMaxTerms) {
         fits = false;
-        break;
+        continue;
       }
       const int64_t j = y - sm.p + r;
-      tm.rows[tm.n] = T + (r + i) * tPitch + r * C;
+      sample[tm.n] = i;
       tm.exact[tm.n] = sm.exact;
       tm.tap[tm.n] = tap16[j];
       tm.f[tm.n] = sm.f;
@@ -214,19 +400,21 @@ void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const ui
       tm.tapJm1[tm.n] = sm.exact ? 0.0f : tap[j - 1];
       ++tm.n;
     }
+    if (last != INT64_MIN) spreadTo(last);
     if (fits) {
+      for (int e = 0; e < tm.n; ++e) tm.rows[e] = row(sample[e]);
       LayerUpColumnRow8u(RowAt(dst, dstStep, y), tm, Ninv[y], rowElems);
       continue;
     }
     // More terms than the fused row holds: accumulate in memory.
     ZeroLarge_8u(reinterpret_cast<uint8_t*>(acc), int32_t(rowElems * 4));
     for (int64_t i = i0; i <= i1; ++i) {
-      const LayerUpSample sm = LayerUpSampleAt(i, q.rate);
+      const LayerUpSample sm = samples.At(i);
       int64_t lo, hi;
       LayerUpReach(down, sm, &lo, &hi);
       if (y < lo || y > hi) continue;
       const int64_t j = y - sm.p + r;
-      const int32_t* t = T + (r + i) * tPitch + r * C;
+      const int32_t* t = row(i);
       if (sm.exact) LayerUpAddExactRow8u(acc, t, tap16[j], rowElems);
       else LayerUpAddFracRow8u(acc, t, sm.f, tap[j], tap[j - 1], rowElems);
     }

@@ -55,18 +55,18 @@ inline float LayerUpWeight(const LayerUpSample& s, const LayerUpTaps& tap, int64
 }
 
 // Horizontal spread of `rows` bordered source rows into T rows (each T row pointer at its
-// position 0; pitches in elements): every position takes its terms in ascending sample order.
+// position 0; pitches in elements), then the normalisation of each value by the table entry
+// of its position (8u: ninv, the others: recip): every position takes its terms in ascending
+// sample order.
 void LayerUpSpreadRows8u(int channels, const uint8_t* src, int64_t srcPitch, int32_t* t,
-                         int64_t tPitch, int64_t rows, const LayerUpAxis& a, const int16_t* tap16);
+                         int64_t tPitch, int64_t rows, const LayerUpAxis& a, const int16_t* tap16,
+                         const float* ninv);
 void LayerUpSpreadRows16u(int channels, const uint16_t* src, int64_t srcPitch, float* t,
-                          int64_t tPitch, int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap);
+                          int64_t tPitch, int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap,
+                          const float* recip);
 void LayerUpSpreadRows32f(int channels, const float* src, int64_t srcPitch, float* t,
-                          int64_t tPitch, int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap);
-
-// T-row normalisation over n positions: f32 rows t *= R[z]; 8u rows
-// t = trunc(float(t) * Ninv[z] + 128, fused) >> 8.
-void LayerUpScaleByTable32f(int channels, float* t, const float* scale, int64_t n);
-void LayerUpNormRow8u(int channels, int32_t* t, const float* ninv, int64_t n);
+                          int64_t tPitch, int64_t rows, const LayerUpAxis& a, const LayerUpTaps& tap,
+                          const float* recip);
 
 // Row operations over n elements.
 void LayerUpAxpyRow32f(float* acc, const float* t, float w, int64_t n);  // acc = fma(w, t, acc)
@@ -92,6 +92,31 @@ struct LayerUpRowTerms {
 void LayerUpColumnRow8u(uint8_t* d, const LayerUpRowTerms& terms, float ninv, int64_t n);
 void LayerUpColumnRow16u(uint16_t* d, const LayerUpRowTerms& terms, float recip, int64_t n);
 void LayerUpColumnRow32f(float* d, const LayerUpRowTerms& terms, float recip, int64_t n);
+
+// The terms of every position of a row at a rate whose samples do not all land exactly,
+// for the gather spread: position z's q-th term (samples ascending) at [q * n + z]: idx the
+// bordered source pixel (-1 past a position's last term), and the weight (f32 rows: tapJ)
+// or the 8u term's parameters (exact terms: tapJ the tap, the rest 0; others: the two taps,
+// f and 0.5).
+// Where each group of 8 positions takes every term from 8 consecutive source pixels
+// (permuted), the plan also holds, per term, the first of them (base[q * (n / 8) + g]) and
+// each lane's offset from it (rel, at the place of idx); 8-lane targets then load and
+// permute in place of the gather.
+constexpr int64_t kLayerUpMaxGatherTerms = 8;
+constexpr int64_t kLayerUpPermuteLanes = 8;
+struct LayerUpGatherPlan {
+  int64_t n, terms;
+  const int32_t* idx;
+  const float *tapJ, *tapJm1, *f, *half;
+  const int32_t *base, *rel;  // null where some group spans more than 8 pixels
+};
+// `rows` (1 or 2) T rows (tPitch apart) from bordered source rows held as f32 planes
+// (uPitch apart; channel c at c * plane, each plane followed by 8 spare values), normalised
+// (ninv, recip) as they are stored.
+void LayerUpGatherRow8u(int channels, int rows, const float* u, int64_t uPitch, int64_t plane,
+                        int32_t* t, int64_t tPitch, const LayerUpGatherPlan& p, const float* ninv);
+void LayerUpGatherRowF(int channels, int rows, const float* u, int64_t uPitch, int64_t plane,
+                       float* t, int64_t tPitch, const LayerUpGatherPlan& p, const float* recip);
 
 // Widest kernel of the integer-rate spread (its phase tap lists live on the stack).
 constexpr int64_t kLayerUpMaxPhaseTaps = 31;

@@ -375,4 +375,46 @@ TEST(LayerUp, EveryTargetMatchesModel) {
   CheckEveryTarget<uint8_t>(13);
 }
 
+// Widths 1 to 70 and odd heights at the rates of the vector spreads (the integer-rate phase
+// forms of one and three channels, their edge columns and tails; the gather and permute
+// forms of fractional rates), short and tall images (tall ones wrap the ring of T rows), on
+// every dispatch target.
+template <typename E>
+void CheckWidthsEveryTarget(uint32_t seed) {
+  std::mt19937 rng(seed);
+  struct Form {
+    int c;
+    float rate;
+    std::vector<int> taps;
+  };
+  const Form forms[] = {{1, 2.0f, {1, 4, 6, 4, 1}}, {3, 2.0f, {1, 4, 6, 4, 1}}, {1, 3.0f, {-1, 2, 6, 2, -1}},
+                        {3, 3.0f, {1, 4, 6, 4, 1}}, {3, 4.0f, {0, 1, 2, 1, 0}},   {1, 1.5f, {1, 4, 6, 4, 1}},
+                        {3, 1.5f, {1, 2, 1}}};
+  for (const Form& f : forms)
+    for (int w = 1; w <= 70; ++w) {
+      // 3, 5, 7, 15 and 41 rows (the tallest leave room behind the ring for the gather plan).
+      const int h = w % 8 == 0 ? 41 : w % 4 == 0 ? 15 : 1 + 2 * (w % 4);
+      const RymSize32 sr{w, h};
+      std::vector<typename Api<E>::Tap> taps(f.taps.begin(), f.taps.end());
+      Spec<E> s(f.c, sr, f.rate, taps, rng() % 32);
+      std::vector<E> src(size_t(w) * h * f.c);
+      for (E& v : src) v = sizeof(E) == 4 ? E(int(rng() % 2001) - 1000) * E(0.37) : E(rng() % (sizeof(E) == 2 ? 65536 : 256));
+      const rym::SideRange uw = rym::PyramidUpSide(w, f.rate), uh = rym::PyramidUpSide(h, f.rate);
+      for (const RymSize32 dr : {RymSize32{int(uw.largest), int(uh.largest)}, RymSize32{int(uw.smallest), int(uh.smallest)}}) {
+        const std::vector<E> want = rymtest::RefLayerUp<E>(src, w, h, f.c, dr.width, dr.height, s.StoredTaps(), f.rate);
+        rymtest::ForEachTarget([&](const std::string& target) {
+          const std::vector<E> got = Up<E>(s, f.c, src, sr, dr);
+          ASSERT_EQ(0, std::memcmp(got.data(), want.data(), got.size() * sizeof(E)))
+              << target << " c " << f.c << " rate " << f.rate << " src " << w << "x" << h << " dst " << dr.width
+              << "x" << dr.height;
+        });
+      }
+    }
+}
+TEST(LayerUp, WidthsAndOddHeightsEveryTarget) {
+  CheckWidthsEveryTarget<float>(21);
+  CheckWidthsEveryTarget<uint16_t>(22);
+  CheckWidthsEveryTarget<uint8_t>(23);
+}
+
 }  // namespace
