@@ -160,8 +160,10 @@ RymResult LargeEntry(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, c
   RymSize64 mask;
   const uint8_t* bytes;
   RYM_RETURN_IF(!ReadDilateErodeSpec(pSpec, &mask, &bytes), rymErrBadSpec);
-  const PreparedBorder<T, C> border(borderType, pValue, kOp);
   const RymSize64 roi = *roiSize;
+  // A region the size query refuses has no buffer large enough for it.
+  RYM_RETURN_IF_ERROR(MorphGetSizes_L(&roi, &mask, kType, C, nullptr, nullptr));
+  const PreparedBorder<T, C> border(borderType, pValue, kOp);
   return MorphEngine_L(pSrc, srcStep, pDst, dstStep, &roi, &mask, border.word, border.values, pBuffer, kType, C, kOp,
                        bytes);
 }
