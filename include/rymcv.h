@@ -851,7 +851,8 @@ RYM_API RymResult rymiErodeBorder_32f_C4R(const float* pSrc, int srcStep, float*
  * pDst; then pSpec, pBuffer), rymErrBadSize (a bit offset outside 0..7, source first; width or
  * height below 1), rymErrBadStep (a step below (width + 7) >> 3), rymErrBadBorder,
  * rymErrInPlace (pSrc == pDst), rymErrBadSpec (a spec whose fields do not hold, or a region
- * wider than the spec was built for). */
+ * wider than the spec was built for), rymErrSizeOverLimit (a region whose sizes
+ * rymiMorphologyBorderGetSize_1u_C1R cannot report for the spec's mask). */
 RYM_API RymResult rymiDilateBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset,
                                           uint8_t* pDst, int dstStep, int dstBitOffset,
                                           RymSize32 roiSize, int borderType, uint8_t borderValue,

@@ -306,9 +306,20 @@ TEST(MorphologyLimits, BorderedDilationRefusesRegionsItsQueryRefuses) {
   }
 }
 
-// The bit-image Init refuses a region whose work buffer its query cannot report.
+// The bit-image Inits refuse a region whose work buffer their query cannot report (the
+// bordered Init would use the buffer as its scratch).
 TEST(BitMorphologyLimits, InitRefusesRegionsTheQueryRefuses) {
   const uint8_t ones[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  for (const RymSize32 region : {RymSize32{INT32_MAX, 1}, RymSize32{1 << 30, 2}}) {
+    int specSize = 7, bufSize = 7;
+    EXPECT_EQ(rymiMorphologyBorderGetSize_1u_C1R(region, {3, 3}, &specSize, &bufSize), rymErrSizeOverLimit);
+    GuardedBuffer block = Filled(4096), work = Filled(4096);
+    EXPECT_EQ(rymiMorphologyBorderInit_1u_C1R(region, ones, {3, 3}, reinterpret_cast<RymMorphBitSpec*>(block.data()),
+                                              work.data()),
+              rymErrSizeOverLimit)
+        << region.width << "x" << region.height;
+    EXPECT_TRUE(Untouched(block) && Untouched(work));
+  }
   for (const RymSize32 region : {RymSize32{46341, 46341}, RymSize32{2, 1073741825}}) {
     int specSize = 7, bufSize = 7;
     EXPECT_EQ(rymiMorphAdvGetSize_1u_C1R(region, {3, 3}, &specSize, &bufSize), rymErrSizeOverLimit);

@@ -410,16 +410,17 @@ template <typename T, int C>
 void RefusesKernelsTheQueryRefuses() {
   for (const int k : {INT32_MAX, INT32_MAX - 2}) {
     int size = 7;
-    ASSERT_EQ(Form<T, C>::BufferSize({8, 3}, k, &size), rymErrSizeOverLimit) << Form<T, C>::Name() << " " << k;
+    using F = Form<T, C>;
+    ASSERT_EQ(F::BufferSize({8, 3}, k, &size), rymErrSizeOverLimit) << F::Name() << " " << k;
     const rymtest::Reservation taps(size_t(k) * sizeof(T));
     ASSERT_TRUE(taps.data());
     Args<T, C> a;
     a.pKernel = taps.as<T>();
     a.K = k;
     a.a = 0;
-    EXPECT_EQ(a.Run(), rymErrSizeOverLimit) << Form<T, C>::Name() << " " << k;
-    EXPECT_EQ(a.out, std::vector<T>(8 * 3 * C, T(0))) << Form<T, C>::Name();
-    EXPECT_EQ(a.buf, std::vector<uint8_t>(4096, 0x5A)) << Form<T, C>::Name();
+    EXPECT_EQ(a.Run(), rymErrSizeOverLimit) << F::Name() << " " << k;
+    EXPECT_EQ(a.out, std::vector<T>(8 * 3 * C, T(0))) << F::Name();
+    EXPECT_EQ(a.buf, std::vector<uint8_t>(4096, 0x5A)) << F::Name();
   }
 }
 
