@@ -348,7 +348,9 @@ RYM_API const RymVersionRecord* rymcvGetLibVersion(void);
  *   8  16-bit sources: srcStep odd; 32f: not a multiple of 4         rymErrStepNotMultiple
  *   9  divisor 0 (16u: below 1)                                      rymErrBadArgument
  *   10 borderType not accepted (see RymBorderKind)                   rymErrBadBorder
- *   Checks 9 and 10 swap places for 16s C3R and 8u16s C1R; 32f has no divisor.
+ *   11 a kernel size the buffer-size function refuses                rymErrSizeOverLimit
+ *   Checks 9 and 10 swap places for 16s C3R and 8u16s C1R (8u16s C1R: 10, 11, then 9); 32f
+ *   has no divisor.
  * Not in place: the ppDst rows must not overlap the source rows. pBuffer: at least the bytes
  * the form's buffer-size function reports for kernelSize, at any alignment; it is scratch.
  *
@@ -415,6 +417,7 @@ RYM_API RymResult rymiFilterRowBorderPipelineGetBufferSize_32f_C3R(RymSize32 roi
  *   6 dstStep not a multiple of the destination element size         rymErrStepNotMultiple
  *   7 pBuffer null                                                   rymErrNullPointer
  *   8 integer forms: divisor 0                                       rymErrBadArgument
+ *   9 a width or kernel size the buffer-size function refuses       rymErrSizeOverLimit
  * pBuffer: at least what the matching buffer-size function reports for the same width and
  * kernel size, at any alignment; it is scratch (32f: the pass writes its tap block there).
  *
@@ -791,7 +794,7 @@ RYM_API RymResult rymiMorphologyBorderGetSize_1u_C1R(RymSize32 roiSize, RymSize3
 
 /* Builds the spec from maskSize.width x maskSize.height mask bytes (row after row). Statuses
  * in order: rymErrNullPointer (pMask, pSpec, pBuffer), rymErrBadSize, rymErrBadMaskSize (not
- * for 1u), rymErrSizeOverLimit. pBuffer is only checked (1u: scratch). The 1u spec serves
+ * for 1u), rymErrSizeOverLimit (a region or mask the size query refuses). pBuffer is only checked (1u: scratch). The 1u spec serves
  * regions up to roiSize.width wide. */
 RYM_API RymResult rymiMorphologyBorderInit_8u_C1R(RymSize32 roiSize, const uint8_t* pMask,
                                                   RymSize32 maskSize, RymMorphBorderSpec* pSpec,
@@ -827,8 +830,8 @@ RYM_API RymResult rymiMorphologyBorderInit_1u_C1R(RymSize32 roiSize, const uint8
  * height below 1), rymErrBadStep (a step below the row's bytes, source first),
  * rymErrStepNotMultiple (16u, 16s, 32f: a step not a multiple of the element size),
  * rymErrBadBorder, rymErrInPlace (16s dilation and erosion, 16u erosion: pSrc == pDst),
- * rymErrBadSpec (a spec whose own fields do not hold), rymErrSizeOverLimit (bordered blocks
- * beyond 32-bit steps). pBuffer holds the size reported for this region. */
+ * rymErrBadSpec (a spec whose own fields do not hold), rymErrSizeOverLimit (a region whose
+ * sizes the size query cannot report for the spec's mask; bordered blocks beyond 32-bit steps). pBuffer holds the size reported for this region. */
 RYM_API RymResult rymiDilateBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
                                           int dstStep, RymSize32 roiSize, int borderType,
                                           uint8_t borderValue, const RymMorphBorderSpec* pSpec,
@@ -898,7 +901,8 @@ RYM_API RymResult rymiErodeBorder_32f_C4R(const float* pSrc, int srcStep, float*
  * pDst; then pSpec, pBuffer), rymErrBadSize (a bit offset outside 0..7, source first; width or
  * height below 1), rymErrBadStep (a step below (width + 7) >> 3), rymErrBadBorder,
  * rymErrInPlace (pSrc == pDst), rymErrBadSpec (a spec whose fields do not hold, or a region
- * wider than the spec was built for). */
+ * wider than the spec was built for), rymErrSizeOverLimit (a region whose sizes
+ * rymiMorphologyBorderGetSize_1u_C1R cannot report for the spec's mask). */
 RYM_API RymResult rymiDilateBorder_1u_C1R(const uint8_t* pSrc, int srcStep, int srcBitOffset,
                                           uint8_t* pDst, int dstStep, int dstBitOffset,
                                           RymSize32 roiSize, int borderType, uint8_t borderValue,
@@ -940,7 +944,8 @@ RYM_API RymResult rymiErodeInit_L(const RymSize64* roiSize, const uint8_t* pMask
  * 8u C3 and C4 dilation, 8u C4 erosion, 32f C3 and C4, 16s and 16u erosion, 32f erosion) and
  * a step of 2^31 - 1 or more (rymErrBadStep, or rymErrSizeOverLimit for the same members),
  * then (one channel) rule 6 with a null pBorderValue rymErrNullPointer, rymErrBadSpec,
- * rymErrSizeOverLimit (bordered blocks beyond 32-bit steps). */
+ * rymErrSizeOverLimit (a region whose buffer the size query cannot report for the spec's
+ * mask; bordered blocks beyond 32-bit steps). */
 RYM_API RymResult rymiDilate_8u_C1R_L(const uint8_t* pSrc, int64_t srcStep, uint8_t* pDst,
                                       int64_t dstStep, const RymSize64* roiSize, int borderType,
                                       const uint8_t* pBorderValue, const RymDilateErodeSpec* pSpec,
@@ -1529,7 +1534,8 @@ RYM_API RymResult rymiHoughProbLineGetSize_8u_C1R(RymSize32 roiSize, RymPointPol
 /* Writes the spec for the steps; the region is only checked.
  * Returns, checked in this order: rymErrBadSize (W, then H, below 1); rymErrBadArgument
  * (delta.rho, then delta.theta, not above 0, NaN too; a plane of more than 134217709 rho or
- * theta cells); rymErrNullPointer (pSpec); rymOk. */
+ * theta cells); rymErrNullPointer (pSpec); rymErrSizeOverLimit (a size
+ * rymiHoughProbLineGetSize_8u_C1R cannot report); rymOk. */
 RYM_API RymResult rymiHoughProbLineInit_8u32f_C1R(RymSize32 roiSize, RymPointPolar delta, int mode,
                                                   RymHoughProbSpec* pSpec);
 
@@ -1609,6 +1615,7 @@ RYM_API RymResult rymiGenSobelKernel_32f(float* pDst, int kernelSize, int dx, in
  *   rymErrBadBorder       borderType not one of the codes above;
  *   rymErrBadMaskSize     maskSize other than rymMask3x3 and rymMask5x5;
  *   rymErrInPlace         the destination overlaps what the filter reads;
+ *   rymErrSizeOverLimit   a region and mask whose work buffer the size query cannot report;
  *   rymOk. */
 RYM_API RymResult rymiFilterLaplacianBorder_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
                                                     RymSize32 roiSize, RymMaskCode maskSize, int borderType,
@@ -1798,7 +1805,7 @@ typedef struct RymMorphAdvSpec {
  * mask dimension below 1), rymErrBadMaskSize (a mask wider than 65535; not 1u),
  * rymErrSizeOverLimit (a size beyond int32), rymOk.
  * Init: rymErrNullPointer (pMask, pSpec, pBuffer), rymErrBadSize, rymErrBadMaskSize (not 1u),
- * rymErrSizeOverLimit, rymOk. pBuffer is only checked. */
+ * rymErrSizeOverLimit (a region or mask the size query refuses), rymOk. pBuffer is only checked. */
 RYM_API RymResult rymiMorphAdvGetSize_8u_C1R(RymSize32 roiSize, RymSize32 maskSize, int* pSpecSize,
                                              int* pBufferSize);
 RYM_API RymResult rymiMorphAdvInit_8u_C1R(RymSize32 roiSize, const uint8_t* pMask,
@@ -1862,6 +1869,7 @@ RYM_API RymResult rymiMorphAdvInit_1u_C1R(RymSize32 roiSize, const uint8_t* pMas
  *   rymErrBadBorder    the border word;
  *   rymErrInPlace      top-hat, black-hat, gradient: pSrc == pDst;
  *   rymErrBadSpec      a spec whose header Init did not write;
+ *   rymErrSizeOverLimit  a region whose sizes rymiMorphAdvGetSize_* cannot report;
  *   then the first nonzero status of a pass (the first pass writes nothing on failure). */
 RYM_API RymResult rymiMorphOpenBorder_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst,
                                              int dstStep, RymSize32 roiSize, int borderType,
@@ -2556,6 +2564,7 @@ RYM_API RymResult rymiFastNGetBufferSize(const uint8_t* pSpec, RymSize32 roiSize
  *   rymErrBadStep        srcStep below W, or cornerStep (scoreStep with rymFastNScore) below
  *                        the width of the cut region;
  *   rymErrInPlace        pCorner equal to pSrc;
+ *   rymErrSizeOverLimit  a region rymiFastNGetBufferSize refuses;
  *   rymWarnRoiClipped    the region did not lie wholly inside the image: it was cut and
  *                        processed, or (nothing left of it) nothing was written, pCount
  *                        included;
@@ -2589,6 +2598,7 @@ RYM_API RymResult rymiFastN2DToVec_8u(const uint8_t* pCorner, int cornerStep, co
  *   rymErrBadStep         srcStep below 4 W;
  *   rymErrStepNotMultiple srcStep not a multiple of 4;
  *   rymErrBadArgument     norm not rymNormInf or rymNormL1;
+ *   rymErrSizeOverLimit   a width rymiFindPeaks3x3GetBufferSize refuses;
  *   rymOk                 (a full list is no error: *pPointCount is maxPoints).
  * A full list holds the first maxPoints peaks in raster order, not the strongest: asking for
  * the 200 strongest corners with maxPoints 200 gives peaks from the top of the image. For the
@@ -2648,7 +2658,8 @@ RYM_API RymResult rymiLineSuppressionGetBufferSize(RymSize32 roiSize, RymMaskCod
  *   rymErrBadSize         avgWndSize below 1 as a signed int;
  *   rymErrBadStep         srcStep or dstStep shorter than the region's row;
  *   rymErrInPlace         pSrc equal to pDst;
- *   rymErrSizeOverLimit   a work-buffer layout beyond int32 bytes;
+ *   rymErrSizeOverLimit   a region whose work buffer the size query cannot report, or a
+ *                         work-buffer layout beyond int32 bytes;
  *   rymOk. */
 RYM_API RymResult rymiHarrisCorner_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
                                            RymSize32 roiSize, RymGradFilterKind filterKind,
@@ -2673,7 +2684,8 @@ RYM_API RymResult rymiHarrisCorner_8u32f_C1R(const uint8_t* pSrc, int srcStep, f
  *   rymErrBadSize         avgWndSize below 1 as a signed int;
  *   rymErrBadStep         srcStep, featureStep or dstStep shorter than the region's row;
  *   rymErrInPlace         pFeature equal to pDst, then pSrc equal to pDst;
- *   rymErrSizeOverLimit   a work-buffer layout beyond int32 bytes;
+ *   rymErrSizeOverLimit   a region whose work buffer the size query cannot report, or a
+ *                         work-buffer layout beyond int32 bytes;
  *   rymOk. */
 RYM_API RymResult rymiLineSuppression_8u_C1R(const uint8_t* pSrc, int srcStep, const uint8_t* pFeature,
                                              int featureStep, uint8_t* pDst, int dstStep, RymSize32 roiSize,
@@ -3177,15 +3189,15 @@ RYM_API RymResult rymiGradientColorToGray_32f_C3C1R(const float* pSrc, int srcSt
  *     rymErrSizeOverLimit as GetBufferSize, rymOk. Init takes every parameter but
  *     gaussianCount, which starts at maxGaussians.
  *   Foreground: rymErrNullPointer (pSrc, pDst, pSpec), rymErrBadStep (srcStep or dstStep
- *     below 1; steps are not compared with the row length), rymErrBadSize (width or height
- *     below 1), rymErrBadArgument (pParams given and its gaussianCount negative or above the
+ *     below 1), rymErrBadSize (width or height below 1), rymErrBadStep (dstStep below W: mask
+ *     rows must not overlap; srcStep is not compared with the row), rymErrBadArgument (pParams given and its gaussianCount negative or above the
  *     spec's maxGaussians), rymErrBadSpec, rymErrBadSize (another region than Init's), rymOk.
  *     pParams may be null; when given, all its fields replace the spec's for this and later
  *     calls. A negative or NaN learningRate, and the first frame after Init, take the
  *     automatic rate 1 / min(2 n + 2, historyLength) for the n-th frame (historyLength compared
  *     as unsigned, so a negative one never caps; 0 counts as 1).
  *   Background: rymErrNullPointer (pDst, pSpec), rymErrBadStep (dstStep below 1),
- *     rymErrBadSize, rymErrBadSpec, rymErrBadSize (another region), rymOk. It does not change
+ *     rymErrBadSize, rymErrBadStep (dstStep below 3 W), rymErrBadSpec, rymErrBadSize (another region), rymOk. It does not change
  *     the spec; a pixel whose weight sum is 0 gives 0 in all three channels. */
 typedef struct RymFGMMParams {
   int32_t historyLength;  /* caps the divisor of the automatic rate (unsigned) */
@@ -3365,8 +3377,8 @@ RYM_API RymResult rymiUpdateMotionHistory_32f_C1IR(const float* pSilhouette, int
  * reciprocal of 1 + 2 (h[0] + .. + h[r-1]). k = 3, sigma 1: e^-0.5 / (1 + 2 e^-0.5) and
  * 1 / (1 + 2 e^-0.5). A NaN sigma passes and gives NaN weights; an infinite one equal weights. */
 typedef struct RymFilterGaussianSpec_L {
-  int32_t kernelSize; /* odd, at least 3; the only word the filters read */
-  int32_t kernelAlign; /* 64 */
+  int32_t kernelSize; /* odd, at least 3 */
+  int32_t kernelAlign; /* 64 (checked by the filters, as reserved5) */
   int32_t elemType;    /* RymElemType given to Init; not read */
   int32_t reserved4;   /* left as the caller's block held it */
   int32_t reserved5;   /* 0 */
@@ -3562,7 +3574,7 @@ RYM_API RymResult rymiTiltedRectStdDev_32s_C1RSfs(const int32_t* pSrc, int srcSt
  * rymiHaarClassifierGetSize reports: a 64-byte header at the block address, one 32-byte entry
  * per classifier, one 36-byte entry per feature rectangle (four integral-image corners and a
  * weight) and a work area at the next 64-byte boundary. Sizes: 32s 64 + 32n + 52F + 64;
- * 32f the same + 16F + 16 + 2 * ((4W + 15) & ~15), n classifiers, F rectangles, W the region
+ * 32f the same + 16 + 2 * ((4W + 15) & ~15), n classifiers, F rectangles, W the region
  * width (n = 1, F = 2: 264 bytes for 32s, 376 for 32f with W = 10). The block holds pointers
  * into itself and a tag of its kind and address: a spec that has been moved or copied, or
  * memory no Init has built, is refused with rymErrBadSpec by every function that reads it.
@@ -3737,7 +3749,7 @@ RYM_API RymResult rymiUndistortGetSize(RymSize32 roiSize, int* pBufferSize);
  * written on error: rymErrNullPointer (pxMap or pyMap null); rymErrBadSize (width, then
  * height below 1); rymErrBadStep (xStep, then yStep below 4 * width); rymErrStepNotMultiple
  * (xStep, then yStep not a multiple of 4); rymErrBadArgument (fx, then fy zero, -0.0
- * included); rymOk. */
+ * included); rymErrSizeOverLimit (with pBuffer: a width rymiUndistortGetSize refuses); rymOk. */
 RYM_API RymResult rymiCreateMapCameraUndistort_32f_C1R(float* pxMap, int xStep, float* pyMap, int yStep,
                                                        RymSize32 roiSize, float fx, float fy, float cx, float cy,
                                                        float k1, float k2, float p1, float p2, uint8_t* pBuffer);
@@ -3755,7 +3767,8 @@ RYM_API RymResult rymiCreateMapCameraUndistort_32f_C1R(float* pxMap, int xStep, 
  * rymErrBadSize (width, then height below 1); rymErrBadStep (srcStep, then dstStep below a
  * row); rymErrStepNotMultiple (16u and 32f: srcStep, then dstStep not a multiple of the
  * element size); rymErrBadArgument (fx, then fy zero, -0.0 included; NaN is accepted and
- * writes nothing); rymOk. */
+ * writes nothing); rymErrSizeOverLimit (with pBuffer: a width rymiUndistortGetSize refuses);
+ * rymOk. */
 RYM_API RymResult rymiUndistortRadial_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pDst, int dstStep,
                                              RymSize32 roiSize, float fx, float fy, float cx, float cy, float k1,
                                              float k2, uint8_t* pBuffer);
@@ -3936,8 +3949,10 @@ RYM_API RymResult rymiNormRel_L2_32f_C3CMR(const float* pSrc1, int src1Step, con
  * rymErrNullPointer; a size beyond int32 rymErrSizeOverLimit. The size covers every call
  * whose source is the region and whose destination lies in its up range at the given rate.
  * Init checks the same first two, then ppSpec, pKernel or pMemory null rymErrNullPointer, mode
- * other than rymPyramidGaussian rymErrBadArgument; it returns rymOk, or rymWarnKernelNotSymmetric when the
- * right half of the kernel differs from the left, and stores pMemory in *ppSpec.
+ * other than rymPyramidGaussian rymErrBadArgument, a region or kernel size GetSize refuses
+ * rymErrSizeOverLimit (before the kernel is read); it returns rymOk, or
+ * rymWarnKernelNotSymmetric when the right half of the kernel differs from the left, and
+ * stores pMemory in *ppSpec.
  * Operation checks, in order: pSrc, pDst or pSpec null rymErrNullPointer; source height or
  * width below 1 rymErrBadSize; srcStep below a source row, then dstStep below a destination
  * row, rymErrBadStep; 16u and 32f: a step not a multiple of the element size

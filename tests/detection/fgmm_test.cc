@@ -214,8 +214,12 @@ TEST(FgmmForeground, ChecksInOrderAndNothingChanged) {
   EXPECT_EQ(std::vector<uint8_t>(m.block(), m.block() + m.bytes()), blockBefore);
   EXPECT_EQ(mask, maskBefore);
   EXPECT_EQ(m.frameCount(), 1u);
-  // A steps shorter than a row passes: steps are tested against 1 only.
-  EXPECT_EQ(rymiFGMMForeground_8u_C3R(frame.data(), 1, mask.data(), 1, roi, m.spec(), nullptr, -1), rymOk);
+  // A source step shorter than a row passes (the source is only read, its rows may overlap);
+  // a mask step shorter than a row would write rows over each other, and is refused.
+  EXPECT_EQ(rymiFGMMForeground_8u_C3R(frame.data(), 12, mask.data(), w - 1, roi, m.spec(), nullptr, -1),
+            rymErrBadStep);
+  EXPECT_EQ(m.frameCount(), 1u);
+  EXPECT_EQ(rymiFGMMForeground_8u_C3R(frame.data(), 1, mask.data(), w, roi, m.spec(), nullptr, -1), rymOk);
   EXPECT_TRUE(m.GuardsIntact());
 }
 
@@ -268,6 +272,10 @@ TEST(FgmmBackground, FreshSpecIsBlackAndChecksRunInOrder) {
   EXPECT_EQ(rymiFGMMBackground_8u_C3R(bg.data(), 15, RymSize32{w, h}, nullptr), rymErrNullPointer);
   EXPECT_EQ(rymiFGMMBackground_8u_C3R(bg.data(), 0, RymSize32{0, h}, m.spec()), rymErrBadStep);
   EXPECT_EQ(rymiFGMMBackground_8u_C3R(bg.data(), 15, RymSize32{0, h}, m.spec()), rymErrBadSize);
+  // A step shorter than a row (three bytes a pixel) would write rows over each other.
+  EXPECT_EQ(rymiFGMMBackground_8u_C3R(bg.data(), 3 * w - 1, RymSize32{w, h}, m.spec()), rymErrBadStep);
+  EXPECT_EQ(rymiFGMMBackground_8u_C3R(bg.data(), w, RymSize32{w, h}, m.spec()), rymErrBadStep);
+  EXPECT_EQ(bg.PixelBytes(), std::vector<uint8_t>(size_t(w) * h * 3, rymtest::kGuardByte));
   ASSERT_EQ(rymiFGMMBackground_8u_C3R(bg.data(), bg.step(), RymSize32{w, h}, m.spec()), rymOk);
   EXPECT_EQ(bg.PixelBytes(), std::vector<uint8_t>(size_t(w) * h * 3, 0));
   EXPECT_TRUE(bg.GuardsIntact());

@@ -60,6 +60,25 @@ struct Stage {
   }
 };
 
+// The published block sizes: 32s 64 + 32 n + 52 F + 64; 32f 16 + 2 ((4 W + 15) & ~15) more.
+TEST(HaarSpec, SizesFollowThePublishedFormula) {
+  const struct {
+    std::vector<int32_t> counts;
+    int width;
+  } cases[] = {{{2}, 10}, {{2}, 1}, {{3, 2}, 4}, {{1, 1, 1}, 17}, {{7}, 640}};
+  for (const auto& c : cases) {
+    const int64_t n = int64_t(c.counts.size());
+    int64_t F = 0;
+    for (int32_t k : c.counts) F += k;
+    const int64_t s32 = 64 + 32 * n + 52 * F + 64, f32 = s32 + 16 + 2 * ((4 * int64_t(c.width) + 15) & ~int64_t(15));
+    int32_t size = -1;
+    EXPECT_EQ(rymiHaarClassifierGetSize(rymElem32s, {c.width, 1}, c.counts.data(), int32_t(n), &size), rymOk);
+    EXPECT_EQ(size, s32) << "n " << n << " F " << F;
+    EXPECT_EQ(rymiHaarClassifierGetSize(rymElem32f, {c.width, 1}, c.counts.data(), int32_t(n), &size), rymOk);
+    EXPECT_EQ(size, f32) << "n " << n << " F " << F << " W " << c.width;
+  }
+}
+
 TEST(HaarSpec, SizeQuery) {
   const int32_t two[1] = {2}, zero[2] = {2, 0};
   int32_t size = -1;

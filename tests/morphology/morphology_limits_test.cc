@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "rymcv.h"
 #include "support/guarded.h"
+#include "support/reservation.h"
 
 namespace {
 
@@ -188,6 +190,146 @@ TEST(GrayMorphologyLimits, MovedSpecIsRefused) {
                                         rymBorderReplicate, fb),
             rymErrBadSpec);
   EXPECT_TRUE(Untouched(fdst));
+}
+
+// ---- Regions the size queries refuse, on every byte, 16-bit and float layout ----------------
+
+// The border value argument of every layout: a value for one channel, a pointer otherwise.
+template <typename T>
+struct ZeroValue {
+  operator T() const { return T(0); }  // NOLINT: converts to whichever the export takes
+  operator const T*() const {          // NOLINT
+    static const T zeros[4] = {};
+    return zeros;
+  }
+};
+
+using ImageOp = RymResult (*)(const void* src, int srcStep, void* dst, int dstStep, RymSize32 roi,
+                              const void* spec, uint8_t* buffer);
+using SizesFn = RymResult (*)(RymSize32 roi, RymSize32 mask, int* spec, int* buffer);
+using InitFn = RymResult (*)(RymSize32 roi, const uint8_t* mask, RymSize32 maskSize, void* spec, uint8_t* buffer);
+struct NamedOp {
+  const char* name;
+  ImageOp op;
+};
+struct MorphLayout {
+  const char* name;
+  int pixelBytes;
+  SizesFn borderSizes, advSizes;
+  InitFn borderInit, advInit;
+  std::vector<NamedOp> borderOps, advOps;
+};
+
+#define RYM_T_IMAGE_OP(EXPORT, T, SPEC)                                                                      \
+  {#EXPORT, +[](const void* s, int ss, void* d, int ds, RymSize32 r, const void* sp, uint8_t* b) {           \
+     return EXPORT(static_cast<const T*>(s), ss, static_cast<T*>(d), ds, r, rymBorderReplicate, ZeroValue<T>{}, \
+                   static_cast<const SPEC*>(sp), b);                                                         \
+   }}
+#define RYM_T_INIT(EXPORT, SPEC)                                                                 \
+  +[](RymSize32 r, const uint8_t* m, RymSize32 ms, void* sp, uint8_t* b) {                       \
+    return EXPORT(r, m, ms, static_cast<SPEC*>(sp), b);                                          \
+  }
+#define RYM_T_LAYOUT(N, T, C)                                                                                    \
+  MorphLayout {                                                                                                  \
+    #N, int(sizeof(T)) * C, rymiMorphologyBorderGetSize_##N, rymiMorphAdvGetSize_##N,                            \
+        RYM_T_INIT(rymiMorphologyBorderInit_##N, RymMorphBorderSpec), RYM_T_INIT(rymiMorphAdvInit_##N, RymMorphAdvSpec), \
+        {RYM_T_IMAGE_OP(rymiDilateBorder_##N, T, RymMorphBorderSpec),                                            \
+         RYM_T_IMAGE_OP(rymiErodeBorder_##N, T, RymMorphBorderSpec)},                                            \
+        {RYM_T_IMAGE_OP(rymiMorphOpenBorder_##N, T, RymMorphAdvSpec),                                            \
+         RYM_T_IMAGE_OP(rymiMorphCloseBorder_##N, T, RymMorphAdvSpec),                                           \
+         RYM_T_IMAGE_OP(rymiMorphTophatBorder_##N, T, RymMorphAdvSpec),                                          \
+         RYM_T_IMAGE_OP(rymiMorphBlackhatBorder_##N, T, RymMorphAdvSpec),                                        \
+         RYM_T_IMAGE_OP(rymiMorphGradientBorder_##N, T, RymMorphAdvSpec)}                                        \
+  }
+
+std::vector<MorphLayout> Layouts() {
+  return {RYM_T_LAYOUT(8u_C1R, uint8_t, 1),   RYM_T_LAYOUT(8u_C3R, uint8_t, 3),  RYM_T_LAYOUT(8u_C4R, uint8_t, 4),
+          RYM_T_LAYOUT(16u_C1R, uint16_t, 1), RYM_T_LAYOUT(16s_C1R, int16_t, 1), RYM_T_LAYOUT(32f_C1R, float, 1),
+          RYM_T_LAYOUT(32f_C3R, float, 3),    RYM_T_LAYOUT(32f_C4R, float, 4)};
+}
+
+// Where the query refuses a region (true), Init refuses it too (writing nothing), and every
+// operation with a spec built for a small region refuses it before touching the images
+// (inaccessible reservations of the claimed size) or the work buffer.
+bool ExpectRefusedWhereQueryRefuses(const char* family, const MorphLayout& L, SizesFn sizes, InitFn init,
+                                    const std::vector<NamedOp>& ops, RymSize32 region) {
+  const std::string where = std::string(family) + " " + L.name + " at " + std::to_string(region.width) + "x" +
+                            std::to_string(region.height);
+  const RymSize32 small{16, 10}, mask{3, 3};
+  const uint8_t ones[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  int specSize = 7, bufSize = 7;
+  const RymResult query = sizes(region, mask, &specSize, &bufSize);
+  if (query == rymOk) return false;
+  EXPECT_EQ(query, rymErrSizeOverLimit) << where;
+  EXPECT_EQ(specSize, 7) << where;
+  EXPECT_EQ(sizes(small, mask, &specSize, &bufSize), rymOk) << where;
+  GuardedBuffer block = Filled(size_t(specSize)), work = Filled(size_t(bufSize));
+  EXPECT_EQ(init(region, ones, mask, block.data(), work.data()), rymErrSizeOverLimit) << where;
+  EXPECT_TRUE(Untouched(block) && Untouched(work)) << where;
+  std::vector<uint8_t> spec(static_cast<size_t>(specSize)), buf(static_cast<size_t>(bufSize));
+  EXPECT_EQ(init(small, ones, mask, spec.data(), buf.data()), rymOk) << where;
+  // A row beyond any int step meets the step check first.
+  const int64_t row = int64_t(region.width) * L.pixelBytes;
+  if (row > INT32_MAX) return true;
+  const int step = int(row);
+  const rymtest::Reservation src(rymtest::ImageBytes(step, region.height)),
+      dst(rymtest::ImageBytes(step, region.height));
+  EXPECT_TRUE(src.data() && dst.data()) << where;
+  if (!src.data() || !dst.data()) return true;
+  for (const NamedOp& o : ops) {
+    GuardedBuffer w = Filled(size_t(bufSize));
+    EXPECT_EQ(o.op(src.data(), step, dst.data(), step, region, spec.data(), w.data()), rymErrSizeOverLimit)
+        << o.name << " at " << where;
+    EXPECT_TRUE(Untouched(w)) << o.name << " at " << where;
+  }
+  return true;
+}
+
+// Each region is one that some layout's query refuses (the 8u one-channel query refuses the
+// first two of the bordered list; the 32f four-channel one all four).
+TEST(MorphologyLimits, CompoundFormsRefuseRegionsTheirQueryRefuses) {
+  for (const RymSize32 region : {RymSize32{46341, 46341}, RymSize32{2, 1073741825}}) {
+    bool refused = false;
+    for (const MorphLayout& L : Layouts())
+      refused |= ExpectRefusedWhereQueryRefuses("compound", L, L.advSizes, L.advInit, L.advOps, region);
+    EXPECT_TRUE(refused) << region.width << "x" << region.height;
+  }
+}
+
+TEST(MorphologyLimits, BorderedDilationRefusesRegionsItsQueryRefuses) {
+  for (const RymSize32 region : {RymSize32{2, 1073741825}, RymSize32{3, 715827883}, RymSize32{134217728, 16},
+                                 RymSize32{16, 134217728}}) {
+    bool refused = false;
+    for (const MorphLayout& L : Layouts())
+      refused |= ExpectRefusedWhereQueryRefuses("bordered", L, L.borderSizes, L.borderInit, L.borderOps, region);
+    EXPECT_TRUE(refused) << region.width << "x" << region.height;
+  }
+}
+
+// The bit-image Inits refuse a region whose work buffer their query cannot report (the
+// bordered Init would use the buffer as its scratch).
+TEST(BitMorphologyLimits, InitRefusesRegionsTheQueryRefuses) {
+  const uint8_t ones[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  for (const RymSize32 region : {RymSize32{INT32_MAX, 1}, RymSize32{1 << 30, 2}}) {
+    int specSize = 7, bufSize = 7;
+    EXPECT_EQ(rymiMorphologyBorderGetSize_1u_C1R(region, {3, 3}, &specSize, &bufSize), rymErrSizeOverLimit);
+    GuardedBuffer block = Filled(4096), work = Filled(4096);
+    EXPECT_EQ(rymiMorphologyBorderInit_1u_C1R(region, ones, {3, 3}, reinterpret_cast<RymMorphBitSpec*>(block.data()),
+                                              work.data()),
+              rymErrSizeOverLimit)
+        << region.width << "x" << region.height;
+    EXPECT_TRUE(Untouched(block) && Untouched(work));
+  }
+  for (const RymSize32 region : {RymSize32{46341, 46341}, RymSize32{2, 1073741825}}) {
+    int specSize = 7, bufSize = 7;
+    EXPECT_EQ(rymiMorphAdvGetSize_1u_C1R(region, {3, 3}, &specSize, &bufSize), rymErrSizeOverLimit);
+    GuardedBuffer block = Filled(4096), work = Filled(4096);
+    EXPECT_EQ(rymiMorphAdvInit_1u_C1R(region, ones, {3, 3}, reinterpret_cast<RymMorphAdvSpec*>(block.data()),
+                                      work.data()),
+              rymErrSizeOverLimit)
+        << region.width << "x" << region.height;
+    EXPECT_TRUE(Untouched(block) && Untouched(work));
+  }
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ RYM_API RymResult rymiFGMMForeground_8u_C3R(const uint8_t* pSrc, int srcStep, ui
   // Steps are tested against 1 only, and before the size.
   RYM_RETURN_IF(srcStep < 1 || dstStep < 1, rymErrBadStep);
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
+  // The source may overlap its rows (it is only read); the mask rows must not.
+  RYM_RETURN_IF(dstStep < RowBytes(kImageForm<uint8_t, 1>, roiSize.width), rymErrBadStep);
   const uintptr_t at = FgmmHeaderAddress(pSpec);
   if (pParams) {
     const FgmmHeader current = ReadSpecHeader<FgmmHeader>(reinterpret_cast<const void*>(at));
@@ -65,6 +67,7 @@ RYM_API RymResult rymiFGMMBackground_8u_C3R(uint8_t* pDst, int dstStep, RymSize3
   RYM_RETURN_IF(!pDst || !pSpec, rymErrNullPointer);
   RYM_RETURN_IF(dstStep < 1, rymErrBadStep);
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
+  RYM_RETURN_IF(dstStep < RowBytes(kImageForm<uint8_t, 3>, roiSize.width), rymErrBadStep);
   FgmmHeader h;
   FgmmModel m;
   RYM_RETURN_IF_ERROR(OpenFgmmSpec(pSpec, roiSize, &h, &m));

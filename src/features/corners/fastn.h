@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/size_math.h"
 #include "rymcv.h"
 
 namespace rym {
@@ -32,6 +33,9 @@ const FastNCircle* FindFastNCircle(int32_t radius);
 
 // Spec block bytes for a circle of P points.
 inline int32_t FastNSpecBytes(int32_t points) { return 8 * points + 68; }
+// Work-buffer bytes of the detector for a region roi.width wide, or over the limit: the one
+// rule by which the buffer query and the detector decide "too large".
+inline CheckedSize FastNBufferBytes(RymSize32 roi) { return (CheckedSize(roi.width) * 3 + 6) * 2 + 624; }
 
 // Mode, bins, radius and arc-length checks shared by the size query, Init, the detector and
 // the list (each takes the steps it documents).

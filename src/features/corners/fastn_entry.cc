@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/checks.h"
+#include "common/size_pick.h"
 #include "features/corners/fastn.h"
 
 namespace rym {
@@ -58,6 +59,8 @@ RYM_API RymResult rymiFastN_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pC
   RYM_RETURN_IF(srcStep < r.width, rymErrBadStep);
   RYM_RETURN_IF(!at.empty && (cornerStep < at.w || (withScore && scoreStep < at.w)), rymErrBadStep);
   RYM_RETURN_IF(static_cast<const void*>(pSrc) == static_cast<const void*>(pCorner), rymErrInPlace);
+  // A region the buffer query refuses has no buffer large enough for it.
+  RYM_RETURN_IF_ERROR(RefuseBeyondInt32(FastNBufferBytes(roiSize)));
   if (at.empty) return rymWarnRoiClipped;
 
   const FastNCall call{pSrc,   srcStep,

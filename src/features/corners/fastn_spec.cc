@@ -140,7 +140,7 @@ RYM_API RymResult rymiFastNInit(RymSize32 roiSize, int circleRadius, int arcLeng
 RYM_API RymResult rymiFastNGetBufferSize(const uint8_t* pSpec, RymSize32 roiSize, int* pBufferSize) {
   RYM_RETURN_IF(!pSpec || !pBufferSize, rymErrNullPointer);
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
-  return StoreQueriedSize((3 * int64_t(roiSize.width) + 6) * 2 + 624, pBufferSize);
+  return StoreSize32(FastNBufferBytes(roiSize), pBufferSize);
 }
 
 }  // extern "C"

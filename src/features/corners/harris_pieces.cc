@@ -170,6 +170,11 @@ RymResult CheckHarrisCall(const HarrisCheckArgs& a) {
   RYM_RETURN_IF(a.hasFeature && a.feature == a.dst, rymErrInPlace);
   // Pieces read the source around themselves after earlier pieces wrote their results.
   RYM_RETURN_IF(a.src == a.dst, rymErrInPlace);
+  // A region the size query refuses has no buffer large enough for it, whatever this call's
+  // own layout needs.
+  int32_t reported = 0;
+  RYM_RETURN_IF_ERROR(HarrisBufferSize(a.roi, a.mask, a.avgWndSize, a.srcBytes == 1 ? rymElem8u : rymElem32f, 1,
+                                       &reported));
   const HarrisGeometry g = MakeHarrisGeometry(a.mask, a.avgWndSize);
   int64_t need = 0;
   return HarrisCallNeed(a.roi, a.border, g, a.mask, a.srcBytes, &need);

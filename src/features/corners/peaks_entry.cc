@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/checks.h"
+#include "common/size_pick.h"
 
 namespace rym {
 namespace {
@@ -24,6 +25,10 @@ struct PeakRule32s {
   static bool Usable(T) { return true; }
 };
 
+// Work-buffer bytes for a region roiWidth wide, or over the limit: the one rule by which the
+// size query and the searches decide "too large".
+CheckedSize PeaksBufferBytes(int64_t roiWidth) { return CheckedSize((roiWidth + 5) >> 2) * 128 + 32; }
+
 template <class Rule>
 RymResult FindPeaks(const typename Rule::T* pSrc, int srcStep, RymSize32 roi, typename Rule::T threshold,
                     RymPoint32* pPoints, int maxPoints, int* pPointCount, int norm, int margin,
@@ -36,6 +41,8 @@ RymResult FindPeaks(const typename Rule::T* pSrc, int srcStep, RymSize32 roi, ty
   RYM_RETURN_IF(srcStep < 4 * int64_t(roi.width), rymErrBadStep);
   RYM_RETURN_IF(srcStep % 4 != 0, rymErrStepNotMultiple);
   RYM_RETURN_IF(norm != rymNormInf && norm != rymNormL1, rymErrBadArgument);
+  // A region the size query refuses has no buffer large enough for it.
+  RYM_RETURN_IF_ERROR(RefuseBeyondInt32(PeaksBufferBytes(roi.width)));
 
   *pPointCount = 0;
   const bool box = norm == rymNormInf;
@@ -70,7 +77,7 @@ RymResult FindPeaks(const typename Rule::T* pSrc, int srcStep, RymSize32 roi, ty
 RymResult PeaksBufferSize(int roiWidth, int* pBufferSize) {
   RYM_RETURN_IF(!pBufferSize, rymErrNullPointer);
   RYM_RETURN_IF(roiWidth < 1, rymErrBadSize);
-  return StoreQueriedSize(((int64_t(roiWidth) + 5) >> 2) * 128 + 32, pBufferSize);
+  return StoreSize32(PeaksBufferBytes(roiWidth), pBufferSize);
 }
 
 }  // namespace

@@ -34,6 +34,17 @@ CheckedSize HoughProbBufferBytes(RymSize32 roi, const HoughPlane& plane) {
          CheckedSize(w) * 4 * h;
 }
 
+// Spec and buffer bytes of the probabilistic transform: the one rule by which its query, Init
+// and the transform decide "too large".
+RymResult HoughProbSizes(RymSize32 roi, const HoughPlane& plane, int32_t* pSpecSize, int32_t* pBufSize) {
+  const CheckedSize spec = HoughProbSpecBytes(plane.nTheta);
+  const CheckedSize buffer = HoughProbBufferBytes(roi, plane);
+  RYM_RETURN_IF(!spec.FitsInt32() || !buffer.FitsInt32(), rymErrSizeOverLimit);
+  *pSpecSize = int32_t(spec.value());
+  *pBufSize = int32_t(buffer.value());
+  return rymOk;
+}
+
 // The checks both standard transforms share after their pointers.
 RymResult CheckLineCall(int srcStep, RymSize32 roi, RymPointPolar delta, int threshold, int maxLineCount,
                         HoughPlane* plane) {
@@ -122,12 +133,7 @@ RYM_API RymResult rymiHoughProbLineGetSize_8u_C1R(RymSize32 roiSize, RymPointPol
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1, rymErrBadSize);
   rym::HoughPlane plane;
   RYM_RETURN_IF_ERROR(rym::CheckStepsPositive(roiSize, delta, &plane));
-  const rym::CheckedSize spec = rym::HoughProbSpecBytes(plane.nTheta);
-  const rym::CheckedSize buffer = rym::HoughProbBufferBytes(roiSize, plane);
-  RYM_RETURN_IF(!spec.FitsInt32() || !buffer.FitsInt32(), rymErrSizeOverLimit);
-  *pSpecSize = int32_t(spec.value());
-  *pBufSize = int32_t(buffer.value());
-  return rymOk;
+  return rym::HoughProbSizes(roiSize, plane, pSpecSize, pBufSize);
 }
 
 RYM_API RymResult rymiHoughProbLineInit_8u32f_C1R(RymSize32 roiSize, RymPointPolar delta, int mode,
@@ -136,6 +142,9 @@ RYM_API RymResult rymiHoughProbLineInit_8u32f_C1R(RymSize32 roiSize, RymPointPol
   rym::HoughPlane plane;
   RYM_RETURN_IF_ERROR(rym::CheckStepsPositive(roiSize, delta, &plane));
   RYM_RETURN_IF(!pSpec, rymErrNullPointer);
+  // The query's rule: a region and steps it gives no sizes for get no spec.
+  int32_t specBytes = 0, bufferBytes = 0;
+  RYM_RETURN_IF_ERROR(rym::HoughProbSizes(roiSize, plane, &specBytes, &bufferBytes));
   rym::InitHoughProbSpec(delta.rho, delta.theta, mode, plane.nTheta, reinterpret_cast<uint8_t*>(pSpec));
   return rymOk;
 }
@@ -160,10 +169,14 @@ RYM_API RymResult rymiHoughProbLine_8u32f_C1R(const uint8_t* pSrc, int srcStep, 
   const rym::HoughPlane plane = rym::MakeHoughPlane(roiSize.width, roiSize.height, h.rhoStep, h.thetaStep);
   // A ring of no rho cell (a step beyond the region's plane) holds no vote: counts stay valid.
   RYM_RETURN_IF(!plane.inRange, rymErrBadSpec);
+  // Init writes no block its query refuses: a table that long is no block of Init's, and its
+  // tag's place is not read.
+  RYM_RETURN_IF(!rym::HoughProbSpecBytes(plane.nTheta).FitsInt32(), rymErrBadSpec);
   uint32_t tag;
-  std::memcpy(&tag, spec + rym::kHoughProbTableOffset + 8 * (plane.nTheta + 1), 4);
+  std::memcpy(&tag, spec + rym::kHoughProbTableOffset + 8 * (int64_t(plane.nTheta) + 1), 4);
   RYM_RETURN_IF(tag != rym::HoughProbSpecTag(h.rhoStep, h.thetaStep), rymErrBadSpec);
-  RYM_RETURN_IF(!rym::HoughProbBufferBytes(roiSize, plane).FitsInt32(), rymErrSizeOverLimit);
+  int32_t specBytes = 0, bufferBytes = 0;
+  RYM_RETURN_IF_ERROR(rym::HoughProbSizes(roiSize, plane, &specBytes, &bufferBytes));
   *pLineCount = 0;
   const rym::HoughProbCall call{pSrc,  srcStep,      roiSize.width, roiSize.height, threshold, lineLength, lineGap,
                                 pLine, maxLineCount, pLineCount,    pBuffer,        spec};

@@ -4,6 +4,7 @@
 
 #include "common/border_code.h"
 #include "common/checks.h"
+#include "common/size_pick.h"
 #include "filter/fixed/fixed.h"
 #include "filter/fixed/fixed_engine.h"
 
@@ -143,6 +144,18 @@ int64_t LowpassBytes32f(RymSize32 roi, int k) { return EngineBytes(roi, k, 4, 24
 int64_t SobelCrossBytes32f(RymSize32 roi, int k) { return EngineBytes(roi, k, 4, 24 * k + 368, true); }
 int64_t LaplacianBytes8u16s(RymSize32 roi, int k) { return EngineBytes(roi, k, 4, 48 * k + 576, false); }
 int64_t LowpassBytes8u(RymSize32 roi, int k) { return EngineBytes(roi, k, 2, 24 * k + 368, false); }
+// The 8u16s cross Sobel works in the 8u low-pass buffer.
+int64_t SobelCrossBytes8u16s(RymSize32 roi, int k) { return LowpassBytes8u(roi, k); }
+
+// The one rule for "too large" of a filter, its size query and its operation alike: a region
+// and mask whose work-buffer bytes do not fit an int (rymErrSizeOverLimit).
+using FixedBytesFn = int64_t (*)(RymSize32, int);
+RymResult FixedBufferSize(FixedBytesFn bytes, RymSize32 roi, int maskCode, int32_t* pSize) {
+  const CheckedSize size = bytes(roi, MaskSide(maskCode));
+  RYM_RETURN_IF_ERROR(RefuseBeyondInt32(size));
+  if (pSize) *pSize = int32_t(size.value());
+  return rymOk;
+}
 
 }  // namespace
 }  // namespace rym
@@ -164,6 +177,7 @@ using namespace rym;
       const SRC* pSrc, int srcStep, DST* pDst, int dstStep, RymSize32 roiSize, RymMaskCode maskSize, int borderType, \
       VALUE borderValue, uint8_t* pBuffer) {                                                                   \
     RYM_RETURN_IF_ERROR(CheckFilter(pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, pBuffer));    \
+    RYM_RETURN_IF_ERROR(FixedBufferSize(NAME##Bytes##TYPES, roiSize, maskSize, nullptr));                      \
     return NAME##TYPES({pSrc, srcStep, pDst, dstStep, roiSize, maskSize, borderType, borderValue, pBuffer});   \
   }
 RYM_FIXED_FILTERS(RYM_FIXED_FILTER_EXPORT)
@@ -176,7 +190,7 @@ RYM_FIXED_FILTERS(RYM_FIXED_FILTER_EXPORT)
   extern "C" RYM_API RymResult rymiFilter##NAME##GetBufferSize_##TYPES##_C1R(RymSize32 roiSize, RymMaskCode maskSize, \
                                                                           int* pBufferSize) {                \
     RYM_RETURN_IF_ERROR(CheckSizeArgs(roiSize, maskSize, pBufferSize));                                        \
-    return StoreQueriedSize(NAME##Bytes##TYPES(roiSize, MaskSide(maskSize)), pBufferSize);                     \
+    return FixedBufferSize(NAME##Bytes##TYPES, roiSize, maskSize, pBufferSize);                                \
   }
 RYM_FIXED_SIZE_QUERIES(RYM_FIXED_SIZE_EXPORT)
 #undef RYM_FIXED_SIZE_EXPORT

@@ -5,6 +5,7 @@
 
 #include "common/align.h"
 #include "common/checks.h"
+#include "common/size_pick.h"
 #include "common/status.h"
 #include "filter/pipeline/column_pass.h"
 #include "rymcv.h"
@@ -51,6 +52,27 @@ RYM_COLUMN_FORMS(RYM_COLUMN_FORM)
 #undef RYM_COL_NO_BUFFER
 #undef RYM_COL_NO_BUFFER_K
 
+enum class SizeRule { k16s, k16u, k32f, kLow };
+
+// Work-buffer bytes of a form for a region and kernel size (both at least 1): the one rule by
+// which the size query and the pass decide "too large".
+CheckedSize ColumnBufferBytes(RymSize32 roi, int32_t kernelSize, SizeRule rule, int channels) {
+  const int64_t w = roi.width, k = kernelSize;
+  switch (rule) {
+    case SizeRule::k16s: return CheckedSize(12 * channels) * RoundUpTo(w, 4) + 64;
+    case SizeRule::k16u: return CheckedSize(8) * RoundUpTo(w * channels, 4) + CheckedSize(32) * k + 64;
+    case SizeRule::k32f: return CheckedSize(32) * k + 32;
+    case SizeRule::kLow: return CheckedSize(12 * channels) * RoundUpTo(w, 8) + 64;
+  }
+  return CheckedSize::Over();
+}
+
+RymResult ColumnBufferSize(RymSize32 roi, int32_t kernelSize, int32_t* pBufferSize,
+                           SizeRule rule, int channels) {
+  RYM_RETURN_IF_ERROR(CheckSizeQuery(pBufferSize, roi, kernelSize));
+  return StoreSize32(ColumnBufferBytes(roi, kernelSize, rule, channels), pBufferSize);
+}
+
 // Checks 1 to 7 (the divisor, where there is one, is the caller's eighth).
 template <typename Src, typename Dst>
 RymResult CheckColumnPass(const Src* const* ppSrc, const Dst* pDst, int32_t dstStep,
@@ -74,11 +96,13 @@ template <class F>
 RymResult RunIntegerColumnPass(const typename F::Src* const* ppSrc, typename F::Dst* pDst,
                                int32_t dstStep, RymSize32 roi, const typename F::Tap* pKernel,
                                int32_t kernelSize, int32_t divisor, uint8_t* pBuffer,
-                               int channels) {
+                               int channels, SizeRule rule) {
   const RymResult st =
       CheckColumnPass(ppSrc, pDst, dstStep, roi, pKernel, kernelSize, pBuffer, channels);
   if (st != rymOk) return st;
   RYM_RETURN_IF(divisor == 0, rymErrBadArgument);
+  // A region or kernel the size query refuses has no buffer large enough for it.
+  RYM_RETURN_IF_ERROR(RefuseBeyondInt32(ColumnBufferBytes(roi, kernelSize, rule, channels)));
   const RymSize32 size{roi.width * channels, roi.height};
   const int32_t step = dstStep / int32_t(sizeof(typename F::Dst));
   return RymResult(F::Run(ppSrc, pDst, step, size, pKernel, kernelSize, divisor, pBuffer));
@@ -90,6 +114,7 @@ RymResult Run32fColumnPass(const float* const* ppSrc, float* pDst, int32_t dstSt
   const RymResult st =
       CheckColumnPass(ppSrc, pDst, dstStep, roi, pKernel, kernelSize, pBuffer, channels);
   if (st != rymOk) return st;
+  RYM_RETURN_IF_ERROR(RefuseBeyondInt32(ColumnBufferBytes(roi, kernelSize, SizeRule::k32f, channels)));
   // The tap block at pBuffer rounded up to 32: block i holds tap i eight times.
   float* taps = AlignUp<float>(pBuffer, 32);
   for (int32_t i = 0; i < kernelSize; ++i)
@@ -103,40 +128,25 @@ RymResult Run32fColumnPass(const float* const* ppSrc, float* pDst, int32_t dstSt
   }
 }
 
-enum class SizeRule { k16s, k16u, k32f, kLow };
-
-RymResult ColumnBufferSize(RymSize32 roi, int32_t kernelSize, int32_t* pBufferSize,
-                           SizeRule rule, int channels) {
-  RYM_RETURN_IF_ERROR(CheckSizeQuery(pBufferSize, roi, kernelSize));
-  const int64_t w = roi.width, k = kernelSize;
-  int64_t size = 0;
-  switch (rule) {
-    case SizeRule::k16s: size = 12 * channels * RoundUpTo(w, 4) + 64; break;
-    case SizeRule::k16u: size = 8 * RoundUpTo(w * channels, 4) + 32 * k + 64; break;
-    case SizeRule::k32f: size = 32 * k + 32; break;
-    case SizeRule::kLow: size = 12 * channels * RoundUpTo(w, 8) + 64; break;
-  }
-  return StoreQueriedSize(size, pBufferSize);
-}
-
 }  // namespace
 }  // namespace rym
 
 // One line per exported integer form: name suffix, form, channels.
 #define RYM_COLUMN_INTEGER_FORMS(X)                                                              \
-  X(16s8s_C1R, Form16s8s, 1) X(16s8s_C3R, Form16s8s, 3)                                          \
-  X(16s8u_C1R, Form16s8u, 1) X(16s8u_C3R, Form16s8u, 3)                                          \
-  X(16s_C1R, Form16s, 1) X(16s_C3R, Form16s, 3)                                                  \
-  X(16u_C1R, Form16u, 1) X(16u_C3R, Form16u, 3)                                                  \
-  X(Low_16s_C1R, FormLow16s, 1) X(Low_16s_C3R, FormLow16s, 3)
+  X(16s8s_C1R, Form16s8s, 1, k16s) X(16s8s_C3R, Form16s8s, 3, k16s)                              \
+  X(16s8u_C1R, Form16s8u, 1, k16s) X(16s8u_C3R, Form16s8u, 3, k16s)                              \
+  X(16s_C1R, Form16s, 1, k16s) X(16s_C3R, Form16s, 3, k16s)                                      \
+  X(16u_C1R, Form16u, 1, k16u) X(16u_C3R, Form16u, 3, k16u)                                      \
+  X(Low_16s_C1R, FormLow16s, 1, kLow) X(Low_16s_C3R, FormLow16s, 3, kLow)
 
-#define RYM_COLUMN_INTEGER_PASS(SUFFIX, FORM, CH)                                                \
+#define RYM_COLUMN_INTEGER_PASS(SUFFIX, FORM, CH, RULE)                                          \
   extern "C" RYM_API RymResult rymiFilterColumnPipeline_##SUFFIX(                                \
       const rym::FORM::Src* const* ppSrc, rym::FORM::Dst* pDst, int32_t dstStep,                 \
       RymSize32 dstRoiSize, const rym::FORM::Tap* pKernel, int32_t kernelSize,                   \
       int32_t divisor, uint8_t* pBuffer) {                                                       \
     return rym::RunIntegerColumnPass<rym::FORM>(ppSrc, pDst, dstStep, dstRoiSize, pKernel,       \
-                                                kernelSize, divisor, pBuffer, CH);               \
+                                                kernelSize, divisor, pBuffer, CH,                \
+                                                rym::SizeRule::RULE);                            \
   }
 RYM_COLUMN_INTEGER_FORMS(RYM_COLUMN_INTEGER_PASS)
 #undef RYM_COLUMN_INTEGER_PASS

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "common/checks.h"
+#include "common/size_pick.h"
 #include "common/status.h"
 #include "filter/pipeline/lowp/lowp_row.h"
 #include "filter/pipeline/row_pass.h"
@@ -48,18 +49,44 @@ RymResult RowPipeWithTaps_32f(const float* pSrc, int srcStep, float** ppDst, Rym
 
 // One export: the checks, then the driver. A three-channel form's values are checked.
 template <auto Driver, typename T, typename D, typename P, typename V>
-RymResult RunRowPass(const RowPassForm& form, const T* pSrc, int srcStep, D** ppDst,
-                     RymSize32 roi, const P* pKernel, int kernelSize, int anchor, int borderType,
-                     V value, int divisor, uint8_t* pBuffer) {
+RymResult RunRowPass(const RowPassForm& form, CheckedSize (*bufferBytes)(int), const T* pSrc,
+                     int srcStep, D** ppDst, RymSize32 roi, const P* pKernel, int kernelSize,
+                     int anchor, int borderType, V value, int divisor, uint8_t* pBuffer) {
   const void* values = nullptr;
   if constexpr (std::is_pointer_v<V>) values = value;
   RYM_RETURN_IF_ERROR(CheckRowPassArgs(form, pSrc, srcStep, ppDst, roi, pKernel, kernelSize,
                                        anchor, borderType, values, divisor, pBuffer));
+  // A kernel the size query refuses has no buffer large enough for it.
+  RYM_RETURN_IF_ERROR(RefuseBeyondInt32(bufferBytes(kernelSize)));
   return Driver(pSrc, srcStep, ppDst, roi, pKernel, kernelSize, anchor, borderType, value,
                 divisor, pBuffer);
 }
 
 }  // namespace
+}  // namespace rym
+
+// Buffer sizes in bytes (k the kernel size, at least 1), computed in 64 bits.
+#define RYM_ROW_BUFFER_SIZES(X)                                                                  \
+  X(16s_C1R, 48 * k + 112)                                                                       \
+  X(16s_C3R, 40 * k + 96)                                                                        \
+  X(16u_C1R, 64 * k + 96)                                                                        \
+  X(16u_C3R, 128 * k + 96)                                                                       \
+  X(32f_C1R, 96 * k + 96)                                                                        \
+  X(32f_C3R, 288 * k + 96)                                                                       \
+  X(8u16s_C1R, rym::RowPipeBufferSize_8u16s_C1R(kernelSize))                                     \
+  X(8u16s_C3R, rym::RowPipeBufferSize_8u16s_C3R(kernelSize))                                     \
+  X(Low_16s_C1R, rym::LowpRowBufferSize_C1R(kernelSize))                                         \
+  X(Low_16s_C3R, rym::LowpRowBufferSize_C3R(kernelSize))
+
+// The bytes of each form: the one rule by which its size query and the pass decide "too large".
+namespace rym {
+#define RYM_ROW_BUFFER_BYTES_FN(form, bytes)                                                     \
+  inline CheckedSize RowBufferBytes_##form(int kernelSize) {                                     \
+    const int64_t k = kernelSize;                                                                \
+    return CheckedSize(k >= 1 ? (bytes) : 0);                                                    \
+  }
+RYM_ROW_BUFFER_SIZES(RYM_ROW_BUFFER_BYTES_FN)
+#undef RYM_ROW_BUFFER_BYTES_FN
 }  // namespace rym
 
 // The forms with a divisor: (name, source element, destination element, tap element).
@@ -73,9 +100,9 @@ RymResult RunRowPass(const RowPassForm& form, const T* pSrc, int srcStep, D** pp
   extern "C" RYM_API RymResult rymiFilterRowBorderPipeline_##t##_##C##R(                         \
       const T* pSrc, int srcStep, D** ppDst, RymSize32 roiSize, const P* pKernel,                \
       int kernelSize, int anchor, int borderType, V borderValue, DIVISOR_PARAM uint8_t* pBuffer) { \
-    return rym::RunRowPass<DRIVER>(rym::k##t##C, pSrc, srcStep, ppDst, roiSize, pKernel,         \
-                                   kernelSize, anchor, borderType, borderValue, DIVISOR,         \
-                                   pBuffer);                                                     \
+    return rym::RunRowPass<DRIVER>(rym::k##t##C, rym::RowBufferBytes_##t##_##C##R, pSrc, srcStep, \
+                                   ppDst, roiSize, pKernel, kernelSize, anchor, borderType,      \
+                                   borderValue, DIVISOR, pBuffer);                               \
   }
 #define RYM_DIVISOR_PARAM int divisor,
 #define RYM_ROW_DIVISOR_PASS(t, T, D, P)                                                         \
@@ -91,24 +118,11 @@ RYM_ROW_PASS_EXPORT(32f, C3, float, float, float, const float*, , 1,
 #undef RYM_DIVISOR_PARAM
 #undef RYM_ROW_PASS_EXPORT
 
-// Buffer sizes in bytes (k the kernel size, at least 1), computed in 64 bits.
-#define RYM_ROW_BUFFER_SIZES(X)                                                                  \
-  X(16s_C1R, 48 * k + 112)                                                                       \
-  X(16s_C3R, 40 * k + 96)                                                                        \
-  X(16u_C1R, 64 * k + 96)                                                                        \
-  X(16u_C3R, 128 * k + 96)                                                                       \
-  X(32f_C1R, 96 * k + 96)                                                                        \
-  X(32f_C3R, 288 * k + 96)                                                                       \
-  X(8u16s_C1R, rym::RowPipeBufferSize_8u16s_C1R(kernelSize))                                     \
-  X(8u16s_C3R, rym::RowPipeBufferSize_8u16s_C3R(kernelSize))                                     \
-  X(Low_16s_C1R, rym::LowpRowBufferSize_C1R(kernelSize))                                         \
-  X(Low_16s_C3R, rym::LowpRowBufferSize_C3R(kernelSize))
-
 #define RYM_ROW_BUFFER_SIZE_FN(form, bytes)                                                      \
   extern "C" RYM_API RymResult rymiFilterRowBorderPipelineGetBufferSize_##form(                  \
       RymSize32 roiSize, int kernelSize, int* pBufferSize) {                                     \
-    const int64_t k = kernelSize;                                                                \
-    return rym::StoreRowBufferSize(roiSize, kernelSize, pBufferSize, k >= 1 ? (bytes) : 0);      \
+    return rym::StoreRowBufferSize(roiSize, kernelSize, pBufferSize,                             \
+                                   rym::RowBufferBytes_##form(kernelSize));                      \
   }
 RYM_ROW_BUFFER_SIZES(RYM_ROW_BUFFER_SIZE_FN)
 #undef RYM_ROW_BUFFER_SIZE_FN

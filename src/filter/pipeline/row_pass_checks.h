@@ -6,6 +6,7 @@
 
 #include "common/border_code.h"
 #include "common/checks.h"
+#include "common/size_math.h"
 #include "common/status.h"
 #include "rymcv.h"
 
@@ -64,9 +65,9 @@ inline RymResult CheckRowPassArgs(const RowPassForm& form, const Src* pSrc, int 
 // Buffer-size query of a row pass: checks, then stores `bytes` (computed by the caller in
 // 64 bits); a size that does not fit the int32 output is refused.
 inline RymResult StoreRowBufferSize(RymSize32 roiSize, int kernelSize, int* pBufferSize,
-                                    int64_t bytes) {
+                                    CheckedSize bytes) {
   RYM_RETURN_IF_ERROR(CheckSizeQuery(pBufferSize, roiSize, kernelSize));
-  return StoreQueriedSize(bytes, pBufferSize);
+  return StoreSize32(bytes, pBufferSize);
 }
 
 }  // namespace rym

@@ -12,6 +12,10 @@ namespace rym {
 
 CheckedSize UndistortBufferBytes(int64_t width) { return CheckedSize(width).AlignedUp(4) * 24 + 32; }
 
+RymResult UndistortBufferFits(int64_t width) {
+  return UndistortBufferBytes(width).FitsInt32() ? rymOk : rymErrSizeOverLimit;
+}
+
 RymUndistortLayout UndistortLayoutAt(uint8_t* pBuffer, int64_t width) {
   const uintptr_t a = (reinterpret_cast<uintptr_t>(pBuffer) + 31) & ~uintptr_t(31);
   return {reinterpret_cast<float*>(pBuffer + (a - reinterpret_cast<uintptr_t>(pBuffer))), (width + 3) & ~int64_t(3)};
@@ -35,6 +39,8 @@ extern "C" RYM_API RymResult rymiCreateMapCameraUndistort_32f_C1R(float* pxMap, 
   RYM_RETURN_IF(int64_t(xStep) < 4 * W || int64_t(yStep) < 4 * W, rymErrBadStep);
   RYM_RETURN_IF(xStep % 4 != 0 || yStep % 4 != 0, rymErrStepNotMultiple);
   RYM_RETURN_IF(fx == 0.0f || fy == 0.0f, rymErrBadArgument);
+  // A width whose buffer the size query refuses has no buffer large enough for it.
+  if (pBuffer) RYM_RETURN_IF_ERROR(rym::UndistortBufferFits(W));
 
   rym::RymUndistortParams p{};
   p.cx = cx;

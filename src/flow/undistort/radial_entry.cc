@@ -24,6 +24,8 @@ RymResult UndistortRadial(const T* pSrc, int srcStep, T* pDst, int dstStep, RymS
   RYM_RETURN_IF(int64_t(srcStep) < rowBytes || int64_t(dstStep) < rowBytes, rymErrBadStep);
   RYM_RETURN_IF(srcStep % e != 0 || dstStep % e != 0, rymErrStepNotMultiple);
   RYM_RETURN_IF(fx == 0.0f || fy == 0.0f, rymErrBadArgument);  // ordered: -0.0 is zero, NaN passes
+  // A width whose buffer the size query refuses has no buffer large enough for it.
+  if (pBuffer) RYM_RETURN_IF_ERROR(UndistortBufferFits(W));
 
   RymUndistortParams p{};
   p.cx = cx;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/size_math.h"
+#include "rymcv.h"
 
 namespace rym {
 
@@ -33,6 +34,9 @@ RymUndistortLayout UndistortLayoutAt(uint8_t* pBuffer, int64_t width);
 
 // W4 * 24 + 32 bytes: six arrays and the alignment skip.
 CheckedSize UndistortBufferBytes(int64_t width);
+// The one rule of the size query and every function given a work buffer for "too large": a
+// width whose buffer bytes do not fit an int (rymErrSizeOverLimit).
+RymResult UndistortBufferFits(int64_t width);
 
 // Camera-map kernels: maps of height x width floats, each row followed by its gap (the
 // step minus 4 width bytes). The buffered ones fill arrays 0..2 of `buffer` first.

@@ -94,12 +94,12 @@ inline CheckedSize InterBytes(RymSize32 roi, RymSize32 mask, int64_t pixelBytes)
 
 // ---- Byte, 16-bit and float layouts ----
 
+// Spec and buffer bytes of a byte, 16-bit or float layout for a region and mask that passed
+// the argument checks: the one rule by which the size query, Init and every operation decide
+// "too large" (rymErrSizeOverLimit).
 template <typename T, int C>
-RymResult AdvGetSize(RymSize32 roi, RymSize32 mask, int* pSpecSize, int* pBufferSize) {
+RymResult AdvSizes(RymSize32 roi, RymSize32 mask, int32_t* pSpecSize, int32_t* pBufferSize) {
   using P = AdvPasses<T, C>;
-  RYM_RETURN_IF(!pSpecSize || !pBufferSize, rymErrNullPointer);
-  RYM_RETURN_IF(roi.width < 1 || roi.height < 1 || mask.width < 1 || mask.height < 1, rymErrBadSize);
-  RYM_RETURN_IF(mask.width > kMorphMaxMaskWidth, rymErrBadMaskSize);
   int32_t s = 0, b = 0, sOdd = 0, bOdd = 0;
   RYM_RETURN_IF_ERROR(MorphGetSizes(roi, mask, P::kType, C, &s, &b));
   // The operations size their passes for the odd mask; reserve the larger of the two.
@@ -111,14 +111,23 @@ RymResult AdvGetSize(RymSize32 roi, RymSize32 mask, int* pSpecSize, int* pBuffer
                     pBufferSize);
 }
 
+template <typename T, int C>
+RymResult AdvGetSize(RymSize32 roi, RymSize32 mask, int* pSpecSize, int* pBufferSize) {
+  RYM_RETURN_IF(!pSpecSize || !pBufferSize, rymErrNullPointer);
+  RYM_RETURN_IF(roi.width < 1 || roi.height < 1 || mask.width < 1 || mask.height < 1, rymErrBadSize);
+  RYM_RETURN_IF(mask.width > kMorphMaxMaskWidth, rymErrBadMaskSize);
+  return AdvSizes<T, C>(roi, mask, pSpecSize, pBufferSize);
+}
+
+template <typename T, int C>
 RymResult AdvInit(RymSize32 roi, const uint8_t* pMask, RymSize32 mask, RymMorphAdvSpec* pSpec, uint8_t* pBuffer) {
   RYM_RETURN_IF(!pMask || !pSpec || !pBuffer, rymErrNullPointer);
   RYM_RETURN_IF(roi.width < 1 || roi.height < 1 || mask.width < 1 || mask.height < 1, rymErrBadSize);
   RYM_RETURN_IF(mask.width > kMorphMaxMaskWidth, rymErrBadMaskSize);
+  int32_t advSpec = 0, advBuffer = 0;
+  RYM_RETURN_IF_ERROR((AdvSizes<T, C>(roi, mask, &advSpec, &advBuffer)));
   const int64_t wodd = mask.width | 1, hodd = mask.height | 1, n = int64_t(mask.width) * mask.height;
-  const CheckedSize specBytes = OddSpecBytes(wodd, hodd);
-  RYM_RETURN_IF(!(CheckedSize(wodd) * hodd + specBytes * 2 + kAdvSpecHeader).FitsInt32(), rymErrSizeOverLimit);
-  const int64_t s = specBytes.value();
+  const int64_t s = OddSpecBytes(wodd, hodd).value();
   uint8_t* base = reinterpret_cast<uint8_t*>(pSpec);
   uint8_t* first = base + kAdvSpecHeader;
   uint8_t* second = first + s;
@@ -160,6 +169,9 @@ RymResult AdvBorderOp(const T* pSrc, int srcStep, T* pDst, int dstStep, RymSize3
   const uint8_t *first, *second;
   RymSize32 mask;
   RYM_RETURN_IF(!ReadAdvSpec(pSpec, false, &first, &second, &mask), rymErrBadSpec);
+  // A region the size query refuses has no buffer large enough for it.
+  int32_t advSpecBytes = 0, advBufSize = 0;
+  RYM_RETURN_IF_ERROR((AdvSizes<T, C>(roi, mask, &advSpecBytes, &advBufSize)));
   int32_t specBytes = 0, bufSize = 0;
   RYM_RETURN_IF_ERROR(P::Sizes(roi, mask, &specBytes, &bufSize));
   const int64_t interStep = Align32(roi.width * kPixel);
@@ -203,25 +215,32 @@ RymResult AdvBorderOp(const T* pSrc, int srcStep, T* pDst, int dstStep, RymSize3
 
 // ---- Bit images ----
 
-RymResult BitGetSize(RymSize32 roi, RymSize32 mask, int* pSpecSize, int* pBufferSize) {
-  RYM_RETURN_IF(!pSpecSize || !pBufferSize, rymErrNullPointer);
-  RYM_RETURN_IF(roi.width < 1 || roi.height < 1 || mask.width < 1 || mask.height < 1, rymErrBadSize);
+// Spec and buffer bytes of the bit-image layout for a region and mask that passed the
+// argument checks: the one rule of the query, Init and every operation for "too large".
+RymResult BitSizes(RymSize32 roi, RymSize32 mask, int32_t* pSpecSize, int32_t* pBufferSize) {
   int32_t s = 0, b = 0;
   RYM_RETURN_IF_ERROR(rymiMorphologyBorderGetSize_1u_C1R(roi, mask, &s, &b));
   const int64_t wodd = mask.width | 1, hodd = mask.height | 1;
+  // (The widened row, W + w - 1, is within int32 wherever the intermediate image is.)
+  RYM_RETURN_IF(!((CheckedSize(roi.width) + mask.width) - 1).FitsInt32(), rymErrSizeOverLimit);
   return StoreSizes(CheckedSize(wodd) * hodd + 2 * int64_t(s) + kAdvSpecHeader,
                     InterBytes(roi, mask, 1) + 2 * int64_t(b), pSpecSize, pBufferSize);
+}
+
+RymResult BitGetSize(RymSize32 roi, RymSize32 mask, int* pSpecSize, int* pBufferSize) {
+  RYM_RETURN_IF(!pSpecSize || !pBufferSize, rymErrNullPointer);
+  RYM_RETURN_IF(roi.width < 1 || roi.height < 1 || mask.width < 1 || mask.height < 1, rymErrBadSize);
+  return BitSizes(roi, mask, pSpecSize, pBufferSize);
 }
 
 RymResult BitInit(RymSize32 roi, const uint8_t* pMask, RymSize32 mask, RymMorphAdvSpec* pSpec, uint8_t* pBuffer) {
   RYM_RETURN_IF(!pMask || !pSpec || !pBuffer, rymErrNullPointer);
   RYM_RETURN_IF(roi.width < 1 || roi.height < 1 || mask.width < 1 || mask.height < 1, rymErrBadSize);
+  int32_t advSpec = 0, advBuffer = 0;
+  RYM_RETURN_IF_ERROR(BitSizes(roi, mask, &advSpec, &advBuffer));
   int32_t s = 0, b = 0;
   RYM_RETURN_IF_ERROR(rymiMorphologyBorderGetSize_1u_C1R(roi, mask, &s, &b));
-  const int64_t wodd = mask.width | 1, hodd = mask.height | 1, n = int64_t(mask.width) * mask.height;
-  RYM_RETURN_IF(!(CheckedSize(wodd) * hodd + 2 * int64_t(s) + kAdvSpecHeader).FitsInt32() ||
-                    !((CheckedSize(roi.width) + mask.width) - 1).FitsInt32(),
-                rymErrSizeOverLimit);
+  const int64_t n = int64_t(mask.width) * mask.height;
   uint8_t* base = reinterpret_cast<uint8_t*>(pSpec);
   uint8_t* first = base + kAdvSpecHeader;
   uint8_t* second = first + s;
@@ -286,7 +305,7 @@ RymResult BitBorderOp(const uint8_t* pSrc, int srcStep, int srcBitOffset, uint8_
   RYM_RETURN_IF(!ReadAdvSpec(pSpec, true, &first, &second, &mask), rymErrBadSpec);
   // A region the size query refuses has no buffer large enough for it.
   int32_t advSpecBytes = 0, advBufSize = 0;
-  RYM_RETURN_IF_ERROR(BitGetSize(roi, mask, &advSpecBytes, &advBufSize));
+  RYM_RETURN_IF_ERROR(BitSizes(roi, mask, &advSpecBytes, &advBufSize));
   int32_t specBytes = 0, bufSize = 0;
   RYM_RETURN_IF_ERROR(rymiMorphologyBorderGetSize_1u_C1R(roi, mask, &specBytes, &bufSize));
   const int64_t interStep = Align32(roi.width);
@@ -346,7 +365,7 @@ RymResult BitBorderOp(const uint8_t* pSrc, int srcStep, int srcBitOffset, uint8_
   }                                                                                                              \
   extern "C" RYM_API RymResult rymiMorphAdvInit_##N(RymSize32 roiSize, const uint8_t* pMask, RymSize32 maskSize, \
                                                     RymMorphAdvSpec* pSpec, uint8_t* pBuffer) {                  \
-    return AdvInit(roiSize, pMask, maskSize, pSpec, pBuffer);                                                    \
+    return AdvInit<T, C>(roiSize, pMask, maskSize, pSpec, pBuffer);                                             \
   }                                                                                                              \
   RYM_ADV_OPS(RYM_ADV_DEFINE_OP, N, T, C)
 RYM_MORPH_FORMS(RYM_ADV_DEFINE_EXPORTS)

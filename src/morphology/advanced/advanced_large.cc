@@ -396,11 +396,11 @@ extern "C" RYM_API RymResult rymiMorphGetSpecSize_L(const RymSize64* roiSize, co
   return rymOk;
 }
 
-extern "C" RYM_API RymResult rymiMorphGetBufferSize_L(const RymSize64* roiSize, const RymSize64* maskSize,
-                                                      RymElemType dataType, int numChannels, int64_t* pBufferSize) {
-  RYM_RETURN_IF(!pBufferSize || !roiSize || !maskSize, rymErrNullPointer);
-  const RymSize64 roi = *roiSize, mask = *maskSize;
-  RYM_RETURN_IF_ERROR(CheckSpecArgs(roi, mask, dataType, numChannels));
+namespace {
+// Work-buffer bytes of the compound forms with 64-bit sizes (after the argument checks): the
+// one rule by which the buffer query and Init decide "too large".
+RymResult LargeBufferBytes(const RymSize64& roi, const RymSize64& mask, int32_t dataType, int32_t numChannels,
+                           int64_t* pBytes) {
   int64_t area = 0;
   RYM_RETURN_IF_ERROR(EngineArea(roi, mask, dataType, numChannels, &area));
   RymSize64 region;
@@ -411,6 +411,18 @@ extern "C" RYM_API RymResult rymiMorphGetBufferSize_L(const RymSize64* roiSize, 
                     __builtin_mul_overflow(region.height, Align32(rowBytes), &interBytes) || area > INT64_MAX / 2 ||
                     __builtin_add_overflow(interBytes, 2 * area + InterSlack(ElemBytesOf(dataType)), &total),
                 rymErrSizeOverLimit);
+  *pBytes = total;
+  return rymOk;
+}
+}  // namespace
+
+extern "C" RYM_API RymResult rymiMorphGetBufferSize_L(const RymSize64* roiSize, const RymSize64* maskSize,
+                                                      RymElemType dataType, int numChannels, int64_t* pBufferSize) {
+  RYM_RETURN_IF(!pBufferSize || !roiSize || !maskSize, rymErrNullPointer);
+  const RymSize64 roi = *roiSize, mask = *maskSize;
+  RYM_RETURN_IF_ERROR(CheckSpecArgs(roi, mask, dataType, numChannels));
+  int64_t total = 0;
+  RYM_RETURN_IF_ERROR(LargeBufferBytes(roi, mask, dataType, numChannels, &total));
   *pBufferSize = total;
   return rymOk;
 }
@@ -423,6 +435,9 @@ extern "C" RYM_API RymResult rymiMorphInit_L(const RymSize64* roiSize, const uin
   RYM_RETURN_IF_ERROR(CheckSpecArgs(roi, mask, dataType, numChannels));
   int64_t total = 0;
   RYM_RETURN_IF_ERROR(SpecBytes(roi, mask, &total));
+  // The buffer query's rule too: a region it refuses gets no spec.
+  int64_t bufferBytes = 0;
+  RYM_RETURN_IF_ERROR(LargeBufferBytes(roi, mask, dataType, numChannels, &bufferBytes));
   RymSize64 region;
   RYM_RETURN_IF_ERROR(Widened(roi, mask, 1, &region));
   int64_t s = 0;

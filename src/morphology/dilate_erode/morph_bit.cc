@@ -6,6 +6,7 @@
 // byte is read beyond those holding the pixels a result needs.
 #include <cstddef>
 
+#include "common/checks.h"
 #include "common/status.h"
 #include "morphology/dilate_erode/morph.h"
 
@@ -411,6 +412,18 @@ RymResult MorphBitEngine(const uint8_t* pSrc, int64_t srcStep, int32_t srcOff, u
 
 namespace {
 
+// Spec and buffer bytes of the bordered bit-image forms: the one rule by which the size
+// query, Init and both operations decide "too large".
+RymResult BitBorderSizes(RymSize32 roi, RymSize32 mask, int32_t* pSpecSize, int32_t* pBufferSize) {
+  const CheckedSize spec = (CheckedSize(mask.width) * mask.height).AlignedUp(16) * 3 + 112;
+  const CheckedSize buffer = LargerSize(MorphBitTablesBytes(roi.width, mask.width, mask.height),
+                                        BitBandBytes(roi.width, mask.width, mask.height));
+  RYM_RETURN_IF(!spec.FitsInt32() || !buffer.FitsInt32(), rymErrSizeOverLimit);
+  *pSpecSize = int32_t(spec.value());
+  *pBufferSize = int32_t(buffer.value());
+  return rymOk;
+}
+
 bool BitWordOk(int word) {
   if (uint32_t(word) > 0xFFFu) return false;
   if (word == rymBorderAllInMemory) return true;
@@ -442,6 +455,9 @@ RymResult BitBorderEntry(const uint8_t* pSrc, int srcStep, int srcOff, uint8_t* 
   RYM_RETURN_IF(pSrc == pDst, rymErrInPlace);
   MorphBitView view{};
   RYM_RETURN_IF(!ReadMorphBitSpec(pSpec, &view) || roi.width > view.roiWidth, rymErrBadSpec);
+  // A region the size query refuses has no buffer large enough for it.
+  int32_t specBytes = 0, bufferBytes = 0;
+  RYM_RETURN_IF_ERROR(BitBorderSizes(roi, RymSize32{view.maskWidth, view.maskHeight}, &specBytes, &bufferBytes));
   int word = borderType;
   uint8_t value = borderValue;
   PrepareBitBorder(&word, &value, kOp);
@@ -496,13 +512,7 @@ extern "C" RYM_API RymResult rymiMorphologyBorderGetSize_1u_C1R(RymSize32 roiSiz
                                                                 int* pBufferSize) {
   RYM_RETURN_IF(!pSpecSize || !pBufferSize, rymErrNullPointer);
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1 || maskSize.width < 1 || maskSize.height < 1, rymErrBadSize);
-  const CheckedSize spec = (CheckedSize(maskSize.width) * maskSize.height).AlignedUp(16) * 3 + 112;
-  const CheckedSize buffer = LargerSize(MorphBitTablesBytes(roiSize.width, maskSize.width, maskSize.height),
-                                        BitBandBytes(roiSize.width, maskSize.width, maskSize.height));
-  RYM_RETURN_IF(!spec.FitsInt32() || !buffer.FitsInt32(), rymErrSizeOverLimit);
-  *pSpecSize = int32_t(spec.value());
-  *pBufferSize = int32_t(buffer.value());
-  return rymOk;
+  return BitBorderSizes(roiSize, maskSize, pSpecSize, pBufferSize);
 }
 
 extern "C" RYM_API RymResult rymiMorphologyBorderInit_1u_C1R(RymSize32 roiSize, const uint8_t* pMask,
@@ -510,8 +520,10 @@ extern "C" RYM_API RymResult rymiMorphologyBorderInit_1u_C1R(RymSize32 roiSize, 
                                                              uint8_t* pBuffer) {
   RYM_RETURN_IF(!pMask || !pSpec || !pBuffer, rymErrNullPointer);
   RYM_RETURN_IF(roiSize.width < 1 || roiSize.height < 1 || maskSize.width < 1 || maskSize.height < 1, rymErrBadSize);
-  RYM_RETURN_IF(!((CheckedSize(maskSize.width) * maskSize.height).AlignedUp(16) * 3 + 112).FitsInt32(),
-                rymErrSizeOverLimit);
+  // The query's rule: a region or mask it refuses gets no spec (and Init's scratch, the
+  // query's buffer, is not written).
+  int32_t specBytes = 0, bufferBytes = 0;
+  RYM_RETURN_IF_ERROR(BitBorderSizes(roiSize, maskSize, &specBytes, &bufferBytes));
   const RymPoint32 anchor{(maskSize.width - 1) >> 1, (maskSize.height - 1) >> 1};
   return InitMorphBorderSpec_1u(roiSize.width, pMask, maskSize, anchor, pSpec, pBuffer);
 }

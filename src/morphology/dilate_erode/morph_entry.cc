@@ -6,6 +6,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "common/checks.h"
 #include "common/status.h"
 #include "morphology/dilate_erode/morph.h"
 
@@ -129,6 +130,8 @@ RymResult BorderEntry(const T* pSrc, int srcStep, T* pDst, int dstStep, RymSize3
   RymSize32 mask;
   const uint8_t* bytes;
   RYM_RETURN_IF(!ReadBorderSpec(pSpec, &mask, &bytes), rymErrBadSpec);
+  // A region the size query refuses has no buffer large enough for it.
+  RYM_RETURN_IF_ERROR(MorphGetSizes(roi, mask, kType, C, nullptr, nullptr));
   const PreparedBorder<T, C> border(borderType, pValue, kOp);
   return MorphEngine(pSrc, srcStep, pDst, dstStep, roi, mask, border.word, border.values, pBuffer, kType, C, kOp,
                      bytes);
@@ -157,8 +160,10 @@ RymResult LargeEntry(const T* pSrc, int64_t srcStep, T* pDst, int64_t dstStep, c
   RymSize64 mask;
   const uint8_t* bytes;
   RYM_RETURN_IF(!ReadDilateErodeSpec(pSpec, &mask, &bytes), rymErrBadSpec);
-  const PreparedBorder<T, C> border(borderType, pValue, kOp);
   const RymSize64 roi = *roiSize;
+  // A region the size query refuses has no buffer large enough for it.
+  RYM_RETURN_IF_ERROR(MorphGetSizes_L(&roi, &mask, kType, C, nullptr, nullptr));
+  const PreparedBorder<T, C> border(borderType, pValue, kOp);
   return MorphEngine_L(pSrc, srcStep, pDst, dstStep, &roi, &mask, border.word, border.values, pBuffer, kType, C, kOp,
                        bytes);
 }
@@ -176,12 +181,13 @@ RymResult GetSizeEntry(RymSize32 roi, RymSize32 mask, int* pSpecSize, int* pBuff
   return rymOk;
 }
 
+template <int kType, int C>
 RymResult InitEntry(RymSize32 roi, const uint8_t* pMask, RymSize32 mask, RymMorphBorderSpec* pSpec, uint8_t* pBuffer) {
   RYM_RETURN_IF(!pMask || !pSpec || !pBuffer, rymErrNullPointer);
   RYM_RETURN_IF(roi.width < 1 || roi.height < 1 || mask.width < 1 || mask.height < 1, rymErrBadSize);
   RYM_RETURN_IF(mask.width > kMorphMaxMaskWidth, rymErrBadMaskSize);
-  int32_t spec = 0;
-  const RymResult r = MorphGetSizes(RymSize32{1, 1}, mask, rymElem8u, 1, &spec, nullptr);
+  // The query's rule: a region or mask it refuses gets no spec.
+  const RymResult r = MorphGetSizes(roi, mask, kType, C, nullptr, nullptr);
   if (r != rymOk) return r;
   return InitMorphBorderSpec(pMask, mask, pSpec, 0);
 }
@@ -289,7 +295,7 @@ extern "C" RYM_API RymResult rymiDilateInit_L(const RymSize64* roiSize, const ui
   extern "C" RYM_API RymResult rymiMorphologyBorderInit_##N(RymSize32 roiSize, const uint8_t* pMask,            \
                                                              RymSize32 maskSize, RymMorphBorderSpec* pSpec,      \
                                                              uint8_t* pBuffer) {                                 \
-    return InitEntry(roiSize, pMask, maskSize, pSpec, pBuffer);                                                  \
+    return InitEntry<TYPE, C>(roiSize, pMask, maskSize, pSpec, pBuffer);                                    \
   }                                                                                                              \
   extern "C" RYM_API RymResult rymiDilateBorder_##N(const T* pSrc, int srcStep, T* pDst, int dstStep,            \
                                                      RymSize32 roiSize, int borderType, RYM_MORPH_VALUE_##C(T), \

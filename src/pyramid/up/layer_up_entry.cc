@@ -19,10 +19,13 @@ RymResult CheckSpec(const LayerUpForm& f, const RymPyramidLayerUpSpec* spec,
   RYM_RETURN_IF(uintptr_t(h.kernel) != kernel, rymErrBadSpec);
   RYM_RETURN_IF(uintptr_t(h.work) != LayerUpWorkAt(kernel, h.kernelSize, f.tapBytes),
                 rymErrBadSpec);
-  uint8_t tag[2];
-  std::memcpy(tag, reinterpret_cast<const void*>(kernel + uintptr_t(h.kernelSize * f.tapBytes)), 2);
-  RYM_RETURN_IF(tag[0] != f.channels || tag[1] != kLayerUpTagMarker, rymErrBadSpec);
+  // Init writes no block its query refuses, and every block it writes holds the tag: the
+  // header alone bounds the tag's place before it is read.
   const CheckedSize block = LayerUpSpecBytes(f, {h.width, h.height}, h.rate, h.kernelSize);
+  RYM_RETURN_IF(!block.FitsInt32(), rymErrBadSpec);
+  uint8_t tag[2];
+  std::memcpy(tag, reinterpret_cast<const void*>(kernel + uintptr_t(int64_t(h.kernelSize) * f.tapBytes)), 2);
+  RYM_RETURN_IF(tag[0] != f.channels || tag[1] != kLayerUpTagMarker, rymErrBadSpec);
   const CheckedSize need =
       CheckedSize(int64_t(uintptr_t(h.work) - uintptr_t(spec))) +
       LayerUpWorkNeed(f, src.width, src.height, dst.width, dst.height, h.kernelSize).total;

@@ -2,7 +2,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/checks.h"
 #include "common/machine.h"
+#include "common/size_pick.h"
 #include "common/status.h"
 #include "pyramid/levels/level_sizes.h"
 #include "pyramid/up/layer_up.h"
@@ -78,6 +80,8 @@ RymResult LayerUpSpecBuild(RymPyramidLayerUpSpec** ppSpec, RymSize32 roi, float 
   }
   RYM_RETURN_IF(!ppSpec || !pKernel || !pMemory, rymErrNullPointer);
   RYM_RETURN_IF(mode != 2, rymErrBadArgument);
+  // The query's rule: a region or kernel it gives no size for gets no spec.
+  RYM_RETURN_IF_ERROR(RefuseBeyondInt32(LayerUpSpecBytes(*form, roi, rate, kernelSize)));
 
   const int k = kernelSize, r = k >> 1;
   RymPyramidLayerUpSpec head;
@@ -120,7 +124,7 @@ RymResult LayerUpSpecBuild(RymPyramidLayerUpSpec** ppSpec, RymSize32 roi, float 
     taps[r] = scale ? ScaledTap16(src[r], h) : src[r];
     for (int i = 0; i < r; ++i) taps[i] = taps[k - 1 - i] = scale ? ScaledTap16(src[i], h) : src[i];
   }
-  uint8_t* tag = reinterpret_cast<uint8_t*>(kernelAt + uintptr_t(k * form->tapBytes));
+  uint8_t* tag = reinterpret_cast<uint8_t*>(kernelAt + uintptr_t(int64_t(k) * form->tapBytes));
   tag[0] = uint8_t(channels);
   tag[1] = kLayerUpTagMarker;
   std::memcpy(pMemory, &head, sizeof(head));

@@ -12,6 +12,7 @@
 #include "features/corners/fastn_reference.h"
 #include "rymcv.h"
 #include "support/guarded.h"
+#include "support/reservation.h"
 #include "support/random.h"
 #include "support/targets.h"
 
@@ -333,6 +334,46 @@ TEST(FastNDetect, ChecksInOrder) {
   EXPECT_EQ(rymiFastN_8u_C1R(img.px.data(), 32, corner.data(), 8, nullptr, 0, &count, {4, 4}, {8, 8}, spec.data(),
                              buffer.data()),
             rymOk);
+}
+
+// A region whose work buffer rymiFastNGetBufferSize cannot report is refused before the
+// detector reads the image or writes its outputs (inaccessible reservations of the claimed
+// size), however much of it lies inside the image.
+TEST(FastNDetect, RegionsTheBufferQueryRefusesAreRefused) {
+  struct Case {
+    const char* what;
+    RymSize32 image, roi;
+    RymPoint32 offset;
+  };
+  const Case cases[] = {
+      {"the whole image", {1073741825, 2}, {1073741825, 2}, {0, 0}},
+      {"cut to the image", {400000000, 3}, {1073741825, 2}, {-5, 0}},
+      {"the narrowest the query refuses", {357913836, 2}, {357913836, 2}, {0, 0}},
+  };
+  uint8_t probe[8] = {};
+  for (const Case& c : cases) {
+    int size = 7;
+    ASSERT_EQ(rymiFastNGetBufferSize(probe, c.roi, &size), rymErrSizeOverLimit) << c.what;
+    const std::vector<uint8_t> spec = MakeSpec(c.image.width, c.image.height, Params{3, 9, 10, 0x27, 8}, 10.0f);
+    const size_t bytes = rymtest::ImageBytes(c.image.width, c.image.height);
+    const rymtest::Reservation src(bytes), corner(bytes), score(bytes);
+    ASSERT_TRUE(src.data() && corner.data() && score.data());
+    rymtest::GuardedBuffer buffer(4096);
+    std::memset(buffer.data(), rymtest::kGuardByte, buffer.size());
+    int count = -1;
+    EXPECT_EQ(rymiFastN_8u_C1R(src.data(), c.image.width, corner.data(), c.image.width, score.data(), c.image.width,
+                               &count, c.offset, c.roi, spec.data(), buffer.data()),
+              rymErrSizeOverLimit)
+        << c.what;
+    EXPECT_EQ(count, -1) << c.what;
+    EXPECT_TRUE(buffer.GuardsIntact() && std::vector<uint8_t>(buffer.data(), buffer.data() + buffer.size()) ==
+                                             std::vector<uint8_t>(buffer.size(), rymtest::kGuardByte))
+        << c.what;
+  }
+  // One pixel narrower fits the query.
+  int size = 0;
+  EXPECT_EQ(rymiFastNGetBufferSize(probe, RymSize32{357913835, 2}, &size), rymOk);
+  EXPECT_EQ(size, 2147483646);
 }
 
 // Bins cover [0, 2 pi) from 0. An angle of 2 pi itself, which a turned angle just below zero

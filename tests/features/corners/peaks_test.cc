@@ -11,6 +11,7 @@
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/random.h"
+#include "support/reservation.h"
 
 // Points compare by value (found from std::equal through the record's own namespace).
 static bool operator==(const RymPoint32& a, const RymPoint32& b) { return a.x == b.x && a.y == b.y; }
@@ -129,6 +130,33 @@ TEST(Peaks, SpecialValues) {
   std::vector<float> n(25, 0.0f);
   n[12] = NAN, n[6] = 4.0f, n[18] = 7.0f;
   EXPECT_EQ(Find<float>(n, 5, 5, 1.0f, rymNormInf, 1, 9).points, (std::vector<RymPoint32>{}));
+}
+
+// A width whose buffer the size query refuses is refused by both searches before they read
+// the image (an inaccessible reservation of the claimed size) or write a point or the count.
+TEST(Peaks, WidthsTheSizeQueryRefusesAreRefused) {
+  int size = -1;
+  ASSERT_EQ(rymiFindPeaks3x3GetBufferSize_32f_C1R(67108858, &size), rymOk);
+  EXPECT_EQ(size, 2147483552);
+  for (const int W : {67108859, 0x7FFFFFF0 / 4}) {
+    ASSERT_EQ(rymiFindPeaks3x3GetBufferSize_32s_C1R(W, &size), rymErrSizeOverLimit) << W;
+    const rymtest::Reservation image(rymtest::ImageBytes(4 * int64_t(W), 3));
+    ASSERT_TRUE(image.data());
+    std::vector<uint8_t> buffer(64, 0x5A);
+    RymPoint32 points[2] = {{-7, -7}, {-7, -7}};
+    int count = -7;
+    EXPECT_EQ(rymiFindPeaks3x3_32f_C1R(image.as<float>(), 4 * W, {W, 3}, 1.0f, points, 2, &count, rymNormInf, 1,
+                                       buffer.data()),
+              rymErrSizeOverLimit)
+        << W;
+    EXPECT_EQ(rymiFindPeaks3x3_32s_C1R(image.as<int32_t>(), 4 * W, {W, 3}, 1, points, 2, &count, rymNormL1, 1,
+                                       buffer.data()),
+              rymErrSizeOverLimit)
+        << W;
+    EXPECT_EQ(count, -7);
+    EXPECT_EQ(points[0].x, -7);
+    EXPECT_EQ(buffer, std::vector<uint8_t>(64, 0x5A));
+  }
 }
 
 TEST(Peaks, SizeQuery) {

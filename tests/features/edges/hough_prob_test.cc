@@ -86,6 +86,12 @@ TEST(HoughProbTest, Sizes) {
   EXPECT_EQ(rymiHoughProbLineInit_8u32f_C1R({1, 1}, {0.0f, kDegree}, 0, nullptr), rymErrBadArgument);
   EXPECT_EQ(rymiHoughProbLineInit_8u32f_C1R({1, 1}, {1.0f, nan}, 0, nullptr), rymErrBadArgument);
   EXPECT_EQ(rymiHoughProbLineInit_8u32f_C1R({1, 1}, {1.0f, kDegree}, 0, nullptr), rymErrNullPointer);
+  // A region whose sizes the query cannot report gets no spec either; nothing is written.
+  std::vector<uint8_t> block(8 * 181 + 24, 0x5A);
+  EXPECT_EQ(rymiHoughProbLineInit_8u32f_C1R({40000, 40000}, {1.0f, kDegree}, 0,
+                                            reinterpret_cast<RymHoughProbSpec*>(block.data())),
+            rymErrSizeOverLimit);
+  EXPECT_EQ(block, std::vector<uint8_t>(8 * 181 + 24, 0x5A));
 }
 
 TEST(HoughProbTest, SpecTable) {

@@ -4,6 +4,7 @@
 // cross Sobel on both sides of its path threshold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "rymcv.h"
 #include "support/cache_control.h"
 #include "support/guarded.h"
+#include "support/reservation.h"
 #include "support/targets.h"
 
 namespace {
@@ -320,6 +322,47 @@ TEST(FixedFilters, ChecksInOrder) {
   for (const auto& f : kFloatFilters) ChecksInOrder(f);
   for (const auto& f : kWideningFilters) ChecksInOrder(f);
   for (const auto& f : kByteFilters) ChecksInOrder(f);
+}
+
+// Regions whose work buffer the query cannot report: each filter refuses them with the
+// query's status before it reads the source or writes the destination (inaccessible
+// reservations of the claimed size) or the buffer.
+template <typename Src, typename Dst>
+int RefusedWhereQueryRefuses(const Filter<Src, Dst>& f, RymSize32 roi, int mask) {
+  int bytes = 7;
+  if (f.size(roi, static_cast<RymMaskCode>(mask), &bytes) != rymErrSizeOverLimit) return 0;
+  const int srcStep = int(sizeof(Src)) * roi.width, dstStep = int(sizeof(Dst)) * roi.width;
+  // One reservation, the images apart by more than the border rows a filter may read.
+  const size_t pad = 4 * size_t(srcStep > dstStep ? srcStep : dstStep) + 4096;
+  const size_t srcBytes = rymtest::ImageBytes(srcStep, roi.height);
+  const rymtest::Reservation space(pad + srcBytes + pad + rymtest::ImageBytes(dstStep, roi.height) + pad);
+  EXPECT_TRUE(space.data());
+  if (!space.data()) return 0;
+  const Src* src = reinterpret_cast<const Src*>(space.data() + pad);
+  Dst* dst = reinterpret_cast<Dst*>(space.data() + pad + srcBytes + pad);
+  rymtest::GuardedBuffer buffer(4096);
+  std::fill(buffer.data(), buffer.data() + buffer.size(), rymtest::kGuardByte);
+  for (int border : {1, 3, 6, 0xF0})
+    EXPECT_EQ(f.fn(src, srcStep, dst, dstStep, roi, static_cast<RymMaskCode>(mask), border, Src(0),
+                   buffer.data()),
+              rymErrSizeOverLimit)
+        << f.name << " " << roi.width << "x" << roi.height << " mask " << mask << " border " << border;
+  EXPECT_TRUE(buffer.GuardsIntact() &&
+              std::all_of(buffer.data(), buffer.data() + buffer.size(), [](uint8_t b) { return b == rymtest::kGuardByte; }))
+      << f.name;
+  return 1;
+}
+
+TEST(FixedFilters, RegionsTheQueryRefusesAreRefused) {
+  for (const RymSize32 roi : {RymSize32{134217728, 16}, RymSize32{16, 134217728}, RymSize32{536870911, 2}}) {
+    int refused = 0;
+    for (int mask : {rymMask3x3, rymMask5x5}) {
+      for (const auto& f : kFloatFilters) refused += RefusedWhereQueryRefuses(f, roi, mask);
+      for (const auto& f : kWideningFilters) refused += RefusedWhereQueryRefuses(f, roi, mask);
+      for (const auto& f : kByteFilters) refused += RefusedWhereQueryRefuses(f, roi, mask);
+    }
+    EXPECT_GT(refused, 0) << roi.width << "x" << roi.height;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "filter/pipeline/column_pass.h"
 #include "rymcv.h"
 #include "support/guarded.h"
+#include "support/reservation.h"
 #include "support/targets.h"
 
 namespace {
@@ -164,6 +165,31 @@ TEST(ColumnPass, ArgumentChecksInDocumentedOrderWriteNothing) {
       EXPECT_TRUE(dst.GuardsIntact() && buf.GuardsIntact()) << f.name << ": " << c.what;
     }
   }
+}
+
+// A width whose buffer the size query refuses is refused before the rows (inaccessible
+// reservations of the claimed size) are read or anything is written.
+TEST(ColumnPass, WidthsTheBufferQueryRefusesAreRefused) {
+  const int W = 200000000, H = 1, k = 3;
+  alignas(8) static const uint8_t taps[64] = {};
+  int refused = 0;
+  for (const Form& f : Forms()) {
+    int32_t size = 7;
+    if (f.size(RymSize32{W, H}, k, &size) != rymErrSizeOverLimit) continue;
+    ++refused;
+    const int32_t step = W * f.channels * f.dstElem;
+    const rymtest::Reservation src(size_t(W) * f.channels * 2), dst(size_t(step) * H);
+    ASSERT_TRUE(src.data() && dst.data()) << f.name;
+    const std::vector<const void*> rows(H + k - 1, src.data());
+    rymtest::GuardedBuffer buf(4096, 1);
+    std::memset(buf.data(), 0x3C, buf.size());
+    EXPECT_EQ(f.pass(rows.data(), dst.data(), step, RymSize32{W, H}, taps, k, 4, buf.data()), rymErrSizeOverLimit)
+        << f.name;
+    bool untouched = buf.GuardsIntact();
+    for (size_t i = 0; i < buf.size(); ++i) untouched &= buf.data()[i] == 0x3C;
+    EXPECT_TRUE(untouched) << f.name;
+  }
+  EXPECT_GT(refused, 0);
 }
 
 TEST(ColumnPass, BufferSizes) {

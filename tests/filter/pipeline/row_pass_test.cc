@@ -14,6 +14,7 @@
 #include "filter/pipeline/rows/row_reference.h"
 #include "rymcv.h"
 #include "support/guarded.h"
+#include "support/reservation.h"
 #include "support/random.h"
 #include "support/targets.h"
 
@@ -401,6 +402,35 @@ TEST(RowPassChecks, DocumentedOrder) {
   RunChecks(u3);
   RunChecks(CommonChecks<float, 1>());
   RunChecks(CommonChecks<float, 3>());
+}
+
+// A kernel size whose buffer the size query refuses is refused before the taps (an
+// inaccessible reservation as long as the kernel claims) are read or anything is written.
+template <typename T, int C>
+void RefusesKernelsTheQueryRefuses() {
+  for (const int k : {INT32_MAX, INT32_MAX - 2}) {
+    int size = 7;
+    using F = Form<T, C>;
+    ASSERT_EQ(F::BufferSize({8, 3}, k, &size), rymErrSizeOverLimit) << F::Name() << " " << k;
+    const rymtest::Reservation taps(size_t(k) * sizeof(T));
+    ASSERT_TRUE(taps.data());
+    Args<T, C> a;
+    a.pKernel = taps.as<T>();
+    a.K = k;
+    a.a = 0;
+    EXPECT_EQ(a.Run(), rymErrSizeOverLimit) << F::Name() << " " << k;
+    EXPECT_EQ(a.out, std::vector<T>(8 * 3 * C, T(0))) << F::Name();
+    EXPECT_EQ(a.buf, std::vector<uint8_t>(4096, 0x5A)) << F::Name();
+  }
+}
+
+TEST(RowPassChecks, KernelsTheBufferQueryRefusesAreRefused) {
+  RefusesKernelsTheQueryRefuses<int16_t, 1>();
+  RefusesKernelsTheQueryRefuses<int16_t, 3>();
+  RefusesKernelsTheQueryRefuses<uint16_t, 1>();
+  RefusesKernelsTheQueryRefuses<uint16_t, 3>();
+  RefusesKernelsTheQueryRefuses<float, 1>();
+  RefusesKernelsTheQueryRefuses<float, 3>();
 }
 
 TEST(RowPassChecks, AcceptedCodesAndExactStep) {

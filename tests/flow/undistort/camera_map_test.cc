@@ -12,6 +12,7 @@
 #include "flow/undistort/undistort_reference.h"
 #include "rymcv.h"
 #include "support/guarded.h"
+#include "support/reservation.h"
 #include "support/targets.h"
 
 namespace {
@@ -170,6 +171,26 @@ TEST(CameraMap, ColumnsBeyond2To24) {
             rymOk);
   for (int j = (1 << 24) - 8; j < W; ++j) ASSERT_EQ(x[size_t(j)], float(j)) << j;
   EXPECT_EQ(x[(1 << 24) + 2], 16777218.0f);
+}
+
+// A width whose work buffer the size query cannot report: with a buffer the map is refused
+// before anything is written (inaccessible reservations of the claimed size).
+TEST(CameraMap, WidthsTheSizeQueryRefusesAreRefusedWithABuffer) {
+  for (const int W : {89478481, 1 << 27}) {
+    int size = 7;
+    ASSERT_EQ(rymiUndistortGetSize({W, 2}, &size), rymErrSizeOverLimit);
+    const rymtest::Reservation x(rymtest::ImageBytes(4 * int64_t(W), 2)), y(rymtest::ImageBytes(4 * int64_t(W), 2));
+    ASSERT_TRUE(x.data() && y.data());
+    rymtest::GuardedBuffer buffer(4096);
+    std::memset(buffer.data(), rymtest::kGuardByte, buffer.size());
+    for (float p1 : {0.0f, 0.01f})
+      EXPECT_EQ(rymiCreateMapCameraUndistort_32f_C1R(x.as<float>(), 4 * W, y.as<float>(), 4 * W, {W, 2}, 1000, 1000, 0,
+                                                     0, 0.1f, 0, p1, 0, buffer.data()),
+                rymErrSizeOverLimit)
+          << W;
+    EXPECT_TRUE(buffer.GuardsIntact() && std::vector<uint8_t>(buffer.data(), buffer.data() + buffer.size()) ==
+                                             std::vector<uint8_t>(buffer.size(), rymtest::kGuardByte));
+  }
 }
 
 }  // namespace

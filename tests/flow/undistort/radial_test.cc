@@ -15,6 +15,7 @@
 #include "flow/undistort/undistort_reference.h"
 #include "rymcv.h"
 #include "support/guarded.h"
+#include "support/reservation.h"
 #include "support/random.h"
 #include "support/targets.h"
 
@@ -229,6 +230,39 @@ TEST(UndistortRadial, ColumnsBeyond2To24) {
                                          useBuffer ? buf.data() : nullptr),
               rymOk);
     for (int j : {(1 << 24) - 1, (1 << 24) + 2, (1 << 24) + 4, W - 4}) EXPECT_EQ(dst[size_t(j)], src[size_t(j)]) << j;
+  }
+}
+
+// A width whose work buffer the size query cannot report: every form given a buffer refuses
+// it before it reads the source or writes the destination (inaccessible reservations).
+TEST(UndistortRadial, WidthsTheSizeQueryRefusesAreRefusedWithABuffer) {
+  using Form = RymResult (*)(const void*, int, void*, int, RymSize32, uint8_t*);
+#define RYM_T_RADIAL(E, T, L)                                                                               \
+  {#E " " #L, int(sizeof(T)) * (#L[1] == '3' ? 3 : 1), +[](const void* s, int ss, void* d, int ds, RymSize32 r, \
+                                                          uint8_t* b) {                                     \
+     return rymiUndistortRadial_##E##_##L(static_cast<const T*>(s), ss, static_cast<T*>(d), ds, r, 1000, 1000, \
+                                          4, 4, 0.1f, 0.01f, b);                                            \
+   }}
+  const struct {
+    const char* name;
+    int pixelBytes;
+    Form run;
+  } forms[] = {RYM_T_RADIAL(8u, uint8_t, C1R),  RYM_T_RADIAL(16u, uint16_t, C1R), RYM_T_RADIAL(32f, float, C1R),
+               RYM_T_RADIAL(8u, uint8_t, C3R),  RYM_T_RADIAL(16u, uint16_t, C3R), RYM_T_RADIAL(32f, float, C3R)};
+#undef RYM_T_RADIAL
+  const int W = 1 << 27;
+  int size = 7;
+  ASSERT_EQ(rymiUndistortGetSize({W, 2}, &size), rymErrSizeOverLimit);
+  for (const auto& f : forms) {
+    const int step = f.pixelBytes * W;
+    const rymtest::Reservation src(rymtest::ImageBytes(step, 2)), dst(rymtest::ImageBytes(step, 2));
+    ASSERT_TRUE(src.data() && dst.data()) << f.name;
+    rymtest::GuardedBuffer buffer(4096);
+    std::memset(buffer.data(), rymtest::kGuardByte, buffer.size());
+    EXPECT_EQ(f.run(src.data(), step, dst.data(), step, {W, 2}, buffer.data()), rymErrSizeOverLimit) << f.name;
+    EXPECT_TRUE(buffer.GuardsIntact() && std::vector<uint8_t>(buffer.data(), buffer.data() + buffer.size()) ==
+                                             std::vector<uint8_t>(buffer.size(), rymtest::kGuardByte))
+        << f.name;
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "pyramid/up/layer_up.h"
 #include "rymcv.h"
+#include "support/reservation.h"
 
 namespace {
 
@@ -167,6 +168,66 @@ TEST(LayerUpSpec, Float32Taps) {
     const float* t = static_cast<const float*>(spec->kernel);
     EXPECT_EQ(std::vector<float>(t, t + c.in.size()), c.out);
   }
+}
+
+// Regions and kernel sizes GetSize refuses: Init refuses them too, before it reads the kernel
+// (an inaccessible reservation as large as the kernel claims) or writes the block.
+TEST(LayerUpSpec, InitRefusesWhatGetSizeRefuses) {
+  using Init = RymResult (*)(RymPyramidLayerUpSpec**, RymSize32, float, const void*, int, int, uint8_t*);
+#define RYM_T_UP_FORM(T, L, TAP)                                                                           \
+  {#T "_" #L, rymiPyramidLayerUpGetSize_##T##_##L,                                                        \
+   +[](RymPyramidLayerUpSpec** s, RymSize32 r, float rate, const void* k, int n, int mode, uint8_t* m) {  \
+     return rymiPyramidLayerUpInit_##T##_##L(s, r, rate, static_cast<const TAP*>(k), n, mode, m);         \
+   }}
+  const struct {
+    const char* name;
+    GetSizeFn size;
+    Init init;
+  } forms[] = {RYM_T_UP_FORM(8u, C1R, int16_t),  RYM_T_UP_FORM(8u, C3R, int16_t), RYM_T_UP_FORM(16u, C1R, int16_t),
+               RYM_T_UP_FORM(16u, C3R, int16_t), RYM_T_UP_FORM(32f, C1R, float), RYM_T_UP_FORM(32f, C3R, float)};
+#undef RYM_T_UP_FORM
+  const struct {
+    RymSize32 roi;
+    int k;
+  } cases[] = {{{4, 4}, 0x7FFFFFFF}, {{4, 4}, (1 << 30) + 1}, {{2, 28256356}, 3}, {{28256356, 2}, 5}};
+  // The kernel sizes are refused by every form, the regions by those of more bytes a pixel.
+  for (const auto& c : cases) {
+    int refused = 0;
+    for (const auto& f : forms) {
+      int size = 7;
+      const RymResult query = f.size(c.roi, 2.0f, c.k, &size);
+      if (query == rymOk && c.k < 7) continue;
+      EXPECT_EQ(query, rymErrSizeOverLimit) << f.name << " k " << c.k;
+      EXPECT_EQ(size, 7);
+      ++refused;
+      const rymtest::Reservation kernel(size_t(c.k) * 4);
+      ASSERT_TRUE(kernel.data());
+      std::vector<uint8_t> mem = Block(2000);
+      RymPyramidLayerUpSpec* spec = reinterpret_cast<RymPyramidLayerUpSpec*>(uintptr_t(1));
+      EXPECT_EQ(f.init(&spec, c.roi, 2.0f, kernel.data(), c.k, 2, mem.data()), rymErrSizeOverLimit)
+          << f.name << " " << c.roi.width << "x" << c.roi.height << " k " << c.k;
+      EXPECT_EQ(spec, reinterpret_cast<RymPyramidLayerUpSpec*>(uintptr_t(1)));
+      EXPECT_EQ(mem, Block(2000)) << f.name;
+    }
+    EXPECT_GT(refused, 0) << c.roi.width << "x" << c.roi.height;
+  }
+}
+
+// A block whose kernel-size word (and the work pointer that follows it) claims a kernel no
+// Init writes is refused from its header, before the tag's place behind the kernel is read.
+TEST(LayerUpSpec, OperationBoundsTheTagByTheHeader) {
+  const int16_t taps[3] = {1, 2, 1};
+  std::vector<uint8_t> mem = Block(4096);
+  RymPyramidLayerUpSpec* spec = nullptr;
+  ASSERT_EQ(rymiPyramidLayerUpInit_8u_C1R(&spec, {4, 4}, 2.0f, taps, 3, 2, mem.data()), rymOk);
+  RymPyramidLayerUpSpec h;
+  std::memcpy(&h, mem.data(), sizeof h);
+  h.kernelSize = 0x3FFFFFFF;
+  h.work = reinterpret_cast<void*>(rym::LayerUpWorkAt(uintptr_t(h.kernel), h.kernelSize, 2));
+  std::memcpy(mem.data(), &h, sizeof h);
+  std::vector<uint8_t> src(16, 9), dst(64, 0xAB);
+  EXPECT_EQ(rymiPyramidLayerUp_8u_C1R(src.data(), 4, {4, 4}, dst.data(), 8, {8, 8}, spec), rymErrBadSpec);
+  EXPECT_EQ(dst, std::vector<uint8_t>(64, 0xAB));
 }
 
 }  // namespace

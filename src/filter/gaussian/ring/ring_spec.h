@@ -47,7 +47,12 @@ inline void WriteGaussRingTrailer(void* spec, int32_t k) {
   std::memcpy(reinterpret_cast<void*>(GaussRingTrailerAt(spec, k)), &t, sizeof t);
 }
 // True when Init wrote this block for its kernel size at this address (or 64 n bytes away).
+// The trailer's place follows the kernel-size word, so the header words Init writes as
+// constants (the kernel alignment, a zero fifth word) are checked first: a block they do not
+// match (a zeroed one) is refused from its first 20 bytes, which every block Init writes has.
 inline bool GaussRingSpecValid(const void* spec, int32_t k) {
+  const GaussRingSpecHeader h = ReadSpecHeader<GaussRingSpecHeader>(spec);
+  if (h.kernelAlign != 64 || h.word5 != 0) return false;
   GaussRingSpecTrailer t;
   std::memcpy(&t, reinterpret_cast<const void*>(GaussRingTrailerAt(spec, k)), sizeof t);
   return t.tag == kGaussRingSpecTag && t.kernelOffset == GaussRingKernelOffset(spec) && t.kernelSize == k;

@@ -213,6 +213,11 @@ TEST(GaussRingFilter, ChecksInOrderWriteNothing) {
       {"kernel size 4 by hand", rymErrBadArgument, [](Args& a) { std::memset(a.spec.at, 0, 20); a.spec.at[0] = 4; }},
       {"never initialised", rymErrBadSpec, [](Args& a) { std::memset(a.spec.at, 0, a.spec.size_); a.spec.at[0] = 3; }},
       {"kernel size 9 edited", rymErrBadSpec, [](Args& a) { a.spec.at[0] = 9; }},
+      // The tag would lie 2 GiB past a block Init never wrote: refused from its header.
+      {"zeroed, kernel size 0x3FFFFFFF", rymErrBadSpec, [](Args& a) {
+         std::memset(a.spec.at, 0, a.spec.size_);
+         const int32_t k = 0x3FFFFFFF;
+         std::memcpy(a.spec.at, &k, 4); }},
       {"moved by 4 bytes", rymErrBadSpec, [](Args& a) {
          std::memmove(a.spec.at + 4, a.spec.at, a.spec.size_);
          a.pSpec = reinterpret_cast<RymFilterGaussianSpec_L*>(a.spec.at + 4); }},
