@@ -1,0 +1,312 @@
+// The rows of the radial undistortion kernels, compiled once per target and run inside the
+// caller's toward-zero rounding mode: every float operation below is rounded on its own in
+// that mode, vector lanes and single pixels alike, so every target writes the same bits.
+// A group of lanes forms its positions, the inside test, the weights and the four neighbours
+// (gathers of the bytes that hold a pixel and its right neighbour) and the sums; the
+// rest of a row, and rows whose source offsets leave int32, take the single-pixel path.
+#if defined(RYM_FLOW_RADIAL_ROWS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RYM_FLOW_RADIAL_ROWS_INL_H_
+#undef RYM_FLOW_RADIAL_ROWS_INL_H_
+#else
+#define RYM_FLOW_RADIAL_ROWS_INL_H_
+#endif
+
+#include <hwy/highway.h>
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "flow/undistort/undistort.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// The terms of one row: dy, the cross factor m and the row term ay.
+struct RadialRow {
+  float y, dy, m, ay;
+};
+
+// t and the position of one column from its column terms, in the form's order.
+template <bool kBufFloat, class V>
+HWY_INLINE void RadialPosition(V x, V dx, V rx, V ax, V m, V ay, V dy, V y, V& xs, V& ys) {
+  const V t = kBufFloat ? (rx * m) + (ax + ay) : ax + ((m * rx) + ay);
+  xs = (dx * t) + x;
+  ys = (dy * t) + y;
+}
+
+// One destination pixel, the plain way: the tail of a row and the fallback for sources
+// beyond int32 offsets. `running` selects the running sum of the buffered 32f C3 tail.
+template <typename T, int C, bool kBuf>
+HWY_INLINE void RadialPixel(const T* src, T* out, const RymUndistortParams& p, const RadialRow& r,
+                            const float* adx, const float* arx, const float* aax, int64_t j, int64_t stepElems,
+                            bool running) {
+  constexpr bool kFloat = std::is_same_v<T, float>;
+  const float x = float(j);
+  float dx, rx, ax;
+  if constexpr (kBuf) {
+    dx = adx[j];
+    rx = arx[j];
+    ax = aax[j];
+  } else {
+    dx = x - p.cx;
+    rx = (p.invFx2 * dx) * dx;
+    ax = ((p.k2 * rx) + p.k1) * rx;
+  }
+  float xs, ys;
+  RadialPosition<kBuf && kFloat>(x, dx, rx, ax, r.m, r.ay, r.dy, r.y, xs, ys);
+  // Strict upper bounds: the right and lower neighbours must exist. NaN is outside.
+  if (!(xs >= 0.0f && ys >= 0.0f && xs < p.xLimit && ys < p.yLimit)) return;
+  const int64_t ix = int64_t(int32_t(xs)), iy = int64_t(int32_t(ys));
+  const float a = xs - float(ix), b = ys - float(iy);
+  const float oma = 1.0f - a, omb = 1.0f - b;
+  const float w00 = oma * omb, w10 = a * omb, w01 = oma * b, w11 = a * b;
+  const T* s0 = src + iy * stepElems + C * ix;  // 64-bit offsets
+  const T* s1 = s0 + stepElems;
+  for (int c = 0; c < C; ++c) {
+    const float p00 = float(s0[c]), p10 = float(s0[C + c]), p01 = float(s1[c]), p11 = float(s1[C + c]);
+    if constexpr (kFloat) {
+      out[C * j + c] = running ? ((p00 * w00 + p10 * w10) + p01 * w01) + p11 * w11
+                               : (p00 * w00 + p10 * w10) + (p01 * w01 + p11 * w11);
+    } else {
+      const float s = (p00 * w00 + p01 * w01) + (p10 * w10 + p11 * w11);
+      out[C * j + c] = T(int32_t(s + 0.5f));  // in 0..max of the four: no saturation
+    }
+  }
+}
+
+// Lane k receives the kBytes bytes (2 or 4) at base + off[k], zero-extended. On AVX2 and
+// SSE4 by scalar loads inserted into the vector: this machine's gather instruction measured
+// slower than that, and a row of lane stores read back as one vector stalls store forwarding.
+template <int kBytes, class DI>
+HWY_INLINE hn::VFromD<DI> GatherBytes(DI di, const uint8_t* base, hn::VFromD<DI> off) {
+  constexpr size_t kMax = hn::MaxLanes(di);
+  alignas(64) int32_t o[kMax];
+  hn::Store(off, di, o);
+  const auto word = [&](size_t k) {
+    if constexpr (kBytes == 2) {
+      uint16_t v;
+      std::memcpy(&v, base + o[k], 2);
+      return int32_t(v);
+    } else {
+      int32_t v;
+      std::memcpy(&v, base + o[k], 4);
+      return v;
+    }
+  };
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+  const auto quad = [&](size_t k) {
+    __m128i q = _mm_cvtsi32_si128(word(k));
+    q = _mm_insert_epi32(q, word(k + 1), 1);
+    q = _mm_insert_epi32(q, word(k + 2), 2);
+    return _mm_insert_epi32(q, word(k + 3), 3);
+  };
+  using Raw = decltype(off.raw);
+  if constexpr (std::is_same_v<Raw, __m128i>) {
+    return hn::VFromD<DI>{quad(0)};
+#if HWY_TARGET == HWY_AVX2
+  } else {
+    return hn::VFromD<DI>{_mm256_inserti128_si256(_mm256_castsi128_si256(quad(0)), quad(4), 1)};
+#endif
+  }
+#else
+  alignas(64) int32_t w[kMax];
+  for (size_t k = 0; k < hn::Lanes(di); ++k) w[k] = word(k);
+  return hn::Load(di, w);
+#endif
+}
+
+// The C channels of the upper (q = o) or lower (q = o + step) neighbour pair at element
+// offset q (int32 lanes), as floats. Every load lies inside the pair's own 2 C elements.
+template <typename T, int C, class DF, class VI>
+HWY_INLINE void RadialPair(DF df, const T* src, VI q, hn::VFromD<DF>* left, hn::VFromD<DF>* right) {
+  const hn::RebindToSigned<DF> di;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(src);
+  const auto lo8 = [&](VI w) { return hn::ConvertTo(df, hn::And(w, hn::Set(di, 0xFF))); };
+  const auto lo16 = [&](VI w) { return hn::ConvertTo(df, hn::And(w, hn::Set(di, 0xFFFF))); };
+  const auto at = [&](int64_t d) { return hn::Add(q, hn::Set(di, int32_t(d))); };
+  if constexpr (std::is_same_v<T, float>) {
+    const VI b = hn::ShiftLeft<2>(q);  // byte offsets
+    for (int c = 0; c < C; ++c) {
+      left[c] = hn::BitCast(df, GatherBytes<4>(di, bytes, hn::Add(b, hn::Set(di, 4 * c))));
+      right[c] = hn::BitCast(df, GatherBytes<4>(di, bytes, hn::Add(b, hn::Set(di, 4 * (C + c)))));
+    }
+  } else if constexpr (sizeof(T) == 2) {
+    const VI b = hn::Add(q, q);
+    if constexpr (C == 1) {
+      const VI w = GatherBytes<4>(di, bytes, b);
+      left[0] = lo16(w);
+      right[0] = lo16(hn::ShiftRight<16>(w));
+    } else {
+      const VI w0 = GatherBytes<4>(di, bytes, b);
+      const VI w1 = GatherBytes<4>(di, bytes, hn::Add(b, hn::Set(di, 4)));
+      const VI w2 = GatherBytes<4>(di, bytes, hn::Add(b, hn::Set(di, 8)));
+      left[0] = lo16(w0);
+      left[1] = lo16(hn::ShiftRight<16>(w0));
+      left[2] = lo16(w1);
+      right[0] = lo16(hn::ShiftRight<16>(w1));
+      right[1] = lo16(w2);
+      right[2] = lo16(hn::ShiftRight<16>(w2));
+    }
+  } else if constexpr (C == 1) {
+    const VI w = GatherBytes<2>(di, bytes, q);
+    left[0] = lo8(w);
+    right[0] = lo8(hn::ShiftRight<8>(w));
+  } else {
+    // Bytes q .. q + 5: the word at q (c0 c1 c2 | c0') and the word at q + 2 (c2 | c0' c1' c2').
+    const VI w0 = GatherBytes<4>(di, bytes, q);
+    const VI w1 = GatherBytes<4>(di, bytes, at(2));
+    left[0] = lo8(w0);
+    left[1] = lo8(hn::ShiftRight<8>(w0));
+    left[2] = lo8(hn::ShiftRight<16>(w0));
+    right[0] = lo8(hn::ShiftRight<24>(w0));
+    right[1] = lo8(hn::ShiftRight<16>(w1));
+    right[2] = lo8(hn::ShiftRight<24>(w1));
+  }
+}
+
+// Lanes j .. j + N - 1 of a row.
+template <typename T, int C, bool kBuf, class DF>
+HWY_INLINE void RadialGroup(DF df, const T* src, T* out, const RymUndistortParams& p, const RadialRow& r,
+                            const float* adx, const float* arx, const float* aax, int64_t j, int32_t step,
+                            hn::VFromD<hn::RebindToSigned<DF>> lanes) {
+  constexpr bool kFloat = std::is_same_v<T, float>;
+  using V = hn::VFromD<DF>;
+  const hn::RebindToSigned<DF> di;
+  using VI = hn::VFromD<decltype(di)>;
+  // Column numbers from a lane-index vector made once: this Highway's Iota goes through
+  // memory, and its narrow stores followed by a wide load stalled every group.
+  const V x = hn::ConvertTo(df, hn::Add(hn::Set(di, int32_t(j)), lanes));
+  V dx, rx, ax;
+  if constexpr (kBuf) {
+    dx = hn::LoadU(df, adx + j);
+    rx = hn::LoadU(df, arx + j);
+    ax = hn::LoadU(df, aax + j);
+  } else {
+    dx = x - hn::Set(df, p.cx);
+    rx = (hn::Set(df, p.invFx2) * dx) * dx;
+    ax = ((hn::Set(df, p.k2) * rx) + hn::Set(df, p.k1)) * rx;
+  }
+  V xs, ys;
+  RadialPosition<kBuf && kFloat>(x, dx, rx, ax, hn::Set(df, r.m), hn::Set(df, r.ay), hn::Set(df, r.dy),
+                                 hn::Set(df, r.y), xs, ys);
+  const V zero = hn::Zero(df);
+  const auto inside = hn::And(hn::And(xs >= zero, ys >= zero),
+                              hn::And(xs < hn::Set(df, p.xLimit), ys < hn::Set(df, p.yLimit)));
+  if (hn::AllFalse(df, inside)) return;
+  // Outside lanes sample pixel (0, 0) and are not stored.
+  const V xz = hn::IfThenElseZero(inside, xs), yz = hn::IfThenElseZero(inside, ys);
+  const VI ix = hn::ConvertTo(di, xz), iy = hn::ConvertTo(di, yz);
+  const V a = xz - hn::ConvertTo(df, ix), b = yz - hn::ConvertTo(df, iy);
+  const V one = hn::Set(df, 1.0f);
+  const V oma = one - a, omb = one - b;
+  const V w00 = oma * omb, w10 = a * omb, w01 = oma * b, w11 = a * b;
+  const VI stepV = hn::Set(di, step);
+  const VI o = hn::Add(hn::Mul(iy, stepV), hn::Mul(ix, hn::Set(di, C)));
+  V p00[C], p10[C], p01[C], p11[C];
+  RadialPair<T, C>(df, src, o, p00, p10);
+  RadialPair<T, C>(df, src, hn::Add(o, stepV), p01, p11);
+
+  const hn::Rebind<T, DF> dt;
+  using VT = hn::VFromD<decltype(dt)>;
+  VT res[C];
+  for (int c = 0; c < C; ++c) {
+    if constexpr (kFloat) {
+      res[c] = (p00[c] * w00 + p10[c] * w10) + (p01[c] * w01 + p11[c] * w11);
+    } else {
+      const V s = (p00[c] * w00 + p01[c] * w01) + (p10[c] * w10 + p11[c] * w11);
+      const VI q = hn::ConvertTo(di, s + hn::Set(df, 0.5f));  // truncation, 0 .. max of the four
+      if constexpr (sizeof(T) == 1) {
+        res[c] = hn::DemoteTo(dt, hn::DemoteTo(hn::Rebind<int16_t, DF>(), q));
+      } else {
+        res[c] = hn::DemoteTo(dt, q);
+      }
+    }
+  }
+  T* at = out + C * j;
+  if (hn::AllTrue(df, inside)) {
+    if constexpr (C == 1) {
+      hn::StoreU(res[0], dt, at);
+    } else {
+      hn::StoreInterleaved3(res[0], res[1], res[2], dt, at);
+    }
+    return;
+  }
+  constexpr size_t kMax = hn::MaxLanes(df);
+  alignas(64) T vals[C][kMax];
+  alignas(64) int32_t keep[kMax];
+  for (int c = 0; c < C; ++c) hn::Store(res[c], dt, vals[c]);
+  hn::Store(hn::VecFromMask(di, hn::RebindMask(di, inside)), di, keep);
+  const size_t n = hn::Lanes(df);
+  for (size_t k = 0; k < n; ++k) {
+    if (!keep[k]) continue;
+    for (int c = 0; c < C; ++c) at[C * k + size_t(c)] = vals[c][k];
+  }
+}
+
+template <typename T, int C, bool kBuf>
+void RadialRowsImpl(const T* src, T* dst, float* buf, const RymUndistortParams* params, int64_t dstGap,
+                    int64_t H, int64_t W, int64_t stepElems) {
+  // A local copy: byte stores to the destination may alias the caller's record, which made
+  // every pixel reload its fields.
+  const RymUndistortParams p = *params;
+  constexpr bool kFloat = std::is_same_v<T, float>;
+  const int64_t w4 = (W + 3) & ~int64_t(3);
+  float *adx = buf, *arx = kBuf ? buf + w4 : nullptr, *aax = kBuf ? buf + 2 * w4 : nullptr;
+  if constexpr (kBuf) {
+    for (int64_t j = 0; j < W; ++j) {
+      const float dx = float(j) - p.cx;
+      const float rx = (dx * dx) * p.invFx2;
+      adx[j] = dx;
+      arx[j] = rx;
+      aax[j] = ((p.k2 * rx) + p.k1) * rx;
+    }
+  }
+  // Width or height 1: no position passes the inside test.
+  if (W < 2 || H < 2) return;
+  const hn::ScalableTag<float> df;
+  const int64_t N = int64_t(hn::Lanes(df));
+  // Gathers take int32 byte offsets: every word they may read must lie below 2^31 bytes.
+  const int64_t lastByte = int64_t(sizeof(T)) * ((H - 1) * stepElems + C * W);
+  const bool gathers = lastByte < (int64_t(1) << 31) - 64;
+  // The buffered 32f three-channel kernel sums the last W mod 4 pixels of a row as a
+  // running sum, the groups of four pairwise.
+  const int64_t groupEnd = (kBuf && kFloat && C == 3) ? W / 4 * 4 : W;
+  const int64_t vectorEnd = gathers ? groupEnd : 0;
+  const auto lanes = hn::Iota(hn::RebindToSigned<decltype(df)>(), 0);
+  uint8_t* row = reinterpret_cast<uint8_t*>(dst);
+  for (int64_t i = 0; i < H; ++i) {
+    T* out = reinterpret_cast<T*>(row);
+    RadialRow r;
+    r.y = float(i);  // float(index): no counter that stops at 2^24
+    r.dy = r.y - p.cy;
+    const float ry = (kBuf && kFloat) ? (r.dy * r.dy) * p.invFy2 : (p.invFy2 * r.dy) * r.dy;
+    r.m = p.twoK2 * ry;
+    r.ay = ((p.k2 * ry) + p.k1) * ry;
+    int64_t j = 0;
+    for (; j + N <= vectorEnd; j += N)
+      RadialGroup<T, C, kBuf>(df, src, out, p, r, adx, arx, aax, j, int32_t(stepElems), lanes);
+    for (; j < W; ++j) RadialPixel<T, C, kBuf>(src, out, p, r, adx, arx, aax, j, stepElems, j >= groupEnd);
+    row += int64_t(sizeof(T)) * C * W + dstGap;
+  }
+}
+
+#define RYM_UNDISTORT_RADIAL_ROWS(E, T, L, C)                                                              \
+  void RadialRows_##E##_##L(const T* src, T* dst, float* buf, const RymUndistortParams* p, int64_t dstGap, \
+                            int64_t H, int64_t W, int64_t stepElems) {                                    \
+    RadialRowsImpl<T, C, false>(src, dst, buf, p, dstGap, H, W, stepElems);                               \
+  }                                                                                                       \
+  void RadialRowsBuf_##E##_##L(const T* src, T* dst, float* buf, const RymUndistortParams* p,             \
+                               int64_t dstGap, int64_t H, int64_t W, int64_t stepElems) {                 \
+    RadialRowsImpl<T, C, true>(src, dst, buf, p, dstGap, H, W, stepElems);                                \
+  }
+RYM_UNDISTORT_RADIAL_KERNELS(RYM_UNDISTORT_RADIAL_ROWS)
+#undef RYM_UNDISTORT_RADIAL_ROWS
+
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();
+
+#endif  // RYM_FLOW_RADIAL_ROWS_INL_H_
