@@ -64,8 +64,8 @@ RymResult Radial(const float* s, float* d, int c, uint8_t* buf) {
 template <typename T, int C>
 void BM_Radial(benchmark::State& st, bool withBuffer) {
   static const std::vector<T> src = Source<T, C>();
-  std::vector<T> dstMem(src.size() + 4096);
-  T* dst = dstMem.data() + (std::getenv("DSTOFF") ? std::atoi(std::getenv("DSTOFF")) : 0);
+  std::vector<T> dstMem(src.size());
+  T* dst = dstMem.data();
   int size = 0;
   rymiUndistortGetSize({kW, kH}, &size);
   std::vector<uint8_t> buf(static_cast<size_t>(size));

@@ -77,22 +77,20 @@ HWY_INLINE void RadialPixel(const T* src, T* out, const RymUndistortParams& p, c
   }
 }
 
-// Lane k receives the kBytes bytes (2 or 4) at base + off[k], zero-extended. On AVX2 and
-// SSE4 by scalar loads inserted into the vector: this machine's gather instruction measured
-// slower than that, and a row of lane stores read back as one vector stalls store forwarding.
+// Lane k receives the kBytes bytes (2 or 4) at base + off[k], zero-extended; off holds the
+// byte offsets of a group, stored once and shared by all its loads. On AVX2 and SSE4 by
+// scalar loads inserted into the vector: this machine's gather instruction measured slower
+// than that, and a row of lane stores read back as one vector stalls store forwarding.
 template <int kBytes, class DI>
-HWY_INLINE hn::VFromD<DI> GatherBytes(DI di, const uint8_t* base, hn::VFromD<DI> off) {
-  constexpr size_t kMax = hn::MaxLanes(di);
-  alignas(64) int32_t o[kMax];
-  hn::Store(off, di, o);
+HWY_INLINE hn::VFromD<DI> GatherBytes(DI di, const uint8_t* base, const int32_t* off) {
   const auto word = [&](size_t k) {
     if constexpr (kBytes == 2) {
       uint16_t v;
-      std::memcpy(&v, base + o[k], 2);
+      std::memcpy(&v, base + off[k], 2);
       return int32_t(v);
     } else {
       int32_t v;
-      std::memcpy(&v, base + o[k], 4);
+      std::memcpy(&v, base + off[k], 4);
       return v;
     }
   };
@@ -103,7 +101,7 @@ HWY_INLINE hn::VFromD<DI> GatherBytes(DI di, const uint8_t* base, hn::VFromD<DI>
     q = _mm_insert_epi32(q, word(k + 2), 2);
     return _mm_insert_epi32(q, word(k + 3), 3);
   };
-  using Raw = decltype(off.raw);
+  using Raw = decltype(hn::Zero(di).raw);
   if constexpr (std::is_same_v<Raw, __m128i>) {
     return hn::VFromD<DI>{quad(0)};
 #if HWY_TARGET == HWY_AVX2
@@ -112,37 +110,37 @@ HWY_INLINE hn::VFromD<DI> GatherBytes(DI di, const uint8_t* base, hn::VFromD<DI>
 #endif
   }
 #else
+  constexpr size_t kMax = hn::MaxLanes(di);
   alignas(64) int32_t w[kMax];
   for (size_t k = 0; k < hn::Lanes(di); ++k) w[k] = word(k);
   return hn::Load(di, w);
 #endif
 }
 
-// The C channels of the upper (q = o) or lower (q = o + step) neighbour pair at element
-// offset q (int32 lanes), as floats. Every load lies inside the pair's own 2 C elements.
-template <typename T, int C, class DF, class VI>
-HWY_INLINE void RadialPair(DF df, const T* src, VI q, hn::VFromD<DF>* left, hn::VFromD<DF>* right) {
+// The C channels of the neighbour pair at byte offsets off[k] from base (the upper pair from
+// the source, the lower one from a row further), as floats. Every load lies inside the
+// pair's own 2 C elements.
+template <typename T, int C, class DF>
+HWY_INLINE void RadialPair(DF df, const uint8_t* base, const int32_t* off, hn::VFromD<DF>* left,
+                           hn::VFromD<DF>* right) {
   const hn::RebindToSigned<DF> di;
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(src);
+  using VI = hn::VFromD<decltype(di)>;
   const auto lo8 = [&](VI w) { return hn::ConvertTo(df, hn::And(w, hn::Set(di, 0xFF))); };
   const auto lo16 = [&](VI w) { return hn::ConvertTo(df, hn::And(w, hn::Set(di, 0xFFFF))); };
-  const auto at = [&](int64_t d) { return hn::Add(q, hn::Set(di, int32_t(d))); };
   if constexpr (std::is_same_v<T, float>) {
-    const VI b = hn::ShiftLeft<2>(q);  // byte offsets
     for (int c = 0; c < C; ++c) {
-      left[c] = hn::BitCast(df, GatherBytes<4>(di, bytes, hn::Add(b, hn::Set(di, 4 * c))));
-      right[c] = hn::BitCast(df, GatherBytes<4>(di, bytes, hn::Add(b, hn::Set(di, 4 * (C + c)))));
+      left[c] = hn::BitCast(df, GatherBytes<4>(di, base + 4 * c, off));
+      right[c] = hn::BitCast(df, GatherBytes<4>(di, base + 4 * (C + c), off));
     }
   } else if constexpr (sizeof(T) == 2) {
-    const VI b = hn::Add(q, q);
     if constexpr (C == 1) {
-      const VI w = GatherBytes<4>(di, bytes, b);
+      const VI w = GatherBytes<4>(di, base, off);
       left[0] = lo16(w);
       right[0] = lo16(hn::ShiftRight<16>(w));
     } else {
-      const VI w0 = GatherBytes<4>(di, bytes, b);
-      const VI w1 = GatherBytes<4>(di, bytes, hn::Add(b, hn::Set(di, 4)));
-      const VI w2 = GatherBytes<4>(di, bytes, hn::Add(b, hn::Set(di, 8)));
+      const VI w0 = GatherBytes<4>(di, base, off);
+      const VI w1 = GatherBytes<4>(di, base + 4, off);
+      const VI w2 = GatherBytes<4>(di, base + 8, off);
       left[0] = lo16(w0);
       left[1] = lo16(hn::ShiftRight<16>(w0));
       left[2] = lo16(w1);
@@ -151,13 +149,13 @@ HWY_INLINE void RadialPair(DF df, const T* src, VI q, hn::VFromD<DF>* left, hn::
       right[2] = lo16(hn::ShiftRight<16>(w2));
     }
   } else if constexpr (C == 1) {
-    const VI w = GatherBytes<2>(di, bytes, q);
+    const VI w = GatherBytes<2>(di, base, off);
     left[0] = lo8(w);
     right[0] = lo8(hn::ShiftRight<8>(w));
   } else {
-    // Bytes q .. q + 5: the word at q (c0 c1 c2 | c0') and the word at q + 2 (c2 | c0' c1' c2').
-    const VI w0 = GatherBytes<4>(di, bytes, q);
-    const VI w1 = GatherBytes<4>(di, bytes, at(2));
+    // Bytes 0 .. 5: the word at 0 (c0 c1 c2 | c0') and the word at 2 (c2 | c0' c1' c2').
+    const VI w0 = GatherBytes<4>(di, base, off);
+    const VI w1 = GatherBytes<4>(di, base + 2, off);
     left[0] = lo8(w0);
     left[1] = lo8(hn::ShiftRight<8>(w0));
     left[2] = lo8(hn::ShiftRight<16>(w0));
@@ -203,11 +201,16 @@ HWY_INLINE void RadialGroup(DF df, const T* src, T* out, const RymUndistortParam
   const V one = hn::Set(df, 1.0f);
   const V oma = one - a, omb = one - b;
   const V w00 = oma * omb, w10 = a * omb, w01 = oma * b, w11 = a * b;
-  const VI stepV = hn::Set(di, step);
-  const VI o = hn::Add(hn::Mul(iy, stepV), hn::Mul(ix, hn::Set(di, C)));
+  // Byte offsets of the upper pairs (int32: the caller has checked the source's extent).
+  const VI o = hn::Mul(hn::Add(hn::Mul(iy, hn::Set(di, step)), hn::Mul(ix, hn::Set(di, C))),
+                       hn::Set(di, int32_t(sizeof(T))));
+  constexpr size_t kMax = hn::MaxLanes(df);
+  alignas(64) int32_t off[kMax];
+  hn::Store(o, di, off);
+  const uint8_t* upper = reinterpret_cast<const uint8_t*>(src);
   V p00[C], p10[C], p01[C], p11[C];
-  RadialPair<T, C>(df, src, o, p00, p10);
-  RadialPair<T, C>(df, src, hn::Add(o, stepV), p01, p11);
+  RadialPair<T, C>(df, upper, off, p00, p10);
+  RadialPair<T, C>(df, upper + int64_t(sizeof(T)) * step, off, p01, p11);
 
   const hn::Rebind<T, DF> dt;
   using VT = hn::VFromD<decltype(dt)>;
@@ -234,7 +237,6 @@ HWY_INLINE void RadialGroup(DF df, const T* src, T* out, const RymUndistortParam
     }
     return;
   }
-  constexpr size_t kMax = hn::MaxLanes(df);
   alignas(64) T vals[C][kMax];
   alignas(64) int32_t keep[kMax];
   for (int c = 0; c < C; ++c) hn::Store(res[c], dt, vals[c]);
