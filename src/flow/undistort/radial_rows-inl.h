@@ -127,7 +127,42 @@ HWY_INLINE void RadialPair(DF df, const uint8_t* base, const int32_t* off, hn::V
   using VI = hn::VFromD<decltype(di)>;
   const auto lo8 = [&](VI w) { return hn::ConvertTo(df, hn::And(w, hn::Set(di, 0xFF))); };
   const auto lo16 = [&](VI w) { return hn::ConvertTo(df, hn::And(w, hn::Set(di, 0xFFFF))); };
-  if constexpr (std::is_same_v<T, float>) {
+  if constexpr (std::is_same_v<T, float> && C == 3 && (HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4)) {
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+    // Per pixel two 4-float loads inside its 6 elements, c0 c1 c2 c0' at 0 and c2 c0' c1' c2'
+    // at 2, transposed into channel vectors (on AVX2 pixel k in the low and k + 4 in the high
+    // half): far fewer operations than 24 single-element loads per pixel pair.
+    const auto ld = [&](size_t k, int e) { return _mm_loadu_ps(reinterpret_cast<const float*>(base + off[k]) + e); };
+    using Raw = decltype(hn::Zero(df).raw);
+    if constexpr (std::is_same_v<Raw, __m128>) {
+      __m128 a0 = ld(0, 0), a1 = ld(1, 0), a2 = ld(2, 0), a3 = ld(3, 0);
+      _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+      const __m128 h01 = _mm_unpackhi_ps(ld(0, 2), ld(1, 2)), h23 = _mm_unpackhi_ps(ld(2, 2), ld(3, 2));
+      left[0] = hn::VFromD<DF>{a0};
+      left[1] = hn::VFromD<DF>{a1};
+      left[2] = hn::VFromD<DF>{a2};
+      right[0] = hn::VFromD<DF>{a3};
+      right[1] = hn::VFromD<DF>{_mm_movelh_ps(h01, h23)};
+      right[2] = hn::VFromD<DF>{_mm_movehl_ps(h23, h01)};
+#if HWY_TARGET == HWY_AVX2
+    } else {
+      const auto ld8 = [&](size_t k, int e) {
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(ld(k, e)), ld(k + 4, e), 1);
+      };
+      const __m256 a0 = ld8(0, 0), a1 = ld8(1, 0), a2 = ld8(2, 0), a3 = ld8(3, 0);
+      const __m256 t0 = _mm256_unpacklo_ps(a0, a1), t1 = _mm256_unpackhi_ps(a0, a1);
+      const __m256 t2 = _mm256_unpacklo_ps(a2, a3), t3 = _mm256_unpackhi_ps(a2, a3);
+      const __m256 h01 = _mm256_unpackhi_ps(ld8(0, 2), ld8(1, 2)), h23 = _mm256_unpackhi_ps(ld8(2, 2), ld8(3, 2));
+      left[0] = hn::VFromD<DF>{_mm256_shuffle_ps(t0, t2, 0x44)};
+      left[1] = hn::VFromD<DF>{_mm256_shuffle_ps(t0, t2, 0xEE)};
+      left[2] = hn::VFromD<DF>{_mm256_shuffle_ps(t1, t3, 0x44)};
+      right[0] = hn::VFromD<DF>{_mm256_shuffle_ps(t1, t3, 0xEE)};
+      right[1] = hn::VFromD<DF>{_mm256_shuffle_ps(h01, h23, 0x44)};
+      right[2] = hn::VFromD<DF>{_mm256_shuffle_ps(h01, h23, 0xEE)};
+#endif
+    }
+#endif
+  } else if constexpr (std::is_same_v<T, float>) {
     for (int c = 0; c < C; ++c) {
       left[c] = hn::BitCast(df, GatherBytes<4>(di, base + 4 * c, off));
       right[c] = hn::BitCast(df, GatherBytes<4>(di, base + 4 * (C + c), off));
