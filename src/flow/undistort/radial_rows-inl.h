@@ -200,11 +200,21 @@ HWY_INLINE void RadialPair(DF df, const uint8_t* base, const int32_t* off, hn::V
   }
 }
 
-// Lanes j .. j + N - 1 of a row.
+// What the first half of a group leaves for the second: the weights, the inside lanes and
+// the byte offsets of the upper neighbour pairs.
+template <class DF>
+struct RadialFront {
+  hn::VFromD<DF> w00, w10, w01, w11;
+  hn::Mask<DF> inside;
+  bool any;
+  alignas(64) int32_t off[hn::MaxLanes(DF())];
+};
+
+// Lanes j .. j + N - 1 of a row, first half: positions, inside test, weights, offsets.
 template <typename T, int C, bool kBuf, class DF>
-HWY_INLINE void RadialGroup(DF df, const T* src, T* out, const RymUndistortParams& p, const RadialRow& r,
-                            const float* adx, const float* arx, const float* aax, int64_t j, int32_t step,
-                            hn::VFromD<hn::RebindToSigned<DF>> lanes) {
+HWY_INLINE void RadialGroupFront(DF df, const RymUndistortParams& p, const RadialRow& r, const float* adx,
+                                 const float* arx, const float* aax, int64_t j, int32_t step,
+                                 hn::VFromD<hn::RebindToSigned<DF>> lanes, RadialFront<DF>& f) {
   constexpr bool kFloat = std::is_same_v<T, float>;
   using V = hn::VFromD<DF>;
   const hn::RebindToSigned<DF> di;
@@ -226,35 +236,45 @@ HWY_INLINE void RadialGroup(DF df, const T* src, T* out, const RymUndistortParam
   RadialPosition<kBuf && kFloat>(x, dx, rx, ax, hn::Set(df, r.m), hn::Set(df, r.ay), hn::Set(df, r.dy),
                                  hn::Set(df, r.y), xs, ys);
   const V zero = hn::Zero(df);
-  const auto inside = hn::And(hn::And(xs >= zero, ys >= zero),
-                              hn::And(xs < hn::Set(df, p.xLimit), ys < hn::Set(df, p.yLimit)));
-  if (hn::AllFalse(df, inside)) return;
+  f.inside = hn::And(hn::And(xs >= zero, ys >= zero), hn::And(xs < hn::Set(df, p.xLimit), ys < hn::Set(df, p.yLimit)));
+  f.any = !hn::AllFalse(df, f.inside);
+  if (!f.any) return;
   // Outside lanes sample pixel (0, 0) and are not stored.
-  const V xz = hn::IfThenElseZero(inside, xs), yz = hn::IfThenElseZero(inside, ys);
+  const V xz = hn::IfThenElseZero(f.inside, xs), yz = hn::IfThenElseZero(f.inside, ys);
   const VI ix = hn::ConvertTo(di, xz), iy = hn::ConvertTo(di, yz);
   const V a = xz - hn::ConvertTo(df, ix), b = yz - hn::ConvertTo(df, iy);
   const V one = hn::Set(df, 1.0f);
   const V oma = one - a, omb = one - b;
-  const V w00 = oma * omb, w10 = a * omb, w01 = oma * b, w11 = a * b;
+  f.w00 = oma * omb;
+  f.w10 = a * omb;
+  f.w01 = oma * b;
+  f.w11 = a * b;
   // Byte offsets of the upper pairs (int32: the caller has checked the source's extent).
   const VI o = hn::Mul(hn::Add(hn::Mul(iy, hn::Set(di, step)), hn::Mul(ix, hn::Set(di, C))),
                        hn::Set(di, int32_t(sizeof(T))));
-  constexpr size_t kMax = hn::MaxLanes(df);
-  alignas(64) int32_t off[kMax];
-  hn::Store(o, di, off);
+  hn::Store(o, di, f.off);
+}
+
+// Second half: the neighbours, the sums and the stores of the inside lanes.
+template <typename T, int C, class DF>
+HWY_INLINE void RadialGroupBack(DF df, const T* src, T* out, int64_t j, int32_t step, const RadialFront<DF>& f) {
+  constexpr bool kFloat = std::is_same_v<T, float>;
+  using V = hn::VFromD<DF>;
+  const hn::RebindToSigned<DF> di;
+  using VI = hn::VFromD<decltype(di)>;
   const uint8_t* upper = reinterpret_cast<const uint8_t*>(src);
   V p00[C], p10[C], p01[C], p11[C];
-  RadialPair<T, C>(df, upper, off, p00, p10);
-  RadialPair<T, C>(df, upper + int64_t(sizeof(T)) * step, off, p01, p11);
+  RadialPair<T, C>(df, upper, f.off, p00, p10);
+  RadialPair<T, C>(df, upper + int64_t(sizeof(T)) * step, f.off, p01, p11);
 
   const hn::Rebind<T, DF> dt;
   using VT = hn::VFromD<decltype(dt)>;
   VT res[C];
   for (int c = 0; c < C; ++c) {
     if constexpr (kFloat) {
-      res[c] = (p00[c] * w00 + p10[c] * w10) + (p01[c] * w01 + p11[c] * w11);
+      res[c] = (p00[c] * f.w00 + p10[c] * f.w10) + (p01[c] * f.w01 + p11[c] * f.w11);
     } else {
-      const V s = (p00[c] * w00 + p01[c] * w01) + (p10[c] * w10 + p11[c] * w11);
+      const V s = (p00[c] * f.w00 + p01[c] * f.w01) + (p10[c] * f.w10 + p11[c] * f.w11);
       const VI q = hn::ConvertTo(di, s + hn::Set(df, 0.5f));  // truncation, 0 .. max of the four
       if constexpr (sizeof(T) == 1) {
         res[c] = hn::DemoteTo(dt, hn::DemoteTo(hn::Rebind<int16_t, DF>(), q));
@@ -264,7 +284,7 @@ HWY_INLINE void RadialGroup(DF df, const T* src, T* out, const RymUndistortParam
     }
   }
   T* at = out + C * j;
-  if (hn::AllTrue(df, inside)) {
+  if (hn::AllTrue(df, f.inside)) {
     if constexpr (C == 1) {
       hn::StoreU(res[0], dt, at);
     } else {
@@ -272,10 +292,11 @@ HWY_INLINE void RadialGroup(DF df, const T* src, T* out, const RymUndistortParam
     }
     return;
   }
+  constexpr size_t kMax = hn::MaxLanes(df);
   alignas(64) T vals[C][kMax];
   alignas(64) int32_t keep[kMax];
   for (int c = 0; c < C; ++c) hn::Store(res[c], dt, vals[c]);
-  hn::Store(hn::VecFromMask(di, hn::RebindMask(di, inside)), di, keep);
+  hn::Store(hn::VecFromMask(di, hn::RebindMask(di, f.inside)), di, keep);
   const size_t n = hn::Lanes(df);
   for (size_t k = 0; k < n; ++k) {
     if (!keep[k]) continue;
@@ -323,8 +344,15 @@ void RadialRowsImpl(const T* src, T* dst, float* buf, const RymUndistortParams* 
     r.m = p.twoK2 * ry;
     r.ay = ((p.k2 * ry) + p.k1) * ry;
     int64_t j = 0;
-    for (; j + N <= vectorEnd; j += N)
-      RadialGroup<T, C, kBuf>(df, src, out, p, r, adx, arx, aax, j, int32_t(stepElems), lanes);
+    // Each group's first half runs before the previous group's second half, so that the
+    // positions of one overlap the neighbour loads of the other.
+    RadialFront<hn::ScalableTag<float>> front[2];
+    if (N <= vectorEnd) RadialGroupFront<T, C, kBuf>(df, p, r, adx, arx, aax, 0, int32_t(stepElems), lanes, front[0]);
+    for (int cur = 0; j + N <= vectorEnd; j += N, cur ^= 1) {
+      if (j + 2 * N <= vectorEnd)
+        RadialGroupFront<T, C, kBuf>(df, p, r, adx, arx, aax, j + N, int32_t(stepElems), lanes, front[cur ^ 1]);
+      if (front[cur].any) RadialGroupBack<T, C>(df, src, out, j, int32_t(stepElems), front[cur]);
+    }
     for (; j < W; ++j) RadialPixel<T, C, kBuf>(src, out, p, r, adx, arx, aax, j, stepElems, j >= groupEnd);
     row += int64_t(sizeof(T)) * C * W + dstGap;
   }
