@@ -98,9 +98,11 @@ HWY_INLINE CameraRow<float> CameraRowTerms(float i, const RymUndistortParams& p)
 }
 
 // Bytes behind a map store within which a later load of a column term at the same address
-// modulo 4 KiB waits for that store (measured: a map row starting 16 to 176 bytes above an
-// array, modulo 4 KiB, made the call up to 10x slower; 256 leaves a margin).
-constexpr uint64_t kAliasWindow = 256;
+// modulo 4 KiB waits for that store. Measured: map rows 16 to 176 bytes above an array
+// (modulo 4 KiB) made the full model up to 10x slower, 16 to about 300 the radial model,
+// whose shorter loop keeps more stores in flight; the store queue's 64 entries of 16 bytes
+// reach 512 bytes behind a map when two maps share it, and 576 leaves a margin.
+constexpr uint64_t kAliasWindow = 576;
 
 // True when a load from `array` runs up to kAliasWindow bytes behind the stores of a row
 // starting at `store`, modulo 4 KiB: the row would wait on its own stores.
