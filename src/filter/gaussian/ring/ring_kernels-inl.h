@@ -84,6 +84,14 @@ HWY_INLINE void GaussRingRowImpl(const T* src, float* dst, int64_t len, const fl
   if (len <= 0) return;
   const int64_t n = len * C;
   const int64_t r = K == 0 ? (R > 0 ? int64_t(R) : int64_t(k >> 1)) : int64_t(K >> 1);
+  // Sizes known at compile time take their weights into a local copy: read through the
+  // caller's pointer they were broadcast again after every store (the ring row may alias it).
+  constexpr int kTaps = K == 0 ? (R > 0 ? R + 1 : 1) : (K >> 1) + 1;
+  float local[kTaps];
+  if constexpr (K != 0 || R > 0) {
+    for (int m = 0; m < kTaps; ++m) local[m] = h[m];
+    h = local;
+  }
   const hn::ScalableTag<float> df;
   const int64_t N = int64_t(hn::Lanes(df));
   int64_t i = 0;
@@ -203,6 +211,12 @@ HWY_INLINE void GaussRingColumnImpl(const float* pRing, int64_t ringStride, int3
   const int64_t r = k >> 1;
   const RingRows rows{reinterpret_cast<const uint8_t*>(pRing), ringStride, centre, k};
   constexpr int kFixedR = K == 0 ? (R > 0 ? R : 1) : (K >> 1);
+  // As in the row kernel: a local copy of the weights of a size known at compile time.
+  float local[kFixedR + 1];
+  if constexpr (K != 0 || R > 0) {
+    for (int m = 0; m <= kFixedR; ++m) local[m] = h[m];
+    h = local;
+  }
   const float* lo[kFixedR + 1];
   const float* hi[kFixedR + 1];
   for (int d = 0; d <= kFixedR; ++d) {
