@@ -95,13 +95,36 @@ HWY_INLINE hn::VFromD<DI> GatherBytes(DI di, const uint8_t* base, const int32_t*
     }
   };
 #if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4
+  using Raw = decltype(hn::Zero(di).raw);
+  if constexpr (kBytes == 2) {
+    // 16-bit pairs go straight into 16-bit lanes (one insert from memory each), then widen.
+    const auto pair = [&](size_t k) {
+      uint16_t v;
+      std::memcpy(&v, base + off[k], 2);
+      return int(v);
+    };
+    __m128i q = _mm_cvtsi32_si128(pair(0));
+    q = _mm_insert_epi16(q, pair(1), 1);
+    q = _mm_insert_epi16(q, pair(2), 2);
+    q = _mm_insert_epi16(q, pair(3), 3);
+    if constexpr (std::is_same_v<Raw, __m128i>) {
+      return hn::VFromD<DI>{_mm_cvtepu16_epi32(q)};
+#if HWY_TARGET == HWY_AVX2
+    } else {
+      q = _mm_insert_epi16(q, pair(4), 4);
+      q = _mm_insert_epi16(q, pair(5), 5);
+      q = _mm_insert_epi16(q, pair(6), 6);
+      q = _mm_insert_epi16(q, pair(7), 7);
+      return hn::VFromD<DI>{_mm256_cvtepu16_epi32(q)};
+#endif
+    }
+  }
   const auto quad = [&](size_t k) {
     __m128i q = _mm_cvtsi32_si128(word(k));
     q = _mm_insert_epi32(q, word(k + 1), 1);
     q = _mm_insert_epi32(q, word(k + 2), 2);
     return _mm_insert_epi32(q, word(k + 3), 3);
   };
-  using Raw = decltype(hn::Zero(di).raw);
   if constexpr (std::is_same_v<Raw, __m128i>) {
     return hn::VFromD<DI>{quad(0)};
 #if HWY_TARGET == HWY_AVX2
