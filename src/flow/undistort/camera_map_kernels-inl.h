@@ -1,6 +1,6 @@
 // Camera-map kernels, compiled once per target. One chain of separately rounded float
-// operations per pixel, written once over a value type that is a vector of four lanes or a
-// plain float, so the groups of four and the last width mod 4 pixels give the same bits.
+// operations per pixel, written once over a value type that is a vector or a plain float, so
+// the groups of lanes and the last pixels of a row give the same bits.
 #if defined(RYM_FLOW_CAMERA_MAP_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef RYM_FLOW_CAMERA_MAP_KERNELS_INL_H_
 #undef RYM_FLOW_CAMERA_MAP_KERNELS_INL_H_
@@ -12,6 +12,7 @@
 #include <hwy/highway.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "flow/undistort/undistort.h"
 
@@ -47,6 +48,24 @@ HWY_INLINE void CameraColumn(V j, const CameraConsts<V>& c, V& du, V& c1, V& c2)
   }
 }
 
+// The column terms of lanes j.. : read from array k where bit k of kUse is set, formed
+// from j otherwise (array 1 and 2 of the full model both start from xn).
+template <bool kFull, int kUse, class D, class V>
+HWY_INLINE void CameraColumnTerms(D d, V jv, int64_t j, const CameraConsts<V>& c, const float* a0,
+                                  const float* a1, const float* a2, V& du, V& c1, V& c2) {
+  if constexpr (kUse == 7) {
+    du = hn::LoadU(d, a0 + j);
+    c1 = hn::LoadU(d, a1 + j);
+    c2 = hn::LoadU(d, a2 + j);
+  } else {
+    V fdu, fc1, fc2;
+    CameraColumn<kFull>(jv, c, fdu, fc1, fc2);
+    du = (kUse & 1) ? hn::LoadU(d, a0 + j) : fdu;
+    c1 = (kUse & 2) ? hn::LoadU(d, a1 + j) : fc1;
+    c2 = (kUse & 4) ? hn::LoadU(d, a2 + j) : fc2;
+  }
+}
+
 template <bool kFull, class V>
 HWY_INLINE void CameraPixel(V j, V du, V c1, V c2, const CameraRow<V>& r, const CameraConsts<V>& c, V& xm, V& ym) {
   if constexpr (kFull) {
@@ -78,19 +97,56 @@ HWY_INLINE CameraRow<float> CameraRowTerms(float i, const RymUndistortParams& p)
   return r;
 }
 
+// Bytes behind a map store within which a later load of a column term at the same address
+// modulo 4 KiB waits for that store. Measured: map rows 16 to 176 bytes above an array
+// (modulo 4 KiB) made the full model up to 10x slower, 16 to about 300 the radial model,
+// whose shorter loop keeps more stores in flight; the store queue's 64 entries of 16 bytes
+// reach 512 bytes behind a map when two maps share it, and 576 leaves a margin.
+constexpr uint64_t kAliasWindow = 576;
+
+// True when a load from `array` runs up to kAliasWindow bytes behind the stores of a row
+// starting at `store`, modulo 4 KiB: the row would wait on its own stores.
+inline bool Aliases(const void* store, const void* array) {
+  const uint64_t d = (reinterpret_cast<uintptr_t>(store) - reinterpret_cast<uintptr_t>(array)) & 4095u;
+  return d != 0 && d <= kAliasWindow;
+}
+
+// Writes groups of lanes: ordinary stores, or (rows with 16-byte aligned starts of large
+// maps) non-temporal stores of 16 bytes each, whatever the vector width.
+template <class D>
+HWY_INLINE void CameraStore(D d, hn::VFromD<D> v, float* at, bool stream) {
+  if (!stream) {
+    hn::StoreU(v, d, at);
+  } else if constexpr (hn::MaxLanes(d) == 4) {
+    hn::Stream(v, d, at);
+#if HWY_TARGET != HWY_SCALAR
+  } else if constexpr (hn::MaxLanes(d) == 8) {
+    const hn::Half<D> dh;
+    hn::Stream(hn::LowerHalf(dh, v), dh, at);
+    hn::Stream(hn::UpperHalf(dh, v), dh, at + 4);
+#endif
+  } else {
+    hn::StoreU(v, d, at);
+  }
+}
+
 template <bool kFull, bool kBuf>
 HWY_INLINE void CameraMap(float* buffer, float* pxMap, float* pyMap, const RymUndistortParams& p, int64_t xGap,
                           int64_t yGap, int64_t H, int64_t W) {
-  const hn::CappedTag<float, 4> d;
+  // Up to eight lanes; a pixel's value depends only on (j, i) and the constants, so the
+  // grouping changes no bit.
+  const hn::CappedTag<float, 8> d;
   const hn::RebindToSigned<decltype(d)> di;
   using V = hn::Vec<decltype(d)>;
   const int64_t N = int64_t(hn::Lanes(d));
-  const int64_t groups = W / 4 * 4;  // the groups of four; the rest one at a time
   const CameraConsts<float> cs{p.cx, p.invFx, p.invFx2, p.k1, p.k2, p.twoP2, p.fxP2, p.fyP1};
   const CameraConsts<V> cv{hn::Set(d, p.cx),   hn::Set(d, p.invFx), hn::Set(d, p.invFx2), hn::Set(d, p.k1),
                            hn::Set(d, p.k2),   hn::Set(d, p.twoP2), hn::Set(d, p.fxP2),   hn::Set(d, p.fyP1)};
-  // Columns as float(index): exact below 2^24, and no counter that stops there.
-  auto colV = [&](int64_t j) { return hn::ConvertTo(d, hn::Iota(di, int32_t(j))); };
+  // Columns as float(index): exact below 2^24, and no counter that stops there. The lane
+  // indices are made once: this Highway's Iota goes through memory, and its narrow stores
+  // followed by a wide load stalled every group.
+  const auto lanes = hn::Iota(di, 0);
+  auto colV = [&](int64_t j) { return hn::ConvertTo(d, hn::Add(hn::Set(di, int32_t(j)), lanes)); };
   float *a0 = buffer, *a1 = nullptr, *a2 = nullptr;
   if constexpr (kBuf) {
     const int64_t w4 = (W + 3) & ~int64_t(3);
@@ -107,38 +163,54 @@ HWY_INLINE void CameraMap(float* buffer, float* pxMap, float* pyMap, const RymUn
     const CameraRow<float> rs = CameraRowTerms<kFull>(float(i), p);
     const CameraRow<V> rv{hn::Set(d, rs.i), hn::Set(d, rs.dv), hn::Set(d, rs.a), hn::Set(d, rs.b)};
     const bool aligned = (reinterpret_cast<uintptr_t>(xm) & 15) == 0 && (reinterpret_cast<uintptr_t>(ym) & 15) == 0;
-    const bool streamRow = stream && aligned && N == 4;
-    int64_t j = 0;
-    for (; j + N <= groups; j += N) {
-      const V jv = colV(j);
-      V du, c1, c2, vx, vy;
-      if constexpr (kBuf) {
-        du = hn::LoadU(d, a0 + j);
-        c1 = hn::LoadU(d, a1 + j);
-        c2 = hn::LoadU(d, a2 + j);
-      } else {
-        CameraColumn<kFull>(jv, cv, du, c1, c2);
-      }
-      CameraPixel<kFull>(jv, du, c1, c2, rv, cv, vx, vy);
-      if (streamRow) {
-        hn::Stream(vx, d, xm + j);
-        hn::Stream(vy, d, ym + j);
-      } else {
-        hn::StoreU(vx, d, xm + j);
-        hn::StoreU(vy, d, ym + j);
-      }
+    const bool streamRow = stream && aligned && N >= 4;
+    // An array whose loads would sit 4 KiB-aliased behind this row's map stores is not read:
+    // its column terms are formed again from j with the same operations (the same bits).
+    int use = 0;  // bit k: array k is read
+    if constexpr (kBuf) {
+      const float* arrays[3] = {a0, a1, a2};
+      for (int k = 0; k < 3; ++k) use |= (!Aliases(xm, arrays[k]) && !Aliases(ym, arrays[k])) << k;
     }
-    for (; j < W; ++j) {
-      const float jf = float(j);
-      float du, c1, c2;
-      if constexpr (kBuf) {
-        du = a0[j];
-        c1 = a1[j];
-        c2 = a2[j];
-      } else {
-        CameraColumn<kFull>(jf, cs, du, c1, c2);
+    const auto row = [&](auto bits) {
+      constexpr int kUse = decltype(bits)::value;
+      int64_t j = 0;
+      for (; j + N <= W; j += N) {
+        const V jv = colV(j);
+        V du, c1, c2, vx, vy;
+        CameraColumnTerms<kFull, kUse>(d, jv, j, cv, a0, a1, a2, du, c1, c2);
+        CameraPixel<kFull>(jv, du, c1, c2, rv, cv, vx, vy);
+        CameraStore(d, vx, xm + j, streamRow);
+        CameraStore(d, vy, ym + j, streamRow);
       }
-      CameraPixel<kFull>(jf, du, c1, c2, rs, cs, xm[j], ym[j]);
+      // The last width mod N pixels one at a time, with ordinary stores.
+      const hn::CappedTag<float, 1> d1;
+      const CameraConsts<hn::Vec<decltype(d1)>> c1v{
+          hn::Set(d1, p.cx), hn::Set(d1, p.invFx), hn::Set(d1, p.invFx2), hn::Set(d1, p.k1),
+          hn::Set(d1, p.k2), hn::Set(d1, p.twoP2), hn::Set(d1, p.fxP2),  hn::Set(d1, p.fyP1)};
+      const CameraRow<hn::Vec<decltype(d1)>> r1v{hn::Set(d1, rs.i), hn::Set(d1, rs.dv), hn::Set(d1, rs.a),
+                                                 hn::Set(d1, rs.b)};
+      for (; j < W; ++j) {
+        const auto jv = hn::Set(d1, float(j));
+        hn::Vec<decltype(d1)> du, c1, c2, vx, vy;
+        CameraColumnTerms<kFull, kUse>(d1, jv, j, c1v, a0, a1, a2, du, c1, c2);
+        CameraPixel<kFull>(jv, du, c1, c2, r1v, c1v, vx, vy);
+        hn::StoreU(vx, d1, xm + j);
+        hn::StoreU(vy, d1, ym + j);
+      }
+    };
+    if constexpr (!kBuf) {
+      row(std::integral_constant<int, 0>());
+    } else {
+      switch (use) {
+      case 0: row(std::integral_constant<int, 0>()); break;
+      case 1: row(std::integral_constant<int, 1>()); break;
+      case 2: row(std::integral_constant<int, 2>()); break;
+      case 3: row(std::integral_constant<int, 3>()); break;
+      case 4: row(std::integral_constant<int, 4>()); break;
+      case 5: row(std::integral_constant<int, 5>()); break;
+      case 6: row(std::integral_constant<int, 6>()); break;
+      default: row(std::integral_constant<int, 7>()); break;
+      }
     }
     xRow += 4 * W + xGap;
     yRow += 4 * W + yGap;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "common/size_math.h"
 #include "rymcv.h"
@@ -54,18 +55,6 @@ void CameraUndistortMapRadialKernel_32f_C1R(float* pxMap, float* pyMap, const Ry
 
 namespace rym {
 
-// The terms of one radial-undistortion row; adx, arx, aax are the buffer's column arrays or
-// null (the columns are then formed per pixel). bufferedFloat selects the buffered 32f
-// order t = (rx * m) + (ax + ay).
-struct RadialRowTerms {
-  const RymUndistortParams* p;
-  float y, dy, m, ay;
-  const float *adx, *arx, *aax;
-  bool bufferedFloat;
-};
-// Positions (xs, ys) of columns j0 .. j0 + n - 1, rounded in the current mode.
-void RadialPositions(const RadialRowTerms& r, int64_t j0, int64_t n, float* xs, float* ys);
-
 // Radial undistortion kernels: for every destination pixel the distorted source position,
 // the strict inside test, and the bilinear sample of the inside ones (outside pixels are
 // not written). They round toward zero for their whole run through the rounding guard.
@@ -85,5 +74,13 @@ void RadialPositions(const RadialRowTerms& r, int64_t j0, int64_t n, float* xs, 
                                           int64_t dstGap, int64_t height, int64_t width, int64_t srcStep);
 RYM_UNDISTORT_RADIAL_KERNELS(RYM_UNDISTORT_RADIAL_DECLARE)
 #undef RYM_UNDISTORT_RADIAL_DECLARE
+
+// The rows of one kernel on the best target (buf null: the kernel without buffer; with one,
+// its column arrays are filled first). The caller has set the toward-zero rounding mode.
+#define RYM_UNDISTORT_RADIAL_ROWS_DECLARE(E, T, L, C)                                                        \
+  void RadialRows(const T* src, T* dst, float* buf, const RymUndistortParams* p, int64_t dstGap, int64_t H, \
+                  int64_t W, int64_t stepElems, std::integral_constant<int, C>);
+RYM_UNDISTORT_RADIAL_KERNELS(RYM_UNDISTORT_RADIAL_ROWS_DECLARE)
+#undef RYM_UNDISTORT_RADIAL_ROWS_DECLARE
 
 }  // namespace rym

@@ -193,4 +193,46 @@ TEST(CameraMap, WidthsTheSizeQueryRefusesAreRefusedWithABuffer) {
   }
 }
 
+// The buffered kernels read a column array only where its loads would not run 4 KiB-aliased
+// behind the row's map stores, and form the terms again elsewhere: map rows at every 16-byte
+// offset modulo 4 KiB from the buffer (x and y apart), for widths whose three arrays lie far
+// apart or within a few bytes of each other modulo 4 KiB, give the model's bits on every
+// target. Guard bytes follow each map.
+TEST(CameraMap, EveryPlacementAgainstTheBufferOnEveryTarget) {
+  const Camera cams[] = {{90, 70, 40.5f, 3.0f, -0.3f, 0.1f, 2e-3f, -1e-3f}, {90, 70, 40.5f, 3.0f, -0.3f, 0.1f, 0, 0}};
+  rymtest::ForEachTarget([&](const std::string& target) {
+    SCOPED_TRACE(target);
+    for (int W : {77, 1027})  // arrays 320 bytes apart modulo 4 KiB; 16 bytes apart
+      for (const Camera& c : cams) {
+        const int H = 3, step = 4 * W + 16;
+        std::vector<float> wantX, wantY;
+        CameraMaps(c, W, H, wantX, wantY);
+        int size = 0;
+        ASSERT_EQ(rymiUndistortGetSize({W, H}, &size), rymOk);
+        const size_t mapBytes = size_t(step) * H, guard = 64;
+        const size_t span = (mapBytes + guard + 4095) / 4096 * 4096, bufSpan = (size_t(size) + 4095) / 4096 * 4096;
+        std::vector<uint8_t> arena(bufSpan + 2 * span + 2 * 4096 + 4096);
+        uint8_t* base = arena.data() + (4096 - reinterpret_cast<uintptr_t>(arena.data()) % 4096);
+        for (int off = 0; off < 4096; off += 16) {
+          uint8_t* buf = base;
+          uint8_t* xb = base + bufSpan + size_t(off);
+          uint8_t* yb = base + bufSpan + span + 4096 + size_t((off * 7 + 1024) % 4096);
+          std::memset(xb, 0xA5, mapBytes + guard);
+          std::memset(yb, 0x5A, mapBytes + guard);
+          float* x = reinterpret_cast<float*>(xb);
+          float* y = reinterpret_cast<float*>(yb);
+          ASSERT_EQ(rymiCreateMapCameraUndistort_32f_C1R(x, step, y, step, {W, H}, c.fx, c.fy, c.cx, c.cy, c.k1,
+                                                         c.k2, c.p1, c.p2, buf),
+                    rymOk);
+          for (int i = 0; i < H; ++i)
+            ASSERT_TRUE(std::memcmp(xb + size_t(i) * step, &wantX[size_t(i) * W], 4 * size_t(W)) == 0 &&
+                        std::memcmp(yb + size_t(i) * step, &wantY[size_t(i) * W], 4 * size_t(W)) == 0)
+                << "W=" << W << " offset " << off << " row " << i << " radial " << (c.p1 == 0);
+          for (size_t g = 0; g < guard; ++g)
+            ASSERT_TRUE(xb[mapBytes + g] == 0xA5 && yb[mapBytes + g] == 0x5A) << "guard, offset " << off;
+        }
+      }
+  });
+}
+
 }  // namespace

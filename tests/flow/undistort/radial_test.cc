@@ -114,6 +114,60 @@ TEST(UndistortRadial, MatchesModelOnEveryTarget) {
   });
 }
 
+// Every width from 1 to 70 crosses each lane count's groups and their single-pixel rest;
+// lenses that push part of every row out of the source give groups of inside and outside
+// pixels mixed, and positions on the last column and row. The source is exactly its region,
+// so a read past it is a sanitizer fault.
+template <typename T, int C>
+void EdgeSweep() {
+  rymtest::Rng rng(71 + C + int(sizeof(T)));
+  for (int W = 1; W <= 70; ++W)
+    for (int H : {2, 3, 6}) {
+      const float cx = 0.5f * float(W - 1), cy = 0.5f * float(H - 1);
+      const Lens lenses[] = {
+          {0.5f * float(W), float(H), cx, cy, 0.6f, 0.3f},             // pincushion: the outer columns leave
+          {0.4f * float(W), 0.7f * float(H), cx + 0.3f, cy, -0.3f, 0.05f},  // barrel: positions near the edges
+          {float(W), float(H), float(W - 2), float(H - 2), 0.0f, 0.0f},    // identity: the last column is outside
+      };
+      for (const Lens& l : lenses)
+        for (bool buffered : {false, true}) {
+          const int ss = W * C * int(sizeof(T));
+          std::vector<T> src(size_t(W) * C * H);
+          if constexpr (std::is_floating_point_v<T>) {
+            for (auto& v : src) v = T(rng.Real(-100, 100));
+          } else {
+            rng.Fill(src.data(), src.size());
+          }
+          rymtest::GuardedImage<T> got(W, H, C, 4 * int(sizeof(T))), want(W, H, C, 4 * int(sizeof(T)));
+          for (int y = 0; y < H; ++y)
+            for (size_t k = 0; k < size_t(W) * C; ++k) got.row(y)[k] = want.row(y)[k] = T(77);
+          int size = 0;
+          ASSERT_EQ(rymiUndistortGetSize({W, H}, &size), rymOk);
+          rymtest::GuardedBuffer buf(size_t(size), 5);
+          undistortref::UndistortRadial<T, C>(src.data(), ss, want.data(), want.step(), W, H, l, buffered);
+          ASSERT_EQ((RadialCall<T, C>(src.data(), ss, got.data(), got.step(), {W, H}, l,
+                                      buffered ? buf.data() : nullptr)),
+                    rymOk);
+          ASSERT_TRUE(got.GuardsIntact() && buf.GuardsIntact());
+          ASSERT_EQ(got.PixelBytes(), want.PixelBytes())
+              << "C" << C << " bytes " << sizeof(T) << " W=" << W << " H=" << H << " buffered=" << buffered
+              << " k1=" << l.k1;
+        }
+    }
+}
+
+TEST(UndistortRadial, EveryWidthTo70WithEdgesOnEveryTarget) {
+  rymtest::ForEachTarget([](const std::string& target) {
+    SCOPED_TRACE(target);
+    EdgeSweep<uint8_t, 1>();
+    EdgeSweep<uint16_t, 1>();
+    EdgeSweep<float, 1>();
+    EdgeSweep<uint8_t, 3>();
+    EdgeSweep<uint16_t, 3>();
+    EdgeSweep<float, 3>();
+  });
+}
+
 TEST(UndistortRadial, ChecksInDocumentedOrder) {
   std::vector<uint16_t> src(64 * 8, 1), dst(64 * 8, 9);
   struct Args {

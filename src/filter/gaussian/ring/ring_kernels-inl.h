@@ -56,8 +56,9 @@ HWY_INLINE hn::VFromD<DF> RingCentre(DF df, const T* p) {
 
 // One output block of a row kernel at element p: K = 3, 5, 7 take their fixed orders, K = 0
 // the general one (outermost pair first, one fused step per pair, the centre last).
-template <int K, int C, typename T, class DF>
-HWY_INLINE hn::VFromD<DF> RingRowBlock(DF df, const T* p, const float* h, int64_t r) {
+template <int K, int C, int R, typename T, class DF>
+HWY_INLINE hn::VFromD<DF> RingRowBlock(DF df, const T* p, const float* h, int64_t rArg) {
+  const int64_t r = R > 0 ? int64_t(R) : rArg;
   const auto w = [&](int64_t m) { return hn::Set(df, h[m]); };
   const auto s = RingCentre(df, p);
   if constexpr (K == 3) {
@@ -76,18 +77,27 @@ HWY_INLINE hn::VFromD<DF> RingRowBlock(DF df, const T* p, const float* h, int64_
   }
 }
 
-// The row kernel: n = len * C floats, each from its own 2r + 1 taps at distances of C.
-template <typename T, int C, int K>
+// The row kernel: n = len * C floats, each from its own 2r + 1 taps at distances of C. R > 0
+// fixes r of the general form at compile time (the same operations in the same order).
+template <typename T, int C, int K, int R = 0>
 HWY_INLINE void GaussRingRowImpl(const T* src, float* dst, int64_t len, const float* h, int32_t k) {
   if (len <= 0) return;
   const int64_t n = len * C;
-  const int64_t r = K == 0 ? int64_t(k >> 1) : int64_t(K >> 1);
+  const int64_t r = K == 0 ? (R > 0 ? int64_t(R) : int64_t(k >> 1)) : int64_t(K >> 1);
+  // Sizes known at compile time take their weights into a local copy: read through the
+  // caller's pointer they were broadcast again after every store (the ring row may alias it).
+  constexpr int kTaps = K == 0 ? (R > 0 ? R + 1 : 1) : (K >> 1) + 1;
+  float local[kTaps];
+  if constexpr (K != 0 || R > 0) {
+    for (int m = 0; m < kTaps; ++m) local[m] = h[m];
+    h = local;
+  }
   const hn::ScalableTag<float> df;
   const int64_t N = int64_t(hn::Lanes(df));
   int64_t i = 0;
-  for (; i + N <= n; i += N) hn::StoreU(RingRowBlock<K, C>(df, src + i, h, r), df, dst + i);
+  for (; i + N <= n; i += N) hn::StoreU(RingRowBlock<K, C, R>(df, src + i, h, r), df, dst + i);
   const hn::CappedTag<float, 1> d1;
-  for (; i < n; ++i) hn::StoreU(RingRowBlock<K, C>(d1, src + i, h, r), d1, dst + i);
+  for (; i < n; ++i) hn::StoreU(RingRowBlock<K, C, R>(d1, src + i, h, r), d1, dst + i);
 }
 
 // ---- Column kernels ------------------------------------------------------------------------
@@ -151,10 +161,11 @@ struct RingRows {
 
 // The weighted sum S of elements [i, i + lanes) for size K (0: general). The general form
 // keeps its partial sum A in the oldest ring row, which it overwrites.
-template <int K, class DF>
+template <int K, int R, class DF>
 HWY_INLINE hn::VFromD<DF> RingColumnBlock(DF df, const RingRows& rows, const float* const* lo,
                                           const float* const* hi, float* acc, int64_t i,
-                                          const float* h, int64_t r) {
+                                          const float* h, int64_t rArg) {
+  const int64_t r = R > 0 ? int64_t(R) : rArg;
   const auto w = [&](int64_t m) { return hn::Set(df, h[m]); };
   const auto P = [&](int64_t d) { return hn::Add(hn::LoadU(df, lo[d] + i), hn::LoadU(df, hi[d] + i)); };
   const auto c = hn::LoadU(df, lo[0] + i);
@@ -169,6 +180,12 @@ HWY_INLINE hn::VFromD<DF> RingColumnBlock(DF df, const RingRows& rows, const flo
     t = MulAddFused(df, P(3), w(0), t);
     t = MulAddFused(df, P(1), w(2), t);
     return MulAddFused(df, c, w(3), t);
+  } else if constexpr (R > 0) {
+    // The row pointers were resolved once per call.
+    auto a = hn::Mul(w(0), P(R));
+    for (int j = 1; j < R; ++j) a = MulAddFused(df, P(R - j), w(j), a);
+    hn::StoreU(a, df, acc + i);
+    return MulAddFused(df, c, w(R), a);
   } else {
     const auto Pg = [&](int64_t d) {
       return hn::Add(hn::LoadU(df, rows.Row(-d) + i), hn::LoadU(df, rows.Row(d) + i));
@@ -185,7 +202,7 @@ HWY_INLINE hn::VFromD<DF> RingColumnBlock(DF df, const RingRows& rows, const flo
 // measured 1.6x the time of the bordered 8u filter at 1080p, against 1.3x without it; nothing
 // reads that row afterwards, so it is left alone. With streamFlag set, the output from its first 64-byte boundary on goes out in 64-byte
 // blocks of non-temporal stores; the head and the last partial block take ordinary stores.
-template <typename TOut, int K>
+template <typename TOut, int K, int R = 0>
 HWY_INLINE void GaussRingColumnImpl(const float* pRing, int64_t ringStride, int32_t centre,
                                     TOut* dst, int64_t len, const float* h, int32_t kArg,
                                     int32_t streamFlag) {
@@ -193,7 +210,13 @@ HWY_INLINE void GaussRingColumnImpl(const float* pRing, int64_t ringStride, int3
   const int32_t k = K == 0 ? kArg : K;
   const int64_t r = k >> 1;
   const RingRows rows{reinterpret_cast<const uint8_t*>(pRing), ringStride, centre, k};
-  constexpr int kFixedR = K == 0 ? 1 : (K >> 1);
+  constexpr int kFixedR = K == 0 ? (R > 0 ? R : 1) : (K >> 1);
+  // As in the row kernel: a local copy of the weights of a size known at compile time.
+  float local[kFixedR + 1];
+  if constexpr (K != 0 || R > 0) {
+    for (int m = 0; m <= kFixedR; ++m) local[m] = h[m];
+    h = local;
+  }
   const float* lo[kFixedR + 1];
   const float* hi[kFixedR + 1];
   for (int d = 0; d <= kFixedR; ++d) {
@@ -202,7 +225,7 @@ HWY_INLINE void GaussRingColumnImpl(const float* pRing, int64_t ringStride, int3
   }
   float* acc = const_cast<float*>(rows.Row(-r));
   const auto emit = [&](auto d, int64_t i, TOut* out) {
-    RingStoreOut(d, RingColumnBlock<K>(d, rows, lo, hi, acc, i, h, r), out);
+    RingStoreOut(d, RingColumnBlock<K, R>(d, rows, lo, hi, acc, i, h, r), out);
   };
   const hn::ScalableTag<float> df;
   const hn::CappedTag<float, 1> d1;
@@ -237,14 +260,45 @@ HWY_INLINE void GaussRingColumnImpl(const float* pRing, int64_t ringStride, int3
 
 // ---- The named kernels ---------------------------------------------------------------------
 
+// The general kernels take sizes 9 to 15 with r fixed at compile time: the same operations
+// in the same order as the runtime loop, which at k = 13 measured up to 2.7x the bordered
+// filter's time.
+template <typename T, int C, int K>
+HWY_INLINE void GaussRingRowNamed(const T* src, float* dst, int64_t len, const float* h, int32_t k) {
+  if constexpr (K == 0) {
+    switch (k) {
+      case 9: return GaussRingRowImpl<T, C, 0, 4>(src, dst, len, h, k);
+      case 11: return GaussRingRowImpl<T, C, 0, 5>(src, dst, len, h, k);
+      case 13: return GaussRingRowImpl<T, C, 0, 6>(src, dst, len, h, k);
+      case 15: return GaussRingRowImpl<T, C, 0, 7>(src, dst, len, h, k);
+      default: break;
+    }
+  }
+  GaussRingRowImpl<T, C, K>(src, dst, len, h, k);
+}
+template <typename T, int K>
+HWY_INLINE void GaussRingColumnNamed(const float* ring, int64_t stride, int32_t centre, T* dst, int64_t len,
+                                     const float* h, int32_t k, int32_t streamFlag) {
+  if constexpr (K == 0) {
+    switch (k) {
+      case 9: return GaussRingColumnImpl<T, 0, 4>(ring, stride, centre, dst, len, h, k, streamFlag);
+      case 11: return GaussRingColumnImpl<T, 0, 5>(ring, stride, centre, dst, len, h, k, streamFlag);
+      case 13: return GaussRingColumnImpl<T, 0, 6>(ring, stride, centre, dst, len, h, k, streamFlag);
+      case 15: return GaussRingColumnImpl<T, 0, 7>(ring, stride, centre, dst, len, h, k, streamFlag);
+      default: break;
+    }
+  }
+  GaussRingColumnImpl<T, K>(ring, stride, centre, dst, len, h, k, streamFlag);
+}
+
 #define RYM_GAUSS_RING_DEFINE_ROW(name, T, C, K)                                                 \
   void name(const T* pSrcRow, float* pRingRow, int64_t len, const float* pKernel, int32_t k) { \
-    GaussRingRowImpl<T, C, K>(pSrcRow, pRingRow, len, pKernel, k);                             \
+    GaussRingRowNamed<T, C, K>(pSrcRow, pRingRow, len, pKernel, k);                            \
   }
-#define RYM_GAUSS_RING_DEFINE_COLUMN(name, T, K)                                                  \
-  void name(const float* pRing, int64_t ringStride, int32_t centre, T* pDstRow, int64_t len,     \
-            const float* pKernel, int32_t k, int32_t streamFlag) {                               \
-    GaussRingColumnImpl<T, K>(pRing, ringStride, centre, pDstRow, len, pKernel, k, streamFlag); \
+#define RYM_GAUSS_RING_DEFINE_COLUMN(name, T, K)                                                   \
+  void name(const float* pRing, int64_t ringStride, int32_t centre, T* pDstRow, int64_t len,      \
+            const float* pKernel, int32_t k, int32_t streamFlag) {                                \
+    GaussRingColumnNamed<T, K>(pRing, ringStride, centre, pDstRow, len, pKernel, k, streamFlag); \
   }
 RYM_GAUSS_RING_ROW_KERNELS(RYM_GAUSS_RING_DEFINE_ROW)
 RYM_GAUSS_RING_COLUMN_KERNELS(RYM_GAUSS_RING_DEFINE_COLUMN)

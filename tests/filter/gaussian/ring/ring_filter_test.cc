@@ -16,6 +16,7 @@
 #include "filter/gaussian/ring/ring_spec.h"
 #include "filter/gaussian/ring/ring_reference.h"
 #include "support/cache_control.h"
+#include "support/guarded.h"
 #include "support/random.h"
 #include "support/targets.h"
 #include "rymcv.h"
@@ -53,12 +54,13 @@ struct Spec {
   size_t size_ = 0;
 };
 
-// Exactly the work buffer the query reports.
-std::vector<uint8_t> Buffer(int64_t w, int k, int C) {
+// Exactly the work buffer the query reports, with guard bytes before and after it, starting
+// `offset` bytes past a 64-byte boundary (the filter skips to the next one).
+rymtest::GuardedBuffer Buffer(int64_t w, int k, int C, size_t offset = 1) {
   RymSize64 roi{w, 1};
   int64_t size = 0;
   EXPECT_EQ(rymiFilterGaussianGetBufferSize_L(&roi, k, rymElem8u, rymBorderReplicate, C, &size), rymOk);
-  return std::vector<uint8_t>(size_t(size));
+  return rymtest::GuardedBuffer(size_t(size), offset);
 }
 
 // A source region with `margin` rows and pixels of random memory around it (none: the
@@ -112,7 +114,7 @@ void CheckAgainstModel(int64_t w, int64_t h, int k, int border, rymtest::Rng& rn
   const T value[3] = {Source<T, C>::Sample(rng), Source<T, C>::Sample(rng), Source<T, C>::Sample(rng)};
   Dest<T, C> dst(w, h);
   Spec spec(k, 1.3f);
-  std::vector<uint8_t> buf = Buffer(w, k, C);
+  rymtest::GuardedBuffer buf = Buffer(w, k, C, size_t(w * 7 % 64));
   const RymSize64 roi{w, h};
   const RymResult st = Filter<T, C>(src.region(), src.step, dst.region(), dst.step, &roi, border, value, spec.get(), buf.data());
   ASSERT_EQ(st, rymOk);
@@ -121,6 +123,7 @@ void CheckAgainstModel(int64_t w, int64_t h, int k, int border, rymtest::Rng& rn
   ASSERT_EQ(std::memcmp(want.data(), got.data(), want.size() * sizeof(T)), 0)
       << what << " w " << w << " h " << h << " k " << k << " border 0x" << std::hex << border;
   ASSERT_TRUE(dst.GuardsIntact()) << what;
+  ASSERT_TRUE(buf.GuardsIntact()) << what << ": work buffer, w " << w << " k " << k;
 }
 
 constexpr int kBorders[] = {0x01, 0x03, 0x06, 0xF0, 0xF6, 0xC1, 0xC3, 0x33, 0x16, 0x26, 0x43, 0x83, 0x91, 0x66, 0xB3, 0x7E & 0x76};
@@ -187,7 +190,7 @@ struct Args {
   const uint8_t* pValue = &value;
   Spec spec{3};
   RymFilterGaussianSpec_L* pSpec = spec.get();
-  std::vector<uint8_t> buf = Buffer(16, 3, 1);
+  rymtest::GuardedBuffer buf = Buffer(16, 3, 1);
   uint8_t* pBuf = buf.data();
   RymResult Run() { return rymiFilterGaussian_8u_C1R_L(pSrc, srcStep, pDst, dstStep, pRoi, RymBorderKind(border), pValue, pSpec, pBuf); }
 };
@@ -243,7 +246,7 @@ TEST(GaussRingFilter, ChecksInOrderWriteNothing) {
   // 16s step 2w + 1 is refused; 8u takes odd steps.
   std::vector<int16_t> s16(20 * 8), d16(20 * 8);
   Spec spec(3);
-  std::vector<uint8_t> buf = Buffer(8, 3, 1);
+  rymtest::GuardedBuffer buf = Buffer(8, 3, 1);
   RymSize64 roi{8, 8};
   EXPECT_EQ(rymiFilterGaussian_16s_C1R_L(s16.data(), 17, d16.data(), 40, &roi, rymBorderMirror, nullptr, spec.get(), buf.data()),
             rymErrStepNotMultiple);
@@ -259,7 +262,7 @@ TEST(GaussRingFilter, MovedSpecWorksAtAMultipleOf64) {
   std::vector<uint8_t> moved(spec.size_ + 256);
   uint8_t* at = reinterpret_cast<uint8_t*>(((reinterpret_cast<uintptr_t>(moved.data()) + 63) & ~uintptr_t(63)) + 64);
   std::memcpy(at, spec.at, spec.size_);
-  std::vector<uint8_t> buf = Buffer(40, 5, 1);
+  rymtest::GuardedBuffer buf = Buffer(40, 5, 1);
   Dest<float, 1> a(40, 10), b(40, 10);
   const RymSize64 roi{40, 10};
   ASSERT_EQ(rymiFilterGaussian_32f_C1R_L(src.region(), src.step, a.region(), a.step, &roi, rymBorderMirror, nullptr, spec.get(), buf.data()), rymOk);
@@ -275,7 +278,7 @@ TEST(GaussRingFilter, SideBySideDestinationIsNoOverlap) {
   for (auto& v : img) v = uint8_t(rng.Bits());
   const std::vector<uint8_t> left = img;
   Spec spec(5);
-  std::vector<uint8_t> buf = Buffer(32, 5, 1);
+  rymtest::GuardedBuffer buf = Buffer(32, 5, 1);
   const RymSize64 roi{32, 64};
   ASSERT_EQ(rymiFilterGaussian_8u_C1R_L(img.data(), 64, img.data() + 32, 64, &roi, rymBorderMirror, nullptr, spec.get(), buf.data()), rymOk);
   const std::vector<uint8_t> want = ringref::Filter<uint8_t, 1>(left.data(), 64, 32, 64, rymBorderMirror, nullptr, spec.kernel(), 5);
@@ -283,7 +286,7 @@ TEST(GaussRingFilter, SideBySideDestinationIsNoOverlap) {
   // In place on 64 x 64 is refused for kernel 3 and 5 (the mirror reads rows already written).
   for (int k : {3, 5}) {
     Spec s(k);
-    std::vector<uint8_t> b = Buffer(64, k, 1);
+    rymtest::GuardedBuffer b = Buffer(64, k, 1);
     const RymSize64 full{64, 64};
     EXPECT_EQ(rymiFilterGaussian_8u_C1R_L(img.data(), 64, img.data(), 64, &full, rymBorderMirror, nullptr, s.get(), b.data()),
               rymErrInPlace);
@@ -296,7 +299,7 @@ TEST(GaussRingFilter, StepsBeyondInt32) {
   Source<int16_t, 3> src(50, 1, 0, rng);
   Dest<int16_t, 3> dst(50, 1);
   Spec spec(7);
-  std::vector<uint8_t> buf = Buffer(50, 7, 3);
+  rymtest::GuardedBuffer buf = Buffer(50, 7, 3);
   const RymSize64 roi{50, 1};
   const int64_t huge = (int64_t(1) << 33) + 6;
   ASSERT_EQ(rymiFilterGaussian_16s_C3R_L(src.region(), huge, dst.region(), huge, &roi, rymBorderMirror, nullptr, spec.get(), buf.data()), rymOk);
@@ -312,7 +315,7 @@ TEST(GaussRingFilter, CacheQueryAndStreaming) {
     const size_t bytes = size_t(c.w * c.h) * (c.elem == rymElem32f ? 4 : c.elem == rymElem8u ? 1 : 2);
     std::vector<uint8_t> src(bytes, 1), dst(bytes);
     Spec spec(3);
-    std::vector<uint8_t> buf = Buffer(c.w, 3, 1);
+    rymtest::GuardedBuffer buf = Buffer(c.w, 3, 1);
     const RymSize64 roi{c.w, c.h};
     rymtest::CacheAnswer answer = rymtest::CacheAnswer::Value(1 << 30);
     const int64_t elemBytes = int64_t(bytes) / (c.w * c.h);
@@ -332,14 +335,14 @@ TEST(GaussRingFilter, CacheQueryAndStreaming) {
   rymtest::Rng rng(6);
   Source<uint8_t, 3> src(401, 500, 0, rng);
   Spec spec(5);
-  std::vector<uint8_t> buf = Buffer(401, 5, 3);
+  rymtest::GuardedBuffer buf = Buffer(401, 5, 3);
   const RymSize64 roi{401, 500};
   std::vector<std::vector<uint8_t>> outs;
   for (const rymtest::CacheCase& cc : rymtest::kCacheCases) {
     rymtest::CacheAnswer answer = rymtest::Apply(cc);
     Dest<uint8_t, 3> dst(401, 500);
     ASSERT_EQ(rymiFilterGaussian_8u_C3R_L(src.region(), src.step, dst.region(), dst.step, &roi, rymBorderMirror, nullptr, spec.get(), buf.data()), rymOk);
-    EXPECT_TRUE(dst.GuardsIntact()) << cc.name;
+    EXPECT_TRUE(dst.GuardsIntact() && buf.GuardsIntact()) << cc.name;
     outs.push_back(dst.Pixels());
   }
   for (const auto& o : outs) EXPECT_EQ(o, outs[0]);
@@ -362,7 +365,7 @@ TEST(GaussRingFilter, NearTheBorderedFilter) {
     auto* oldSpec = reinterpret_cast<RymFilterGaussianSpec*>(((reinterpret_cast<uintptr_t>(oldSpecBytes.data()) + 15) & ~uintptr_t(15)));
     ASSERT_EQ(rymiFilterGaussianInit(roi32, k, 1.0f, rymBorderReplicate, static_cast<RymElemType>(type), 1, oldSpec, oldBuf.data()), rymOk);
     Spec spec(k, 1.0f);
-    std::vector<uint8_t> buf = Buffer(w, k, 1);
+    rymtest::GuardedBuffer buf = Buffer(w, k, 1);
     double worst = 0;
     const auto compare = [&](auto* src, auto* a, auto* b, auto tol) {
       for (size_t i = 0; i < size_t(w * h); ++i) {

@@ -24,7 +24,7 @@ using rym::GaussRingRowAt;
 using rym::GaussRingRowEntry;
 using rym::GaussRingSizeIdx;
 
-constexpr int kKernelSizes[] = {3, 5, 7, 9, 11, 13, 31};
+constexpr int kKernelSizes[] = {3, 5, 7, 9, 11, 13, 15, 31};
 constexpr int64_t kLengths[] = {1, 2, 3, 15, 16, 17, 33, 200};
 
 std::vector<float> RandomKernel(rymtest::Rng& rng, int k) {
