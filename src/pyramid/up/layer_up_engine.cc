@@ -82,6 +82,10 @@ Ring MakeRing(const Call& q, const LayerUpAxis& down) {
   const int64_t want = int64_t(std::ceil(double(2 * q.r + 2) / double(q.rate))) + 4;
   // One slot beyond the window: the gather spread may run a row ahead.
   if (want + 1 >= hb) return {hb, 0};
+  // At an integer rate R every sample i lands exactly at R i and reaches R i +- rho, so the
+  // samples from the lowest one reaching row y to the highest reaching any row up to y
+  // number at most 2 rho / R + 1 < want: no need to walk the rows.
+  if (LayerUpIntegerRateAxis(down)) return {want + 1, 0};
   int64_t runHi = INT64_MIN;
   SampleCache samples(q.rate);
   for (int64_t y = 0; y < q.dstH; ++y) {

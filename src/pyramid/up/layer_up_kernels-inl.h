@@ -542,6 +542,19 @@ HWY_INLINE void PhaseScales(DF df, const float* scale, int64_t R, int64_t m, V* 
   }
 }
 
+// Whether every partial sum of 8u values times the Q taps of either rate-2 phase stays
+// below 2^24 in magnitude (then exact in f32).
+template <int Q>
+HWY_INLINE bool Rate2SumsExactF32(const PhaseTaps (&tp)[2]) {
+  int64_t most = 0;
+  for (int k = 0; k < 2; ++k) {
+    int64_t sum = 0;
+    for (int j = 0; j < Q; ++j) sum += tp[k].tap[j] < 0 ? -int64_t(tp[k].tap[j]) : int64_t(tp[k].tap[j]);
+    most = sum > most ? sum : most;
+  }
+  return most * 255 < (int64_t(1) << 24);
+}
+
 // Rate 2, one channel of 8u or 16u: both phases as taps over the Q samples m + qMin ... in
 // ascending order, a phase's absent terms 0 (they add nothing to an integer sum, and with
 // finite non-negative values nothing to an f32 sum, which never holds -0), each source
@@ -562,13 +575,7 @@ HWY_INLINE int64_t Rate2Dense(D d, const E* s, hn::TFromD<D>* ty, const float* s
     // integer conversion the normalisation starts with: f32 lanes then form the same values
     // with one multiply-add a term. (Taps from Init lie in [-2^14, 2^14), so up to 4 terms
     // always qualify; the integer form stays for any other.)
-    int64_t most = 0;
-    for (int k = 0; k < 2; ++k) {
-      int64_t sum = 0;
-      for (int j = 0; j < Q; ++j) sum += tp[k].tap[j] < 0 ? -int64_t(tp[k].tap[j]) : int64_t(tp[k].tap[j]);
-      most = sum > most ? sum : most;
-    }
-    if (most * 255 < (int64_t(1) << 24)) {
+    if (Rate2SumsExactF32<Q>(tp)) {
       hn::Vec<decltype(df)> f0[Q], f1[Q];
       for (int j = 0; j < Q; ++j) {
         f0[j] = hn::Set(df, float(tp[0].tap[j]));
@@ -624,6 +631,39 @@ HWY_INLINE int64_t Rate2Dense3(D d, const E* s, hn::TFromD<D>* ty, const float* 
     t1[j] = kInt ? hn::Set(d, A(tp[1].tap[j])) : hn::Set(d, A(tp[1].w[j]));
   }
   HWY_ALIGN A buf[3][2 * hn::MaxLanes(d)];
+  if constexpr (kInt) {
+    // f32 lanes where every partial sum is exact there, as for one channel (Rate2Dense).
+    if (Rate2SumsExactF32<Q>(tp)) {
+      hn::Vec<decltype(df)> f0[Q], f1[Q];
+      for (int j = 0; j < Q; ++j) {
+        f0[j] = hn::Set(df, float(tp[0].tap[j]));
+        f1[j] = hn::Set(df, float(tp[1].tap[j]));
+      }
+      const auto half = hn::Set(df, 128.0f);
+      for (; m + N - 1 <= mB; m += N) {
+        hn::Vec<decltype(df)> a0[3], a1[3];
+        for (int c = 0; c < 3; ++c) a0[c] = a1[c] = hn::Zero(df);
+        for (int j = 0; j < Q; ++j) {
+          hn::Vec<D> u[3];
+          Load3As(d, s + (m + qMin + j) * 3, u);
+          for (int c = 0; c < 3; ++c) {
+            const auto uf = hn::ConvertTo(df, u[c]);
+            a0[c] = hn::MulAdd(f0[j], uf, a0[c]);  // exact: fused or not alike
+            a1[c] = hn::MulAdd(f1[j], uf, a1[c]);
+          }
+        }
+        hn::Vec<decltype(df)> s0, s1;
+        hn::LoadInterleaved2(df, scale + 2 * m, s0, s1);
+        for (int c = 0; c < 3; ++c)
+          hn::StoreInterleaved2(hn::ShiftRight<8>(TruncToI32X86(df, MulAddFused(df, a0[c], s0, half))),
+                                hn::ShiftRight<8>(TruncToI32X86(df, MulAddFused(df, a1[c], s1, half))), d, buf[c]);
+        A* out = ty + 6 * m;
+        hn::StoreInterleaved3(hn::Load(d, buf[0]), hn::Load(d, buf[1]), hn::Load(d, buf[2]), d, out);
+        hn::StoreInterleaved3(hn::Load(d, buf[0] + N), hn::Load(d, buf[1] + N), hn::Load(d, buf[2] + N), d, out + 3 * N);
+      }
+      return m;
+    }
+  }
   for (; m + N - 1 <= mB; m += N) {
     hn::Vec<D> a0[3], a1[3];
     for (int c = 0; c < 3; ++c) a0[c] = a1[c] = hn::Zero(d);
