@@ -6,12 +6,14 @@
 //   - the status is one the header documents, and the same on every target;
 //   - an error leaves every writable buffer untouched;
 //   - an output image with a step shorter than one row is refused.
-// A second table takes every size query at the sizes where 32-bit sizes end, and one past the
-// largest height and width it accepts (found by bisection); where the query refuses, its
-// family's Init and operations are called at that size with images reserved but inaccessible,
-// and must refuse without touching them (with rymErrSizeOverLimit, unless a check
-// the family lists earlier refuses first: a block sized for a smaller region, a step this
-// generic caller cannot size for the family's output, a rate that does not fit two regions).
+// A second table takes every size query at the sizes where 32-bit sizes end (as regions, and as
+// 64-bit mask records), and one past the largest height and width it accepts (found by
+// bisection); a query that takes an element type or channel count is asked with those of each
+// member in turn. Where the query refuses, that member (an Init or an operation of its family)
+// is called at that size with images reserved but inaccessible, and must refuse without
+// touching them (with rymErrSizeOverLimit, unless a check the family lists earlier refuses
+// first: a block sized for a smaller region, a step this generic caller cannot size for the
+// family's output, a rate that does not fit two regions).
 //
 // The only caller contracts assumed are the library's own: buffers hold what sizes and steps
 // claim, and 16- and 32-bit images sit on their element's alignment. So a size at the int32
@@ -32,7 +34,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -52,70 +53,6 @@ using rymhostile::Header;
 using rymhostile::Kind;
 using rymhostile::Param;
 using rymhostile::Proto;
-
-// ---- Open findings ------------------------------------------------------------------------
-// TEMPORARY: known faults, each being mended. A failure that matches an entry (export and case,
-// shell patterns) is printed but does not fail the test; a full run names the entries that
-// matched nothing. Delete each entry once its mend is merged: the test must then pass with the
-// list empty.
-struct OpenFinding {
-  const char* exportPattern;
-  const char* casePattern;
-};
-const OpenFinding kOpenFindings[] = {
-    // Filed: regions and kernel sizes the query refuses, run anyway (or Init gives rymOk).
-    {"rymiMorph*Border_*", "region *"},
-    {"rymiMorphAdvInit_*", "region *"},
-    {"rymiDilateBorder_*", "region *"},
-    {"rymiErodeBorder_*", "region *"},
-    {"rymiMorphologyBorderInit_*", "region *"},
-    {"rymiFilterLaplacianBorder_*", "region *"},
-    {"rymiFilterSobelCrossBorder_*", "region *"},
-    {"rymiFilterLowpassBorder_*", "region *"},
-    {"rymiFilterGaussianBorder_*", "region *"},
-    {"rymiFastN_8u_C1R", "region *"},
-    {"rymiUndistortRadial_*", "region *"},
-    {"rymiCreateMapCameraUndistort_32f_C1R", "region *"},
-    {"rymiPyramidLayerUpInit_*", "*"},
-    // Filed: the 64-bit Gaussian reads its tag at an offset taken from the unchecked block.
-    {"rymiFilterGaussian_*_L", "pSpec=*"},
-    // Filed: the background model writes overlapping rows under a short mask step.
-    {"rymiFGMMForeground_8u_C3R", "dstStep=1 (short)"},
-    {"rymiFGMMBackground_8u_C3R", "dstStep=1 (short)"},
-    // Not yet filed (found by this test): regions and kernel sizes the query refuses, run anyway.
-    {"rymiDilate_*_L", "region *"},
-    {"rymiErode_*_L", "region *"},
-    {"rymiMorph*_L", "region *"},
-    {"rymiFilterColumnPipeline_*", "region *"},
-    {"rymiFilterRowBorderPipeline_*", "kernelSize *"},
-    {"rymiHarrisCorner_*", "region *"},
-    {"rymiLineSuppression_8u_C1R", "region *"},
-};
-
-bool openFindingSeen[std::size(kOpenFindings)] = {};
-
-bool IsOpenFinding(const std::string& name, const std::string& what) {
-  for (size_t i = 0; i < std::size(kOpenFindings); ++i) {
-    const OpenFinding& f = kOpenFindings[i];
-    if (fnmatch(f.exportPattern, name.c_str(), 0) == 0 && fnmatch(f.casePattern, what.c_str(), 0) == 0)
-      return openFindingSeen[i] = true;
-  }
-  return false;
-}
-
-// After a whole run, names the entries that matched no failure: mended, so to be deleted.
-class OpenFindingsReport : public ::testing::Environment {
- public:
-  void TearDown() override {
-    if (!::testing::GTEST_FLAG(filter).empty() && ::testing::GTEST_FLAG(filter) != "*") return;
-    for (size_t i = 0; i < std::size(kOpenFindings); ++i)
-      if (!openFindingSeen[i])
-        std::printf("[hostile] open finding {%s, %s} matched nothing: delete it\n", kOpenFindings[i].exportPattern,
-                    kOpenFindings[i].casePattern);
-  }
-};
-[[maybe_unused]] const auto* const kOpenFindingsReport =
-    ::testing::AddGlobalTestEnvironment(new OpenFindingsReport);
 
 // ---- The table ----------------------------------------------------------------------------
 
@@ -331,6 +268,7 @@ struct Spoil {
   std::string label;
   bool mustRefuse = false;
   int64_t width = 0, height = 0;  // Huge: the region claimed (0: unchanged)
+  bool mask = false;              // Huge: width and height claim the 64-bit mask records instead
   int64_t kernel = 0;             // Huge: the kernel size claimed (0: unchanged)
 };
 
@@ -683,6 +621,7 @@ struct Outcome {
 struct Job {
   int proto;
   std::vector<Spoil> spoils;  // empty label: the well-formed call itself
+  std::string form = {};      // the export whose type and channels the scalars take (empty: proto's own)
 };
 
 // Runs one case on every target in this process.
@@ -825,16 +764,12 @@ std::vector<std::vector<Outcome>> RunJobs(const std::vector<Job>& jobs,
 // ---- Judging ------------------------------------------------------------------------------
 
 struct Verdict {
-  std::vector<std::string> failures, open;
+  std::vector<std::string> failures;
   void Add(const std::string& name, const std::string& what, const std::string& fault) {
-    (IsOpenFinding(name, what) ? open : failures).push_back(name + " [" + what + "]: " + fault);
+    failures.push_back(name + " [" + what + "]: " + fault);
   }
   void Report(const char* title) {
-    if (!open.empty()) {
-      std::printf("%s: %zu failures of open findings, not counted:\n", title, open.size());
-      for (const auto& s : open) std::printf("  open: %s\n", s.c_str());
-    }
-    for (const auto& s : failures) ADD_FAILURE() << s;
+    for (const auto& s : failures) ADD_FAILURE() << title << ": " << s;
   }
 };
 
@@ -950,20 +885,26 @@ class Reservation {
 };
 
 bool IsRegionSize(const Param& q) { return q.kind == Kind::Size32 && !Contains(Lower(q.name), "mask"); }
+bool IsSize64(const Param& q, bool mask) {
+  return q.kind == Kind::Pointer && q.base == "RymSize64" && Contains(Lower(q.name), "mask") == mask;
+}
+bool IsRegion64(const Param& q) { return IsSize64(q, false); }
+bool IsMask64(const Param& q) { return IsSize64(q, true); }
 bool IsKernelSize(const Param& q) { return q.kind == Kind::Int && q.name == "kernelSize"; }
 
-// The call of p at the region and kernel size of s: every image (a pointer followed by its
-// step) and every array of row pointers is an inaccessible reservation of the size claimed,
-// with the smallest step that holds a row; so is the kernel. Returns false where no step
-// could express such a row.
-bool PrepareHuge(Pool& pool, const Proto& p, const Spoil& s, Call& c, std::vector<std::unique_ptr<Reservation>>& keep) {
-  c = Prepare(pool, p, p.name);
-  const int64_t w = s.width, h = s.height;
+// The call of p (its scalars those of form) at the region, mask or kernel size of s: every
+// image (a pointer followed by its step) and every array of row pointers is an inaccessible
+// reservation of the region claimed, with the smallest step that holds a row; so is the
+// kernel. Returns false where no step could express such a row.
+bool PrepareHuge(Pool& pool, const Proto& p, const std::string& form, const Spoil& s, Call& c,
+                 std::vector<std::unique_ptr<Reservation>>& keep) {
+  c = Prepare(pool, p, form);
+  const int64_t w = s.mask ? 0 : s.width, h = s.height;
   for (int i = 0; i < int(p.params.size()); ++i) {
     const Param& q = p.params[size_t(i)];
     if (w && IsRegionSize(q)) c.args[size_t(i)].lo = Pair(int32_t(w), int32_t(h));
-    if (w && q.kind == Kind::Pointer && q.base == "RymSize64") {
-      const int64_t wh[2] = {w, h};
+    if (s.width && IsSize64(q, s.mask)) {
+      const int64_t wh[2] = {s.width, s.height};
       std::memcpy(reinterpret_cast<void*>(c.args[size_t(i)].lo), wh, sizeof wh);
     }
     if (s.kernel && IsKernelSize(q)) c.args[size_t(i)].lo = uint64_t(s.kernel);
@@ -997,14 +938,14 @@ bool PrepareHuge(Pool& pool, const Proto& p, const Spoil& s, Call& c, std::vecto
   return true;
 }
 
-Outcome RunHugeCase(Pool& pool, const Proto& p, void* fn, const Spoil& s) {
+Outcome RunHugeCase(Pool& pool, const Proto& p, void* fn, const Spoil& s, const std::string& form) {
   Outcome o;
   for (int64_t t : rymtest::DispatchTargets()) {
     hwy::SetSupportedTargetsForTest(t);
     pool.Reset();
     Call c;
     std::vector<std::unique_ptr<Reservation>> keep;
-    if (!PrepareHuge(pool, p, s, c, keep)) {
+    if (!PrepareHuge(pool, p, form, s, c, keep)) {
       o.changed = -2;  // not a call a caller can make
       break;
     }
@@ -1117,18 +1058,21 @@ TEST(HostileCaller, NothingRunsWhatItsQueryRefuses) {
   auto edgeSpoils = [](const Proto& p) {
     std::vector<Spoil> out;
     const bool region = std::any_of(p.params.begin(), p.params.end(), [](const Param& q) {
-      return IsRegionSize(q) || (q.kind == Kind::Pointer && q.base == "RymSize64");
+      return IsRegionSize(q) || IsRegion64(q);
     });
+    const bool mask = std::any_of(p.params.begin(), p.params.end(), IsMask64);
     const bool kernel = std::any_of(p.params.begin(), p.params.end(), IsKernelSize);
-    if (region)
-      for (auto [w, h] : kEdgeRegions) {
-        Spoil s;
-        s.what = What::Huge;
-        s.width = w;
-        s.height = h;
-        s.label = "region " + std::to_string(w) + "x" + std::to_string(h);
-        out.push_back(s);
-      }
+    for (int isMask = 0; isMask < 2; ++isMask)
+      if (isMask ? mask : region)
+        for (auto [w, h] : kEdgeRegions) {
+          Spoil s;
+          s.what = What::Huge;
+          s.width = w;
+          s.height = h;
+          s.mask = isMask;
+          s.label = (isMask ? "mask " : "region ") + std::to_string(w) + "x" + std::to_string(h);
+          out.push_back(s);
+        }
     if (kernel)
       for (int64_t k : kEdgeKernels) {
         Spoil s;
@@ -1184,32 +1128,61 @@ TEST(HostileCaller, NothingRunsWhatItsQueryRefuses) {
       }
     }
   const auto run = [&](Pool& pool, const Job& j, const Spoil& s) {
-    return RunHugeCase(pool, protos[size_t(j.proto)], fns[size_t(j.proto)], s);
+    const Proto& p = protos[size_t(j.proto)];
+    return RunHugeCase(pool, p, fns[size_t(j.proto)], s, j.form.empty() ? p.name : j.form);
   };
+  // A query that takes an element type or a channel count answers each member for that
+  // member's own: asked again with the type and channels of every other form among its members.
+  auto formOf = [&](const Proto& q, const Proto& m) {
+    const bool typed = std::any_of(q.params.begin(), q.params.end(), [](const Param& x) {
+      const std::string n = Lower(x.name);
+      return x.base == "RymElemType" || Contains(n, "numchannels") || n == "channels";
+    });
+    return typed ? std::to_string(ElemTypeOf(m.name)) + "/" + std::to_string(Channels(m.name))
+                 : std::to_string(ElemTypeOf(q.name)) + "/" + std::to_string(Channels(q.name));
+  };
+  const size_t asked = queries.size();
+  std::vector<std::map<std::string, size_t>> answerFor(asked);  // form -> job of its answers
+  for (size_t j = 0; j < asked; ++j) {
+    const Proto& q = protos[size_t(queries[j].proto)];
+    answerFor[j][formOf(q, q)] = j;
+    for (int m : MembersOf(queries[j].proto)) {
+      const std::string f = formOf(q, protos[size_t(m)]);
+      if (answerFor[j].count(f)) continue;
+      answerFor[j][f] = queries.size();
+      queries.push_back({queries[j].proto, queries[j].spoils, protos[size_t(m)].name});
+    }
+  }
   auto answers = RunJobs(queries, run);
   Verdict v;
   const int32_t overLimit = int32_t(TheHeader().statusValues.at("rymErrSizeOverLimit"));
-  // Then every member of a family at each size its query refuses.
+  // Then every member of a family at each size its query refuses for that member.
   std::vector<Job> members;
   for (size_t j = 0; j < queries.size(); ++j) {
     const Proto& q = protos[size_t(queries[j].proto)];
-    std::vector<Spoil> refused;
     for (size_t k = 0; k < queries[j].spoils.size(); ++k) {
-      const Outcome& o = answers[j][k];
-      Judge(v, q, queries[j].spoils[k], o);
-      if (o.signal || o.targets == 0) continue;
-      const bool isRegion = queries[j].spoils[k].width != 0;
-      if ((isRegion && o.status[0] == overLimit) || (!isRegion && o.status[0] < 0)) refused.push_back(queries[j].spoils[k]);
+      Spoil s = queries[j].spoils[k];
+      if (!queries[j].form.empty()) s.label += " (as for " + queries[j].form + ")";
+      Judge(v, q, s, answers[j][k]);
     }
-    if (refused.empty()) continue;
+  }
+  for (size_t j = 0; j < asked; ++j) {
+    const Proto& q = protos[size_t(queries[j].proto)];
     for (int m : MembersOf(queries[j].proto)) {
+      const Proto& mp = protos[size_t(m)];
+      const size_t a = answerFor[j].at(formOf(q, mp));
       Job job{m, {}};
-      for (const Spoil& s : refused) {
-        const Proto& mp = protos[size_t(m)];
-        if (s.width && std::none_of(mp.params.begin(), mp.params.end(), [](const Param& x) {
-              return IsRegionSize(x) || (x.kind == Kind::Pointer && x.base == "RymSize64");
+      for (size_t k = 0; k < queries[a].spoils.size(); ++k) {
+        const Outcome& o = answers[a][k];
+        const Spoil& s = queries[a].spoils[k];
+        if (o.signal || o.targets == 0) continue;
+        const bool isRegion = s.width != 0;
+        if (!((isRegion && o.status[0] == overLimit) || (!isRegion && o.status[0] < 0))) continue;
+        if (s.width && !s.mask && std::none_of(mp.params.begin(), mp.params.end(), [](const Param& x) {
+              return IsRegionSize(x) || IsRegion64(x);
             }))
           continue;
+        if (s.mask && std::none_of(mp.params.begin(), mp.params.end(), IsMask64)) continue;
         if (s.kernel && std::none_of(mp.params.begin(), mp.params.end(), IsKernelSize)) continue;
         Spoil t = s;
         t.label = s.label + " (refused by " + q.name + ")";
@@ -1236,7 +1209,7 @@ TEST(HostileCaller, NothingRunsWhatItsQueryRefuses) {
     }
   }
   std::printf("[hostile] %zu queries at the edge sizes; %zu calls of their families where they refuse\n",
-              queries.size(), calls);
+              asked, calls);
   v.Report("refused sizes");
 }
 

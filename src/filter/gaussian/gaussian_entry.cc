@@ -56,13 +56,9 @@ RymResult GaussianBorder(const T* pSrc, int srcStep, T* pDst, int dstStep, RymSi
   }
 
   // The pipeline areas, and a buffer whose size the query could report at all.
-  const int64_t W = roi.width, H = roi.height;
-  const RymSize32 bandSize{roi.width, int32_t(std::min<int64_t>(H, k))};
   int rowSize = 0, colSize = 0;
-  RYM_RETURN_IF(M::RowSize(bandSize, k, &rowSize) != rymOk, rymErrSizeOverLimit);
-  RYM_RETURN_IF(M::ColSize(bandSize, k, &colSize) != rymOk, rymErrSizeOverLimit);
-  RYM_RETURN_IF(ExceedsInt32(GaussianBufferBytes(M::kFloat, W, H, k, C, rowSize, colSize)),
-                rymErrSizeOverLimit);
+  int64_t bufferBytes = 0;
+  RYM_RETURN_IF_ERROR(GaussianWorkSizes<M>(roi, k, &rowSize, &colSize, &bufferBytes));
 
   static constexpr T kZeros[3] = {};
   GaussianCall<M> call{pSrc, srcStep, pDst, dstStep, roi,

@@ -9,6 +9,8 @@
 
 #include "common/divisor.h"
 #include "core/memory.h"
+#include "common/status.h"
+#include "filter/gaussian/gaussian_layout.h"
 #include "filter/pipeline/column_pass.h"
 #include "filter/pipeline/row_pass.h"
 #include "filter/pipeline/rows8u/rows8u.h"
@@ -152,5 +154,18 @@ struct GaussianMember {
   static void Fill(Mid* row, const Pixel* bv, int64_t pixels) { FillMidRow<C>(row, bv, pixels); }
   static void Copy(const Mid* from, Mid* to, int64_t count) { CopyMidRow(from, to, count); }
 };
+
+// The pipeline work areas of member M for the band {W, min(H, k)} and the buffer they make;
+// rymErrSizeOverLimit where the size query could not report them. The query and every filter
+// decide "too large" here.
+template <typename M>
+RymResult GaussianWorkSizes(RymSize32 roi, int k, int* rowSize, int* colSize, int64_t* bufferBytes) {
+  const int64_t W = roi.width, H = roi.height;
+  const RymSize32 band{roi.width, int32_t(std::min<int64_t>(H, k))};
+  if (M::RowSize(band, k, rowSize) != rymOk || M::ColSize(band, k, colSize) != rymOk)
+    return rymErrSizeOverLimit;
+  *bufferBytes = GaussianBufferBytes(M::kFloat, W, H, k, M::kChannels, *rowSize, *colSize);
+  return ExceedsInt32(*bufferBytes) ? rymErrSizeOverLimit : rymOk;
+}
 
 }  // namespace rym
