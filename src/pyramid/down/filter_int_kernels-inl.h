@@ -169,30 +169,38 @@ HWY_INLINE void ColEvenImpl(const int32_t* const* b, O* out, int64_t count, int6
     }
     const auto x = hn::Mul(f, vs);
     hn::Vec<DI32> v;
+    const DU32 du;
+    auto plus4Shr3 = [&](hn::Vec<DI32> w) {
+      return hn::ShiftRight<3>(hn::BitCast(di, hn::Add(hn::BitCast(du, w), hn::Set(du, 4u))));
+    };
     if constexpr (std::is_same_v<T, uint8_t>) {
       // Limited to int16 (upper bound first), nearest even; then (v + 4) >> 3 into a byte.
-      auto c = hn::IfThenElse(hn::Lt(x, hn::Set(df, 32767.0f)), x, hn::Set(df, 32767.0f));
-      c = hn::IfThenElse(hn::Gt(c, hn::Set(df, -32768.0f)), c, hn::Set(df, -32768.0f));
+      // (No NaN reaches here, so the limits are plain min and max.) Toward an output pixel
+      // the lower limit is dropped: any value below it, and the lowest int32 an overflowing
+      // conversion gives, still ends as 0.
+      const auto c = hn::Min(x, hn::Set(df, 32767.0f));
       if constexpr (kWork) {
         const hn::Rebind<int16_t, DI32> d16;
-        hn::StoreU(hn::DemoteTo(d16, hn::NearestInt(c)), d16, out + m);
+        hn::StoreU(hn::DemoteTo(d16, hn::NearestInt(hn::Max(c, hn::Set(df, -32768.0f)))), d16, out + m);
         continue;
       }
-      v = hn::ShiftRight<3>(hn::Add(hn::NearestInt(c), hn::Set(di, 4)));
+      v = plus4Shr3(hn::NearestInt(c));
       v = hn::Min(hn::Max(v, hn::Zero(di)), hn::Set(di, 255));
     } else {
       // Saturated to int32, nearest even; then (v + 4) >> 3 (wrapping) into 16 bits.
-      const auto big = hn::RebindMask(di, hn::Ge(x, hn::Set(df, 2147483648.0f)));
-      const auto small = hn::RebindMask(di, hn::Lt(x, hn::Set(df, -2147483648.0f)));
-      const auto inRange = hn::IfThenElse(hn::Lt(x, hn::Set(df, 2147483648.0f)), x, hn::Zero(df));
-      v = hn::NearestInt(hn::IfThenElse(hn::Lt(inRange, hn::Set(df, -2147483648.0f)), hn::Zero(df), inRange));
-      v = hn::IfThenElse(big, hn::Set(di, INT32_MAX), hn::IfThenElse(small, hn::Set(di, INT32_MIN), v));
       if constexpr (kWork) {
+        const auto big = hn::RebindMask(di, hn::Ge(x, hn::Set(df, 2147483648.0f)));
+        const auto small = hn::RebindMask(di, hn::Lt(x, hn::Set(df, -2147483648.0f)));
+        const auto inRange = hn::IfThenElse(hn::Lt(x, hn::Set(df, 2147483648.0f)), x, hn::Zero(df));
+        v = hn::NearestInt(hn::IfThenElse(hn::Lt(inRange, hn::Set(df, -2147483648.0f)), hn::Zero(df), inRange));
+        v = hn::IfThenElse(big, hn::Set(di, INT32_MAX), hn::IfThenElse(small, hn::Set(di, INT32_MIN), v));
         hn::StoreU(v, di, out + m);
         continue;
       }
-      const DU32 du;
-      v = hn::ShiftRight<3>(hn::BitCast(di, hn::Add(hn::BitCast(du, v), hn::Set(du, 4u))));
+      // Toward an output pixel either saturated end wraps below zero after the + 4 and ends
+      // as 0, as does the lowest int32 any out-of-range conversion gives: the plain
+      // conversion suffices.
+      v = plus4Shr3(hn::NearestInt(x));
       v = hn::Min(hn::Max(v, hn::Zero(di)), hn::Set(di, 65535));
     }
     if constexpr (!kWork) hn::StoreU(hn::DemoteTo(dt, v), dt, out + m);
