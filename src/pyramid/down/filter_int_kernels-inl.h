@@ -174,17 +174,18 @@ HWY_INLINE void ColEvenImpl(const int32_t* const* b, O* out, int64_t count, int6
       return hn::ShiftRight<3>(hn::BitCast(di, hn::Add(hn::BitCast(du, w), hn::Set(du, 4u))));
     };
     if constexpr (std::is_same_v<T, uint8_t>) {
-      // Limited to int16 (upper bound first), nearest even; then (v + 4) >> 3 into a byte.
-      // (No NaN reaches here, so the limits are plain min and max.) Toward an output pixel
-      // the lower limit is dropped: any value below it, and the lowest int32 an overflowing
-      // conversion gives, still ends as 0.
-      const auto c = hn::Min(x, hn::Set(df, 32767.0f));
+      // Limited to int16 (upper bound first; no NaN reaches here, so plain min and max),
+      // nearest even; then (v + 4) >> 3 into a byte. Within the limits, adding 1.5 2^23
+      // rounds to the nearest integer, ties to even, and leaves it in the low mantissa bits.
+      const auto c = hn::Max(hn::Min(x, hn::Set(df, 32767.0f)), hn::Set(df, -32768.0f));
+      const auto magic = hn::Set(df, 12582912.0f);
+      const auto r = hn::Sub(hn::BitCast(di, hn::Add(c, magic)), hn::BitCast(di, magic));
       if constexpr (kWork) {
         const hn::Rebind<int16_t, DI32> d16;
-        hn::StoreU(hn::DemoteTo(d16, hn::NearestInt(hn::Max(c, hn::Set(df, -32768.0f)))), d16, out + m);
+        hn::StoreU(hn::DemoteTo(d16, r), d16, out + m);
         continue;
       }
-      v = plus4Shr3(hn::NearestInt(c));
+      v = plus4Shr3(r);
       v = hn::Min(hn::Max(v, hn::Zero(di)), hn::Set(di, 255));
     } else {
       // Saturated to int32, nearest even; then (v + 4) >> 3 (wrapping) into 16 bits.
