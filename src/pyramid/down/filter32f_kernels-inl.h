@@ -222,6 +222,7 @@ inline void Deinterleave3Rows32f(const float* src, float* planes, int64_t stride
   int64_t x = 0;
   for (; x + N <= W; x += N) {
     hn::Vec<decltype(d)> v0, v1, v2;
+    PrefetchAhead(src + 3 * x, 4096);  // three-channel rows outrun the hardware's stream
     hn::LoadInterleaved3(d, src + 3 * x, v0, v1, v2);
     hn::StoreU(v0, d, planes + x);
     hn::StoreU(v1, d, planes + stride + x);
