@@ -79,7 +79,7 @@ HWY_INLINE int32_t RowAt(const T* P, int64_t W, int64_t x, int64_t a, const int3
 }
 
 // Row pass at the even columns of a one-channel row P of W pixels: R[m] for column 2m,
-// m in [0, ceil(W / 2)). A: the radius when fixed (1, 2), 0 for any radius a.
+// m in [0, ceil(W / 2)). A: the radius when fixed (1 to 4), 0 for any radius a.
 template <typename T, int A>
 HWY_INLINE void RowEvenImpl(const T* P, int32_t* R, int64_t W, int64_t a, const int32_t* t) {
   const DU32 du;
@@ -140,7 +140,8 @@ HWY_INLINE void RowEvenImpl(const T* P, int32_t* R, int64_t W, int64_t a, const 
 
 // Group values of the column pass at m in [0, count): the float sum of the kernel size's
 // order, f 2^-shift converted by the group rule, then the work value to an output pixel.
-template <typename T, IntForm F, bool kWork = false, typename O = T>
+// A: the radius of the other sizes when fixed (3, 4), 0 for any.
+template <typename T, IntForm F, bool kWork = false, typename O = T, int A = 0>
 HWY_INLINE void ColEvenImpl(const int32_t* const* b, O* out, int64_t count, int64_t k, const float* ft,
                             float scale) {
   const DI32 di;
@@ -148,11 +149,15 @@ HWY_INLINE void ColEvenImpl(const int32_t* const* b, O* out, int64_t count, int6
   const hn::Rebind<T, DI32> dt;
   (void)dt;
   const int64_t N = int64_t(hn::Lanes(di));
-  const int64_t a = k / 2;
+  const int64_t a = A != 0 ? A : k / 2;
   auto f32 = [&](hn::Vec<DI32> v) { return hn::ConvertTo(df, v); };
   // The fixed sizes' rows in locals: the stores could alias the pointer array.
-  const int32_t* fixed[5] = {b[0], b[1], b[2], k > 3 ? b[3] : b[0], k > 3 ? b[4] : b[0]};
-  auto ld = [&](int64_t i, int64_t m) { return hn::LoadU(di, (F == IntForm::kKN ? b[i] : fixed[i]) + m); };
+  constexpr int kFixed = A != 0 ? 2 * A + 1 : 5;
+  const int32_t* fixed[kFixed];
+  for (int i = 0; i < kFixed; ++i) fixed[i] = A != 0 || i < k ? b[i] : b[0];
+  auto ld = [&](int64_t i, int64_t m) {
+    return hn::LoadU(di, (F == IntForm::kKN && A == 0 ? b[i] : fixed[i]) + m);
+  };
   const auto vs = hn::Set(df, scale);
   int64_t m = 0;
   for (; m + N <= count; m += N) {
