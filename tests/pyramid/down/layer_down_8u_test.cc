@@ -103,7 +103,7 @@ void SweepSizes(const std::vector<int>& ks) {
 }
 
 TEST(PyramidLayerDown8u, MatchesModelOneChannel) { SweepSizes<1>({3, 5, 7, 9, 15}); }
-TEST(PyramidLayerDown8u, MatchesModelThreeChannels) { SweepSizes<3>({3, 5, 7, 11}); }
+TEST(PyramidLayerDown8u, MatchesModelThreeChannels) { SweepSizes<3>({3, 5, 7, 9, 11}); }
 
 TEST(PyramidLayerDown8u, MatchesModelWideRowsAndMixedSigns) {
   rymtest::Rng rng(7);
