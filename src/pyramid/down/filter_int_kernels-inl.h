@@ -191,7 +191,6 @@ HWY_INLINE void ColEvenImpl(const int32_t* const* b, O* out, int64_t count, int6
         continue;
       }
       v = plus4Shr3(r);
-      v = hn::Min(hn::Max(v, hn::Zero(di)), hn::Set(di, 255));
     } else {
       // Saturated to int32, nearest even; then (v + 4) >> 3 (wrapping) into 16 bits.
       if constexpr (kWork) {
@@ -207,8 +206,8 @@ HWY_INLINE void ColEvenImpl(const int32_t* const* b, O* out, int64_t count, int6
       // as 0, as does the lowest int32 any out-of-range conversion gives: the plain
       // conversion suffices.
       v = plus4Shr3(hn::NearestInt(x));
-      v = hn::Min(hn::Max(v, hn::Zero(di)), hn::Set(di, 65535));
     }
+    // The narrowing saturates: the limit to the pixel range.
     if constexpr (!kWork) hn::StoreU(hn::DemoteTo(dt, v), dt, out + m);
   }
 }
