@@ -204,8 +204,17 @@ HWY_INLINE void ColEvenImpl(const int32_t* const* b, O* out, int64_t count, int6
       }
       // Toward an output pixel either saturated end wraps below zero after the + 4 and ends
       // as 0, as does the lowest int32 any out-of-range conversion gives: the plain
-      // conversion suffices.
+      // conversion suffices (on x86 the instruction itself, nearest even, 0x80000000 out of
+      // range, without the portable form's overflow repair).
+#if HWY_TARGET == HWY_AVX2
+      v = plus4Shr3(hn::Vec<DI32>{_mm256_cvtps_epi32(x.raw)});
+#elif HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+      v = plus4Shr3(hn::Vec<DI32>{_mm512_cvtps_epi32(x.raw)});
+#elif HWY_TARGET == HWY_SSE4
+      v = plus4Shr3(hn::Vec<DI32>{_mm_cvtps_epi32(x.raw)});
+#else
       v = plus4Shr3(hn::NearestInt(x));
+#endif
     }
     // The narrowing saturates: the limit to the pixel range.
     if constexpr (!kWork) hn::StoreU(hn::DemoteTo(dt, v), dt, out + m);
