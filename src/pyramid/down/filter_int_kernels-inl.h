@@ -194,6 +194,12 @@ HWY_INLINE void ColEvenImpl(const int32_t* const* b, O* out, int64_t count, int6
     } else {
       // Saturated to int32, nearest even; then (v + 4) >> 3 (wrapping) into 16 bits.
       if constexpr (kWork) {
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL || HWY_TARGET == HWY_SSE4
+        // On x86 the conversion gives 0x80000000 out of range and the portable form mends
+        // the positive side to the largest int32: the saturation itself.
+        hn::StoreU(hn::NearestInt(x), di, out + m);
+        continue;
+#endif
         const auto big = hn::RebindMask(di, hn::Ge(x, hn::Set(df, 2147483648.0f)));
         const auto small = hn::RebindMask(di, hn::Lt(x, hn::Set(df, -2147483648.0f)));
         const auto inRange = hn::IfThenElse(hn::Lt(x, hn::Set(df, 2147483648.0f)), x, hn::Zero(df));
@@ -213,7 +219,10 @@ HWY_INLINE void ColEvenImpl(const int32_t* const* b, O* out, int64_t count, int6
 #elif HWY_TARGET == HWY_SSE4
       v = plus4Shr3(hn::Vec<DI32>{_mm_cvtps_epi32(x.raw)});
 #else
-      v = plus4Shr3(hn::NearestInt(x));
+      // The portable conversion is defined below 2^31 only; above, any negative value ends
+      // the same way.
+      v = plus4Shr3(hn::NearestInt(hn::IfThenElse(hn::Lt(x, hn::Set(df, 2147483648.0f)), x,
+                                                  hn::Set(df, -2147483648.0f))));
 #endif
     }
     // The narrowing saturates: the limit to the pixel range.
