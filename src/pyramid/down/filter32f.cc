@@ -380,13 +380,16 @@ void FilterDecimate32f(const float* pSrc, int srcStep, const RymPyramidLayerDown
       auto scalarTo = [&](int64_t e) {
         for (; m < e && m < half; ++m) out[m] = valueAt(m);
       };
-      // [m, e): whole vectors inside [vLo, vHi) by vec(from, to), the rest one at a time.
+      // [m, e): whole vectors inside [vLo, vHi) by vec(from, to), the rest one at a time. A
+      // stretch's last part short of a vector is formed again by vectors ending at its end
+      // (each lane's value depends on its position only).
       auto segment = [&](int64_t e, int64_t vLo, int64_t vHi, auto&& vec) {
         e = std::min(e, half);
         const int64_t lo = std::max(m, vLo), hi = std::min(e, vHi);
         if (lo < hi) {
           scalarTo(lo);
           m = vec(m, hi);
+          if (m < hi && hi - lo >= 16) m = vec(hi - 16, hi);
         }
         scalarTo(e);
       };

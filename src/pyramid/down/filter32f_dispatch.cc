@@ -26,6 +26,8 @@ int64_t RowEvenK5C3Plane32fT(const float* P, float* out, int64_t mFrom, int64_t 
 }
 int64_t RowEvenKNC1Plane32fT(const float* P, float* out, int64_t mFrom, int64_t mTo, int64_t k, const float* T,
                              bool block) {
+  if (k == 7) return RowEvenKNC1Plane32f<7>(P, out, mFrom, mTo, k, T, block);
+  if (k == 9) return RowEvenKNC1Plane32f<9>(P, out, mFrom, mTo, k, T, block);
   return RowEvenKNC1Plane32f(P, out, mFrom, mTo, k, T, block);
 }
 int64_t RowEvenKNC3Plane32fT(const float* P, float* out, int64_t mFrom, int64_t mTo, int64_t half, const float* t) {
@@ -35,6 +37,8 @@ int64_t ColK3Rows32fT(const float* const* b, float* out, int64_t n, float c, flo
   return ColK3Rows32f(b, out, n, c, t1);
 }
 int64_t ColKNRows32fT(const float* const* b, float* out, int64_t n, int64_t k, const float* T) {
+  if (k == 7) return ColKNRows32f<7>(b, out, n, k, T);
+  if (k == 9) return ColKNRows32f<9>(b, out, n, k, T);
   return ColKNRows32f(b, out, n, k, T);
 }
 void Deinterleave3Rows32fT(const float* src, float* planes, int64_t stride, int64_t W) {

@@ -136,9 +136,11 @@ inline int64_t RowEvenK5C3Plane32f(const float* P, float* out, int64_t mFrom, in
 
 // General size, one channel, the middle forms at columns 2m (xs[t] = column 2m - half + t):
 // block: a chain of fused steps per six taps, the chains added; else the taps three at a
-// time. T: the k taps in order.
+// time. T: the k taps in order. K: the size when fixed (7, 9), 0 for any k.
+template <int K = 0>
 inline int64_t RowEvenKNC1Plane32f(const float* P, float* out, int64_t mFrom, int64_t mTo, int64_t k,
                                    const float* T, bool block) {
+  if (K != 0) k = K;
   const hn::ScalableTag<float> d;
   const int64_t N = int64_t(hn::Lanes(d));
   const int64_t half = k / 2;
@@ -202,14 +204,21 @@ inline int64_t ColK3Rows32f(const float* const* b, float* out, int64_t n, float 
   }
   return j;
 }
-// General size: mul(T0, b0), then fma(T[t], b[t], a) for t = 1 .. k - 1.
+// General size: mul(T0, b0), then fma(T[t], b[t], a) for t = 1 .. k - 1. K: the size when
+// fixed (7, 9; its rows held in locals, as the stores could alias the pointer array), 0 for
+// any k.
+template <int K = 0>
 inline int64_t ColKNRows32f(const float* const* b, float* out, int64_t n, int64_t k, const float* T) {
   const hn::ScalableTag<float> d;
   const int64_t N = int64_t(hn::Lanes(d));
+  const float* fixed[K != 0 ? K : 1];
+  for (int t = 0; t < K; ++t) fixed[t] = b[t];
+  auto row = [&](int64_t t) { return K != 0 ? fixed[t] : b[t]; };
+  if (K != 0) k = K;
   int64_t j = 0;
   for (; j + N <= n; j += N) {
-    auto a = hn::Mul(hn::Set(d, T[0]), hn::LoadU(d, b[0] + j));
-    for (int64_t t = 1; t < k; ++t) a = MulAddFused(d, hn::Set(d, T[t]), hn::LoadU(d, b[t] + j), a);
+    auto a = hn::Mul(hn::Set(d, T[0]), hn::LoadU(d, row(0) + j));
+    for (int64_t t = 1; t < k; ++t) a = MulAddFused(d, hn::Set(d, T[t]), hn::LoadU(d, row(t) + j), a);
     hn::StoreU(a, d, out + j);
   }
   return j;
@@ -222,6 +231,7 @@ inline void Deinterleave3Rows32f(const float* src, float* planes, int64_t stride
   int64_t x = 0;
   for (; x + N <= W; x += N) {
     hn::Vec<decltype(d)> v0, v1, v2;
+    PrefetchAhead(src + 3 * x, 4096);  // three-channel rows outrun the hardware's stream
     hn::LoadInterleaved3(d, src + 3 * x, v0, v1, v2);
     hn::StoreU(v0, d, planes + x);
     hn::StoreU(v1, d, planes + stride + x);

@@ -14,6 +14,8 @@ template <typename T>
 void RowEvenT(const T* p, int32_t* R, int64_t W, int64_t a, const int32_t* t) {
   if (a == 1) RowEvenImpl<T, 1>(p, R, W, a, t);
   else if (a == 2) RowEvenImpl<T, 2>(p, R, W, a, t);
+  else if (a == 3) RowEvenImpl<T, 3>(p, R, W, a, t);
+  else if (a == 4) RowEvenImpl<T, 4>(p, R, W, a, t);
   else RowEvenImpl<T, 0>(p, R, W, a, t);
 }
 void RowEven8uT(const uint8_t* p, int32_t* R, int64_t W, int64_t a, const int32_t* t) { RowEvenT(p, R, W, a, t); }
@@ -24,6 +26,8 @@ int64_t ColEvenT(IntForm form, const int32_t* const* b, T* out, int64_t count, i
                  float scale) {
   if (form == IntForm::kK3) ColEvenImpl<T, IntForm::kK3>(b, out, count, k, ft, scale);
   else if (form == IntForm::kK5) ColEvenImpl<T, IntForm::kK5>(b, out, count, k, ft, scale);
+  else if (k == 7) ColEvenImpl<T, IntForm::kKN, false, T, 3>(b, out, count, k, ft, scale);
+  else if (k == 9) ColEvenImpl<T, IntForm::kKN, false, T, 4>(b, out, count, k, ft, scale);
   else ColEvenImpl<T, IntForm::kKN>(b, out, count, k, ft, scale);
   const int64_t N = int64_t(hn::Lanes(DI32()));
   return count / N * N;

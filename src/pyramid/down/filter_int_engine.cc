@@ -140,6 +140,14 @@ void FilterDecimateInt(const T* pSrc, int srcStep, const RymPyramidLayerDownTabl
           const int64_t inGroups = groups > c ? (groups - c + 2 * C - 1) / (2 * C) : 0;
           const int64_t groupCount = inGroups < half ? inGroups : half;
           int64_t m = ColEven<T>(form, rows, out, groupCount, k, tf, scale);
+          if (m < groupCount && groupCount >= 16) {
+            // The groups' last part short of a vector: vectors ending at its end form it again
+            // (each lane's value depends on its position only).
+            const int64_t from = groupCount - 16;
+            for (int64_t i = 0; i < k; ++i) rows[i] += from;
+            m = from + ColEven<T>(form, rows, out + from, 16, k, tf, scale);
+            for (int64_t i = 0; i < k; ++i) rows[i] -= from;
+          }
           for (; m < half; ++m) {
             for (int64_t i = 0; i < k; ++i) vals[i] = rows[i][m];
             out[m] = OutputPixel<T>(ColumnValue<T>(form, vals, k, m < groupCount, tb, scale, shift));

@@ -79,7 +79,7 @@ HWY_INLINE int32_t RowAt(const T* P, int64_t W, int64_t x, int64_t a, const int3
 }
 
 // Row pass at the even columns of a one-channel row P of W pixels: R[m] for column 2m,
-// m in [0, ceil(W / 2)). A: the radius when fixed (1, 2), 0 for any radius a.
+// m in [0, ceil(W / 2)). A: the radius when fixed (1 to 4), 0 for any radius a.
 template <typename T, int A>
 HWY_INLINE void RowEvenImpl(const T* P, int32_t* R, int64_t W, int64_t a, const int32_t* t) {
   const DU32 du;
@@ -140,7 +140,8 @@ HWY_INLINE void RowEvenImpl(const T* P, int32_t* R, int64_t W, int64_t a, const 
 
 // Group values of the column pass at m in [0, count): the float sum of the kernel size's
 // order, f 2^-shift converted by the group rule, then the work value to an output pixel.
-template <typename T, IntForm F, bool kWork = false, typename O = T>
+// A: the radius of the other sizes when fixed (3, 4), 0 for any.
+template <typename T, IntForm F, bool kWork = false, typename O = T, int A = 0>
 HWY_INLINE void ColEvenImpl(const int32_t* const* b, O* out, int64_t count, int64_t k, const float* ft,
                             float scale) {
   const DI32 di;
@@ -148,11 +149,15 @@ HWY_INLINE void ColEvenImpl(const int32_t* const* b, O* out, int64_t count, int6
   const hn::Rebind<T, DI32> dt;
   (void)dt;
   const int64_t N = int64_t(hn::Lanes(di));
-  const int64_t a = k / 2;
+  const int64_t a = A != 0 ? A : k / 2;
   auto f32 = [&](hn::Vec<DI32> v) { return hn::ConvertTo(df, v); };
   // The fixed sizes' rows in locals: the stores could alias the pointer array.
-  const int32_t* fixed[5] = {b[0], b[1], b[2], k > 3 ? b[3] : b[0], k > 3 ? b[4] : b[0]};
-  auto ld = [&](int64_t i, int64_t m) { return hn::LoadU(di, (F == IntForm::kKN ? b[i] : fixed[i]) + m); };
+  constexpr int kFixed = A != 0 ? 2 * A + 1 : 5;
+  const int32_t* fixed[kFixed];
+  for (int i = 0; i < kFixed; ++i) fixed[i] = A != 0 || i < k ? b[i] : b[0];
+  auto ld = [&](int64_t i, int64_t m) {
+    return hn::LoadU(di, (F == IntForm::kKN && A == 0 ? b[i] : fixed[i]) + m);
+  };
   const auto vs = hn::Set(df, scale);
   int64_t m = 0;
   for (; m + N <= count; m += N) {
@@ -169,32 +174,58 @@ HWY_INLINE void ColEvenImpl(const int32_t* const* b, O* out, int64_t count, int6
     }
     const auto x = hn::Mul(f, vs);
     hn::Vec<DI32> v;
+    const DU32 du;
+    auto plus4Shr3 = [&](hn::Vec<DI32> w) {
+      return hn::ShiftRight<3>(hn::BitCast(di, hn::Add(hn::BitCast(du, w), hn::Set(du, 4u))));
+    };
     if constexpr (std::is_same_v<T, uint8_t>) {
-      // Limited to int16 (upper bound first), nearest even; then (v + 4) >> 3 into a byte.
-      auto c = hn::IfThenElse(hn::Lt(x, hn::Set(df, 32767.0f)), x, hn::Set(df, 32767.0f));
-      c = hn::IfThenElse(hn::Gt(c, hn::Set(df, -32768.0f)), c, hn::Set(df, -32768.0f));
+      // Limited to int16 (upper bound first; no NaN reaches here, so plain min and max),
+      // nearest even; then (v + 4) >> 3 into a byte. Within the limits, adding 1.5 2^23
+      // rounds to the nearest integer, ties to even, and leaves it in the low mantissa bits.
+      const auto c = hn::Max(hn::Min(x, hn::Set(df, 32767.0f)), hn::Set(df, -32768.0f));
+      const auto magic = hn::Set(df, 12582912.0f);
+      const auto r = hn::Sub(hn::BitCast(di, hn::Add(c, magic)), hn::BitCast(di, magic));
       if constexpr (kWork) {
         const hn::Rebind<int16_t, DI32> d16;
-        hn::StoreU(hn::DemoteTo(d16, hn::NearestInt(c)), d16, out + m);
+        hn::StoreU(hn::DemoteTo(d16, r), d16, out + m);
         continue;
       }
-      v = hn::ShiftRight<3>(hn::Add(hn::NearestInt(c), hn::Set(di, 4)));
-      v = hn::Min(hn::Max(v, hn::Zero(di)), hn::Set(di, 255));
+      v = plus4Shr3(r);
     } else {
       // Saturated to int32, nearest even; then (v + 4) >> 3 (wrapping) into 16 bits.
-      const auto big = hn::RebindMask(di, hn::Ge(x, hn::Set(df, 2147483648.0f)));
-      const auto small = hn::RebindMask(di, hn::Lt(x, hn::Set(df, -2147483648.0f)));
-      const auto inRange = hn::IfThenElse(hn::Lt(x, hn::Set(df, 2147483648.0f)), x, hn::Zero(df));
-      v = hn::NearestInt(hn::IfThenElse(hn::Lt(inRange, hn::Set(df, -2147483648.0f)), hn::Zero(df), inRange));
-      v = hn::IfThenElse(big, hn::Set(di, INT32_MAX), hn::IfThenElse(small, hn::Set(di, INT32_MIN), v));
       if constexpr (kWork) {
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL || HWY_TARGET == HWY_SSE4
+        // On x86 the conversion gives 0x80000000 out of range and the portable form mends
+        // the positive side to the largest int32: the saturation itself.
+        hn::StoreU(hn::NearestInt(x), di, out + m);
+        continue;
+#endif
+        const auto big = hn::RebindMask(di, hn::Ge(x, hn::Set(df, 2147483648.0f)));
+        const auto small = hn::RebindMask(di, hn::Lt(x, hn::Set(df, -2147483648.0f)));
+        const auto inRange = hn::IfThenElse(hn::Lt(x, hn::Set(df, 2147483648.0f)), x, hn::Zero(df));
+        v = hn::NearestInt(hn::IfThenElse(hn::Lt(inRange, hn::Set(df, -2147483648.0f)), hn::Zero(df), inRange));
+        v = hn::IfThenElse(big, hn::Set(di, INT32_MAX), hn::IfThenElse(small, hn::Set(di, INT32_MIN), v));
         hn::StoreU(v, di, out + m);
         continue;
       }
-      const DU32 du;
-      v = hn::ShiftRight<3>(hn::BitCast(di, hn::Add(hn::BitCast(du, v), hn::Set(du, 4u))));
-      v = hn::Min(hn::Max(v, hn::Zero(di)), hn::Set(di, 65535));
+      // Toward an output pixel either saturated end wraps below zero after the + 4 and ends
+      // as 0, as does the lowest int32 any out-of-range conversion gives: the plain
+      // conversion suffices (on x86 the instruction itself, nearest even, 0x80000000 out of
+      // range, without the portable form's overflow repair).
+#if HWY_TARGET == HWY_AVX2
+      v = plus4Shr3(hn::Vec<DI32>{_mm256_cvtps_epi32(x.raw)});
+#elif HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+      v = plus4Shr3(hn::Vec<DI32>{_mm512_cvtps_epi32(x.raw)});
+#elif HWY_TARGET == HWY_SSE4
+      v = plus4Shr3(hn::Vec<DI32>{_mm_cvtps_epi32(x.raw)});
+#else
+      // The portable conversion is defined below 2^31 only; above, any negative value ends
+      // the same way.
+      v = plus4Shr3(hn::NearestInt(hn::IfThenElse(hn::Lt(x, hn::Set(df, 2147483648.0f)), x,
+                                                  hn::Set(df, -2147483648.0f))));
+#endif
     }
+    // The narrowing saturates: the limit to the pixel range.
     if constexpr (!kWork) hn::StoreU(hn::DemoteTo(dt, v), dt, out + m);
   }
 }
@@ -250,6 +281,7 @@ HWY_INLINE void Deinterleave3Impl(const T* src, T* planes, int64_t stride, int64
   int64_t x = 0;
   for (; x + N <= W; x += N) {
     hn::Vec<decltype(d)> v0, v1, v2;
+    PrefetchAhead(src + 3 * x, 4096);  // three-channel rows outrun the hardware's stream
     hn::LoadInterleaved3(d, src + 3 * x, v0, v1, v2);
     hn::StoreU(v0, d, planes + x);
     hn::StoreU(v1, d, planes + stride + x);

@@ -27,6 +27,13 @@ namespace hn = hwy::HWY_NAMESPACE;
 // cvttps2dq: truncation, 0x80000000 outside the int32 range.
 template <class DI, class VF>
 HWY_INLINE hn::Vec<DI> TruncToI32(DI di, VF x) {
+#if HWY_TARGET == HWY_AVX2
+  if constexpr (sizeof(x.raw) == 32) return hn::Vec<DI>{_mm256_cvttps_epi32(x.raw)};
+#elif HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+  if constexpr (sizeof(x.raw) == 64) return hn::Vec<DI>{_mm512_cvttps_epi32(x.raw)};
+#elif HWY_TARGET == HWY_SSE4
+  if constexpr (sizeof(x.raw) == 16) return hn::Vec<DI>{_mm_cvttps_epi32(x.raw)};
+#endif
   const hn::Rebind<float, DI> df;
   const auto inRange = hn::And(hn::Lt(x, hn::Set(df, 2147483648.0f)), hn::Gt(x, hn::Set(df, -2147483648.0f)));
   const auto safe = hn::IfThenElse(inRange, x, hn::Zero(df));
@@ -112,7 +119,7 @@ HWY_INLINE int64_t RowLerpC1(const V* row, V* out, int64_t count, int64_t W, flo
     } else {
       // Between two int16 values: inside the int32 range, so a plain truncation.
       const hn::Rebind<int16_t, decltype(di)> d16;
-      hn::StoreU(hn::DemoteTo(d16, hn::ConvertTo(di, v)), d16, out + x);
+      hn::StoreU(hn::DemoteTo(d16, TruncToI32(di, v)), d16, out + x);
     }
   }
   return x;

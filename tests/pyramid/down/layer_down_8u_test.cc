@@ -103,7 +103,7 @@ void SweepSizes(const std::vector<int>& ks) {
 }
 
 TEST(PyramidLayerDown8u, MatchesModelOneChannel) { SweepSizes<1>({3, 5, 7, 9, 15}); }
-TEST(PyramidLayerDown8u, MatchesModelThreeChannels) { SweepSizes<3>({3, 5, 7, 11}); }
+TEST(PyramidLayerDown8u, MatchesModelThreeChannels) { SweepSizes<3>({3, 5, 7, 9, 11}); }
 
 TEST(PyramidLayerDown8u, MatchesModelWideRowsAndMixedSigns) {
   rymtest::Rng rng(7);
@@ -119,6 +119,13 @@ TEST(PyramidLayerDown8u, MatchesModelWideRowsAndMixedSigns) {
       ExpectMatchesModel<3>({w, 9}, {-2, 1, 9, 1, -2}, rate, rng);
       ExpectMatchesModel<1>({w, 10}, {-1, -2, 6, 12, 6, -2, -1}, rate, rng);
     }
+  // Kernels summing to zero are taken as they are: large taps put the group work values
+  // past both int16 limits, at rate 2 and through the work image.
+  for (float rate : {2.0f, 2.5f}) {
+    ExpectMatchesModel<1>({45, 13}, {-15000, 0, 30000, 0, -15000}, rate, rng);
+    ExpectMatchesModel<3>({45, 13}, {-9000, 2000, 14000, 2000, -9000}, rate, rng);
+    ExpectMatchesModel<1>({45, 13}, {-12000, 9000, 3000, 0, 3000, 9000, -12000}, rate, rng);
+  }
   // Bright images reach the float rounding of sums above 2^24.
   ExpectMatchesModel<1>({77, 21}, {1, 6, 15, 20, 15, 6, 1}, 2.0f, rng, {0, 0}, 255);
   // Rates near 2 whose level is not the source halved interpolate; smaller sources through a

@@ -112,7 +112,7 @@ void SweepSizes(const std::vector<int>& ks) {
 
 TEST(PyramidLayerDown, MatchesModel16u) {
   SweepSizes<uint16_t, 1>({3, 5, 7, 9, 15});
-  SweepSizes<uint16_t, 3>({3, 5, 7, 11});
+  SweepSizes<uint16_t, 3>({3, 5, 7, 9, 11});
 }
 TEST(PyramidLayerDown, MatchesModel32f) {
   SweepSizes<float, 1>({3, 5, 7, 9, 13, 15, 33});
