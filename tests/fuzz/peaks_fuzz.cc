@@ -5,6 +5,7 @@
 // spec read from a copy at another address. Every buffer exactly as large as its arguments
 // claim, entries past the count kept, nothing written on an error; now and then a width just
 // past the size query's limit, which the query and the peak search refuse untouched.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -30,8 +31,9 @@ void PastLimit(Input& in) {
     return std::is_same_v<T, float> ? rymiFindPeaks3x3GetBufferSize_32f_C1R(w, &bytes)
                                     : rymiFindPeaks3x3GetBufferSize_32s_C1R(w, &bytes);
   };
-  const RymSize32 roi = rymfuzz::PastLimit(in, [&](RymSize32 r) { return query(r.width) == rymOk; }, 4);
-  if (roi.width == 0 || roi.height < 2) return;
+  RymSize32 roi = rymfuzz::PastLimit(in, [&](RymSize32 r) { return query(r.width) == rymOk; }, 4);
+  if (roi.width == 0) return;
+  roi.height = std::max(roi.height, 2);  // room for the margin of 1
   const int W = roi.width, H = roi.height;
   RYM_FUZZ_CHECK(query(W) == rymErrSizeOverLimit, "query at width %d", W);
   rymfuzz::Untouchable src(4 * W, H), points(64, 1), buffer(1 << 16, 1);
