@@ -3,7 +3,9 @@
 // the derivative forms against the tests' plain reference, the bordered form on two dispatch
 // targets with the same bits and only 0 or 255 written; every buffer exactly as large as the
 // arguments say (the source frame only on the sides the border word declares in memory), the
-// padding between destination rows kept, and nothing written when an argument is refused.
+// padding between destination rows kept, and nothing written when an argument is refused; now
+// and then a region just past the size query's limit, which the query and the derivative forms
+// refuse over images that no call may touch.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -32,8 +34,32 @@ void CheckPadding(const Exact& dst, const std::vector<uint8_t>& before, int w, i
 
 enum class Form { k16s, k32f, kLong };
 
+// A region just past the largest the query takes: refused by the query and, over derivatives
+// and a destination of the claimed size that no call may touch, by the int-size forms.
+template <typename D>
+void PastLimit(Input& in) {
+  int bytes = 0;
+  const RymSize32 roi = rymfuzz::PastLimit(in, [&](RymSize32 r) { return rymiCannyGetSize(r, &bytes) == rymOk; }, 4);
+  if (roi.width == 0) return;
+  const int W = roi.width, H = roi.height, step = W * int(sizeof(D));
+  RYM_FUZZ_CHECK(rymiCannyGetSize(roi, &bytes) == rymErrSizeOverLimit, "query at %dx%d", W, H);
+  rymfuzz::Untouchable dx(step, H), dy(step, H), dst(W, H), buffer(1 << 16, 1);
+  RymResult st;
+  if constexpr (std::is_same_v<D, float>)
+    st = rymiCanny_32f8u_C1R(dx.as<float>(), step, dy.as<float>(), step, dst.data(), W, roi, 1.0f, 2.0f, buffer.data());
+  else
+    st = rymiCanny_16s8u_C1R(dx.as<int16_t>(), step, dy.as<int16_t>(), step, dst.data(), W, roi, 1.0f, 2.0f,
+                             buffer.data());
+  RYM_FUZZ_CHECK(st == rymErrSizeOverLimit, "Canny elem %d at %dx%d past the query's limit: %d", int(sizeof(D)), W, H,
+                 int(st));
+}
+
 template <typename D>
 void Derivatives(Input& in, Form form) {
+  if (form != Form::kLong && in.OneIn(16)) {
+    PastLimit<D>(in);
+    return;
+  }
   const bool wide = in.OneIn(6);
   const int w = int(wide ? in.Int(1, 200) : in.Int(1, 40)), h = int(wide ? in.Int(1, 3) : in.Int(1, 40));
   const int64_t dxStep = int64_t(sizeof(D)) * (w + in.Int(0, 5)), dyStep = int64_t(sizeof(D)) * (w + in.Int(0, 5));

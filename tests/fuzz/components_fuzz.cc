@@ -4,7 +4,8 @@
 // raster order of each component's first pixel, cycling through the range; speckles by
 // region size), the image exactly as large as its region and step reach, the padding between
 // rows kept, the work buffer exactly as large as the size query says, nothing written on an
-// error.
+// error; now and then a region just past the size query's limit, which the query and the
+// operation refuse untouched.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -58,9 +59,42 @@ T Load(const uint8_t* p) {
 }
 
 // Labelling; Out is the label type (the source type in place, int32_t for the 8u32s form).
+// A region just past the largest the labelling query takes: refused by the query and, over
+// images of the claimed size that no call may touch, by the labelling, the count kept.
+template <typename T, typename Out>
+void LabelPastLimit(Input& in) {
+  constexpr bool separate = !std::is_same_v<T, Out>;
+  int bytes = 0;
+  auto query = [&](RymSize32 r) {
+    return separate ? rymiLabelMarkersGetBufferSize_8u32s_C1R(r, &bytes)
+           : std::is_same_v<T, uint8_t> ? rymiLabelMarkersGetBufferSize_8u_C1R(r, &bytes)
+                                        : rymiLabelMarkersGetBufferSize_16u_C1R(r, &bytes);
+  };
+  const RymSize32 roi = rymfuzz::PastLimit(in, [&](RymSize32 r) { return query(r) == rymOk; }, 4);
+  if (roi.width == 0) return;
+  const int W = roi.width, H = roi.height, step = W * int(sizeof(T)), dstStep = W * int(sizeof(Out));
+  RYM_FUZZ_CHECK(query(roi) == rymErrSizeOverLimit, "query at %dx%d", W, H);
+  rymfuzz::Untouchable src(step, H), dst(dstStep, H), buffer(1 << 16, 1);
+  int number = -7;
+  RymResult st;
+  if constexpr (separate)
+    st = rymiLabelMarkers_8u32s_C1R(src.data(), step, dst.as<int32_t>(), dstStep, roi, 1, 200, rymNormL1, &number,
+                                    buffer.data());
+  else if constexpr (std::is_same_v<T, uint8_t>)
+    st = rymiLabelMarkers_8u_C1IR(src.data(), step, roi, 1, 200, rymNormL1, &number, buffer.data());
+  else
+    st = rymiLabelMarkers_16u_C1IR(src.as<uint16_t>(), step, roi, 1, 200, rymNormL1, &number, buffer.data());
+  RYM_FUZZ_CHECK(st == rymErrSizeOverLimit && number == -7, "LabelMarkers elem %d/%d at %dx%d past the query's limit: %d",
+                 int(sizeof(T)), int(sizeof(Out)), W, H, int(st));
+}
+
 template <typename T, typename Out>
 void Label(Input& in) {
   constexpr bool separate = !std::is_same_v<T, Out>;
+  if (in.OneIn(16)) {
+    LabelPastLimit<T, Out>(in);
+    return;
+  }
   const int w = int(in.Int(1, 48)), h = int(in.Int(1, 48));
   const int64_t srcStep = int64_t(sizeof(T)) * (w + in.Int(0, 5));
   const int64_t dstStep = separate ? int64_t(sizeof(Out)) * (w + in.Int(0, 5)) : srcStep;
@@ -156,8 +190,41 @@ void Label(Input& in) {
   }
 }
 
+// A region just past the largest the speckle query takes: refused by the query and, over an
+// image of the claimed size that no call may touch, by the marking.
+template <typename T>
+void SpecklesPastLimit(Input& in) {
+  const RymElemType type = std::is_same_v<T, uint8_t>    ? rymElem8u
+                           : std::is_same_v<T, uint16_t> ? rymElem16u
+                           : std::is_same_v<T, int16_t>  ? rymElem16s
+                                                         : rymElem32f;
+  int bytes = 0;
+  const RymSize32 roi =
+      rymfuzz::PastLimit(in, [&](RymSize32 r) { return rymiMarkSpecklesGetBufferSize(r, type, 1, &bytes) == rymOk; }, 4);
+  if (roi.width == 0) return;
+  const int W = roi.width, H = roi.height, step = W * int(sizeof(T));
+  RYM_FUZZ_CHECK(rymiMarkSpecklesGetBufferSize(roi, type, 1, &bytes) == rymErrSizeOverLimit, "query at %dx%d", W, H);
+  rymfuzz::Untouchable image(step, H), buffer(1 << 16, 1);
+  T* p = image.as<T>();
+  RymResult st;
+  if constexpr (std::is_same_v<T, uint8_t>)
+    st = rymiMarkSpeckles_8u_C1IR(p, step, roi, 0, 10, 1, rymNormL1, buffer.data());
+  else if constexpr (std::is_same_v<T, uint16_t>)
+    st = rymiMarkSpeckles_16u_C1IR(p, step, roi, 0, 10, 1, rymNormL1, buffer.data());
+  else if constexpr (std::is_same_v<T, int16_t>)
+    st = rymiMarkSpeckles_16s_C1IR(p, step, roi, 0, 10, 1, rymNormL1, buffer.data());
+  else
+    st = rymiMarkSpeckles_32f_C1IR(p, step, roi, 0.0f, 10, 1.0f, rymNormL1, buffer.data());
+  RYM_FUZZ_CHECK(st == rymErrSizeOverLimit, "MarkSpeckles elem %d at %dx%d past the query's limit: %d", int(type), W, H,
+                 int(st));
+}
+
 template <typename T>
 void Speckles(Input& in) {
+  if (in.OneIn(16)) {
+    SpecklesPastLimit<T>(in);
+    return;
+  }
   const int w = int(in.Int(1, 48)), h = int(in.Int(1, 48));
   const int64_t step = int64_t(sizeof(T)) * (w + in.Int(0, 5));
   auto source = in.ValueSource<T>();

@@ -2,7 +2,8 @@
 // sparse zero pixels), steps and buffer offsets: every pixel against a brute-force search over
 // the region's zero pixels, with the source allocated exactly as far as the region reaches,
 // destination and work buffer exactly as large as the arguments say, the padding between
-// destination rows kept, and the same bits on two dispatch targets the input picks.
+// destination rows kept, and the same bits on two dispatch targets the input picks; now and
+// then a region just past the size query's limit, which the query and the transform refuse.
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -16,11 +17,32 @@ namespace {
 
 using rymfuzz::Exact;
 using rymfuzz::Input;
+using rymfuzz::Untouchable;
+
+// A region just past the largest the query takes: refused by the query and, untouched, by the
+// transform over images of the claimed size.
+void PastLimit(Input& in) {
+  int bytes = 0;
+  const RymSize32 roi = rymfuzz::PastLimit(
+      in, [&](RymSize32 r) { return rymiTrueDistanceTransformGetBufferSize_8u32f_C1R(r, &bytes) == rymOk; }, 4);
+  if (roi.width == 0) return;
+  const int W = roi.width, H = roi.height;
+  RYM_FUZZ_CHECK(rymiTrueDistanceTransformGetBufferSize_8u32f_C1R(roi, &bytes) == rymErrSizeOverLimit,
+                 "query at %dx%d", W, H);
+  Untouchable src(W, H), dst(4 * W, H), buffer(64, 1);
+  const RymResult st =
+      rymiTrueDistanceTransform_8u32f_C1R(src.data(), W, dst.as<float>(), 4 * W, roi, buffer.data());
+  RYM_FUZZ_CHECK(st == rymErrSizeOverLimit, "%dx%d past the query's limit: %d", W, H, int(st));
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in(data, size);
+  if (in.OneIn(16)) {
+    PastLimit(in);
+    return 0;
+  }
   const bool wide = in.OneIn(4);
   const int W = int(wide ? in.Int(1, 300) : in.Int(1, 40)), H = int(wide ? in.Int(1, 4) : in.Int(1, 40));
   const int srcStep = W + int(in.Int(0, 9)), dstStep = 4 * (W + int(in.Int(0, 5)));

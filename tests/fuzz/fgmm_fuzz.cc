@@ -2,7 +2,8 @@
 // 0 and lowered counts included), learning rates and steps: every frame's mask and the
 // background image against the tests' plain model, on a dispatch target the input picks, with
 // the frame, the mask, the background image and the spec block exactly as large as the
-// arguments say, and the padding between mask rows kept.
+// arguments say, and the padding between mask rows kept; now and then a region just past the
+// size query's limit, which the query and Init refuse untouched.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -34,10 +35,31 @@ RymFGMMParams DrawParams(Input& in, int maxG) {
   return p;
 }
 
+// A region just past the largest the query takes for a Gaussian count: refused by the query
+// and by Init, which writes nothing into a block no call may touch.
+void PastLimit(Input& in) {
+  const int maxG = int(in.Pick<int>({1, 5, 255}));
+  const RymFGMMParams params = DrawParams(in, maxG);
+  int bytes = 0;
+  const RymSize32 roi =
+      rymfuzz::PastLimit(in, [&](RymSize32 r) { return rymiFGMMGetBufferSize_8u_C3R(r, maxG, &bytes) == rymOk; });
+  if (roi.width == 0) return;
+  RYM_FUZZ_CHECK(rymiFGMMGetBufferSize_8u_C3R(roi, maxG, &bytes) == rymErrSizeOverLimit, "query at %dx%d G %d",
+                 roi.width, roi.height, maxG);
+  rymfuzz::Untouchable block(1 << 16, 1);
+  const RymResult st = rymiFGMMInit_8u_C3R(roi, maxG, &params, block.data());
+  RYM_FUZZ_CHECK(st == rymErrSizeOverLimit, "Init at %dx%d G %d past the query's limit: %d", roi.width, roi.height,
+                 maxG, int(st));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in(data, size);
+  if (in.OneIn(16)) {
+    PastLimit(in);
+    return 0;
+  }
   const int W = int(in.Int(1, 40)), H = int(in.Int(1, 5)), maxG = int(in.Int(1, 6));
   const int srcStep = 3 * W + int(in.Int(0, 7)), dstStep = W + int(in.Int(0, 7));
   RymFGMMParams params = DrawParams(in, maxG);

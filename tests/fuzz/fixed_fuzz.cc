@@ -3,7 +3,8 @@
 // offsets: every call against the tests' window reference, with the source allocated exactly
 // as far as the region and its in-memory sides reach, destinations and work buffers exactly as
 // large as the call's arguments say, the padding between destination rows kept, and the same
-// bits on two dispatch targets the input picks.
+// bits on two dispatch targets the input picks; now and then a region just past the size
+// query's limit, which the query and the filter refuse untouched.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -34,8 +35,30 @@ const Filter<uint8_t, uint8_t> kByte[] = {
     {"Lowpass 8u", rymiFilterLowpassBorder_8u_C1R, rymiFilterLowpassGetBufferSize_8u_C1R, Kind::kLowpass},
 };
 
+// A region just past the largest the query takes for a mask: refused by the query and, over
+// images of the claimed size that no call may touch, by the filter.
+template <typename Src, typename Dst>
+void PastLimit(Input& in, const Filter<Src, Dst>& f) {
+  const RymMaskCode mask = in.OneIn(2) ? rymMask3x3 : rymMask5x5;
+  int bytes = 0;
+  const RymSize32 roi = rymfuzz::PastLimit(in, [&](RymSize32 r) { return f.size(r, mask, &bytes) == rymOk; }, 4);
+  if (roi.width == 0) return;
+  const int W = roi.width, H = roi.height;
+  const int srcStep = W * int(sizeof(Src)), dstStep = W * int(sizeof(Dst));
+  RYM_FUZZ_CHECK(f.size(roi, mask, &bytes) == rymErrSizeOverLimit, "%s: query at %dx%d", f.name.c_str(), W, H);
+  rymfuzz::Untouchable src(srcStep, H), dst(dstStep, H), buffer(1 << 16, 1);
+  const RymResult st =
+      f.fn(src.as<Src>(), srcStep, dst.as<Dst>(), dstStep, roi, mask, rymBorderReplicate, Src(0), buffer.data());
+  RYM_FUZZ_CHECK(st == rymErrSizeOverLimit, "%s mask %d at %dx%d past the query's limit: %d", f.name.c_str(),
+                 int(mask), W, H, int(st));
+}
+
 template <typename Src, typename Dst>
 void Run(Input& in, const Filter<Src, Dst>& f) {
+  if (in.OneIn(16)) {
+    PastLimit(in, f);
+    return;
+  }
   const int k = in.OneIn(2) ? 3 : 5, a = k / 2;
   const int W = int(in.Int(1, in.OneIn(4) ? 700 : 70)), H = int(in.Int(1, 40));
   const int border = in.OneIn(8) ? 0xF0 : in.Pick<int>({1, 3, 6}) | (int(in.Byte()) & 0xF0);

@@ -3,7 +3,8 @@
 // steps: every accepted fill against the tests' breadth-first reference (pixels, area, box,
 // value of the record), the image exactly as large as its region and step reach, the row
 // padding and every pixel outside the fill kept, the work buffer exactly as large as the size
-// query says, and nothing written (record included) on an error or a fill that does nothing.
+// query says, and nothing written (record included) on an error or a fill that does nothing;
+// now and then a region just past the size query's limit, which the query and the fill refuse.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -58,9 +59,36 @@ RymResult Call(Family f, bool k8, T* p, int s, RymSize32 r, RymPoint32 seed, con
 #undef RYMF_DELTA
 }
 
+// A region just past the largest the family's query takes: refused by the query and, over an
+// image of the claimed size that no call may touch, by the fill, the record kept.
+template <typename T, int C>
+void PastLimit(Input& in, Family family, bool k8) {
+  int bytes = 0;
+  auto query = [&](RymSize32 r) {
+    return family == Family::kGrad ? rymiFloodFillGetSize_Grad(r, &bytes) : rymiFloodFillGetSize(r, &bytes);
+  };
+  const RymSize32 roi = rymfuzz::PastLimit(in, [&](RymSize32 r) { return query(r) == rymOk; }, 12);
+  if (roi.width == 0) return;
+  const int step = roi.width * C * int(sizeof(T));
+  RYM_FUZZ_CHECK(query(roi) == rymErrSizeOverLimit, "query at %dx%d", roi.width, roi.height);
+  rymfuzz::Untouchable image(step, roi.height), buffer(1 << 16, 1);
+  const T v[3] = {T(1), T(1), T(1)}, d[3] = {};
+  Exact record(sizeof(RymConnectedCompRecord), 0, 0x77);
+  const std::vector<uint8_t> recordBefore = record.Bytes();
+  const RymResult st = Call<T, C>(family, k8, image.as<T>(), step, roi, RymPoint32{0, 0}, v, d, d,
+                                  reinterpret_cast<RymConnectedCompRecord*>(record.data()), buffer.data());
+  RYM_FUZZ_CHECK(st == rymErrSizeOverLimit && record.Bytes() == recordBefore,
+                 "fill family %d %dCon elem %d C%d at %dx%d past the query's limit: %d", int(family), k8 ? 8 : 4,
+                 int(sizeof(T)), C, roi.width, roi.height, int(st));
+}
+
 template <typename T, int C>
 void Run(Input& in, Family family) {
   const bool k8 = in.OneIn(2);
+  if (in.OneIn(16)) {
+    PastLimit<T, C>(in, family, k8);
+    return;
+  }
   const int w = int(in.Int(1, 40)), h = int(in.Int(1, 40));
   const int64_t step = int64_t(sizeof(T)) * (int64_t(C) * w + in.Int(0, 5));
   const RymPoint32 seed{int(in.Int(0, w - 1)), int(in.Int(0, h - 1))};

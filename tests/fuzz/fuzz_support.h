@@ -1,7 +1,8 @@
 // Shared pieces of the libFuzzer targets: the fuzzer's bytes read as a stream of small
 // choices, buffers of exactly the bytes a call may touch (the sanitizer faults on any access
 // beyond them), the dispatch target of a run, and a check that stops the fuzzer with the
-// case that failed.
+// case that failed; and regions just past what a size query accepts, over address space that
+// faults on every access.
 #pragma once
 
 #include <hwy/targets.h>
@@ -20,6 +21,7 @@
 
 #include "rymcv.h"
 #include "support/random.h"
+#include "support/reservation.h"
 #include "support/targets.h"
 
 namespace rymfuzz {
@@ -202,5 +204,38 @@ inline int BorderWord(Input& in) {
   if (in.OneIn(8)) return 0xF0;
   return in.Pick<int>({1, 3, 6}) | (int(in.Byte()) & 0xF0);
 }
+
+// A region one row taller than the tallest `accepts` takes at a width the input draws
+// (1 .. 64), or, for a query that takes every height, one column wider than the widest it
+// takes at such a height; found by bisection over the query. {0, 0} where the query refuses
+// the small side alone, takes every size, or the edge's row of `rowBytes` a pixel does not fit
+// an int step.
+template <typename Accepts>
+RymSize32 PastLimit(Input& in, const Accepts& accepts, int rowBytes = 16) {
+  const int side = int(in.Int(1, 64));
+  for (const bool tall : {true, false}) {
+    auto at = [&](int64_t n) { return tall ? RymSize32{side, int(n)} : RymSize32{int(n), side}; };
+    if (!accepts(at(1))) return RymSize32{0, 0};
+    if (accepts(at(INT32_MAX))) continue;
+    int64_t lo = 1, hi = INT32_MAX;
+    while (hi - lo > 1) {
+      const int64_t mid = lo + (hi - lo) / 2;
+      (accepts(at(mid)) ? lo : hi) = mid;
+    }
+    if (int64_t(at(hi).width) * rowBytes > INT32_MAX) return RymSize32{0, 0};
+    return at(hi);
+  }
+  return RymSize32{0, 0};
+}
+
+// An image of `height` rows `step` bytes apart that no call may touch: reserved address space,
+// no memory behind it.
+class Untouchable : public rymtest::Reservation {
+ public:
+  Untouchable(int64_t step, int64_t height) : rymtest::Reservation(rymtest::ImageBytes(step, height)) {
+    RYM_FUZZ_CHECK(data() != nullptr, "could not reserve %lld rows of %lld bytes", (long long)height,
+                   (long long)step);
+  }
+};
 
 }  // namespace rymfuzz

@@ -4,7 +4,8 @@
 // reference (the exact 8u formula; for the other types the exported passes over the
 // reference's frame), nothing written on error. The source holds exactly the margins its
 // side flags promise, the spec block, the work buffer and the destination exactly their
-// bytes.
+// bytes. Now and then a region just past the size query's limit, which the query and the
+// filter (with a spec built for a one-pixel region) refuse over images no call may touch.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -115,7 +116,33 @@ T Value(rymtest::Rng& rng, int mode) {
 }
 
 template <typename T>
+void PastLimit(Input& in, int C) {
+  const auto type = static_cast<RymElemType>(kElemType<T>);
+  const int k = in.Pick<int>({3, 5, 31});
+  int specSize = 0, bufSize = 0;
+  auto query = [&](RymSize32 r) { return rymiFilterGaussianGetBufferSize(r, k, type, C, &specSize, &bufSize); };
+  const RymSize32 roi = rymfuzz::PastLimit(in, [&](RymSize32 r) { return query(r) == rymOk; }, 12);
+  if (roi.width == 0) return;
+  const int W = roi.width, H = roi.height, step = W * C * int(sizeof(T));
+  RYM_FUZZ_CHECK(query(roi) == rymErrSizeOverLimit, "query at %dx%d k %d", W, H, k);
+  RYM_FUZZ_CHECK(query(RymSize32{1, 1}) == rymOk, "query at 1x1");
+  Exact spec(static_cast<size_t>(specSize)), scratch(static_cast<size_t>(bufSize));
+  auto* sp = reinterpret_cast<RymFilterGaussianSpec*>(spec.data());
+  RYM_FUZZ_CHECK(rymiFilterGaussianInit(RymSize32{1, 1}, k, 1.0f, rymBorderReplicate, type, C, sp, scratch.data()) ==
+                     rymOk,
+                 "Init at 1x1");
+  rymfuzz::Untouchable src(step, H), dst(step, H), buffer(1 << 16, 1);
+  const RymResult st = Filter(src.as<T>(), step, dst.as<T>(), step, roi, C, nullptr, sp, buffer.data());
+  RYM_FUZZ_CHECK(st == rymErrSizeOverLimit, "filter elem %d C%d k %d at %dx%d past the query's limit: %d",
+                 int(sizeof(T)), C, k, W, H, int(st));
+}
+
+template <typename T>
 int Run(Input& in, int C) {
+  if (in.OneIn(16)) {
+    PastLimit<T>(in, C);
+    return 0;
+  }
   const int type = kElemType<T>;
   const int W = int(in.Int(1, 64)), H = int(in.Int(1, 64));
   const int k = in.OneIn(4) ? 2 * int(in.Int(1, 15)) + 1 : in.Pick<int>({3, 5, 7, 9});

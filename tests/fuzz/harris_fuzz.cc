@@ -2,7 +2,8 @@
 // windows, border words, thresholds and dispatch targets, with a work buffer of exactly the
 // reported size and an exact destination: the status against the border check, nothing
 // written on error, and the result against the tests' whole-image model (windows of 1, 2 and 4
-// on small integers, where every sum is exact).
+// on small integers, where every sum is exact); now and then a region just past the size
+// query's limit, which the query and the operation refuse untouched.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -25,8 +26,48 @@ bool Accepted(int border, bool lineSuppression) {
   return rule == 1 || rule == 6 || (rule == 3 && !lineSuppression);
 }
 
+// A region just past the largest the query takes for a filter and window: refused by the query
+// and, over images of the claimed size that no call may touch, by the operation.
+template <typename T>
+void PastLimit(Input& in, bool lineSuppression) {
+  const int kinds[][2] = {{2, 33}, {2, 55}, {5, 33}, {8, 33}};
+  const int filter = int(in.Int(0, 3));
+  const auto kind = static_cast<RymGradFilterKind>(kinds[filter][0]);
+  const auto mask = static_cast<RymMaskCode>(kinds[filter][1]);
+  const uint32_t A = uint32_t(in.Pick<int>({1, 2, 4, 1000}));
+  const RymElemType type = sizeof(T) == 1 ? rymElem8u : rymElem32f;
+  int bytes = 0;
+  auto query = [&](RymSize32 r) {
+    return lineSuppression ? rymiLineSuppressionGetBufferSize(r, mask, A, type, 1, &bytes)
+                           : rymiHarrisCornerGetBufferSize(r, mask, A, type, 1, &bytes);
+  };
+  const RymSize32 roi = rymfuzz::PastLimit(in, [&](RymSize32 r) { return query(r) == rymOk; }, 4);
+  if (roi.width == 0) return;
+  const int W = roi.width, H = roi.height, srcStep = W * int(sizeof(T));
+  RYM_FUZZ_CHECK(query(roi) == rymErrSizeOverLimit, "query at %dx%d", W, H);
+  rymfuzz::Untouchable src(srcStep, H), feature(W, H), dst(4 * W, H), work(64, 1);
+  const int border = rymBorderReplicate;
+  RymResult st;
+  if (lineSuppression) {
+    st = rymiLineSuppression_8u_C1R(src.data(), srcStep, feature.data(), W, dst.data(), W, roi, kind, mask, A, 1.0f,
+                                    border, 0, work.data());
+  } else if constexpr (sizeof(T) == 1) {
+    st = rymiHarrisCorner_8u32f_C1R(src.data(), srcStep, dst.as<float>(), 4 * W, roi, kind, mask, A, 0.04f, 1.0f,
+                                    border, 0, work.data());
+  } else {
+    st = rymiHarrisCorner_32f_C1R(src.as<float>(), srcStep, dst.as<float>(), 4 * W, roi, kind, mask, A, 0.04f, 1.0f,
+                                  border, 0.0f, work.data());
+  }
+  RYM_FUZZ_CHECK(st == rymErrSizeOverLimit, "%dx%d (mask %d, A %u) past the query's limit: %d", W, H, int(mask), A,
+                 int(st));
+}
+
 template <typename T>
 void Run(Input& in, bool lineSuppression) {
+  if (in.OneIn(16)) {
+    PastLimit<T>(in, lineSuppression);
+    return;
+  }
   const int W = int(in.Int(1, 40)), H = int(in.Int(1, 40));
   const int filter = int(in.Int(0, 3));
   const int kinds[][2] = {{2, 33}, {2, 55}, {5, 33}, {8, 33}};

@@ -3,7 +3,9 @@
 // sign of every pixel, the front marks, the radius cut) with the same bits on two dispatch
 // targets; inpainting against the tests' plain model, separate and in place, the spec block
 // and work buffer exactly as large as the size query says. Every buffer exactly as large as
-// its arguments claim, the padding between destination rows kept, nothing written on an error.
+// its arguments claim, the padding between destination rows kept, nothing written on an error;
+// now and then a region just past the fast-marching query's limit, which the query and the
+// distance refuse untouched.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -44,7 +46,25 @@ std::vector<uint8_t> Mask(Input& in, rymtest::Rng& rng, int w, int h) {
   return mask;
 }
 
+// A region just past the largest the fast-marching query takes: refused by the query and,
+// over images of the claimed size that no call may touch, by the distance.
+void MarchPastLimit(Input& in) {
+  int bytes = 0;
+  const RymSize32 roi = rymfuzz::PastLimit(
+      in, [&](RymSize32 r) { return rymiFastMarchingGetBufferSize_8u32f_C1R(r, &bytes) == rymOk; }, 4);
+  if (roi.width == 0) return;
+  const int W = roi.width, H = roi.height;
+  RYM_FUZZ_CHECK(rymiFastMarchingGetBufferSize_8u32f_C1R(roi, &bytes) == rymErrSizeOverLimit, "query at %dx%d", W, H);
+  rymfuzz::Untouchable src(W, H), dst(4 * W, H), buffer(1 << 16, 1);
+  const RymResult st = rymiFastMarching_8u32f_C1R(src.data(), W, dst.as<float>(), 4 * W, roi, 1.0f, buffer.data());
+  RYM_FUZZ_CHECK(st == rymErrSizeOverLimit, "FastMarching at %dx%d past the query's limit: %d", W, H, int(st));
+}
+
 void March(Input& in) {
+  if (in.OneIn(16)) {
+    MarchPastLimit(in);
+    return;
+  }
   const int w = int(in.Int(1, 48)), h = int(in.Int(1, 48));
   rymtest::Rng rng(in.Bits32());
   const std::vector<uint8_t> mask = Mask(in, rng, w, h);

@@ -2,7 +2,8 @@
 // border words, region sizes and values: every accepted call against the tests' padded
 // reference, sources readable only where the region and its in-memory sides reach, nothing
 // written outside the destination region, specs and work buffers exactly as large as the size
-// queries say, on a dispatch target the input picks.
+// queries say, on a dispatch target the input picks; now and then a region just past the size
+// query's limit for the mask, which the query, Init and both operations refuse untouched.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -33,8 +34,42 @@ int AcceptedWord(Input& in) {
   return in.Pick<int>({1, 3, 5, 6}) | (int(in.Byte()) & 0xF0);
 }
 
+// A region just past the largest the query takes with the case's mask: refused by the query,
+// by Init into blocks no call may touch, and by either operation over images of the claimed
+// size with a spec built for a one-pixel region.
+template <typename T, int C>
+void PastLimit(Input& in, const Case& c) {
+  int specSize = 0, bufSize = 0;
+  const RymSize32 roi =
+      rymfuzz::PastLimit(in, [&](RymSize32 r) { return Api<T, C>::GetSize(r, c.mask, &specSize, &bufSize) == rymOk; },
+                         C * int(sizeof(T)));
+  if (roi.width == 0) return;
+  const int W = roi.width, H = roi.height, step = W * C * int(sizeof(T));
+  RYM_FUZZ_CHECK((Api<T, C>::GetSize(roi, c.mask, &specSize, &bufSize)) == rymErrSizeOverLimit,
+                 "query at %dx%d, mask %dx%d", W, H, c.mask.width, c.mask.height);
+  rymfuzz::Untouchable farSpec(1 << 16, 1), farBuf(1 << 16, 1);
+  RymResult st = Api<T, C>::Init(roi, c.maskBytes.data(), c.mask, farSpec.as<RymMorphBorderSpec>(), farBuf.data());
+  RYM_FUZZ_CHECK(st == rymErrSizeOverLimit, "Init at %dx%d, mask %dx%d: %d", W, H, c.mask.width, c.mask.height,
+                 int(st));
+  RYM_FUZZ_CHECK((Api<T, C>::GetSize(RymSize32{1, 1}, c.mask, &specSize, &bufSize)) == rymOk, "query at 1x1");
+  Exact spec{size_t(specSize)}, initBuf{size_t(bufSize)};
+  auto* sp = reinterpret_cast<RymMorphBorderSpec*>(spec.data());
+  RYM_FUZZ_CHECK((Api<T, C>::Init(RymSize32{1, 1}, c.maskBytes.data(), c.mask, sp, initBuf.data())) == rymOk,
+                 "Init at 1x1");
+  rymfuzz::Untouchable src(step, H), dst(step, H);
+  const T value[C] = {};
+  st = Api<T, C>::Border(c.dilate, src.as<T>(), step, dst.as<T>(), step, roi, rymBorderReplicate, value, sp,
+                         farBuf.data());
+  RYM_FUZZ_CHECK(st == rymErrSizeOverLimit, "%s C%d elem %d at %dx%d, mask %dx%d past the query's limit: %d",
+                 c.dilate ? "dilate" : "erode", C, int(sizeof(T)), W, H, c.mask.width, c.mask.height, int(st));
+}
+
 template <typename T, int C>
 void Run(Input& in, const Case& c) {
+  if (in.OneIn(16)) {
+    PastLimit<T, C>(in, c);
+    return;
+  }
   rymtest::Rng rng(in.Bits32());
   const Reach reach = morphtest::ReachOf(c.word, c.mask.width, c.mask.height);
   Canvas<T> src(c.roi.width, c.roi.height, C, 8, reach, rng);

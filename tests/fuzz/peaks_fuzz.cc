@@ -3,7 +3,9 @@
 // pixel (the neighbourhood's extreme, the magnitude test, NaN and -2^31 never peaks), the
 // corner list against a raster scan of the corner image with the fields each mode gives, the
 // spec read from a copy at another address. Every buffer exactly as large as its arguments
-// claim, entries past the count kept, nothing written on an error.
+// claim, entries past the count kept, nothing written on an error; now and then a width just
+// past the size query's limit, which the query and the peak search refuse untouched.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,8 +22,39 @@ using rymfuzz::Input;
 
 using peakstest::Reference;
 
+// A width just past the widest the query takes: refused by the query and, over an image of the
+// claimed size and a list that no call may touch, by the peak search, the count kept.
+template <typename T>
+void PastLimit(Input& in) {
+  int bytes = 0;
+  auto query = [&](int w) {
+    return std::is_same_v<T, float> ? rymiFindPeaks3x3GetBufferSize_32f_C1R(w, &bytes)
+                                    : rymiFindPeaks3x3GetBufferSize_32s_C1R(w, &bytes);
+  };
+  RymSize32 roi = rymfuzz::PastLimit(in, [&](RymSize32 r) { return query(r.width) == rymOk; }, 4);
+  if (roi.width == 0) return;
+  roi.height = std::max(roi.height, 2);  // room for the margin of 1
+  const int W = roi.width, H = roi.height;
+  RYM_FUZZ_CHECK(query(W) == rymErrSizeOverLimit, "query at width %d", W);
+  rymfuzz::Untouchable src(4 * W, H), points(64, 1), buffer(1 << 16, 1);
+  int count = -7;
+  RymResult st;
+  if constexpr (std::is_same_v<T, float>)
+    st = rymiFindPeaks3x3_32f_C1R(src.as<float>(), 4 * W, roi, 0.0f, points.as<RymPoint32>(), 1, &count, rymNormInf,
+                                  1, buffer.data());
+  else
+    st = rymiFindPeaks3x3_32s_C1R(src.as<int32_t>(), 4 * W, roi, 0, points.as<RymPoint32>(), 1, &count, rymNormInf,
+                                  1, buffer.data());
+  RYM_FUZZ_CHECK(st == rymErrSizeOverLimit && count == -7, "FindPeaks3x3 elem %d at %dx%d past the query's limit: %d",
+                 int(sizeof(T)), W, H, int(st));
+}
+
 template <typename T>
 void Peaks(Input& in) {
+  if (in.OneIn(16)) {
+    PastLimit<T>(in);
+    return;
+  }
   const int w = int(in.Int(1, 48)), h = int(in.Int(1, 40));
   const int64_t step = 4 * (w + in.Int(0, 5));
   int margin = int(in.Int(1, 3)), maxPoints = int(in.Int(1, 60));

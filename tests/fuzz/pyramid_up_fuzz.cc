@@ -1,7 +1,8 @@
 // Pyramid layer-up, every type and channel count, under random regions, kernels, rates, steps
 // and sources no larger than the spec's region: the spec built in exactly the reported bytes,
 // every image exactly as large as its arguments claim, each result against the tests' model,
-// and a destination outside the up range, a short step or a refused Init writing nothing.
+// and a destination outside the up range, a short step or a refused Init writing nothing; now
+// and then a region just past the size query's limit, which the query and Init refuse.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -31,10 +32,33 @@ RYM_UP_API(32f, float, C1R, 1)
 RYM_UP_API(32f, float, C3R, 3)
 #undef RYM_UP_API
 
+// A region just past the largest the query takes for a rate and kernel: refused by the query
+// and by Init, which writes neither the spec pointer nor a block no call may touch, and reads
+// no tap.
+template <typename T, int C, typename Tap>
+void PastLimit(rymfuzz::Input& in, int k) {
+  const float rate = in.Pick<float>({2.0f, 1.5f, 1.0000001f, 10.0f});
+  int specBytes = 0;
+  const RymSize32 region =
+      rymfuzz::PastLimit(in, [&](RymSize32 r) { return Api<T, C>::getSize(r, rate, k, &specBytes) == rymOk; });
+  if (region.width == 0) return;
+  RYM_FUZZ_CHECK((Api<T, C>::getSize(region, rate, k, &specBytes) == rymErrSizeOverLimit), "query at %dx%d",
+                 region.width, region.height);
+  rymfuzz::Untouchable taps(k * int(sizeof(Tap)), 1), mem(1 << 16, 1);
+  RymPyramidLayerUpSpec* spec = nullptr;
+  const RymResult st = Api<T, C>::init(&spec, region, rate, taps.as<Tap>(), k, 2, mem.data());
+  RYM_FUZZ_CHECK(st == rymErrSizeOverLimit && spec == nullptr, "Init at %dx%d rate %.9g k %d past the query's limit: %d",
+                 region.width, region.height, double(rate), k, int(st));
+}
+
 template <typename T, int C>
 void Case(rymfuzz::Input& in) {
   using Tap = std::conditional_t<std::is_same_v<T, float>, float, int16_t>;
   const int k = 2 * int(in.Int(1, 8)) + 1;
+  if (in.OneIn(16)) {
+    PastLimit<T, C, Tap>(in, k);
+    return;
+  }
   const RymSize32 region{int(in.Int(1, 40)), int(in.Int(1, 40))};
   const float rate = in.Pick<float>({2.0f, 1.5f, 3.0f, 1.01f, 2.5f, 5.0f, 10.0f, 1.0000001f,
                                      1.0f + float(in.Int(1, 9000)) / 1000.0f});

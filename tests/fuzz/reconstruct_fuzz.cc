@@ -3,7 +3,8 @@
 // tests' fixpoint of the definition, the mask and marker exactly as large as their regions
 // and steps reach, the mask never written, the padding between marker rows kept, the work
 // buffer exactly as large as the size query says, nothing written on an error; the marker
-// given as its own mask now and then.
+// given as its own mask now and then; now and then a region just past the size query's limit,
+// which the query and both reconstructions refuse untouched.
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -17,8 +18,33 @@ namespace {
 using rymfuzz::Exact;
 using rymfuzz::Input;
 
+// A region just past the largest the query takes: refused by the query and, over a mask and
+// marker of the claimed size that no call may touch, by the reconstruction.
+template <typename T>
+void PastLimit(Input& in) {
+  const auto type = static_cast<RymElemType>(recontest::Api<T>::kType);
+  const bool dilate = in.OneIn(2);
+  int bytes = 0;
+  const RymSize32 roi =
+      rymfuzz::PastLimit(in, [&](RymSize32 r) { return rymiMorphReconstructGetBufferSize(r, type, 1, &bytes) == rymOk; },
+                         int(sizeof(T)));
+  if (roi.width == 0) return;
+  const int W = roi.width, H = roi.height, step = W * int(sizeof(T));
+  RYM_FUZZ_CHECK(rymiMorphReconstructGetBufferSize(roi, type, 1, &bytes) == rymErrSizeOverLimit, "query at %dx%d", W,
+                 H);
+  rymfuzz::Untouchable mask(step, H), marker(step, H), buffer(1 << 16, 1);
+  const RymResult st =
+      recontest::Api<T>::Run(dilate, mask.as<T>(), step, marker.as<T>(), step, roi, buffer.data(), int(in.Int(0, 1)));
+  RYM_FUZZ_CHECK(st == rymErrSizeOverLimit, "%s elem %d at %dx%d past the query's limit: %d",
+                 dilate ? "ReconstructDilate" : "ReconstructErode", int(sizeof(T)), W, H, int(st));
+}
+
 template <typename T>
 void Run(Input& in) {
+  if (in.OneIn(16)) {
+    PastLimit<T>(in);
+    return;
+  }
   const bool dilate = in.OneIn(2);
   const int w = int(in.Int(1, 32)), h = int(in.Int(1, 32));
   const int64_t maskStep = int64_t(sizeof(T)) * (w + in.Int(0, 5)), markerStep = int64_t(sizeof(T)) * (w + in.Int(0, 5));

@@ -5,7 +5,8 @@
 // written; without boundaries every label 8-connected to a seed of its own and every pixel
 // reached), segment boundaries against their rule written out per pixel. Every buffer exactly
 // as large as its arguments claim, the padding between marker rows kept, nothing written on
-// an error.
+// an error; now and then a region just past the size query's limit, which the query and the
+// segmentation refuse untouched.
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -83,9 +84,44 @@ std::vector<L> Seeds(Input& in, rymtest::Rng& rng, int w, int h, int maxLabel) {
 }
 
 // Watershed; S the source element, L the marker element.
+// A region just past the largest the watershed query takes: refused by the query and, over
+// images of the claimed size that no call may touch, by the watershed.
+template <typename S, typename L>
+void WatershedPastLimit(Input& in) {
+  constexpr bool isFloat = std::is_same_v<S, float>;
+  int bytes = 0;
+  auto query = [&](RymSize32 r) {
+    return isFloat                      ? rymiSegmentWatershedGetBufferSize_32f16u_C1R(r, &bytes)
+           : std::is_same_v<L, uint8_t> ? rymiSegmentWatershedGetBufferSize_8u_C1R(r, &bytes)
+                                        : rymiSegmentWatershedGetBufferSize_8u16u_C1R(r, &bytes);
+  };
+  const RymSize32 roi = rymfuzz::PastLimit(in, [&](RymSize32 r) { return query(r) == rymOk; }, 4);
+  if (roi.width == 0) return;
+  const int W = roi.width, H = roi.height, srcStep = W * int(sizeof(S)), markerStep = W * int(sizeof(L));
+  RYM_FUZZ_CHECK(query(roi) == rymErrSizeOverLimit, "query at %dx%d", W, H);
+  rymfuzz::Untouchable src(srcStep, H), marker(markerStep, H), buffer(1 << 16, 1);
+  const int flag = isFloat ? rymSegmentDistance : in.Pick<int>({rymSegmentQueue, rymSegmentDistance});
+  RymResult st;
+  if constexpr (isFloat)
+    st = rymiSegmentWatershed_32f16u_C1IR(src.as<float>(), srcStep, marker.as<uint16_t>(), markerStep, roi, rymNormL1,
+                                          flag, buffer.data());
+  else if constexpr (std::is_same_v<L, uint8_t>)
+    st = rymiSegmentWatershed_8u_C1IR(src.data(), srcStep, marker.data(), markerStep, roi, rymNormL1, flag,
+                                      buffer.data());
+  else
+    st = rymiSegmentWatershed_8u16u_C1IR(src.data(), srcStep, marker.as<uint16_t>(), markerStep, roi, rymNormL1, flag,
+                                         buffer.data());
+  RYM_FUZZ_CHECK(st == rymErrSizeOverLimit, "SegmentWatershed elem %d/%d flag %d at %dx%d past the query's limit: %d",
+                 int(sizeof(S)), int(sizeof(L)), flag, W, H, int(st));
+}
+
 template <typename S, typename L>
 void Watershed(Input& in) {
   constexpr bool isFloat = std::is_same_v<S, float>;
+  if (in.OneIn(16)) {
+    WatershedPastLimit<S, L>(in);
+    return;
+  }
   const int w = int(in.Int(1, 40)), h = int(in.Int(1, 40));
   const int64_t srcStep = int64_t(sizeof(S)) * (w + in.Int(0, 5)), markerStep = int64_t(sizeof(L)) * (w + in.Int(0, 5));
   int flag = isFloat ? rymSegmentDistance : in.Pick<int>({rymSegmentQueue, rymSegmentDistance, 3});
@@ -182,8 +218,32 @@ void Watershed(Input& in) {
                    "%s %dx%d norm %d flag 0x%X: a label lies apart from every seed of its own", what, w, h, norm, flag);
 }
 
+// A region just past the largest the growing's query takes: refused by the query and, over
+// images of the claimed size that no call may touch, by the growing.
+void GradientPastLimit(Input& in, int C) {
+  int bytes = 0;
+  auto query = [&](RymSize32 r) {
+    return C == 1 ? rymiSegmentGradientGetBufferSize_8u_C1R(r, &bytes) : rymiSegmentGradientGetBufferSize_8u_C3R(r, &bytes);
+  };
+  const RymSize32 roi = rymfuzz::PastLimit(in, [&](RymSize32 r) { return query(r) == rymOk; }, 3);
+  if (roi.width == 0) return;
+  const int W = roi.width, H = roi.height;
+  RYM_FUZZ_CHECK(query(roi) == rymErrSizeOverLimit, "query at %dx%d", W, H);
+  rymfuzz::Untouchable src(C * W, H), marker(W, H), buffer(1 << 16, 1);
+  const RymResult st = C == 1 ? rymiSegmentGradient_8u_C1IR(src.data(), W, marker.data(), W, roi, rymNormL1, 0,
+                                                             buffer.data())
+                              : rymiSegmentGradient_8u_C3IR(src.data(), 3 * W, marker.data(), W, roi, rymNormL1, 0,
+                                                             buffer.data());
+  RYM_FUZZ_CHECK(st == rymErrSizeOverLimit, "SegmentGradient C%d at %dx%d past the query's limit: %d", C, W, H,
+                 int(st));
+}
+
 void Gradient(Input& in) {
   const int C = in.OneIn(2) ? 1 : 3;
+  if (in.OneIn(16)) {
+    GradientPastLimit(in, C);
+    return;
+  }
   const int w = int(in.Int(1, 40)), h = int(in.Int(1, 40));
   const int64_t srcStep = int64_t(C) * w + in.Int(0, 5), markerStep = w + in.Int(0, 5);
   int norm = in.Pick<int>({rymNormInf, rymNormL1});

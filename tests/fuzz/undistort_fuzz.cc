@@ -4,7 +4,9 @@
 // map call's status against the documented check order; the images and maps against the
 // tests' models bit for bit (NaN map entries as NaN); nothing written on error; nothing
 // written between rows, outside the radial results' inside pixels or outside the buffer's
-// three column arrays; every buffer exactly as large as its arguments say.
+// three column arrays; every buffer exactly as large as its arguments say; now and then a
+// width just past the query's limit, which the radial undistortion and the camera map refuse
+// over images and a work buffer that no call may touch.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -94,8 +96,35 @@ struct WorkBuffer {
   Exact mem;
 };
 
+// A width just past the widest the query takes: with a work buffer, the radial undistortion
+// and the camera map refuse it untouched.
+template <typename T, int C>
+void PastLimit(Input& in, const char* name) {
+  int bytes = 0;
+  const RymSize32 roi =
+      rymfuzz::PastLimit(in, [&](RymSize32 r) { return rymiUndistortGetSize(r, &bytes) == rymOk; }, 4 * C);
+  if (roi.width == 0) return;
+  const int W = roi.width, H = roi.height, step = W * C * int(sizeof(T));
+  RYM_FUZZ_CHECK(rymiUndistortGetSize(roi, &bytes) == rymErrSizeOverLimit, "query at %dx%d", W, H);
+  rymfuzz::Untouchable src(step, H), dst(step, H), xMap(4 * W, H), yMap(4 * W, H), buffer(1 << 16, 1);
+  const undistortref::Lens l{float(W), float(H), 0.5f * float(W), 0.5f * float(H), 0.1f, 0.0f};
+  RymResult st;
+  if (in.OneIn(2)) {
+    st = undistortref::RadialCall<T, C>(src.as<T>(), step, dst.as<T>(), step, roi, l, buffer.data());
+  } else {
+    name = "camera map";
+    st = rymiCreateMapCameraUndistort_32f_C1R(xMap.as<float>(), 4 * W, yMap.as<float>(), 4 * W, roi, l.fx, l.fy, l.cx,
+                                              l.cy, l.k1, l.k2, 0.0f, 0.0f, buffer.data());
+  }
+  RYM_FUZZ_CHECK(st == rymErrSizeOverLimit, "%s at %dx%d past the query's limit: %d", name, W, H, int(st));
+}
+
 template <typename T, int C>
 void Radial(Input& in, const char* name) {
+  if (in.OneIn(16)) {
+    PastLimit<T, C>(in, name);
+    return;
+  }
   const int e = int(sizeof(T));
   const int64_t pixel = int64_t(e) * C;
   // Widths up to 600 cross the position pass's chunks of 256 columns.
