@@ -70,7 +70,7 @@ class Model {
   uint32_t frameCount() { return Field<uint32_t>(0); }
   int32_t gaussianCount() { return Field<int32_t>(48); }
   int count(int p) { return Field<uint8_t*>(8)[p]; }
-  float weight(int s, int p) { return Field<float**>(64)[s][p]; }
+  float& weight(int s, int p) { return Field<float**>(64)[s][p]; }
   // The record of slot s of pixel p: mean 0, 1, 2, variance.
   const float* record(int s, int p) {
     const int m = Field<int32_t**>(80)[s][p];
@@ -279,6 +279,37 @@ TEST(FgmmBackground, FreshSpecIsBlackAndChecksRunInOrder) {
   ASSERT_EQ(rymiFGMMBackground_8u_C3R(bg.data(), bg.step(), RymSize32{w, h}, m.spec()), rymOk);
   EXPECT_EQ(bg.PixelBytes(), std::vector<uint8_t>(size_t(w) * h * 3, 0));
   EXPECT_TRUE(bg.GuardsIntact());
+}
+
+// Weights of 1 and -(1 - 2^-24) sum to 2^-24: a record pair {255, 0} gives a quotient of
+// 255 x 2^24, past the int32 range, whose indefinite conversion saturates to 0 (not 255);
+// {200, 200} divides back to exactly 200. Every other pixel has a second weight of 0 and so
+// the plain means. Widths cover full vectors and the last pixels of a row.
+TEST(FgmmBackground, QuotientPastIntRangeGivesZero) {
+  RymFGMMParams p = Params();
+  p.backgroundWeight = 1.2f;  // both slots count
+  p.pruneFactor = 0.0f;
+  rymtest::ForEachTarget([&](const std::string& target) {
+    for (int w : {4, 8, 11, 16}) {
+      SCOPED_TRACE(target + " width " + std::to_string(w));
+      Model m(w, 1, 2, p);
+      std::vector<uint8_t> mask(static_cast<size_t>(w));
+      for (int v : {0, 100}) ASSERT_EQ(m.Feed(std::vector<uint8_t>(size_t(w) * 3, uint8_t(v)), mask, nullptr, 0.5), rymOk);
+      std::vector<uint8_t> want;
+      for (int i = 0; i < w; ++i) {
+        ASSERT_EQ(m.count(i), 2);
+        const float recs[2][3] = {{255.0f, 200.0f, 0.0f}, {0.0f, 200.0f, 255.0f}};
+        for (int s = 0; s < 2; ++s) std::memcpy(const_cast<float*>(m.record(s, i)), recs[s], sizeof recs[s]);
+        m.weight(0, i) = 1.0f;
+        m.weight(1, i) = i % 2 ? 0.0f : -0.99999994f;
+        want.insert(want.end(), {uint8_t(i % 2 ? 255 : 0), 200, 0});
+      }
+      rymtest::GuardedImage<uint8_t> bg(w, 1, 3);
+      ASSERT_EQ(rymiFGMMBackground_8u_C3R(bg.data(), bg.step(), RymSize32{w, 1}, m.spec()), rymOk);
+      EXPECT_EQ(bg.PixelBytes(), want);
+      EXPECT_TRUE(bg.GuardsIntact());
+    }
+  });
 }
 
 // A count of 0 once put an unmatched pixel's Gaussian in slot -1, before the planes.
