@@ -16,6 +16,7 @@
 
 #include "common/divisor.h"
 #include "common/fp_control.h"
+#include "common/machine.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
@@ -146,6 +147,31 @@ HWY_INLINE V MulAddFused(D d, V a, V b, V c) {
 }
 
 // maxps/minps: a > b ? a : b (the second operand wins ties, NaNs and signed zeros).
+// The conversion instruction itself (cvtps2dq): to int32 in the current rounding mode; NaN and values beyond int32 give INT32_MIN.
+template <class DF>
+HWY_INLINE hn::VFromD<hn::RebindToSigned<DF>> CvtCurrentModeToI32(DF df, hn::VFromD<DF> v) {
+  using VI = hn::VFromD<hn::RebindToSigned<DF>>;
+#if HWY_TARGET == HWY_SCALAR
+  (void)df;
+  return VI{CvtNearestToI32(v.raw)};
+#else
+  (void)df;
+  using Raw = decltype(v.raw);
+  if constexpr (std::is_same_v<Raw, __m128>) {
+    return VI{_mm_cvtps_epi32(v.raw)};
+#if HWY_TARGET <= HWY_AVX2
+  } else if constexpr (std::is_same_v<Raw, __m256>) {
+    return VI{_mm256_cvtps_epi32(v.raw)};
+#endif
+#if HWY_TARGET <= HWY_AVX3
+  } else {
+    static_assert(std::is_same_v<Raw, __m512>, "vector width");
+    return VI{_mm512_cvtps_epi32(v.raw)};
+#endif
+  }
+#endif
+}
+
 template <class V>
 HWY_INLINE V OrderedMaxV(V a, V b) {
   return hn::IfThenElse(hn::Gt(a, b), a, b);

@@ -20,6 +20,7 @@
 #include <type_traits>
 
 #include "common/machine.h"
+#include "common/simd-inl.h"
 #include "flow/lk/lk.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -49,25 +50,6 @@ using LkDF = hn::ScalableTag<float>;
 using LkDI = hn::RebindToSigned<LkDF>;
 using LkD16 = hn::Rebind<int16_t, LkDI>;
 
-// cvtps2dq: to int32 in the current rounding mode; NaN and values beyond int32 give INT32_MIN.
-template <class VF>
-HWY_INLINE hn::Vec<LkDI> LkCvtNearest(VF v) {
-  using VI = hn::Vec<LkDI>;
-  using Raw = decltype(v.raw);
-  if constexpr (std::is_same_v<Raw, __m128>) {
-    return VI{_mm_cvtps_epi32(v.raw)};
-#if HWY_TARGET <= HWY_AVX2
-  } else if constexpr (std::is_same_v<Raw, __m256>) {
-    return VI{_mm256_cvtps_epi32(v.raw)};
-#endif
-#if HWY_TARGET <= HWY_AVX3
-  } else {
-    static_assert(std::is_same_v<Raw, __m512>, "vector width");
-    return VI{_mm512_cvtps_epi32(v.raw)};
-#endif
-  }
-}
-
 template <typename T>
 HWY_INLINE hn::Vec<LkDF> LkLoad(const T* p) {
   const LkDF df;
@@ -85,7 +67,7 @@ HWY_INLINE void LkStore(hn::Vec<LkDF> v, T* p) {
   if constexpr (std::is_same_v<T, float>) {
     hn::StoreU(v, LkDF(), p);
   } else {
-    hn::StoreU(hn::DemoteTo(LkD16(), LkCvtNearest(v)), LkD16(), p);
+    hn::StoreU(hn::DemoteTo(LkD16(), CvtCurrentModeToI32(LkDF(), v)), LkD16(), p);
   }
 }
 

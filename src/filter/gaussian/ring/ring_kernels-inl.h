@@ -102,31 +102,6 @@ HWY_INLINE void GaussRingRowImpl(const T* src, float* dst, int64_t len, const fl
 
 // ---- Column kernels ------------------------------------------------------------------------
 
-// cvtps2dq: to int32 in the current rounding mode; NaN and values beyond int32 give INT32_MIN.
-template <class DF>
-HWY_INLINE hn::VFromD<hn::RebindToSigned<DF>> RingCvtNearest(DF df, hn::VFromD<DF> v) {
-  using VI = hn::VFromD<hn::RebindToSigned<DF>>;
-#if HWY_TARGET == HWY_SCALAR
-  (void)df;
-  return VI{CvtNearestToI32(v.raw)};
-#else
-  (void)df;
-  using Raw = decltype(v.raw);
-  if constexpr (std::is_same_v<Raw, __m128>) {
-    return VI{_mm_cvtps_epi32(v.raw)};
-#if HWY_TARGET <= HWY_AVX2
-  } else if constexpr (std::is_same_v<Raw, __m256>) {
-    return VI{_mm256_cvtps_epi32(v.raw)};
-#endif
-#if HWY_TARGET <= HWY_AVX3
-  } else {
-    static_assert(std::is_same_v<Raw, __m512>, "vector width");
-    return VI{_mm512_cvtps_epi32(v.raw)};
-#endif
-  }
-#endif
-}
-
 // Stores the sums as TOut: floats as they are, integers rounded and saturated (8u through
 // 16 bits: this Highway's direct 32-to-8-bit narrowing on AVX2 wraps some values).
 template <typename TOut, class DF>
@@ -134,7 +109,7 @@ HWY_INLINE void RingStoreOut(DF df, hn::VFromD<DF> s, TOut* p) {
   if constexpr (std::is_same_v<TOut, float>) {
     hn::StoreU(s, df, p);
   } else {
-    const auto q = RingCvtNearest(df, s);
+    const auto q = CvtCurrentModeToI32(df, s);
     const hn::Rebind<TOut, DF> dout;
     if constexpr (sizeof(TOut) == 1) {
       const hn::Rebind<int16_t, DF> d16;
