@@ -59,6 +59,11 @@
  *       (and its caller fills) the original's arrays, so keep the descriptor where Init wrote
  *       it and its memory alive while any copy is used.
  *   No checked block is ever misread.
+ * - Size queries. Their parameter order follows no single rule: most take the outputs last,
+ *   rymiPyramidGetSize takes them first, the tracking query takes the window before the
+ *   region; follow each prototype. Every spec and buffer size a query reports already covers
+ *   the alignment padding its block or buffer needs, wherever the caller's memory starts: a
+ *   block of the reported size serves at any address.
  *
  * Bands. A caller may cut an image into bands of rows and make one call per band (on its own
  * thread, say), with the side flags of the border code (rymBorderTopInMemory,
@@ -2967,6 +2972,11 @@ RYM_API RymResult rymiPyramidLayerDown_32f_C3R(const float* pSrc, int srcStep, R
  * filters the even rows and columns straight into the destination, rounding once with the
  * offset 3 * 2^16 before >> 18, so pixels may differ by one from the two-stage route. Every
  * other case takes the work image and the resampling of the 16u and 32f operations.
+ * Neither 8u route is the correctly rounded 1 4 6 4 1 value: on the bundled photos the
+ * two-stage route gives one more at 5.6-6.2% of level-1 samples (always +1, at fractions
+ * 0.4375 to 0.496), the fused one-channel route one more or one less at 7.6-7.9%, and chained
+ * levels drift further (11-12% of samples at level 2, 17-19% at level 3). 16u and 32f give
+ * correctly rounded levels; use them where the last unit matters.
  * Placement: both 8u routes round by a pixel's column in the region. The fused pass forms the
  * destination columns that lie in whole groups of eight (the first 8 floor(floor(W / 2) / 8))
  * in pairs whose carry passes from the even into the odd column, and the rest exactly; the
@@ -3749,7 +3759,11 @@ RYM_API RymResult rymiUndistortGetSize(RymSize32 roiSize, int* pBufferSize);
  * written on error: rymErrNullPointer (pxMap or pyMap null); rymErrBadSize (width, then
  * height below 1); rymErrBadStep (xStep, then yStep below 4 * width); rymErrStepNotMultiple
  * (xStep, then yStep not a multiple of 4); rymErrBadArgument (fx, then fy zero, -0.0
- * included); rymErrSizeOverLimit (with pBuffer: a width rymiUndistortGetSize refuses); rymOk. */
+ * included); rymErrSizeOverLimit (with pBuffer: a width rymiUndistortGetSize refuses); rymOk.
+ * The library has no remap: the maps only say where to sample. To undistort an image, the
+ * caller samples the source at each map position itself, bilinearly for instance as the radial
+ * undistortion below does (examples/undistort_camera.cc does it in a short loop); the one
+ * function that writes an undistorted image, rymiUndistortRadial_*, takes k1 and k2 alone. */
 RYM_API RymResult rymiCreateMapCameraUndistort_32f_C1R(float* pxMap, int xStep, float* pyMap, int yStep,
                                                        RymSize32 roiSize, float fx, float fy, float cx, float cy,
                                                        float k1, float k2, float p1, float p2, uint8_t* pBuffer);

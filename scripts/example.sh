@@ -12,9 +12,12 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
   new=(-DRYMCV_BUILD_TESTS=OFF -DRYMCV_BUILD_BENCH=OFF)
 fi
 scripts/configure.sh "$dir" "${new[@]}"
-cmake --build "$dir" -j "${RYMCV_JOBS:-$(nproc)}" --target version_and_crop gaussian_filter edges_and_segments banded_filter
+cmake --build "$dir" -j "${RYMCV_JOBS:-$(nproc)}" --target version_and_crop gaussian_filter edges_and_segments banded_filter \
+  track_points undistort_camera
 mkdir -p out
 "$dir/examples/version_and_crop" examples/data out
 "$dir/examples/gaussian_filter" examples/data out
 "$dir/examples/edges_and_segments" examples/data out
 "$dir/examples/banded_filter" examples/data
+"$dir/examples/track_points" examples/data out
+"$dir/examples/undistort_camera" examples/data out
