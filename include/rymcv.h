@@ -3208,7 +3208,11 @@ RYM_API RymResult rymiGradientColorToGray_32f_C3C1R(const float* pSrc, int srcSt
  *     as unsigned, so a negative one never caps; 0 counts as 1).
  *   Background: rymErrNullPointer (pDst, pSpec), rymErrBadStep (dstStep below 1),
  *     rymErrBadSize, rymErrBadStep (dstStep below 3 W), rymErrBadSpec, rymErrBadSize (another region), rymOk. It does not change
- *     the spec; a pixel whose weight sum is 0 gives 0 in all three channels. */
+ *     the spec; a pixel whose weight sum is 0 gives 0 in all three channels. Each channel
+ *     is acc / wsum rounded to the nearest integer (ties to even) and saturated to 0 .. 255:
+ *     a quotient of 255.5 or more (2^31 and more and +inf included) gives 255, one below 0.5
+ *     (-inf included) gives 0; a NaN quotient gives 0, the integer-indefinite value of the
+ *     rounding conversion saturated. */
 typedef struct RymFGMMParams {
   int32_t historyLength;  /* caps the divisor of the automatic rate (unsigned) */
   int32_t gaussianCount;  /* Gaussians a pixel may hold (read by Foreground only) */

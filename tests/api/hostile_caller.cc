@@ -5,7 +5,9 @@
 //   - no crash, no hang;
 //   - the status is one the header documents, and the same on every target;
 //   - an error leaves every writable buffer untouched;
+//   - a success writes no byte of an output image outside its rows;
 //   - an output image with a step shorter than one row is refused.
+// The well-formed call itself must return rymOk for every export, so that every body runs.
 // A second table takes every size query at the sizes where 32-bit sizes end (as regions, and as
 // 64-bit mask records), and one past the largest height and width it accepts (found by
 // bisection); a query that takes an element type or channel count is asked with those of each
@@ -29,6 +31,7 @@
 #include <hwy/targets.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -171,16 +174,43 @@ bool IsStep(const Param& q) {
 }
 
 // Where a parameter's name does not tell a value its family takes: (export pattern, parameter,
-// value).
+// the argument's bits).
 struct BaselineOverride {
   const char* exportPattern;
   const char* param;
-  int64_t value;
+  uint64_t value;
 };
 const BaselineOverride kBaselineOverrides[] = {
     {"rymiPyramidLayer*Init_*", "mode", 2},  // the one mode the layer specs take
     {"rymiFastN*", "arcLength", 6},          // more than half of the 8-point circle of radius 1
     {"rymiFastN*", "mode", 0x24},            // the segment test with scores
+    {"rymi*_C3C*R", "coi", 1},               // channels of interest count from 1
+    {"rymiFloodFill_Range*_32f_C1IR", "newVal", FloatBits(5.f)},  // outside the range the fill takes
+    {"rymiLabelMarkers_*", "minLabel", 1},
+    {"rymiSegmentWatershed_*", "flag", 2},   // distance mode
+    {"rymiPyramidLayerDown_*", "dstRoi", Pair(kWidth / 2, kHeight / 2)},  // the next level at rate 2
+    {"rymiPyramidLayerUp_*", "dstRoi", Pair(2 * kWidth, 2 * kHeight)},
+    {"rymiOpticalFlowPyrLK_*", "maxLevel", 0},  // the level the generic pyramids have
+    {"rymiHaarClassifierGetSize", "type", 13},  // rymElem32f
+    {"rymi*Haar*", "length", 1},                // one classifier (pNum and pFeature below)
+    {"rymiApply*HaarClassifier_32s_C1RSfs", "scaleFactor", 0},
+};
+
+// Inputs a well-formed call cannot leave zero: (export pattern, parameter, the leading
+// elements in the parameter's element type (an int32 for each field of a record), the byte
+// that fills the rest of the buffer).
+struct InputFill {
+  const char* exportPattern;
+  const char* param;
+  std::vector<double> head;
+  uint8_t rest;
+};
+const InputFill kInputFills[] = {
+    {"rymiDistanceTransform_*", "pMetrics", {1, 2, 3}, 0},  // side, diagonal, knight: positive
+    {"rymi*Haar*", "pNum", {2}, 0},                           // two rectangles
+    {"rymi*Haar*", "pFeature", {1, 1, 1, 1, 2, 1, 1, 1}, 0},  // tilted too: height 1 <= x + 1
+    {"*", "pMask", {}, 1},                                    // masks that select every pixel
+    {"rymiNormRel_*", "pSrc2", {}, 0x3F},                     // a divisor norm whose squares are normal
 };
 
 // Scalars a well-formed call might pass, by parameter name.
@@ -189,6 +219,11 @@ const BaselineOverride kBaselineOverrides[] = {
 ArgValue Baseline(const std::string& form, const Param& q) {
   const std::string n = Lower(q.name);
   ArgValue v;
+  for (const BaselineOverride& o : kBaselineOverrides)
+    if (q.kind != Kind::Pointer && q.name == o.param && fnmatch(o.exportPattern, form.c_str(), 0) == 0) {
+      v.lo = o.value;
+      return v;
+    }
   switch (q.kind) {
     case Kind::Size32:
       v.lo = Contains(n, "mask") ? Pair(3, 3) : Pair(kWidth, kHeight);
@@ -226,11 +261,6 @@ ArgValue Baseline(const std::string& form, const Param& q) {
       break;
   }
   int64_t x = 1;
-  for (const BaselineOverride& o : kBaselineOverrides)
-    if (q.name == o.param && fnmatch(o.exportPattern, form.c_str(), 0) == 0) {
-      v.lo = uint64_t(o.value);
-      return v;
-    }
   if (q.enumType) {
     if (q.base == "RymElemType") x = ElemTypeOf(form);
     else if (q.base == "RymNormCode") x = 1;
@@ -309,7 +339,9 @@ std::vector<Spoil> SpoilsOf(int index) {
         }
         if (IsSpecParam(q) && !IsSpecOutput(p, q)) {
           add(i, What::Zeroed, {}, "zeroed block");
-          add(i, What::Foreign, {}, "foreign bytes");
+          // The pyramid descriptor is a plain record of the caller's image pointers, which
+          // the header says cannot be checked: foreign bytes in it are wild pointers.
+          if (q.base != "RymPyramidSpec") add(i, What::Foreign, {}, "foreign bytes");
           add(i, What::Moved, {}, "moved block");
           if (FindInit(p, q, true) >= 0) add(i, What::OtherForm, {}, "block of another form");
         }
@@ -418,7 +450,10 @@ int FindInit(const Proto& op, const Param& spec, bool otherForm) {
     const Proto& init = protos[size_t(k)];
     if (!IsInit(init) || init.name == op.name) continue;
     if (BlockParamOf(init, op, spec.base) < 0) continue;
-    const bool sameForm = Suffix(init.name) == Suffix(op.name);
+    // The same form: the same suffix, or the Init's type alone where the operation's suffix
+    // goes on ("_32s" for "_32s_C1RSfs").
+    const std::string is = Suffix(init.name), os = Suffix(op.name);
+    const bool sameForm = is == os || (!is.empty() && os.rfind(is + "_", 0) == 0);
     if (otherForm) {
       if (!sameForm && !Suffix(init.name).empty()) return k;
       continue;
@@ -515,8 +550,33 @@ uint8_t* InitSpec(Pool& pool, const Proto& op, int param, bool otherForm, std::s
   return block;
 }
 
+// Writes the values kInputFills gives input q of p into its region (left zero otherwise).
+void FillInput(const Proto& p, const Param& q, uint8_t* region) {
+  for (const InputFill& f : kInputFills) {
+    if (q.name != f.param || fnmatch(f.exportPattern, p.name.c_str(), 0) != 0) continue;
+    std::memset(region, f.rest, kRegion);
+    uint8_t* at = region + kOffset;
+    for (double v : f.head) {
+      if (q.base == "float") {
+        const float x = float(v);
+        std::memcpy(at, &x, sizeof x);
+        at += sizeof x;
+      } else if (q.base == "double") {
+        std::memcpy(at, &v, sizeof v);
+        at += sizeof v;
+      } else {
+        const int64_t x = int64_t(v);
+        const int bytes = q.base.rfind("Rym", 0) == 0 ? 4 : ElemBytes(q.base);
+        std::memcpy(at, &x, size_t(bytes));  // little-endian: the low bytes
+        at += bytes;
+      }
+    }
+    return;
+  }
+}
+
 // The arguments of a well-formed call, as far as a generic caller can tell: every buffer in a
-// region of its own, inputs zero, outputs holding the fill pattern, spec blocks written by
+// region of its own, inputs zero (or as kInputFills gives them), outputs holding the fill pattern, spec blocks written by
 // their Init.
 Call Prepare(Pool& pool, const Proto& p, const std::string& form, int specRegionFor, uint8_t* specRegion) {
   Call c;
@@ -556,6 +616,8 @@ Call Prepare(Pool& pool, const Proto& p, const std::string& form, int specRegion
       std::memcpy(r + kOffset, wh, sizeof wh);
     } else if (writable) {
       c.writable.push_back({i, r});
+    } else {
+      FillInput(p, q, r);
     }
     c.args[size_t(i)].lo = reinterpret_cast<uint64_t>(r + kOffset);
   }
@@ -614,6 +676,7 @@ struct Outcome {
   int32_t status[8] = {};
   int32_t targets = 0;
   int32_t changed = -1;  // the parameter whose buffer an error changed
+  int32_t outside = -1;  // the output image a success wrote outside its rows
   int32_t signal = 0;    // the child died of this signal (0: it returned)
   int64_t found = 0;     // a bisection's answer
 };
@@ -623,6 +686,76 @@ struct Job {
   std::vector<Spoil> spoils;  // empty label: the well-formed call itself
   std::string form = {};      // the export whose type and channels the scalars take (empty: proto's own)
 };
+
+// Output images whose rows are not the region's: (export pattern, parameter pattern, columns
+// and rows past the region, channels a pixel (0: from the name)).
+struct DestShape {
+  const char* exportPattern;
+  const char* param;
+  int extraCols, extraRows, channels;
+};
+const DestShape kDestShapes[] = {
+    {"rymiIntegral_*", "*", 1, 1, 0},
+    {"rymiSqrIntegral_*", "*", 1, 1, 0},
+    {"rymiTilted*Integral_*", "*", 2, 2, 0},
+    {"rymiEigenValsVecs*", "pDst", 0, 0, 6},  // l1, l2 and two unit vectors
+};
+
+// The channel count of an export's destination: the last "C<n>" of its suffix ("C3C1R" 1,
+// "AC4R" 4).
+int DestChannels(const std::string& name) {
+  const std::string s = Suffix(name);
+  int c = 1;
+  for (size_t k = 0; k + 1 < s.size(); ++k)
+    if (s[k] == 'C' && std::isdigit(static_cast<unsigned char>(s[k + 1]))) c = s[k + 1] - '0';
+  return c;
+}
+
+// The rows an output image of a call may write: parameter i a writable image (a pointer
+// followed by its step), its region the roi of the call or, for a pointer named pDst*, a
+// destination size of its own.
+struct ImageRows {
+  int64_t rows = 0, rowBytes = 0, step = 0;
+};
+bool OutputRows(const Proto& p, const std::vector<ArgValue>& args, int i, ImageRows* out) {
+  const Param& q = p.params[size_t(i)];
+  if (q.kind != Kind::Pointer || q.depth != 1 || q.constTarget || IsSpecParam(q)) return false;
+  if (i + 1 >= int(p.params.size()) || !IsStep(p.params[size_t(i + 1)])) return false;
+  int size = -1;
+  for (int k = 0; k < int(p.params.size()); ++k) {
+    const Param& r = p.params[size_t(k)];
+    if (r.kind != Kind::Size32 || Contains(Lower(r.name), "mask")) continue;
+    const bool dstSize = Lower(r.name).rfind("dst", 0) == 0;
+    if (size < 0 || (dstSize && q.name.rfind("pDst", 0) == 0)) size = k;
+  }
+  if (size < 0) return false;
+  const uint64_t wh = args[size_t(size)].lo;
+  int64_t w = int32_t(uint32_t(wh)), h = int32_t(uint32_t(wh >> 32)), channels = DestChannels(p.name);
+  for (const DestShape& d : kDestShapes)
+    if (fnmatch(d.exportPattern, p.name.c_str(), 0) == 0 && fnmatch(d.param, q.name.c_str(), 0) == 0) {
+      w += d.extraCols;
+      h += d.extraRows;
+      if (d.channels) channels = d.channels;
+      break;
+    }
+  out->rows = h;
+  out->rowBytes = w * channels * ElemBytes(q.base);
+  out->step = p.params[size_t(i + 1)].kind == Kind::Int ? int64_t(int32_t(uint32_t(args[size_t(i + 1)].lo)))
+                                                         : int64_t(args[size_t(i + 1)].lo);
+  return out->rows > 0 && out->rowBytes > 0 && out->step >= out->rowBytes;
+}
+
+// Whether a call changed region bytes outside the rows of the image at `image`.
+bool WroteOutsideRows(const uint8_t* before, const uint8_t* region, const uint8_t* image, const ImageRows& r) {
+  int64_t from = 0;  // the first byte not yet compared
+  const int64_t start = image - region;
+  for (int64_t y = 0; y <= r.rows; ++y) {
+    const int64_t to = y < r.rows ? std::min<int64_t>(start + y * r.step, int64_t(kRegion)) : int64_t(kRegion);
+    if (to > from && std::memcmp(before + from, region + from, size_t(to - from)) != 0) return true;
+    from = std::max(from, std::min<int64_t>(to + r.rowBytes, int64_t(kRegion)));
+  }
+  return false;
+}
 
 // Runs one case on every target in this process.
 Outcome RunCase(Pool& pool, const Proto& p, void* fn, const Spoil& s) {
@@ -645,6 +778,15 @@ Outcome RunCase(Pool& pool, const Proto& p, void* fn, const Spoil& s) {
       for (size_t k = 0; k < c.writable.size(); ++k)
         if (std::memcmp(before[k].data(), c.writable[k].second, kRegion) != 0 && o.changed < 0)
           o.changed = c.writable[k].first;
+    } else {
+      for (size_t k = 0; k < c.writable.size(); ++k) {
+        const int i = c.writable[k].first;
+        ImageRows rows;
+        if (o.outside < 0 && OutputRows(p, c.args, i, &rows) &&
+            WroteOutsideRows(before[k].data(), c.writable[k].second,
+                             reinterpret_cast<const uint8_t*>(c.args[size_t(i)].lo), rows))
+          o.outside = i;
+      }
     }
   }
   hwy::SetSupportedTargetsForTest(0);
@@ -801,6 +943,8 @@ void Judge(Verdict& v, const Proto& p, const Spoil& s, const Outcome& o, bool mu
     v.Add(p.name, what, "undocumented " + Describe(o));
   if (o.changed == 99) v.Add(p.name, what, "the version record's address changed or is null");
   else if (o.changed >= 0) v.Add(p.name, what, Describe(o) + " but " + p.params[size_t(o.changed)].name + " was written");
+  if (o.outside >= 0)
+    v.Add(p.name, what, Describe(o) + " but " + p.params[size_t(o.outside)].name + " was written outside its rows");
   if (s.mustRefuse && r >= 0) v.Add(p.name, what, Describe(o) + ": an output step shorter than a row was accepted");
   // Another documented check may come first (a rate that does not fit the two regions, a
   // block sized for a smaller region), so any error refuses; success does not.
@@ -853,6 +997,10 @@ TEST(HostileCaller, EveryArgumentBadInTurn) {
     ASSERT_EQ(all[j].size(), jobs[j].spoils.size()) << p.name;
     for (size_t k = 0; k < jobs[j].spoils.size(); ++k) {
       Judge(v, p, jobs[j].spoils[k], all[j][k]);
+      // The well-formed call must succeed, so that every export's body runs here.
+      if (k == 0 && all[j][k].signal == 0 &&
+          std::any_of(all[j][k].status, all[j][k].status + all[j][k].targets, [](int32_t r) { return r != 0; }))
+        v.Add(p.name, "well-formed", "the baseline call does not succeed: " + Describe(all[j][k]));
       if (trace && fnmatch(trace, p.name.c_str(), 0) == 0)
         std::printf("%s [%s]: %s signal %d changed %d\n", p.name.c_str(), jobs[j].spoils[k].label.c_str(),
                     Describe(all[j][k]).c_str(), all[j][k].signal, all[j][k].changed);

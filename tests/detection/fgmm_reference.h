@@ -71,9 +71,9 @@ class FgmmReference {
       for (int c = 0; c < 3; ++c) {
         int v = 0;
         if (wsum != 0) {
-          const float q = std::nearbyint(acc[c] / wsum);
-          v = (q >= -2147483648.0f && q < 2147483648.0f) ? int(q) : 0;  // cvtss2si; indefinite packs to 0
-          v = v < 0 ? 0 : v > 255 ? 255 : v;
+          const float q = acc[c] / wsum;
+          if (q >= 255.0f) v = 255;  // +inf included
+          else if (q > 0.0f) v = int(std::nearbyint(q));  // NaN and the rest stay 0
         }
         dst[3 * p + c] = uint8_t(v);
       }

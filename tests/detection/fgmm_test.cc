@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -281,16 +282,35 @@ TEST(FgmmBackground, FreshSpecIsBlackAndChecksRunInOrder) {
   EXPECT_TRUE(bg.GuardsIntact());
 }
 
-// Weights of 1 and -(1 - 2^-24) sum to 2^-24: a record pair {255, 0} gives a quotient of
-// 255 x 2^24, past the int32 range, whose indefinite conversion saturates to 0 (not 255);
-// {200, 200} divides back to exactly 200. Every other pixel has a second weight of 0 and so
-// the plain means. Widths cover full vectors and the last pixels of a row.
-TEST(FgmmBackground, QuotientPastIntRangeGivesZero) {
+// Each channel's quotient acc / wsum rounds to nearest (ties to even) and saturates to
+// 0 .. 255: 2^31 and more, +inf and the band from 255.5 up to 256 give 255; below -0.5, -inf
+// and NaN give 0. Most pixels hold one slot of weight 1 (a second of weight 0), so the
+// quotient is the mean itself; weights 1 and -(1 - 2^-24) sum to 2^-24 and make a record pair
+// {255, 0} divide to 255 x 2^24. Pixel i takes row (i + width) mod 8, so over widths 4 to 16
+// every row meets full vectors and the last pixels of a row.
+TEST(FgmmBackground, QuotientsRoundAndSaturate) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct Row {
+    float w1;
+    float rec0[3], rec1[3];
+    uint8_t want[3];
+  };
+  const Row rows[] = {
+      {0.0f, {2147483648.0f, 200.0f, -0.5f}, {0, 0, 0}, {255, 200, 0}},
+      {0.0f, {inf, -inf, nan}, {0, 0, 0}, {255, 0, 0}},
+      {0.0f, {255.5f, 255.99998f, 255.49998f}, {0, 0, 0}, {255, 255, 255}},
+      {0.0f, {255.75f, 256.0f, 256.5f}, {0, 0, 0}, {255, 255, 255}},
+      {0.0f, {254.5f, -0.50000006f, 3.0e9f}, {0, 0, 0}, {254, 0, 255}},
+      {0.0f, {2147483520.0f, 1.0e38f, -1.0e10f}, {0, 0, 0}, {255, 255, 0}},
+      {0.0f, {-nan, 0.5f, 1.5f}, {0, 0, 0}, {0, 0, 2}},
+      {-0.99999994f, {255.0f, 200.0f, 0.0f}, {0.0f, 200.0f, 255.0f}, {255, 200, 0}},
+  };
+  constexpr int kRows = int(sizeof rows / sizeof rows[0]);
   RymFGMMParams p = Params();
   p.backgroundWeight = 1.2f;  // both slots count
   p.pruneFactor = 0.0f;
   rymtest::ForEachTarget([&](const std::string& target) {
-    for (int w : {4, 8, 11, 16}) {
+    for (int w = 4; w <= 16; ++w) {
       SCOPED_TRACE(target + " width " + std::to_string(w));
       Model m(w, 1, 2, p);
       std::vector<uint8_t> mask(static_cast<size_t>(w));
@@ -298,11 +318,12 @@ TEST(FgmmBackground, QuotientPastIntRangeGivesZero) {
       std::vector<uint8_t> want;
       for (int i = 0; i < w; ++i) {
         ASSERT_EQ(m.count(i), 2);
-        const float recs[2][3] = {{255.0f, 200.0f, 0.0f}, {0.0f, 200.0f, 255.0f}};
-        for (int s = 0; s < 2; ++s) std::memcpy(const_cast<float*>(m.record(s, i)), recs[s], sizeof recs[s]);
+        const Row& r = rows[(i + w) % kRows];
+        std::memcpy(const_cast<float*>(m.record(0, i)), r.rec0, sizeof r.rec0);
+        std::memcpy(const_cast<float*>(m.record(1, i)), r.rec1, sizeof r.rec1);
         m.weight(0, i) = 1.0f;
-        m.weight(1, i) = i % 2 ? 0.0f : -0.99999994f;
-        want.insert(want.end(), {uint8_t(i % 2 ? 255 : 0), 200, 0});
+        m.weight(1, i) = r.w1;
+        want.insert(want.end(), r.want, r.want + 3);
       }
       rymtest::GuardedImage<uint8_t> bg(w, 1, 3);
       ASSERT_EQ(rymiFGMMBackground_8u_C3R(bg.data(), bg.step(), RymSize32{w, 1}, m.spec()), rymOk);

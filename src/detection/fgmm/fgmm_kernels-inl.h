@@ -291,20 +291,17 @@ HWY_INLINE void BackgroundLanes(const FgmmModel& m, int64_t p0, float background
     acc2 = hn::IfThenElse(active, MulAddFused(d, w, m2, acc2), acc2);
     open = hn::AndNot(hn::RebindMask(di, hn::And(active, hn::Gt(wsum, bgWeight))), open);
   }
-  // acc / wsum rounded to an integer in the current mode and saturated: the quotient is first
-  // held to [0, 255], where adding and removing 1.5 x 2^23 rounds it as the conversion does.
-  // A quotient of 2^31 or more (+inf included) or NaN converts to the indefinite integer,
-  // which saturates to 0, so those lanes give 0 and not 255.
-  const VF magic = hn::Set(d, 12582912.0f), top = hn::Set(d, 255.0f), limit = hn::Set(d, 2147483648.0f);
+  // acc / wsum as BackgroundByte forms it: held to [0, 255] by the same ordered selections
+  // (2^31 and more, +inf included, give 255; NaN gives 0), then rounded in the current mode
+  // by adding and removing 1.5 x 2^23, exact in that range.
+  const VF magic = hn::Set(d, 12582912.0f), top = hn::Set(d, 255.0f);
   const auto nonzero = hn::Ne(wsum, zero);
   VF ch[3] = {acc0, acc1, acc2};
   alignas(32) int32_t v[3][L];
   for (int c = 0; c < 3; ++c) {
-    const VF raw = hn::Div(ch[c], wsum);
-    const VF q = OrderedMinV(OrderedMaxV(raw, zero), top);
+    const VF q = OrderedMinV(OrderedMaxV(hn::Div(ch[c], wsum), zero), top);
     const VF rounded = hn::Sub(hn::Add(q, magic), magic);
-    const auto convertible = hn::And(nonzero, hn::Lt(raw, limit));
-    hn::Store(hn::ConvertTo(di, hn::IfThenElseZero(convertible, rounded)), di, v[c]);
+    hn::Store(hn::ConvertTo(di, hn::IfThenElseZero(nonzero, rounded)), di, v[c]);
   }
   for (int l = 0; l < L; ++l)
     for (int c = 0; c < 3; ++c) out[3 * l + c] = uint8_t(v[c][l]);

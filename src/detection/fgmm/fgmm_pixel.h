@@ -192,6 +192,14 @@ inline void UpdateGroupScalar(const FgmmModel& m, int64_t p0, const uint8_t* px,
   }
 }
 
+// A channel of the background image: the quotient rounded to nearest in the current mode and
+// saturated to 0 .. 255. Held to [0, 255] before the conversion, so 2^31 and more (+inf
+// included) give 255; a NaN passes neither selection's comparison and gives 0, what the
+// conversion's indefinite integer saturates to.
+inline uint8_t BackgroundByte(float q) {
+  return uint8_t(CvtNearestToI32(OrderedMin(OrderedMax(q, 0.0f), 255.0f)));
+}
+
 // One pixel of the background image: the weighted mean of the leading slots' records, up to
 // the slot at which the weight sum passes backgroundWeight; 0 for a weight sum of 0.
 inline void BackgroundPixel(const FgmmModel& m, int64_t p, float backgroundWeight, uint8_t* out) {
@@ -204,7 +212,7 @@ inline void BackgroundPixel(const FgmmModel& m, int64_t p, float backgroundWeigh
     for (int c = 0; c < 3; ++c) acc[c] = FusedMulAdd(w, rec[c], acc[c]);
     if (wsum > backgroundWeight) break;
   }
-  for (int c = 0; c < 3; ++c) out[c] = wsum == 0.0f ? 0 : SaturateToU8(CvtNearestToI32(acc[c] / wsum));
+  for (int c = 0; c < 3; ++c) out[c] = wsum == 0.0f ? 0 : BackgroundByte(acc[c] / wsum);
 }
 
 }  // namespace rym

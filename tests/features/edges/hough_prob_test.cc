@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "common/fp_control.h"
@@ -207,6 +208,44 @@ TEST(HoughProbTest, RandomImagesAreDeterministic) {
   for (const auto& r : runs) EXPECT_EQ(r, runs[0]);
   const Outcome again = Transform(img, {1.0f, kDegree}, 5, 5, 1, 40);
   EXPECT_EQ(int(again.segments.size()) * 4 + 1, int(runs[0].size()));
+}
+
+// Theta steps that give more than 512 theta rows, so the votes of a point run over several
+// chunks of the table: a line of 200 pixels whose normal lies in the second, third or fourth
+// chunk is found as one segment between two of its pixels, on every target. (Neighbouring
+// thetas share the peak at fine steps, so the walk may leave the line before its end.)
+TEST(HoughProbTest, LinesBeyondTheFirstThetaChunk) {
+  struct Case {
+    double divisor;      // theta step pi / divisor
+    int x0, y0, dx, dy;  // the line's pixels: (x0, y0) + i (dx, dy), i = 0 .. 199
+  };
+  const Case cases[] = {
+      {700.0, 10, 20, 1, 1},     // normal 3 pi / 4: theta row 525
+      {2100.0, 20, 30, 1, 0},    // normal pi / 2: row 1050
+      {2100.0, 10, 20, 1, 1},    // row 1575
+      {2100.0, 15, 230, 1, -1},  // normal pi / 4: row 525
+  };
+  for (const Case& c : cases) {
+    Image img(256, 256);
+    for (int i = 0; i < 200; ++i) img.Set(c.x0 + i * c.dx, c.y0 + i * c.dy);
+    const auto onLine = [&](RymPoint32 p) {
+      const int i = p.x - c.x0;
+      return i >= 0 && i < 200 && p.y == c.y0 + i * c.dy;
+    };
+    const float step = float(3.14159265358979323846 / c.divisor);
+    int specSize = 0, bufSize = 0;
+    ASSERT_EQ(rymiHoughProbLineGetSize_8u_C1R({img.w, img.h}, {1.0f, step}, &specSize, &bufSize), rymOk);
+    ASSERT_GT((specSize - 24) / 8 + 1, 512) << "theta rows";  // 8 bytes a row past the first
+    rymtest::ForEachTarget([&](const std::string& target) {
+      SCOPED_TRACE(target + " pi/" + std::to_string(int(c.divisor)) + " from " + std::to_string(c.x0) + "," +
+                   std::to_string(c.y0));
+      const Outcome o = Transform(img, {1.0f, step}, 60, 100, 1, 4);
+      EXPECT_EQ(o.status, rymOk);
+      ASSERT_EQ(o.segments.size(), 1u);
+      const Segment& s = o.segments[0];
+      EXPECT_TRUE(onLine(s.a) && onLine(s.b)) << "(" << s.a.x << "," << s.a.y << ")-(" << s.b.x << "," << s.b.y << ")";
+    });
+  }
 }
 
 // The caller's rounding mode comes back on every return after the checks.
