@@ -1,6 +1,11 @@
 // The layer-down operation for 8u, 16u and 32f images: its filter stage (the kernels for sources
 // larger than the kernel, and the small-image filter), its resampling stage and the shared
 // row frame. Routines carry the names the filter-stage contract gives them.
+//
+// Rooms: this folder holds the exports (layer_down_entry.cc), the plan (layer_down_plan.h)
+// and the spec; filter/ the filter stage (the 8u/16u engine filter_int_*, the 32f forms
+// filter32f*, the fused 8u rate-2 five-tap pass fused_k5_rate2_8u*, the small-image filter,
+// the row frame); resample/ the resampling stage.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Per-target vector forms of the fused 8u rate-2 five-tap pass: one dispatch per row.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "pyramid/down/filter8u_dispatch.cc"
+#define HWY_TARGET_INCLUDE "pyramid/down/filter/fused_k5_rate2_8u_dispatch.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
@@ -90,7 +90,7 @@ int64_t ColK5Rate2Pairs8uT(const int16_t* const* F, uint8_t* dst, int64_t blocks
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "pyramid/down/filter8u_vector.h"
+#include "pyramid/down/filter/fused_k5_rate2_8u_vector.h"
 
 namespace rym {
 HWY_EXPORT(RowK5Rate2Even8uT);

@@ -1,10 +1,10 @@
 // Per-target instantiation of the 32f filter-stage vector forms: one dispatch per row.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "pyramid/down/filter32f_dispatch.cc"
+#define HWY_TARGET_INCLUDE "pyramid/down/filter/filter32f_dispatch.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
-#include "pyramid/down/filter32f_kernels-inl.h"
+#include "pyramid/down/filter/filter32f_kernels-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
@@ -52,7 +52,7 @@ void Interleave3Rows32fT(const float* planes, int64_t stride, float* dst, int64_
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "pyramid/down/filter32f_vector.h"
+#include "pyramid/down/filter/filter32f_vector.h"
 
 namespace rym {
 HWY_EXPORT(RowK5FormA32fT);

@@ -1,10 +1,10 @@
 // Per-target instantiation of the 8u and 16u fused-decimation vector forms.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "pyramid/down/filter_int_dispatch.cc"
+#define HWY_TARGET_INCLUDE "pyramid/down/filter/filter_int_dispatch.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
-#include "pyramid/down/filter_int_kernels-inl.h"
+#include "pyramid/down/filter/filter_int_kernels-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

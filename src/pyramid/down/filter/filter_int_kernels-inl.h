@@ -19,7 +19,7 @@
 
 #include "common/machine.h"
 #include "common/simd-inl.h"
-#include "pyramid/down/filter_int_vector.h"
+#include "pyramid/down/filter/filter_int_vector.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

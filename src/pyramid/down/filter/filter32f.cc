@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "common/machine.h"
-#include "pyramid/down/filter32f_vector.h"
-#include "pyramid/down/filter_frame.h"
+#include "pyramid/down/filter/filter32f_vector.h"
+#include "pyramid/down/filter/filter_frame.h"
 #include "pyramid/down/layer_down.h"
 
 namespace rym {

@@ -18,9 +18,9 @@
 #include <type_traits>
 
 #include "common/machine.h"
-#include "pyramid/down/filter_frame.h"
-#include "pyramid/down/filter_int_vector.h"
-#include "pyramid/down/filter_taps.h"
+#include "pyramid/down/filter/filter_frame.h"
+#include "pyramid/down/filter/filter_int_vector.h"
+#include "pyramid/down/filter/filter_taps.h"
 #include "pyramid/down/layer_down.h"
 
 namespace rym {
