@@ -51,10 +51,11 @@ void LayerDownFilterK5Rate2_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pD
 // only the even work rows and columns are formed (three channels as channel planes), and
 // each goes straight to its destination pixel through the type's output conversion. The same
 // pixels as the kernel of the spec's size followed by the decimation, with a fraction of the
-// traffic; the work area holds scratch only.
+// traffic; the work area holds scratch only. exactSums (8u, 16u; the plan's): every sum is an
+// exact integer, so the column pass runs in integer lanes.
 template <typename T, int C>
 void LayerDownFilterDecimate(const T* pSrc, int srcStep, const RymPyramidLayerDownTables* pTables,
-                             void* work, RymSize32 roi, int kernelSize, T* pDst, int dstStep);
+                             void* work, RymSize32 roi, int kernelSize, T* pDst, int dstStep, bool exactSums);
 
 // The filter stage a work row at a time, for one channel: `need` says whether work row y is
 // read by the resampling (else its column pass is skipped), `take` receives each row formed

@@ -109,7 +109,7 @@ RymResult LayerDown(const T* pSrc, int srcStep, RymSize32 srcRoi, T* pDst, int d
     RYM_RETURN_IF(h.ready != 1, rymErrBadArgument);
   }
 
-  const LayerDownPlan plan = PlanLayerDown<T>(C, srcRoi, dstRoi, h.kernelSize, h.rate);
+  const LayerDownPlan plan = PlanLayerDown<T>(C, srcRoi, dstRoi, h.kernelSize, h.rate, h.kernel);
   const int k = h.kernelSize;
   const auto* tables = static_cast<const RymPyramidLayerDownTables*>(h.tables);
   switch (plan.path) {
@@ -119,7 +119,8 @@ RymResult LayerDown(const T* pSrc, int srcStep, RymSize32 srcRoi, T* pDst, int d
       break;
     case LayerDownPath::kFilterDecimate:
       // The odd rows and (8u, 16u) the odd columns are never formed.
-      LayerDownFilterDecimate<T, C>(pSrc, srcStep / int(sizeof(T)), tables, h.work, srcRoi, k, pDst, dstStep);
+      LayerDownFilterDecimate<T, C>(pSrc, srcStep / int(sizeof(T)), tables, h.work, srcRoi, k, pDst, dstStep,
+                                    plan.exactSums);
       break;
     case LayerDownPath::kFilterResampleC1:
       if constexpr (C == 1)

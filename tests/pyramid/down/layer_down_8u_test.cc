@@ -151,18 +151,21 @@ TEST(PyramidLayerDown8u, MatchesModelWideRowsAndMixedSigns) {
 // Every width from 1 to 70 at rate 2, odd heights, both layouts and the kernel sizes of every
 // form (five taps on one channel is the fused pass): edge columns, vector tails, the group and
 // tail split; near-white sources reach the float rounding of the tail sums. The taller regions
-// lie inside larger images (no read or write outside the region).
+// lie inside larger images (no read or write outside the region). The binomial kernels take
+// the integer column pass.
 TEST(PyramidLayerDown8u, EveryWidthAtRate2) {
   rymtest::Rng rng(43);
-  for (int minPixel : {0, 230})
-    for (int k : {3, 5, 7})
-      for (int w = 1; w <= 70; ++w)
-        for (int h : {k + 2, 2 * k + 3}) {
-          const std::vector<int16_t> taps = RandomKernel(k, rng);
-          const int margin = h == k + 2 ? 0 : 3;
-          ExpectMatchesModel<1>({w, h}, taps, 2.0f, rng, {0, 0}, 255, minPixel, margin);
-          ExpectMatchesModel<3>({w, h}, taps, 2.0f, rng, {0, 0}, 255, minPixel, margin);
-        }
+  const std::vector<std::vector<int16_t>> binomial = {{1, 2, 1}, {1, 4, 6, 4, 1}, {1, 6, 15, 20, 15, 6, 1}};
+  for (bool useBinomial : {false, true})
+    for (int minPixel : {0, 230})
+      for (int k : {3, 5, 7})
+        for (int w = 1; w <= 70; ++w)
+          for (int h : {k + 2, 2 * k + 3}) {
+            const std::vector<int16_t> taps = useBinomial ? binomial[size_t(k / 2 - 1)] : RandomKernel(k, rng);
+            const int margin = h == k + 2 ? 0 : 3;
+            ExpectMatchesModel<1>({w, h}, taps, 2.0f, rng, {0, 0}, 255, minPixel, margin);
+            ExpectMatchesModel<3>({w, h}, taps, 2.0f, rng, {0, 0}, 255, minPixel, margin);
+          }
 }
 
 // ---- worked values ------------------------------------------------------------------------------

@@ -55,6 +55,19 @@ struct Spec {
   }
 };
 
+// The binomial kernel of size k (1 2 1, 1 4 6 4 1, ...): the pyramids' own, whose 8u and 16u
+// sums are exact integers (the integer column pass).
+template <typename T>
+std::vector<Tap<T>> Binomial(int k) {
+  std::vector<Tap<T>> t{Tap<T>(1)};
+  for (int i = 1; i < k; ++i) {
+    std::vector<Tap<T>> n(t.size() + 1, Tap<T>(0));
+    for (size_t j = 0; j < t.size(); ++j) n[j] = Tap<T>(n[j] + t[j]), n[j + 1] = Tap<T>(n[j + 1] + t[j]);
+    t = n;
+  }
+  return t;
+}
+
 template <typename T>
 std::vector<Tap<T>> Kernel(int k, rymtest::Rng* rng = nullptr) {
   std::vector<Tap<T>> t(static_cast<size_t>(k));
@@ -78,9 +91,9 @@ rymref::Source<T> SourceOf(const rymtest::GuardedImage<T>& img) {
 // and the destination region as far into a larger guarded one, whose outside stays untouched.
 template <typename T, int C>
 void ExpectMatchesModel(RymSize32 src, int k, float rate, rymtest::Rng& rng, RymSize32 specRoi = {0, 0},
-                        int minPixel = 0, int margin = 0) {
+                        int minPixel = 0, int margin = 0, bool binomial = false) {
   if (specRoi.width == 0) specRoi = src;
-  const std::vector<Tap<T>> taps = Kernel<T>(k, &rng);
+  const std::vector<Tap<T>> taps = binomial ? Binomial<T>(k) : Kernel<T>(k, &rng);
   Spec<T, C> spec(specRoi, rate, taps, size_t(rng.Int(0, 31)));
   rymtest::GuardedImage<T> big(src.width + 2 * margin, src.height + 2 * margin, C);
   for (int y = 0; y < big.height(); ++y)
@@ -151,16 +164,17 @@ TEST(PyramidLayerDown, MatchesModelWideRows) {
 // Every width from 1 to 70 at rate 2, odd heights, both layouts: the vector forms' edge
 // columns, their tails and the split between the whole groups of eight samples and the tail.
 // The taller regions lie inside larger images (no read or write outside the region).
+// Binomial taps take the integer column pass (8u, 16u), random ones the float pass.
 template <typename T>
-void SweepWidthsAtRate2(int minPixel) {
+void SweepWidthsAtRate2(int minPixel, bool binomial = false) {
   rymtest::Rng rng(41);
   for (int C : {1, 3})
     for (int k : {3, 5, 7})
       for (int w = 1; w <= 70; ++w)
         for (int h : {k + 2, 2 * k + 3}) {
           const int margin = h == k + 2 ? 0 : 3;
-          if (C == 1) ExpectMatchesModel<T, 1>({w, h}, k, 2.0f, rng, {0, 0}, minPixel, margin);
-          else ExpectMatchesModel<T, 3>({w, h}, k, 2.0f, rng, {0, 0}, minPixel, margin);
+          if (C == 1) ExpectMatchesModel<T, 1>({w, h}, k, 2.0f, rng, {0, 0}, minPixel, margin, binomial);
+          else ExpectMatchesModel<T, 3>({w, h}, k, 2.0f, rng, {0, 0}, minPixel, margin, binomial);
         }
 }
 
@@ -199,6 +213,12 @@ TEST(PyramidLayerDown, MixedSignTaps16u) {
 TEST(PyramidLayerDown, EveryWidthAtRate2) {
   SweepWidthsAtRate2<uint16_t>(0);
   SweepWidthsAtRate2<float>(0);
+}
+// The binomial kernels over the same sizes: the integer column pass, dark and near-white
+// sources (the largest sums it must hold).
+TEST(PyramidLayerDown, EveryWidthAtRate2Binomial16u) {
+  SweepWidthsAtRate2<uint16_t>(0, true);
+  SweepWidthsAtRate2<uint16_t>(65000, true);
 }
 // Near-white 16u: the float sums pass 2^24, so the order in which the tail samples add their
 // terms shows in the result.

@@ -218,6 +218,37 @@ HWY_INLINE void ColEvenImpl(const int32_t* const* b, O* out, int64_t count, int6
   }
 }
 
+// The group values of ColEvenImpl where every sum is an exact integer below 2^24 in
+// magnitude (IntegerSumsExact): S = t0 b[a] + sum_d t_d (b[a - d] + b[a + d]) in integer
+// lanes, S 2^-shift to the nearest, ties to even, then (v + 4) >> 3 into a pixel. Each float
+// step of the group form is exact there and no limit is reached, so the bits are the same;
+// no conversion and no fused step is needed. A: the radius when fixed (1 to 4), 0 for any.
+template <typename T, int A>
+HWY_INLINE void ColEvenExactImpl(const int32_t* const* b, T* out, int64_t count, int64_t k, const int32_t* ti) {
+  const DI32 di;
+  const hn::Rebind<T, DI32> dt;
+  const int64_t N = int64_t(hn::Lanes(di));
+  const int64_t a = A != 0 ? A : k / 2;
+  constexpr int kShift = std::is_same_v<T, uint8_t> ? 15 : 11;
+  // The fixed sizes' rows and taps in locals: the stores could alias the pointer array.
+  constexpr int kRows = A != 0 ? 2 * A + 1 : 1;
+  const int32_t* rows[kRows];
+  hn::Vec<DI32> taps[A + 1];
+  for (int i = 0; i < kRows; ++i) rows[i] = A != 0 ? b[i] : b[0];
+  for (int d = 0; d <= A; ++d) taps[d] = hn::Set(di, ti[d]);
+  auto ld = [&](int64_t i, int64_t m) { return hn::LoadU(di, (A != 0 ? rows[i] : b[i]) + m); };
+  auto tap = [&](int64_t d) { return A != 0 ? taps[d] : hn::Set(di, ti[d]); };
+  const auto half = hn::Set(di, (int32_t(1) << (kShift - 1)) - 1), one = hn::Set(di, 1), four = hn::Set(di, 4);
+  for (int64_t m = 0; m + N <= count; m += N) {
+    auto s = hn::Mul(ld(a, m), tap(0));
+    for (int64_t d = 1; d <= a; ++d) s = hn::Add(s, hn::Mul(hn::Add(ld(a - d, m), ld(a + d, m)), tap(d)));
+    const auto odd = hn::And(hn::ShiftRight<kShift>(s), one);
+    const auto r = hn::ShiftRight<kShift>(hn::Add(hn::Add(s, half), odd));
+    // The narrowing saturates: the limit to the pixel range.
+    hn::StoreU(hn::DemoteTo(dt, hn::ShiftRight<3>(hn::Add(r, four))), dt, out + m);
+  }
+}
+
 // Row pass at every sample of a row of W pixels of C interleaved channels (neighbours C
 // samples apart), the interior [aC, (W - a)C) in vectors, the edge pixels mirrored once.
 template <typename T>
