@@ -78,6 +78,22 @@ HWY_INLINE int32_t RowAt(const T* P, int64_t W, int64_t x, int64_t a, const int3
   return int32_t(s) >> RowShift<T>();
 }
 
+// Runs body(m0) for vectors m0 = m, m + N, ... up to mHi (the last start whose reads stay in
+// the row), then, where that leaves a part short of a vector, once more at mHi: a vector that
+// ends where the reads must end forms that part again (each lane's value depends on its
+// position only). Returns the first position not formed. mLo: the first vector start allowed.
+// (At 1920 columns the scalar remainder it replaces measured up to 20% of a call.)
+template <class Body>
+HWY_INLINE int64_t RunToLastVector(int64_t m, int64_t mLo, int64_t mHi, int64_t N, const Body& body) {
+  const int64_t from = m;
+  for (; m <= mHi; m += N) body(m);
+  if (m > from && m >= mLo && m < mHi + N) {
+    body(mHi);
+    m = mHi + N;
+  }
+  return m;
+}
+
 // Row pass at the even columns of a one-channel row P of W pixels: R[m] for column 2m,
 // m in [0, ceil(W / 2)). A: the radius when fixed (1 to 4), 0 for any radius a.
 template <typename T, int A>
@@ -120,21 +136,23 @@ HWY_INLINE void RowEvenImpl(const T* P, int32_t* R, int64_t W, int64_t a, const 
       }
     };
     const auto start = hn::BitCast(di, hn::Set(du, bias));
-    for (; m <= mHi; m += N) {
+    auto pairSums = [&](int64_t m0) {
       auto s = start, unused = start;
       for (int64_t w = 0; w < words; ++w)
-        s = hn::ReorderWidenMulAccumulate(di, wordsAt(2 * m + 2 * (w - up)), pairTaps[w], s, unused);
-      hn::StoreU(hn::ShiftRight<RowShift<T>()>(s), di, R + m);
-    }
+        s = hn::ReorderWidenMulAccumulate(di, wordsAt(2 * m0 + 2 * (w - up)), pairTaps[w], s, unused);
+      hn::StoreU(hn::ShiftRight<RowShift<T>()>(s), di, R + m0);
+    };
+    m = RunToLastVector(m, mLo, mHi, N, pairSums);
   }
 #endif
   const auto t0 = hn::Set(du, uint32_t(t[0]));
-  for (; m <= mHi; m += N) {
-    auto s = hn::Mul(t0, PixelAt<T>(P, m, 0));
+  auto sums = [&](int64_t m0) {
+    auto s = hn::Mul(t0, PixelAt<T>(P, m0, 0));
     for (int64_t d = 1; d <= a; ++d)
-      s = hn::Add(s, hn::Mul(hn::Set(du, uint32_t(t[d])), hn::Add(PixelAt<T>(P, m, -d), PixelAt<T>(P, m, d))));
-    hn::StoreU(hn::ShiftRight<RowShift<T>()>(hn::BitCast(di, s)), di, R + m);
-  }
+      s = hn::Add(s, hn::Mul(hn::Set(du, uint32_t(t[d])), hn::Add(PixelAt<T>(P, m0, -d), PixelAt<T>(P, m0, d))));
+    hn::StoreU(hn::ShiftRight<RowShift<T>()>(hn::BitCast(di, s)), di, R + m0);
+  };
+  m = RunToLastVector(m, mLo, mHi, N, sums);
   for (; m < half; ++m) R[m] = RowAt(P, W, 2 * m, a, t);
 }
 
