@@ -9,7 +9,8 @@
 //
 // Both keep the column pass's group and tail rule of the interleaved sample index (a sample
 // is in a whole group of eight when its index is below 8 floor(W C / 8)); the tail samples
-// are formed one at a time by ColumnValue.
+// are formed one at a time by ColumnValue. With the plan's exactSums the decimation forms
+// its group values in integer lanes (ColEvenExact*Vec), which give the float form's bits.
 //
 // Decimation scratch, in the spec's work area: the channel planes of the entering row (three
 // channels) and one destination row of planes. Ring rows hold the even columns of the C

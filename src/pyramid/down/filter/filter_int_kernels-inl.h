@@ -3,8 +3,9 @@
 // columns only, and the column pass of the whole groups of eight samples at those columns,
 // straight to output pixels. Each lane takes exactly the scalar form's operations (wrapping
 // 32-bit integer sums, then the float sums in the order of the kernel size, fused steps
-// through MulAddFused), so every target gives the scalar model's bits. Re-included once per
-// target.
+// through MulAddFused), so every target gives the scalar model's bits; where the plan found
+// every sum exact, the column pass's group values come from integer lanes instead
+// (ColEvenExactImpl), with the same bits. Re-included once per target.
 #if defined(RYM_PYRAMID_FILTER_INT_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef RYM_PYRAMID_FILTER_INT_KERNELS_INL_H_
 #undef RYM_PYRAMID_FILTER_INT_KERNELS_INL_H_
