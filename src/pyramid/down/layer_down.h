@@ -1,6 +1,11 @@
 // The layer-down operation for 8u, 16u and 32f images: its filter stage (the kernels for sources
 // larger than the kernel, and the small-image filter), its resampling stage and the shared
 // row frame. Routines carry the names the filter-stage contract gives them.
+//
+// Rooms: this folder holds the exports (layer_down_entry.cc), the plan (layer_down_plan.h)
+// and the spec; filter/ the filter stage (the 8u/16u engine filter_int_*, the 32f forms
+// filter32f*, the fused 8u rate-2 five-tap pass fused_k5_rate2_8u*, the small-image filter,
+// the row frame); resample/ the resampling stage.
 #pragma once
 
 #include <cstdint>
@@ -46,10 +51,11 @@ void LayerDownFilterK5Rate2_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pD
 // only the even work rows and columns are formed (three channels as channel planes), and
 // each goes straight to its destination pixel through the type's output conversion. The same
 // pixels as the kernel of the spec's size followed by the decimation, with a fraction of the
-// traffic; the work area holds scratch only.
+// traffic; the work area holds scratch only. exactSums (8u, 16u; the plan's): every sum is an
+// exact integer, so the column pass runs in integer lanes.
 template <typename T, int C>
 void LayerDownFilterDecimate(const T* pSrc, int srcStep, const RymPyramidLayerDownTables* pTables,
-                             void* work, RymSize32 roi, int kernelSize, T* pDst, int dstStep);
+                             void* work, RymSize32 roi, int kernelSize, T* pDst, int dstStep, bool exactSums);
 
 // The filter stage a work row at a time, for one channel: `need` says whether work row y is
 // read by the resampling (else its column pass is skipped), `take` receives each row formed

@@ -1,7 +1,6 @@
 // Exported layer-down operations for 8u, 16u and 32f: the stated checks, the spec checks (its
 // element type, channel count and placement, and a source no larger than its region), the
-// destination-size rule, then the filter stage into the spec's work image and the resampling
-// stage into the destination.
+// destination-size rule, then the path the plan picks (layer_down_plan.h).
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "common/align.h"
 #include "common/status.h"
 #include "pyramid/down/layer_down.h"
+#include "pyramid/down/layer_down_plan.h"
 #include "pyramid/levels/level_sizes.h"
 #include "rymcv.h"
 
@@ -109,42 +109,32 @@ RymResult LayerDown(const T* pSrc, int srcStep, RymSize32 srcRoi, T* pDst, int d
     RYM_RETURN_IF(h.ready != 1, rymErrBadArgument);
   }
 
-  constexpr bool k8u = std::is_same_v<T, uint8_t>;
-  // Work rows: int16 elements rounded up to 8 for 8u, 32-bit elements rounded up to 4 else.
-  const int64_t round = k8u ? 7 : 3;
-  const int L = int((int64_t(srcRoi.width) * C + round) & ~round);
-  const int shift = std::is_same_v<T, float> ? 0 : (k8u ? 15 : 11);
-  // Decimate only where the destination is the source halved and rounded up; a rate inside
-  // the window whose level sizes differ from that interpolates instead.
-  const double r = double(h.rate);
-  const bool decimate = r >= 1.99998 && r <= 2.00002 && dstRoi.width == (srcRoi.width + 1) / 2 &&
-                        dstRoi.height == (srcRoi.height + 1) / 2;
+  const LayerDownPlan plan = PlanLayerDown<T>(C, srcRoi, dstRoi, h.kernelSize, h.rate, h.kernel);
   const int k = h.kernelSize;
   const auto* tables = static_cast<const RymPyramidLayerDownTables*>(h.tables);
-  if constexpr (k8u) {
-    // One channel at rate 2 with five taps: the fused pass with its own sums, no work image;
-    // three channels never read fastPath.
-    if (C == 1 && srcRoi.width > k && srcRoi.height > k && tables->fastPath != 0 && decimate && k == 5) {
-      LayerDownFilterK5Rate2_8u_C1R(reinterpret_cast<const uint8_t*>(pSrc), srcStep, reinterpret_cast<uint8_t*>(pDst),
-                                    tables, dstStep, srcRoi, 5, shift + 3, 3, 0);
-      return rymOk;
+  switch (plan.path) {
+    case LayerDownPath::kFused8uK5:
+      if constexpr (std::is_same_v<T, uint8_t>)
+        LayerDownFilterK5Rate2_8u_C1R(pSrc, srcStep, pDst, tables, dstStep, srcRoi, 5, plan.shift + 3, 3, 0);
+      break;
+    case LayerDownPath::kFilterDecimate:
+      // The odd rows and (8u, 16u) the odd columns are never formed.
+      LayerDownFilterDecimate<T, C>(pSrc, srcStep / int(sizeof(T)), tables, h.work, srcRoi, k, pDst, dstStep,
+                                    plan.exactSums);
+      break;
+    case LayerDownPath::kFilterResampleC1:
+      if constexpr (C == 1)
+        LayerDownFilterResampleC1<T>(pSrc, srcStep / int(sizeof(T)), tables, h.work, srcRoi, k, pDst, dstStep,
+                                     dstRoi, h.rate);
+      break;
+    case LayerDownPath::kWorkImage: {
+      FilterStage<T, C>(pSrc, srcStep, srcRoi, h, plan.workRow, plan.shift);
+      const int64_t workBytes = (std::is_same_v<T, uint8_t> ? 2 : 4) * int64_t(srcRoi.height) * plan.workRow;
+      void* scratch = static_cast<uint8_t*>(h.work) + workBytes;
+      LayerDownResample<T, C>(h.work, plan.workRow, srcRoi, pDst, dstStep, dstRoi, h.rate, plan.decimate, scratch);
+      break;
     }
   }
-  if (decimate && srcRoi.width > k && srcRoi.height > k) {
-    // The kernel and the decimation in one pass: the odd rows and (8u, 16u) the odd columns
-    // are never formed.
-    LayerDownFilterDecimate<T, C>(pSrc, srcStep / int(sizeof(T)), tables, h.work, srcRoi, k, pDst, dstStep);
-    return rymOk;
-  }
-  if (C == 1 && !decimate && srcRoi.width > k && srcRoi.height > k) {
-    // Rows formed one at a time and resampled as they come: no work image.
-    LayerDownFilterResampleC1<T>(pSrc, srcStep / int(sizeof(T)), tables, h.work, srcRoi, k, pDst, dstStep, dstRoi,
-                                 h.rate);
-    return rymOk;
-  }
-  FilterStage<T, C>(pSrc, srcStep, srcRoi, h, L, shift);
-  void* scratch = static_cast<uint8_t*>(h.work) + (k8u ? 2 : 4) * int64_t(srcRoi.height) * L;
-  LayerDownResample<T, C>(h.work, L, srcRoi, pDst, dstStep, dstRoi, h.rate, decimate, scratch);
   return rymOk;
 }
 

@@ -1,4 +1,5 @@
 #include "pyramid/down/layer_down_spec.h"
+#include "pyramid/down/layer_down_plan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -241,7 +242,6 @@ void WriteTables(const LayerDownForm& f, const LayerDownLayout& L, int64_t k, fl
       for (int lane = 0; lane < 8; ++lane) Put(L.secondTaps + uintptr_t(32 * j + 4 * lane), t);
     }
   }
-  const double r = double(rate);
   RymPyramidLayerDownTables t{};
   t.srcRows = reinterpret_cast<void**>(L.srcRows);
   t.leftRows = reinterpret_cast<void**>(L.leftRows);
@@ -252,7 +252,7 @@ void WriteTables(const LayerDownForm& f, const LayerDownLayout& L, int64_t k, fl
   t.wideTaps = f32 ? reinterpret_cast<void*>(L.secondTaps) : nullptr;
   t.blocks = reinterpret_cast<void*>(L.blockList);
   t.rowOffset = 0;
-  t.fastPath = (r > 1.99998 && r < 2.00002) ? 1 : 0;
+  t.fastPath = InRate2Window(rate) ? 1 : 0;
   if (!f32) {
     // 8u and 16u leave wideTaps unwritten: keep whatever the memory held.
     std::memcpy(&t.wideTaps, reinterpret_cast<const void*>(L.tables + offsetof(RymPyramidLayerDownTables, wideTaps)),

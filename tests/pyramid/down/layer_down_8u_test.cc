@@ -62,26 +62,38 @@ rymref::Source<uint8_t> SourceOf(const rymtest::GuardedImage<uint8_t>& img) {
   return s;
 }
 
-// Runs one level down on every target and compares with the model, guards included.
+// Runs one level down on every target and compares with the model, guards included. With a
+// margin the source region sits `margin` pixels in from the corner of a larger random image,
+// and the destination region as far into a larger guarded one, whose outside stays untouched.
 template <int C>
 void ExpectMatchesModel(RymSize32 src, const std::vector<int16_t>& taps, float rate, rymtest::Rng& rng,
-                        RymSize32 specRoi = {0, 0}, int maxPixel = 255, int minPixel = 0) {
+                        RymSize32 specRoi = {0, 0}, int maxPixel = 255, int minPixel = 0, int margin = 0) {
   if (specRoi.width == 0) specRoi = src;
   Spec<C> spec(specRoi, rate, taps, size_t(rng.Int(0, 31)));
-  rymtest::GuardedImage<uint8_t> img(src.width, src.height, C, int(rng.Int(0, 5)));
-  for (int y = 0; y < src.height; ++y)
-    for (int x = 0; x < src.width * C; ++x) img.row(y)[x] = uint8_t(rng.Int(minPixel, maxPixel));
+  const int pad = int(rng.Int(0, 5));
+  rymtest::GuardedImage<uint8_t> big(src.width + 2 * margin, src.height + 2 * margin, C, pad);
+  for (int y = 0; y < big.height(); ++y)
+    for (int x = 0; x < big.width() * C; ++x) big.row(y)[x] = uint8_t(rng.Int(minPixel, maxPixel));
+  rymtest::GuardedImage<uint8_t> img(src.width, src.height, C, pad);
+  for (int y = 0; y < src.height; ++y) std::memcpy(img.row(y), big.row(y + margin) + margin * C, img.rowBytes());
   const RymSize32 dst = rym::PyramidDownSize(src, rate);
   const std::vector<uint8_t> expected = rymref::ModelDown(SourceOf<C>(img), spec.kernelCopy(), dst, rate);
+  const uint8_t* in = margin ? big.row(margin) + margin * C : img.data();
+  const int inStep = margin ? big.step() : img.step();
   rymtest::ForEachTarget([&](const std::string& target) {
-    rymtest::GuardedImage<uint8_t> out(dst.width, dst.height, C, 3);
-    ASSERT_EQ((Api<C>::run(img.data(), img.step(), src, out.data(), out.step(), dst, spec.spec)), rymOk);
-    ASSERT_TRUE(out.GuardsIntact() && spec.mem.GuardsIntact() && img.GuardsIntact()) << target;
-    for (int y = 0; y < dst.height; ++y)
-      for (int x = 0; x < dst.width * C; ++x)
-        ASSERT_EQ(int(out.row(y)[x]), int(expected[size_t(y * dst.width * C + x)]))
-            << target << " C" << C << " k " << taps.size() << " " << src.width << "x" << src.height << " rate "
-            << rate << " at " << x << "," << y;
+    rymtest::GuardedImage<uint8_t> out(dst.width + 2 * margin, dst.height + 2 * margin, C, 3);
+    uint8_t* at = out.row(margin) + margin * C;
+    ASSERT_EQ((Api<C>::run(in, inStep, src, at, out.step(), dst, spec.spec)), rymOk);
+    ASSERT_TRUE(out.GuardsIntact() && spec.mem.GuardsIntact() && img.GuardsIntact() && big.GuardsIntact()) << target;
+    for (int y = 0; y < out.height(); ++y)
+      for (int x = 0; x < out.width() * C; ++x) {
+        const bool inside = y >= margin && y < margin + dst.height && x >= margin * C && x < (margin + dst.width) * C;
+        const int want = inside ? int(expected[size_t((y - margin) * dst.width * C + x - margin * C)])
+                                : int(rymtest::kGuardByte);
+        ASSERT_EQ(int(out.row(y)[x]), want) << target << " C" << C << " k " << taps.size() << " " << src.width
+                                            << "x" << src.height << " rate " << rate << " margin " << margin
+                                            << (inside ? "" : " outside") << " at " << x << "," << y;
+      }
   });
 }
 
@@ -138,17 +150,22 @@ TEST(PyramidLayerDown8u, MatchesModelWideRowsAndMixedSigns) {
 
 // Every width from 1 to 70 at rate 2, odd heights, both layouts and the kernel sizes of every
 // form (five taps on one channel is the fused pass): edge columns, vector tails, the group and
-// tail split; near-white sources reach the float rounding of the tail sums.
+// tail split; near-white sources reach the float rounding of the tail sums. The taller regions
+// lie inside larger images (no read or write outside the region). The binomial kernels take
+// the integer column pass.
 TEST(PyramidLayerDown8u, EveryWidthAtRate2) {
   rymtest::Rng rng(43);
-  for (int minPixel : {0, 230})
-    for (int k : {3, 5, 7})
-      for (int w = 1; w <= 70; ++w)
-        for (int h : {k + 2, 2 * k + 3}) {
-          const std::vector<int16_t> taps = RandomKernel(k, rng);
-          ExpectMatchesModel<1>({w, h}, taps, 2.0f, rng, {0, 0}, 255, minPixel);
-          ExpectMatchesModel<3>({w, h}, taps, 2.0f, rng, {0, 0}, 255, minPixel);
-        }
+  const std::vector<std::vector<int16_t>> binomial = {{1, 2, 1}, {1, 4, 6, 4, 1}, {1, 6, 15, 20, 15, 6, 1}};
+  for (bool useBinomial : {false, true})
+    for (int minPixel : {0, 230})
+      for (int k : {3, 5, 7})
+        for (int w = 1; w <= 70; ++w)
+          for (int h : {k + 2, 2 * k + 3}) {
+            const std::vector<int16_t> taps = useBinomial ? binomial[size_t(k / 2 - 1)] : RandomKernel(k, rng);
+            const int margin = h == k + 2 ? 0 : 3;
+            ExpectMatchesModel<1>({w, h}, taps, 2.0f, rng, {0, 0}, 255, minPixel, margin);
+            ExpectMatchesModel<3>({w, h}, taps, 2.0f, rng, {0, 0}, 255, minPixel, margin);
+          }
 }
 
 // ---- worked values ------------------------------------------------------------------------------

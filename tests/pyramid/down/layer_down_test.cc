@@ -55,6 +55,19 @@ struct Spec {
   }
 };
 
+// The binomial kernel of size k (1 2 1, 1 4 6 4 1, ...): the pyramids' own, whose 8u and 16u
+// sums are exact integers (the integer column pass).
+template <typename T>
+std::vector<Tap<T>> Binomial(int k) {
+  std::vector<Tap<T>> t{Tap<T>(1)};
+  for (int i = 1; i < k; ++i) {
+    std::vector<Tap<T>> n(t.size() + 1, Tap<T>(0));
+    for (size_t j = 0; j < t.size(); ++j) n[j] = Tap<T>(n[j] + t[j]), n[j + 1] = Tap<T>(n[j + 1] + t[j]);
+    t = n;
+  }
+  return t;
+}
+
 template <typename T>
 std::vector<Tap<T>> Kernel(int k, rymtest::Rng* rng = nullptr) {
   std::vector<Tap<T>> t(static_cast<size_t>(k));
@@ -73,28 +86,45 @@ rymref::Source<T> SourceOf(const rymtest::GuardedImage<T>& img) {
   return s;
 }
 
-// Runs one level down on every target and compares with the model, guards included.
+// Runs one level down on every target and compares with the model, guards included. With a
+// margin the source region sits `margin` pixels in from the corner of a larger random image,
+// and the destination region as far into a larger guarded one, whose outside stays untouched.
 template <typename T, int C>
 void ExpectMatchesModel(RymSize32 src, int k, float rate, rymtest::Rng& rng, RymSize32 specRoi = {0, 0},
-                        int minPixel = 0) {
+                        int minPixel = 0, int margin = 0, bool binomial = false) {
   if (specRoi.width == 0) specRoi = src;
-  const std::vector<Tap<T>> taps = Kernel<T>(k, &rng);
+  const std::vector<Tap<T>> taps = binomial ? Binomial<T>(k) : Kernel<T>(k, &rng);
   Spec<T, C> spec(specRoi, rate, taps, size_t(rng.Int(0, 31)));
+  rymtest::GuardedImage<T> big(src.width + 2 * margin, src.height + 2 * margin, C);
+  for (int y = 0; y < big.height(); ++y)
+    for (int x = 0; x < big.width() * C; ++x)
+      big.row(y)[x] = std::is_same_v<T, float> ? T(rng.Real(-100.0, 100.0)) : T(rng.Int(minPixel, 65535));
   rymtest::GuardedImage<T> img(src.width, src.height, C);
   for (int y = 0; y < src.height; ++y)
-    for (int x = 0; x < src.width * C; ++x)
-      img.row(y)[x] = std::is_same_v<T, float> ? T(rng.Real(-100.0, 100.0)) : T(rng.Int(minPixel, 65535));
+    std::memcpy(img.row(y), big.row(y + margin) + margin * C, img.rowBytes());
   const RymSize32 dst = rym::PyramidDownSize(src, rate);
   const std::vector<T> expected = rymref::ModelDown(SourceOf<T, C>(img), spec.kernelCopy(), dst, rate);
+  const T* in = margin ? big.row(margin) + margin * C : img.data();
+  const int inStep = margin ? big.step() : img.step();
   rymtest::ForEachTarget([&](const std::string& target) {
-    rymtest::GuardedImage<T> out(dst.width, dst.height, C);
-    ASSERT_EQ((Api<T, C>::run(img.data(), img.step(), src, out.data(), out.step(), dst, spec.spec)), rymOk);
-    ASSERT_TRUE(out.GuardsIntact() && spec.mem.GuardsIntact() && img.GuardsIntact()) << target;
-    for (int y = 0; y < dst.height; ++y)
-      for (int x = 0; x < dst.width * C; ++x)
-        ASSERT_EQ(rymtest::Bits(out.row(y)[x]), rymtest::Bits(expected[size_t((y * dst.width) * C + x)]))
+    rymtest::GuardedImage<T> out(dst.width + 2 * margin, dst.height + 2 * margin, C);
+    T* at = out.row(margin) + margin * C;
+    ASSERT_EQ((Api<T, C>::run(in, inStep, src, at, out.step(), dst, spec.spec)), rymOk);
+    ASSERT_TRUE(out.GuardsIntact() && spec.mem.GuardsIntact() && img.GuardsIntact() && big.GuardsIntact()) << target;
+    for (int y = 0; y < out.height(); ++y)
+      for (int x = 0; x < out.width() * C; ++x) {
+        const bool inside = y >= margin && y < margin + dst.height && x >= margin * C && x < (margin + dst.width) * C;
+        if (!inside) {
+          T guard;
+          std::memset(&guard, rymtest::kGuardByte, sizeof guard);
+          ASSERT_EQ(rymtest::Bits(out.row(y)[x]), rymtest::Bits(guard)) << target << " outside at " << x << "," << y;
+          continue;
+        }
+        ASSERT_EQ(rymtest::Bits(out.row(y)[x]),
+                  rymtest::Bits(expected[size_t(((y - margin) * dst.width) * C + x - margin * C)]))
             << target << " C" << C << " k " << k << " " << src.width << "x" << src.height << " rate " << rate
-            << " at " << x << "," << y;
+            << " margin " << margin << " at " << x << "," << y;
+      }
   });
 }
 
@@ -133,15 +163,18 @@ TEST(PyramidLayerDown, MatchesModelWideRows) {
 
 // Every width from 1 to 70 at rate 2, odd heights, both layouts: the vector forms' edge
 // columns, their tails and the split between the whole groups of eight samples and the tail.
+// The taller regions lie inside larger images (no read or write outside the region).
+// Binomial taps take the integer column pass (8u, 16u), random ones the float pass.
 template <typename T>
-void SweepWidthsAtRate2(int minPixel) {
+void SweepWidthsAtRate2(int minPixel, bool binomial = false) {
   rymtest::Rng rng(41);
   for (int C : {1, 3})
     for (int k : {3, 5, 7})
       for (int w = 1; w <= 70; ++w)
         for (int h : {k + 2, 2 * k + 3}) {
-          if (C == 1) ExpectMatchesModel<T, 1>({w, h}, k, 2.0f, rng, {0, 0}, minPixel);
-          else ExpectMatchesModel<T, 3>({w, h}, k, 2.0f, rng, {0, 0}, minPixel);
+          const int margin = h == k + 2 ? 0 : 3;
+          if (C == 1) ExpectMatchesModel<T, 1>({w, h}, k, 2.0f, rng, {0, 0}, minPixel, margin, binomial);
+          else ExpectMatchesModel<T, 3>({w, h}, k, 2.0f, rng, {0, 0}, minPixel, margin, binomial);
         }
 }
 
@@ -180,6 +213,12 @@ TEST(PyramidLayerDown, MixedSignTaps16u) {
 TEST(PyramidLayerDown, EveryWidthAtRate2) {
   SweepWidthsAtRate2<uint16_t>(0);
   SweepWidthsAtRate2<float>(0);
+}
+// The binomial kernels over the same sizes: the integer column pass, dark and near-white
+// sources (the largest sums it must hold).
+TEST(PyramidLayerDown, EveryWidthAtRate2Binomial16u) {
+  SweepWidthsAtRate2<uint16_t>(0, true);
+  SweepWidthsAtRate2<uint16_t>(65000, true);
 }
 // Near-white 16u: the float sums pass 2^24, so the order in which the tail samples add their
 // terms shows in the result.

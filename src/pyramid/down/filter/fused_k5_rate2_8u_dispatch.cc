@@ -1,6 +1,6 @@
 // Per-target vector forms of the fused 8u rate-2 five-tap pass: one dispatch per row.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "pyramid/down/filter8u_dispatch.cc"
+#define HWY_TARGET_INCLUDE "pyramid/down/filter/fused_k5_rate2_8u_dispatch.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
@@ -35,14 +35,23 @@ int64_t RowK5Rate2Even8uT(const uint8_t* p, int16_t* F, int64_t jFrom, int64_t W
   const auto tA = pairTaps(t2, t1), tB = pairTaps(t0, t1), tC = pairTaps(t2, 0);
   auto words = [&](const uint8_t* at) { return hn::BitCast(d16, hn::PromoteTo(du16, hn::LoadU(d8, at))); };
   const auto zero = hn::Zero(d);
-  int64_t j = jFrom;
-  // The last lane reads up to byte 2 (j + N - 1) + 3.
-  for (; 2 * (j + N - 1) + 3 <= W - 1; j += N) {
+  auto columns = [&](int64_t j) {
     auto unused = zero;
     auto s = hn::ReorderWidenMulAccumulate(d, words(p + 2 * j - 2), tA, zero, unused);
     s = hn::ReorderWidenMulAccumulate(d, words(p + 2 * j), tB, s, unused);
     s = hn::ReorderWidenMulAccumulate(d, words(p + 2 * j + 2), tC, s, unused);
     hn::StoreU(hn::BitCast(dOut, hn::TruncateTo(dLow, hn::BitCast(du, hn::ShiftRight<8>(s)))), dOut, F + j);
+  };
+  // The last lane reads up to byte 2 (j + N - 1) + 3: vectors start at most at jLast.
+  const int64_t jLast = W >= 4 ? (W - 4) / 2 - (N - 1) : jFrom - 1;
+  int64_t j = jFrom;
+  for (; j <= jLast; j += N) columns(j);
+  // The part short of a vector: one vector ending at the last column whose reads stay in the
+  // row forms it again (each column's value depends on its position only); the scalar form
+  // measured 20% of the call at 1920 columns.
+  if (j > jFrom && j < jLast + N) {
+    columns(jLast);
+    j = jLast + N;
   }
   return j;
 #endif
@@ -67,8 +76,7 @@ int64_t ColK5Rate2Pairs8uT(const int16_t* const* F, uint8_t* dst, int64_t blocks
   auto toByte = [&](hn::Vec<decltype(d)> v) {
     return hn::Min(hn::Max(hn::ShiftRightSame(hn::BitCast(di, hn::Add(v, r)), shift), zero), top);
   };
-  int64_t j = 0;
-  for (; j + step <= blocks; j += step) {
+  auto pairs = [&](int64_t j) {
     const auto b1 = hn::BitCast(d16, hn::Add(word(F[1], j), word(F[3], j)));
     const auto b2 = hn::BitCast(d16, hn::Add(word(F[0], j), word(F[4], j)));
     const auto c = hn::LoadU(d16, F[2] + j);
@@ -80,6 +88,14 @@ int64_t ColK5Rate2Pairs8uT(const int16_t* const* F, uint8_t* dst, int64_t blocks
     const auto odd = toByte(hn::Or(hn::And(U, highMask), hn::ShiftRight<16>(L)));
     const auto both = hn::Or(hn::BitCast(d, even), hn::ShiftLeft<16>(hn::BitCast(d, odd)));
     hn::StoreU(hn::DemoteTo(d8, hn::BitCast(d16, both)), d8, dst + j);
+  };
+  int64_t j = 0;
+  for (; j + step <= blocks; j += step) pairs(j);
+  // The blocks short of a vector: one vector ending at the last block forms them again (its
+  // start stays even, so the pairs are the same).
+  if (j > 0 && j < blocks) {
+    pairs(blocks - step);
+    j = blocks;
   }
   return j;
 #endif
@@ -90,7 +106,7 @@ int64_t ColK5Rate2Pairs8uT(const int16_t* const* F, uint8_t* dst, int64_t blocks
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "pyramid/down/filter8u_vector.h"
+#include "pyramid/down/filter/fused_k5_rate2_8u_vector.h"
 
 namespace rym {
 HWY_EXPORT(RowK5Rate2Even8uT);

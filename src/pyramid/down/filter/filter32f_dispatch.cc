@@ -1,10 +1,10 @@
 // Per-target instantiation of the 32f filter-stage vector forms: one dispatch per row.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "pyramid/down/filter32f_dispatch.cc"
+#define HWY_TARGET_INCLUDE "pyramid/down/filter/filter32f_dispatch.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
-#include "pyramid/down/filter32f_kernels-inl.h"
+#include "pyramid/down/filter/filter32f_kernels-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
@@ -42,17 +42,17 @@ int64_t ColKNRows32fT(const float* const* b, float* out, int64_t n, int64_t k, c
   return ColKNRows32f(b, out, n, k, T);
 }
 void Deinterleave3Rows32fT(const float* src, float* planes, int64_t stride, int64_t W) {
-  Deinterleave3Rows32f(src, planes, stride, W);
+  Deinterleave3Rows(src, planes, stride, W);
 }
 void Interleave3Rows32fT(const float* planes, int64_t stride, float* dst, int64_t count) {
-  Interleave3Rows32f(planes, stride, dst, count);
+  Interleave3Rows(planes, stride, dst, count);
 }
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "pyramid/down/filter32f_vector.h"
+#include "pyramid/down/filter/filter32f_vector.h"
 
 namespace rym {
 HWY_EXPORT(RowK5FormA32fT);

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "common/machine.h"
-#include "pyramid/down/filter32f_vector.h"
-#include "pyramid/down/filter_frame.h"
+#include "pyramid/down/filter/filter32f_vector.h"
+#include "pyramid/down/filter/filter_frame.h"
 #include "pyramid/down/layer_down.h"
 
 namespace rym {
@@ -434,6 +434,8 @@ void FilterDecimate32f(const float* pSrc, int srcStep, const RymPyramidLayerDown
   };
 
   auto colPass = [&](float* const* window, int64_t y) {
+    // The two source rows that enter next.
+    PrefetchSourceRows(pSrc, srcStep, y + a + 1, y + a + 3, roi.height, 4 * n);
     float* d = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(pDst) + y / 2 * int64_t(dstStep));
     for (int ch = 0; ch < C; ++ch) {
       for (int64_t i = 0; i < k; ++i) rows[i] = window[i] + ch * half;
@@ -491,12 +493,12 @@ void LayerDownFilterRows(const float* pSrc, int srcStep, const RymPyramidLayerDo
 
 template <>
 void LayerDownFilterDecimate<float, 1>(const float* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,
-                                       void* work, RymSize32 roi, int k, float* pDst, int dstStep) {
+                                       void* work, RymSize32 roi, int k, float* pDst, int dstStep, bool) {
   FilterDecimate32f<1>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep);
 }
 template <>
 void LayerDownFilterDecimate<float, 3>(const float* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,
-                                       void* work, RymSize32 roi, int k, float* pDst, int dstStep) {
+                                       void* work, RymSize32 roi, int k, float* pDst, int dstStep, bool) {
   FilterDecimate32f<3>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep);
 }
 

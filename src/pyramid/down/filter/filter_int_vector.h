@@ -23,6 +23,11 @@ int64_t ColEven8uVec(IntForm form, const int32_t* const* b, uint8_t* out, int64_
 int64_t ColEven16uVec(IntForm form, const int32_t* const* b, uint16_t* out, int64_t count, int64_t k,
                       const float* ft, float scale);
 
+// The same group values where every sum is an exact integer (IntegerSumsExact), in integer
+// lanes; ti: the int32 taps, centre first.
+int64_t ColEvenExact8uVec(const int32_t* const* b, uint8_t* out, int64_t count, int64_t k, const int32_t* ti);
+int64_t ColEvenExact16uVec(const int32_t* const* b, uint16_t* out, int64_t count, int64_t k, const int32_t* ti);
+
 // Row pass at every sample of a row of W pixels of C interleaved channels.
 void RowFull8uVec(const uint8_t* p, int32_t* R, int64_t W, int64_t C, int64_t a, const int32_t* t);
 void RowFull16uVec(const uint16_t* p, int32_t* R, int64_t W, int64_t C, int64_t a, const int32_t* t);

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "common/machine.h"
-#include "pyramid/down/filter8u_vector.h"
-#include "pyramid/down/filter_frame.h"
-#include "pyramid/down/filter_taps.h"
+#include "pyramid/down/filter/fused_k5_rate2_8u_vector.h"
+#include "pyramid/down/filter/filter_frame.h"
+#include "pyramid/down/filter/filter_taps.h"
 #include "pyramid/down/layer_down.h"
 
 namespace rym {

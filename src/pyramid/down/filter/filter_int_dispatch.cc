@@ -1,10 +1,10 @@
 // Per-target instantiation of the 8u and 16u fused-decimation vector forms.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "pyramid/down/filter_int_dispatch.cc"
+#define HWY_TARGET_INCLUDE "pyramid/down/filter/filter_int_dispatch.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
-#include "pyramid/down/filter_int_kernels-inl.h"
+#include "pyramid/down/filter/filter_int_kernels-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
@@ -41,6 +41,23 @@ int64_t ColEven16uT(IntForm form, const int32_t* const* b, uint16_t* out, int64_
   return ColEvenT(form, b, out, count, k, ft, scale);
 }
 
+template <typename T>
+int64_t ColEvenExactT(const int32_t* const* b, T* out, int64_t count, int64_t k, const int32_t* ti) {
+  if (k == 3) ColEvenExactImpl<T, 1>(b, out, count, k, ti);
+  else if (k == 5) ColEvenExactImpl<T, 2>(b, out, count, k, ti);
+  else if (k == 7) ColEvenExactImpl<T, 3>(b, out, count, k, ti);
+  else if (k == 9) ColEvenExactImpl<T, 4>(b, out, count, k, ti);
+  else ColEvenExactImpl<T, 0>(b, out, count, k, ti);
+  const int64_t N = int64_t(hn::Lanes(DI32()));
+  return count / N * N;
+}
+int64_t ColEvenExact8uT(const int32_t* const* b, uint8_t* out, int64_t count, int64_t k, const int32_t* ti) {
+  return ColEvenExactT(b, out, count, k, ti);
+}
+int64_t ColEvenExact16uT(const int32_t* const* b, uint16_t* out, int64_t count, int64_t k, const int32_t* ti) {
+  return ColEvenExactT(b, out, count, k, ti);
+}
+
 void RowFull8uT(const uint8_t* p, int32_t* R, int64_t W, int64_t C, int64_t a, const int32_t* t) {
   RowFullImpl(p, R, W, C, a, t);
 }
@@ -65,10 +82,10 @@ int64_t ColWork16uT(IntForm form, const int32_t* const* b, int32_t* out, int64_t
   return ColWorkT<uint16_t>(form, b, out, count, k, ft, scale);
 }
 
-void Deinterleave3_8uT(const uint8_t* s, uint8_t* p, int64_t stride, int64_t W) { Deinterleave3Impl(s, p, stride, W); }
-void Deinterleave3_16uT(const uint16_t* s, uint16_t* p, int64_t stride, int64_t W) { Deinterleave3Impl(s, p, stride, W); }
-void Interleave3_8uT(const uint8_t* p, int64_t stride, uint8_t* d, int64_t n) { Interleave3Impl(p, stride, d, n); }
-void Interleave3_16uT(const uint16_t* p, int64_t stride, uint16_t* d, int64_t n) { Interleave3Impl(p, stride, d, n); }
+void Deinterleave3_8uT(const uint8_t* s, uint8_t* p, int64_t stride, int64_t W) { Deinterleave3Rows(s, p, stride, W); }
+void Deinterleave3_16uT(const uint16_t* s, uint16_t* p, int64_t stride, int64_t W) { Deinterleave3Rows(s, p, stride, W); }
+void Interleave3_8uT(const uint8_t* p, int64_t stride, uint8_t* d, int64_t n) { Interleave3Rows(p, stride, d, n); }
+void Interleave3_16uT(const uint16_t* p, int64_t stride, uint16_t* d, int64_t n) { Interleave3Rows(p, stride, d, n); }
 
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
@@ -80,6 +97,8 @@ HWY_EXPORT(RowEven8uT);
 HWY_EXPORT(RowEven16uT);
 HWY_EXPORT(ColEven8uT);
 HWY_EXPORT(ColEven16uT);
+HWY_EXPORT(ColEvenExact8uT);
+HWY_EXPORT(ColEvenExact16uT);
 HWY_EXPORT(RowFull8uT);
 HWY_EXPORT(RowFull16uT);
 HWY_EXPORT(ColWork8uT);
@@ -102,6 +121,12 @@ int64_t ColEven8uVec(IntForm form, const int32_t* const* b, uint8_t* out, int64_
 int64_t ColEven16uVec(IntForm form, const int32_t* const* b, uint16_t* out, int64_t count, int64_t k,
                       const float* ft, float scale) {
   return HWY_DYNAMIC_DISPATCH(ColEven16uT)(form, b, out, count, k, ft, scale);
+}
+int64_t ColEvenExact8uVec(const int32_t* const* b, uint8_t* out, int64_t count, int64_t k, const int32_t* ti) {
+  return HWY_DYNAMIC_DISPATCH(ColEvenExact8uT)(b, out, count, k, ti);
+}
+int64_t ColEvenExact16uVec(const int32_t* const* b, uint16_t* out, int64_t count, int64_t k, const int32_t* ti) {
+  return HWY_DYNAMIC_DISPATCH(ColEvenExact16uT)(b, out, count, k, ti);
 }
 void RowFull8uVec(const uint8_t* p, int32_t* R, int64_t W, int64_t C, int64_t a, const int32_t* t) {
   HWY_DYNAMIC_DISPATCH(RowFull8uT)(p, R, W, C, a, t);

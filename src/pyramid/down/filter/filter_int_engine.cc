@@ -9,7 +9,8 @@
 //
 // Both keep the column pass's group and tail rule of the interleaved sample index (a sample
 // is in a whole group of eight when its index is below 8 floor(W C / 8)); the tail samples
-// are formed one at a time by ColumnValue.
+// are formed one at a time by ColumnValue. With the plan's exactSums the decimation forms
+// its group values in integer lanes (ColEvenExact*Vec), which give the float form's bits.
 //
 // Decimation scratch, in the spec's work area: the channel planes of the entering row (three
 // channels) and one destination row of planes. Ring rows hold the even columns of the C
@@ -18,9 +19,9 @@
 #include <type_traits>
 
 #include "common/machine.h"
-#include "pyramid/down/filter_frame.h"
-#include "pyramid/down/filter_int_vector.h"
-#include "pyramid/down/filter_taps.h"
+#include "pyramid/down/filter/filter_frame.h"
+#include "pyramid/down/filter/filter_int_vector.h"
+#include "pyramid/down/filter/filter_taps.h"
 #include "pyramid/down/layer_down.h"
 
 namespace rym {
@@ -87,6 +88,11 @@ int64_t ColEven(IntForm form, const int32_t* const* b, T* out, int64_t count, in
   else return ColEven16uVec(form, b, out, count, k, ft, scale);
 }
 template <typename T>
+int64_t ColEvenExact(const int32_t* const* b, T* out, int64_t count, int64_t k, const int32_t* ti) {
+  if constexpr (std::is_same_v<T, uint8_t>) return ColEvenExact8uVec(b, out, count, k, ti);
+  else return ColEvenExact16uVec(b, out, count, k, ti);
+}
+template <typename T>
 void Deinterleave3(const T* s, T* planes, int64_t stride, int64_t W) {
   if constexpr (std::is_same_v<T, uint8_t>) Deinterleave3_8uVec(s, planes, stride, W);
   else Deinterleave3_16uVec(s, planes, stride, W);
@@ -99,7 +105,7 @@ void Interleave3(const T* planes, int64_t stride, T* d, int64_t n) {
 
 template <typename T, int C>
 void FilterDecimateInt(const T* pSrc, int srcStep, const RymPyramidLayerDownTables* tb, void* work, RymSize32 roi,
-                       int k, T* pDst, int dstStep) {
+                       int k, T* pDst, int dstStep, bool exactSums) {
   const int64_t W = roi.width, a = k / 2, half = (W + 1) / 2;
   const int shift = std::is_same_v<T, uint8_t> ? 15 : 11;
   const float scale = PowTwoNeg_32f(shift);
@@ -132,6 +138,9 @@ void FilterDecimateInt(const T* pSrc, int srcStep, const RymPyramidLayerDownTabl
         }
       },
       [&](int32_t* const* window, int64_t y) {
+        // Three channels: the two source rows that enter next.
+        if constexpr (C == 3)
+          PrefetchSourceRows(pSrc, srcStep, y + a + 1, y + a + 3, roi.height, W * C * int64_t(sizeof(T)));
         T* d = reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(pDst) + y / 2 * int64_t(dstStep));
         for (int c = 0; c < C; ++c) {
           for (int64_t i = 0; i < k; ++i) rows[i] = window[i] + c * half;
@@ -139,13 +148,16 @@ void FilterDecimateInt(const T* pSrc, int srcStep, const RymPyramidLayerDownTabl
           // Compact position m is sample 2 m C + c of the work row.
           const int64_t inGroups = groups > c ? (groups - c + 2 * C - 1) / (2 * C) : 0;
           const int64_t groupCount = inGroups < half ? inGroups : half;
-          int64_t m = ColEven<T>(form, rows, out, groupCount, k, tf, scale);
+          auto groupValues = [&](const int32_t* const* r, T* o, int64_t n) {
+            return exactSums ? ColEvenExact<T>(r, o, n, k, ti) : ColEven<T>(form, r, o, n, k, tf, scale);
+          };
+          int64_t m = groupValues(rows, out, groupCount);
           if (m < groupCount && groupCount >= 16) {
             // The groups' last part short of a vector: vectors ending at its end form it again
             // (each lane's value depends on its position only).
             const int64_t from = groupCount - 16;
             for (int64_t i = 0; i < k; ++i) rows[i] += from;
-            m = from + ColEven<T>(form, rows, out + from, 16, k, tf, scale);
+            m = from + groupValues(rows, out + from, 16);
             for (int64_t i = 0; i < k; ++i) rows[i] -= from;
           }
           for (; m < half; ++m) {
@@ -231,23 +243,23 @@ void LayerDownFilterRows(const uint16_t* pSrc, int srcStep, const RymPyramidLaye
 
 template <>
 void LayerDownFilterDecimate<uint16_t, 1>(const uint16_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,
-                                          void* work, RymSize32 roi, int k, uint16_t* pDst, int dstStep) {
-  FilterDecimateInt<uint16_t, 1>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep);
+                                          void* work, RymSize32 roi, int k, uint16_t* pDst, int dstStep, bool exactSums) {
+  FilterDecimateInt<uint16_t, 1>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep, exactSums);
 }
 template <>
 void LayerDownFilterDecimate<uint16_t, 3>(const uint16_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,
-                                          void* work, RymSize32 roi, int k, uint16_t* pDst, int dstStep) {
-  FilterDecimateInt<uint16_t, 3>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep);
+                                          void* work, RymSize32 roi, int k, uint16_t* pDst, int dstStep, bool exactSums) {
+  FilterDecimateInt<uint16_t, 3>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep, exactSums);
 }
 template <>
 void LayerDownFilterDecimate<uint8_t, 1>(const uint8_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,
-                                         void* work, RymSize32 roi, int k, uint8_t* pDst, int dstStep) {
-  FilterDecimateInt<uint8_t, 1>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep);
+                                         void* work, RymSize32 roi, int k, uint8_t* pDst, int dstStep, bool exactSums) {
+  FilterDecimateInt<uint8_t, 1>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep, exactSums);
 }
 template <>
 void LayerDownFilterDecimate<uint8_t, 3>(const uint8_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,
-                                         void* work, RymSize32 roi, int k, uint8_t* pDst, int dstStep) {
-  FilterDecimateInt<uint8_t, 3>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep);
+                                         void* work, RymSize32 roi, int k, uint8_t* pDst, int dstStep, bool exactSums) {
+  FilterDecimateInt<uint8_t, 3>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep, exactSums);
 }
 
 }  // namespace rym

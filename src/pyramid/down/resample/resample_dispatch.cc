@@ -1,11 +1,11 @@
 // Per-target instantiation of the layer-down interpolation's vector forms: one dispatch per
 // row.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "pyramid/down/resample_dispatch.cc"
+#define HWY_TARGET_INCLUDE "pyramid/down/resample/resample_dispatch.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
-#include "pyramid/down/resample_kernels-inl.h"
+#include "pyramid/down/resample/resample_kernels-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
@@ -23,7 +23,7 @@ int64_t ColLerp_32fT(const float* a, const float* b, float* d, int64_t n, float 
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "pyramid/down/resample_vector.h"
+#include "pyramid/down/resample/resample_vector.h"
 
 namespace rym {
 HWY_EXPORT(RowLerpC1_16sT);

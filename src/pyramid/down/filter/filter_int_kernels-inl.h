@@ -3,8 +3,9 @@
 // columns only, and the column pass of the whole groups of eight samples at those columns,
 // straight to output pixels. Each lane takes exactly the scalar form's operations (wrapping
 // 32-bit integer sums, then the float sums in the order of the kernel size, fused steps
-// through MulAddFused), so every target gives the scalar model's bits. Re-included once per
-// target.
+// through MulAddFused), so every target gives the scalar model's bits; where the plan found
+// every sum exact, the column pass's group values come from integer lanes instead
+// (ColEvenExactImpl), with the same bits. Re-included once per target.
 #if defined(RYM_PYRAMID_FILTER_INT_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef RYM_PYRAMID_FILTER_INT_KERNELS_INL_H_
 #undef RYM_PYRAMID_FILTER_INT_KERNELS_INL_H_
@@ -19,7 +20,7 @@
 
 #include "common/machine.h"
 #include "common/simd-inl.h"
-#include "pyramid/down/filter_int_vector.h"
+#include "pyramid/down/filter/filter_int_vector.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
@@ -78,6 +79,22 @@ HWY_INLINE int32_t RowAt(const T* P, int64_t W, int64_t x, int64_t a, const int3
   return int32_t(s) >> RowShift<T>();
 }
 
+// Runs body(m0) for vectors m0 = m, m + N, ... up to mHi (the last start whose reads stay in
+// the row), then, where that leaves a part short of a vector, once more at mHi: a vector that
+// ends where the reads must end forms that part again (each lane's value depends on its
+// position only). Returns the first position not formed. mLo: the first vector start allowed.
+// (At 1920 columns the scalar remainder it replaces measured up to 20% of a call.)
+template <class Body>
+HWY_INLINE int64_t RunToLastVector(int64_t m, int64_t mLo, int64_t mHi, int64_t N, const Body& body) {
+  const int64_t from = m;
+  for (; m <= mHi; m += N) body(m);
+  if (m > from && m >= mLo && m < mHi + N) {
+    body(mHi);
+    m = mHi + N;
+  }
+  return m;
+}
+
 // Row pass at the even columns of a one-channel row P of W pixels: R[m] for column 2m,
 // m in [0, ceil(W / 2)). A: the radius when fixed (1 to 4), 0 for any radius a.
 template <typename T, int A>
@@ -120,21 +137,23 @@ HWY_INLINE void RowEvenImpl(const T* P, int32_t* R, int64_t W, int64_t a, const 
       }
     };
     const auto start = hn::BitCast(di, hn::Set(du, bias));
-    for (; m <= mHi; m += N) {
+    auto pairSums = [&](int64_t m0) {
       auto s = start, unused = start;
       for (int64_t w = 0; w < words; ++w)
-        s = hn::ReorderWidenMulAccumulate(di, wordsAt(2 * m + 2 * (w - up)), pairTaps[w], s, unused);
-      hn::StoreU(hn::ShiftRight<RowShift<T>()>(s), di, R + m);
-    }
+        s = hn::ReorderWidenMulAccumulate(di, wordsAt(2 * m0 + 2 * (w - up)), pairTaps[w], s, unused);
+      hn::StoreU(hn::ShiftRight<RowShift<T>()>(s), di, R + m0);
+    };
+    m = RunToLastVector(m, mLo, mHi, N, pairSums);
   }
 #endif
   const auto t0 = hn::Set(du, uint32_t(t[0]));
-  for (; m <= mHi; m += N) {
-    auto s = hn::Mul(t0, PixelAt<T>(P, m, 0));
+  auto sums = [&](int64_t m0) {
+    auto s = hn::Mul(t0, PixelAt<T>(P, m0, 0));
     for (int64_t d = 1; d <= a; ++d)
-      s = hn::Add(s, hn::Mul(hn::Set(du, uint32_t(t[d])), hn::Add(PixelAt<T>(P, m, -d), PixelAt<T>(P, m, d))));
-    hn::StoreU(hn::ShiftRight<RowShift<T>()>(hn::BitCast(di, s)), di, R + m);
-  }
+      s = hn::Add(s, hn::Mul(hn::Set(du, uint32_t(t[d])), hn::Add(PixelAt<T>(P, m0, -d), PixelAt<T>(P, m0, d))));
+    hn::StoreU(hn::ShiftRight<RowShift<T>()>(hn::BitCast(di, s)), di, R + m0);
+  };
+  m = RunToLastVector(m, mLo, mHi, N, sums);
   for (; m < half; ++m) R[m] = RowAt(P, W, 2 * m, a, t);
 }
 
@@ -209,24 +228,43 @@ HWY_INLINE void ColEvenImpl(const int32_t* const* b, O* out, int64_t count, int6
         continue;
       }
       // Toward an output pixel either saturated end wraps below zero after the + 4 and ends
-      // as 0, as does the lowest int32 any out-of-range conversion gives: the plain
-      // conversion suffices (on x86 the instruction itself, nearest even, 0x80000000 out of
-      // range, without the portable form's overflow repair).
-#if HWY_TARGET == HWY_AVX2
-      v = plus4Shr3(hn::Vec<DI32>{_mm256_cvtps_epi32(x.raw)});
-#elif HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
-      v = plus4Shr3(hn::Vec<DI32>{_mm512_cvtps_epi32(x.raw)});
-#elif HWY_TARGET == HWY_SSE4
-      v = plus4Shr3(hn::Vec<DI32>{_mm_cvtps_epi32(x.raw)});
-#else
-      // The portable conversion is defined below 2^31 only; above, any negative value ends
-      // the same way.
-      v = plus4Shr3(hn::NearestInt(hn::IfThenElse(hn::Lt(x, hn::Set(df, 2147483648.0f)), x,
-                                                  hn::Set(df, -2147483648.0f))));
-#endif
+      // as 0, as does the lowest int32 any out-of-range conversion gives: the instruction's
+      // conversion suffices (nearest even, 0x80000000 out of range).
+      v = plus4Shr3(CvtCurrentModeToI32(df, x));
     }
     // The narrowing saturates: the limit to the pixel range.
     if constexpr (!kWork) hn::StoreU(hn::DemoteTo(dt, v), dt, out + m);
+  }
+}
+
+// The group values of ColEvenImpl where every sum is an exact integer below 2^24 in
+// magnitude (IntegerSumsExact): S = t0 b[a] + sum_d t_d (b[a - d] + b[a + d]) in integer
+// lanes, S 2^-shift to the nearest, ties to even, then (v + 4) >> 3 into a pixel. Each float
+// step of the group form is exact there and no limit is reached, so the bits are the same;
+// no conversion and no fused step is needed. A: the radius when fixed (1 to 4), 0 for any.
+template <typename T, int A>
+HWY_INLINE void ColEvenExactImpl(const int32_t* const* b, T* out, int64_t count, int64_t k, const int32_t* ti) {
+  const DI32 di;
+  const hn::Rebind<T, DI32> dt;
+  const int64_t N = int64_t(hn::Lanes(di));
+  const int64_t a = A != 0 ? A : k / 2;
+  constexpr int kShift = std::is_same_v<T, uint8_t> ? 15 : 11;
+  // The fixed sizes' rows and taps in locals: the stores could alias the pointer array.
+  constexpr int kRows = A != 0 ? 2 * A + 1 : 1;
+  const int32_t* rows[kRows];
+  hn::Vec<DI32> taps[A + 1];
+  for (int i = 0; i < kRows; ++i) rows[i] = A != 0 ? b[i] : b[0];
+  for (int d = 0; d <= A; ++d) taps[d] = hn::Set(di, ti[d]);
+  auto ld = [&](int64_t i, int64_t m) { return hn::LoadU(di, (A != 0 ? rows[i] : b[i]) + m); };
+  auto tap = [&](int64_t d) { return A != 0 ? taps[d] : hn::Set(di, ti[d]); };
+  const auto half = hn::Set(di, (int32_t(1) << (kShift - 1)) - 1), one = hn::Set(di, 1), four = hn::Set(di, 4);
+  for (int64_t m = 0; m + N <= count; m += N) {
+    auto s = hn::Mul(ld(a, m), tap(0));
+    for (int64_t d = 1; d <= a; ++d) s = hn::Add(s, hn::Mul(hn::Add(ld(a - d, m), ld(a + d, m)), tap(d)));
+    const auto odd = hn::And(hn::ShiftRight<kShift>(s), one);
+    const auto r = hn::ShiftRight<kShift>(hn::Add(hn::Add(s, half), odd));
+    // The narrowing saturates: the limit to the pixel range.
+    hn::StoreU(hn::DemoteTo(dt, hn::ShiftRight<3>(hn::Add(r, four))), dt, out + m);
   }
 }
 
@@ -258,37 +296,6 @@ HWY_INLINE void RowFullImpl(const T* p, int32_t* R, int64_t W, int64_t C, int64_
     hn::StoreU(hn::ShiftRight<RowShift<T>()>(hn::BitCast(di, s)), di, R + j);
   }
   for (; j < n; ++j) scalar(j);
-}
-
-// dst[3m + c] = planes[c * stride + m], m in [0, count).
-template <typename T>
-HWY_INLINE void Interleave3Impl(const T* planes, int64_t stride, T* dst, int64_t count) {
-  const hn::ScalableTag<T> d;
-  const int64_t N = int64_t(hn::Lanes(d));
-  int64_t m = 0;
-  for (; m + N <= count; m += N)
-    hn::StoreInterleaved3(hn::LoadU(d, planes + m), hn::LoadU(d, planes + stride + m),
-                          hn::LoadU(d, planes + 2 * stride + m), d, dst + 3 * m);
-  for (; m < count; ++m)
-    for (int c = 0; c < 3; ++c) dst[3 * m + c] = planes[c * stride + m];
-}
-
-// planes[c * stride + x] = src[3x + c], x in [0, W).
-template <typename T>
-HWY_INLINE void Deinterleave3Impl(const T* src, T* planes, int64_t stride, int64_t W) {
-  const hn::ScalableTag<T> d;
-  const int64_t N = int64_t(hn::Lanes(d));
-  int64_t x = 0;
-  for (; x + N <= W; x += N) {
-    hn::Vec<decltype(d)> v0, v1, v2;
-    PrefetchAhead(src + 3 * x, 4096);  // three-channel rows outrun the hardware's stream
-    hn::LoadInterleaved3(d, src + 3 * x, v0, v1, v2);
-    hn::StoreU(v0, d, planes + x);
-    hn::StoreU(v1, d, planes + stride + x);
-    hn::StoreU(v2, d, planes + 2 * stride + x);
-  }
-  for (; x < W; ++x)
-    for (int c = 0; c < 3; ++c) planes[c * stride + x] = src[3 * x + c];
 }
 
 }  // namespace HWY_NAMESPACE

@@ -1,5 +1,4 @@
-// 2^-n for the filter stages' column scale. (The 16u filter-stage kernels share the 8u engine
-// in filter_int_engine.cc.)
+// 2^-n for the filter stages' column scale.
 #include <cstdint>
 
 #include "common/machine.h"
