@@ -108,26 +108,6 @@ HWY_INLINE void StoreRoundedScalar(float t, TOut* p) {
 }
 
 #if RYM_COLUMN_PAIRS
-// cvtps2dq: rounds in the current mode. The caller keeps |v| below 2^31, where this is
-// NearestInt without its overflow fix-up.
-template <class DF>
-HWY_INLINE hn::VFromD<hn::RebindToSigned<DF>> CvtNearestInRange(DF /*df*/, hn::VFromD<DF> v) {
-  using VI = hn::VFromD<hn::RebindToSigned<DF>>;
-#if HWY_TARGET <= HWY_AVX3
-  if constexpr (sizeof(v.raw) == 64) {
-    return VI{_mm512_cvtps_epi32(v.raw)};
-  } else
-#endif
-#if HWY_TARGET <= HWY_AVX2
-  if constexpr (sizeof(v.raw) == 32) {
-    return VI{_mm256_cvtps_epi32(v.raw)};
-  } else
-#endif
-  {
-    return VI{_mm_cvtps_epi32(v.raw)};
-  }
-}
-
 // 2 x Lanes(df) 16-bit elements as two f32 vectors in the per-block interleave order of
 // ZipLower/ZipUpper. Signed elements come out as S x 65536 (the element in the upper half
 // of its 32-bit lane; the taps carry the factor 2^-16), unsigned ones as S.
@@ -208,7 +188,7 @@ HWY_INLINE void StoreTwoRows8(V16 a, V16 b, TOut* pa, TOut* pb) {
 template <typename TOut, bool kInRange, class DF, class V>
 HWY_INLINE void StorePairRounded(DF df, V lo, V hi, TOut* p) {
   if constexpr (kInRange) {
-    StorePairI32(df, CvtNearestInRange(df, lo), CvtNearestInRange(df, hi), p);
+    StorePairI32(df, CvtCurrentModeToI32(df, lo), CvtCurrentModeToI32(df, hi), p);
   } else {
     StorePairI32(df, hn::NearestInt(lo), hn::NearestInt(hi), p);
   }

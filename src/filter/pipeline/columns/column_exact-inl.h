@@ -111,7 +111,7 @@ HWY_NOINLINE void ExactGroup(const TS* const* src, TOut* const* out, size_t end,
   };
   auto finish = [&](V32 s) {
     const auto f = hn::ConvertTo(df, s);
-    return CvtNearestInRange(df, std::is_same_v<TS, uint16_t> ? hn::Mul(rv, f) : hn::Mul(f, rv));
+    return CvtCurrentModeToI32(df, std::is_same_v<TS, uint16_t> ? hn::Mul(rv, f) : hn::Mul(f, rv));
   };
   // Pair p of output o is P_(o + off(p)).
   constexpr auto off = [](int p) { return p + 1 < kPairs ? 2 * p : kK - 2; };

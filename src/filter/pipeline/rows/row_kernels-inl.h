@@ -377,25 +377,10 @@ HWY_NOINLINE void RowApply(const T* src, ptrdiff_t st, T* out, size_t n, const R
 // kCap = false leaves out the upper bound, for values known to lie below 2^31.
 template <bool kCap = true, class V>
 HWY_INLINE auto RowRoundUnderCap(V v, float hi) {
-  using Raw = decltype(v.raw);
   const hn::DFromV<V> df;
-  const hn::RebindToSigned<decltype(df)> di;
-  using VI = hn::VFromD<decltype(di)>;
-  if constexpr (std::is_same_v<Raw, __m128>) {
-    const __m128 x = kCap ? _mm_min_ps(hn::Set(df, hi).raw, v.raw) : v.raw;
-    return VI{_mm_cvtps_epi32(x)};
-#if HWY_TARGET <= HWY_AVX2
-  } else if constexpr (std::is_same_v<Raw, __m256>) {
-    const __m256 x = kCap ? _mm256_min_ps(hn::Set(df, hi).raw, v.raw) : v.raw;
-    return VI{_mm256_cvtps_epi32(x)};
-#endif
-#if HWY_TARGET <= HWY_AVX3
-  } else {
-    static_assert(std::is_same_v<Raw, __m512>, "vector width");
-    const __m512 x = kCap ? _mm512_min_ps(hn::Set(df, hi).raw, v.raw) : v.raw;
-    return VI{_mm512_cvtps_epi32(x)};
-#endif
-  }
+  // Highway's Min is minps(hi, v) on these x86 targets: hi < v ? hi : v, NaN kept.
+  if constexpr (kCap) v = hn::Min(hn::Set(df, hi), v);
+  return CvtCurrentModeToI32(df, v);
 }
 
 // The same in lane order: all of a, then all of b.
