@@ -301,24 +301,37 @@ enum class Order {
   kSymmetric3,  // (S0 + S2) x t0 (the sum is exact), then t1
 };
 
-template <Order kOrder, int kK, class D, class TV>
+// kPlain: the fused steps as a product and a sum (MulAddFusedOrPlain), for taps whose
+// products are exact.
+template <Order kOrder, int kK, bool kPlain = false, class D, class TV>
 HWY_INLINE hn::VFromD<D> SumTaps(D d, const TV& tv, const hn::VFromD<D>* s) {
   hn::VFromD<D> t;
   if constexpr (kOrder == Order::kMiddle3) {
     t = hn::Mul(tv.v[1], s[1]);
-    t = MulAddFused(d, tv.v[0], s[0], t);
-    t = MulAddFused(d, tv.v[2], s[2], t);
+    t = MulAddFusedOrPlain<kPlain>(d, tv.v[0], s[0], t);
+    t = MulAddFusedOrPlain<kPlain>(d, tv.v[2], s[2], t);
   } else if constexpr (kOrder == Order::kSymmetric3) {
     t = hn::Mul(hn::Add(s[0], s[2]), tv.v[0]);
-    t = MulAddFused(d, s[1], tv.v[1], t);
+    t = MulAddFusedOrPlain<kPlain>(d, s[1], tv.v[1], t);
   } else if constexpr (kOrder == Order::kAscending) {
     t = hn::Mul(s[0], tv.v[0]);
-    for (int i = 1; i < kK; ++i) t = MulAddFused(d, tv.v[i], s[i], t);
+    for (int i = 1; i < kK; ++i) t = MulAddFusedOrPlain<kPlain>(d, tv.v[i], s[i], t);
   } else {
     t = hn::Mul(tv.v[kK - 1], s[kK - 1]);
-    for (int i = kK - 2; i >= 0; --i) t = MulAddFused(d, tv.v[i], s[i], t);
+    for (int i = kK - 2; i >= 0; --i) t = MulAddFusedOrPlain<kPlain>(d, tv.v[i], s[i], t);
   }
   return t;
+}
+
+// Whether a family's taps make every fused step a plain product and sum (Ops::kPlainSteps;
+// only where the target has no fused instruction).
+template <class Ops>
+constexpr bool PlainSteps() {
+  if constexpr (requires { Ops::kPlainSteps; }) {
+    return Ops::kPlainSteps;
+  } else {
+    return false;
+  }
 }
 
 // Whether a family's body steps prefetch their rows ahead (Ops::kPrefetch).
@@ -366,9 +379,25 @@ HWY_NOINLINE void BodyRows(const Ops& ops, const typename Ops::TS* const* src,
             PrefetchAhead(src[kS - 1] + x);
           }
         }
-        hn::VFromD<decltype(d)> s[kS];
+        using V = hn::VFromD<decltype(d)>;
+        V s[kS];
         for (int j = 0; j < kS; ++j) s[j] = ops.Load(d, src[j] + x);
-        for (int o = 0; o < R; ++o) ops.Store(d, SumTaps<kOrder, kK>(d, tv, s + o), out[o] + x);
+        if constexpr (PlainSteps<Ops>()) {
+          // x - x is NaN only for an infinite or NaN x: an overflowed product (or such an
+          // input) sends the step through the fused form again.
+          V t[R];
+          V bad = hn::Zero(d);
+          for (int o = 0; o < R; ++o) {
+            t[o] = SumTaps<kOrder, kK, true>(d, tv, s + o);
+            bad = hn::Add(bad, hn::Sub(t[o], t[o]));
+          }
+          if (HWY_UNLIKELY(!hn::AllTrue(d, hn::Eq(bad, bad)))) {
+            for (int o = 0; o < R; ++o) t[o] = SumTaps<kOrder, kK>(d, tv, s + o);
+          }
+          for (int o = 0; o < R; ++o) ops.Store(d, t[o], out[o] + x);
+        } else {
+          for (int o = 0; o < R; ++o) ops.Store(d, SumTaps<kOrder, kK>(d, tv, s + o), out[o] + x);
+        }
       });
 }
 

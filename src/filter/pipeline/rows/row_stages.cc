@@ -224,6 +224,7 @@ void Plan16uKNC3(RowStageCall& c, RowChainPlan& p) {
 void Taps32f(const RowStageCall& c, RowChainPlan& p) {
   p.taps.f = static_cast<const float*>(c.kernel);
   p.taps.fs = 8;
+  p.taps.plainSteps = ProductsExact(p.taps.f, c.K, 8);
 }
 void Plan32fK3C1(RowStageCall& c, RowChainPlan& p) {
   Taps32f(c, p);
