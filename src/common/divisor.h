@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace rym {
@@ -46,6 +47,22 @@ inline int64_t AbsTapSum(const Tap* k, int64_t n, int64_t stride = 1) {
 inline uint16_t NarrowSourceBound(int64_t absTapSum) {
   if (absTapSum > 128) return 0;
   return uint16_t(absTapSum == 0 ? 16383 : std::min<int64_t>(16383, 32767 / absTapSum));
+}
+
+// Float taps that are 0 or +-2^n with n >= 0 (and at most 2^127): every product k e with a
+// finite f32 e is exact unless it overflows (a factor 2^n only raises the exponent, subnormal
+// e included), so fma(k, e, c) is then k e + c with its one rounding. An overflowed product
+// leaves the chain's result infinite or NaN, which is how callers find the rare calls whose
+// plain steps they must form again.
+inline bool ProductsExact(const float* k, int64_t n, int64_t stride = 1) {
+  for (int64_t j = 0; j < n; ++j) {
+    const float t = k[j * stride];
+    if (t == 0.0f) continue;
+    if (!std::isfinite(t)) return false;
+    int e = 0;
+    if (std::frexp(std::fabs(t), &e) != 0.5f || e < 1) return false;
+  }
+  return true;
 }
 
 }  // namespace rym

@@ -360,6 +360,36 @@ HWY_INLINE void Interleave3Rows(const T* planes, int64_t stride, T* dst, int64_t
     for (int c = 0; c < 3; ++c) dst[3 * m + c] = planes[c * stride + m];
 }
 
+// ---- Fused steps over taps with exact products ----
+// a b + c rounded once, where kPlain promises that the product a b is exact (a tap for which
+// ProductsExact holds, common/divisor.h): then a product and a sum give the same bits while the
+// product does not overflow. The caller checks its results for infinities and NaN and forms
+// those again with kPlain = false.
+template <bool kPlain, class D, class V = hn::VFromD<D>>
+HWY_INLINE V MulAddFusedOrPlain(D d, V a, V b, V c) {
+  if constexpr (kPlain) {
+    (void)d;
+    return hn::Add(hn::Mul(a, b), c);
+  } else {
+    return MulAddFused(d, a, b, c);
+  }
+}
+
+// The same for one step, checked here: where the target emulates the fused step, a product
+// and a sum, and the fused form again for a vector with an infinite or NaN result (x - x is
+// NaN only for those).
+template <class D, class V = hn::VFromD<D>>
+HWY_INLINE V MulAddExactProduct(D d, V a, V b, V c) {
+#if HWY_NATIVE_FMA
+  return MulAddFused(d, a, b, c);
+#else
+  const V v = hn::Add(hn::Mul(a, b), c);
+  const V z = hn::Sub(v, v);
+  if (HWY_LIKELY(hn::AllTrue(d, hn::Eq(z, z)))) return v;
+  return MulAddFused(d, a, b, c);
+#endif
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
 HWY_AFTER_NAMESPACE();

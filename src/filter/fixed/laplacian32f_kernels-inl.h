@@ -1,7 +1,7 @@
 // Row loops of the 32f Laplacian passes, compiled once per target. Each output runs one
 // formula whatever the lane count: whole vectors, then the same body on one lane for the row
 // tail, so no access leaves the row and every target gives the same bits. The fused steps go
-// through MulAddFused.
+// through MulAddFused, or MulAddExactProduct where the factor is a power of two.
 #if defined(RYM_FILTER_FIXED_LAPLACIAN32F_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef RYM_FILTER_FIXED_LAPLACIAN32F_KERNELS_INL_H_
 #undef RYM_FILTER_FIXED_LAPLACIAN32F_KERNELS_INL_H_
@@ -71,7 +71,8 @@ HWY_INLINE void LaplacianPass3x3_32f(const float* pSrc, int srcStep, float* pDst
     const float* below = s[2];
     EachColumn(w, [&](auto d, int64_t x) HWY_ATTR {
       const auto t = hn::Add(hn::LoadU(d, above + x), hn::LoadU(d, below + x));
-      hn::StoreU(MulAddFused(d, hn::Set(d, -8.0f), hn::LoadU(d, centre + x), hn::Add(t, t)), d, out + x);
+      hn::StoreU(MulAddExactProduct(d, hn::Set(d, -8.0f), hn::LoadU(d, centre + x), hn::Add(t, t)), d,
+                 out + x);
     });
     float* const oldest = s[0];
     s[0] = s[1];
@@ -100,9 +101,11 @@ HWY_INLINE Taps5<D> RowTaps5(D d, const float* p, int64_t x) {
   const auto e = hn::Add(hn::LoadU(d, p + x - 2), hn::LoadU(d, p + x + 2));
   const auto o = hn::Add(hn::LoadU(d, p + x - 1), hn::LoadU(d, p + x + 1));
   const auto c0 = hn::LoadU(d, p + x);
-  return {MulAddFused(d, e, hn::Set(d, 2.0f), hn::Mul(hn::Set(d, 4.0f), hn::Add(o, c0))),
-          MulAddFused(d, hn::Set(d, -8.0f), c0, hn::Mul(hn::Set(d, 4.0f), e)),
-          MulAddFused(d, hn::Set(d, 4.0f), e, MulAddFused(d, hn::Set(d, -24.0f), c0, hn::Mul(hn::Set(d, -8.0f), o)))};
+  // Products by 2, -8 and 4 are exact (MulAddExactProduct); by -24 they are not.
+  return {MulAddExactProduct(d, e, hn::Set(d, 2.0f), hn::Mul(hn::Set(d, 4.0f), hn::Add(o, c0))),
+          MulAddExactProduct(d, hn::Set(d, -8.0f), c0, hn::Mul(hn::Set(d, 4.0f), e)),
+          MulAddExactProduct(d, hn::Set(d, 4.0f), e,
+                             MulAddFused(d, hn::Set(d, -24.0f), c0, hn::Mul(hn::Set(d, -8.0f), o)))};
 }
 
 template <class V>

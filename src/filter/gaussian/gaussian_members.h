@@ -11,8 +11,9 @@
 #include "core/memory.h"
 #include "common/status.h"
 #include "filter/gaussian/gaussian_layout.h"
-#include "filter/pipeline/column_pass.h"
-#include "filter/pipeline/row_pass.h"
+#include "filter/pipeline/columns/column_drivers.h"
+#include "filter/pipeline/columns/column_names.h"
+#include "filter/pipeline/rows/row_names.h"
 #include "filter/pipeline/rows8u/rows8u.h"
 #include "rymcv.h"
 

@@ -7,7 +7,8 @@
 #include "common/checks.h"
 #include "common/size_pick.h"
 #include "common/status.h"
-#include "filter/pipeline/column_pass.h"
+#include "filter/pipeline/columns/column_drivers.h"
+#include "filter/pipeline/columns/column_names.h"
 #include "rymcv.h"
 
 namespace rym {

@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "common/align.h"
 #include "common/checks.h"
 #include "common/size_pick.h"
 #include "common/status.h"
 #include "filter/pipeline/lowp/lowp_row.h"
-#include "filter/pipeline/row_pass.h"
 #include "filter/pipeline/row_pass_checks.h"
+#include "filter/pipeline/rows/row_names.h"
 #include "filter/pipeline/rows8u/rows8u.h"
 #include "rymcv.h"
 

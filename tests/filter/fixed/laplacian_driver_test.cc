@@ -1,12 +1,14 @@
 // 32f Laplacian driver: integer-valued images against a plain 3x3 and 5x5 convolution with
 // the border made up by the rule (and read from memory on the flagged sides), exact, over
 // sizes that take the whole-image path and the band path; the stated small examples; and
-// full-mantissa data on every dispatch target against the stated groupings and fused steps,
-// over widths that end in every vector tail.
+// full-mantissa data, and data at the ends of the float range, on every dispatch target
+// against the stated groupings and fused steps, over widths that end in every vector tail.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -115,35 +117,44 @@ float StatedLaplacian(Framed& img, int k, int x, int y) {
   return (((a[0] + b[1]) + c[2]) + b[3]) + a[4];
 }
 
+// Data regime 1 draws from the ends of the float range (a product by 2, -8 or 4 that
+// overflows where its fused sum does not), subnormals, zeros and infinities.
+const float kExtremes[] = {0x1.8p127f, -0x1.8p127f, FLT_MAX, -FLT_MAX, 0x1p-149f, -0x1p-140f,
+                           1.0f,       -3.0f,       INFINITY, 0.0f,    -0.0f,     0x1.fffffep3f};
+
 TEST(LaplacianDriver, FullMantissasOnEveryTargetAndTail) {
-  for (int k : {3, 5}) {
-    for (int W : {1, 3, 4, 7, 8, 9, 15, 16, 17, 23, 31, 32, 33, 47, 67}) {
-      const int H = 7;
-      Framed img(W, H, uint64_t(W * 31 + k));
-      uint64_t seed = uint64_t(W) * 977 + uint64_t(k);
-      for (float& f : img.data) {
-        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-        f = float(double(seed >> 11) * 0x1p-53 * 2000.0 - 1000.0);
-      }
-      std::vector<std::vector<uint32_t>> perTarget;
-      rymtest::ForEachTarget([&](const std::string& target) {
-        for (int border : {int(rymBorderAllInMemory), int(rymBorderReplicate)}) {
-          rymtest::GuardedImage<float> dst(W, H, 1, 12, size_t(W % 4) * 4);
-          RunDriver(img, k, border, 0.0f, dst);
-          ASSERT_TRUE(dst.GuardsIntact()) << target << " " << W << " k " << k;
-          std::vector<uint32_t> bits;
-          for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-              bits.push_back(fixedtest::Bits(dst.at(x, y)));
-              if (border == rymBorderAllInMemory) {
-                ASSERT_EQ(bits.back(), fixedtest::Bits(StatedLaplacian(img, k, x, y)))
-                    << target << " k " << k << " width " << W << " at " << x << "," << y;
-              }
-            }
-          if (border == rymBorderReplicate) perTarget.push_back(bits);
+  for (int regime : {0, 1}) {
+    for (int k : {3, 5}) {
+      for (int W : {1, 3, 4, 7, 8, 9, 15, 16, 17, 23, 31, 32, 33, 47, 67}) {
+        const int H = 7;
+        Framed img(W, H, uint64_t(W * 31 + k));
+        uint64_t seed = uint64_t(W) * 977 + uint64_t(k) + uint64_t(regime);
+        for (float& f : img.data) {
+          seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+          f = regime == 0 ? float(double(seed >> 11) * 0x1p-53 * 2000.0 - 1000.0)
+                          : kExtremes[(seed >> 33) % std::size(kExtremes)];
         }
-      });
-      for (const auto& bits : perTarget) ASSERT_EQ(bits, perTarget[0]) << "k " << k << " width " << W;
+        std::vector<std::vector<uint32_t>> perTarget;
+        rymtest::ForEachTarget([&](const std::string& target) {
+          for (int border : {int(rymBorderAllInMemory), int(rymBorderReplicate)}) {
+            rymtest::GuardedImage<float> dst(W, H, 1, 12, size_t(W % 4) * 4);
+            RunDriver(img, k, border, 0.0f, dst);
+            ASSERT_TRUE(dst.GuardsIntact()) << target << " " << W << " k " << k << " regime " << regime;
+            std::vector<uint32_t> bits;
+            for (int y = 0; y < H; ++y)
+              for (int x = 0; x < W; ++x) {
+                bits.push_back(fixedtest::Bits(dst.at(x, y)));
+                if (border == rymBorderAllInMemory) {
+                  ASSERT_EQ(bits.back(), fixedtest::Bits(StatedLaplacian(img, k, x, y)))
+                      << target << " k " << k << " width " << W << " regime " << regime << " at " << x
+                      << "," << y;
+                }
+              }
+            if (border == rymBorderReplicate) perTarget.push_back(bits);
+          }
+        });
+        for (const auto& bits : perTarget) ASSERT_EQ(bits, perTarget[0]) << "k " << k << " width " << W;
+      }
     }
   }
 }

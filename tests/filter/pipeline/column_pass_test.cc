@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/pipeline/column_pass.h"
+#include "filter/pipeline/columns/column_names.h"
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/reservation.h"

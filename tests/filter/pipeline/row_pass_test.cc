@@ -3,10 +3,12 @@
 // dispatch target, with guard bytes around every output and the work buffer.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -183,6 +185,37 @@ void SweepEveryTarget(uint64_t seed) {
   rymtest::ForEachTarget([&](const std::string& target) {
     SCOPED_TRACE(target);
     SweepAgainstReference<T, C>(seed);
+  });
+}
+
+// Float taps of 0 and +-2^n (n >= 0), whose products are exact, over elements at the ends of
+// the float range (a product that overflows where the fused sum does not: 2 x 1.5 x 2^127
+// beside -FLT_MAX), subnormals, zeros and infinities.
+template <int C>
+void SweepExactProductTaps(uint64_t seed) {
+  const float kTaps[] = {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, -2.0f, 4.0f, 0x1p100f};
+  const float kValues[] = {0x1.8p127f, -0x1.8p127f, FLT_MAX,   -FLT_MAX, 0x1p-149f, -0x1p-140f,
+                           1.0f,       -3.0f,       INFINITY, 0.0f,     -0.0f,     0x1.fffffep3f};
+  rymtest::Rng rng(seed);
+  for (int w : {1, 4, 7, 8, 9, 17, 33, 40, 64, 100, 263}) {
+    for (int K : {3, 5, 7}) {
+      Call<float, C> call(w, 4, K, K / 2, rymBorderReplicate, 1, rng);
+      for (int y = 0; y < call.h; ++y)
+        for (int x = 0; x < (w + 2 * call.margin) * C; ++x)
+          call.src.row(y)[x] = kValues[rng.Int(0, int(std::size(kValues)) - 1)];
+      for (auto& t : call.taps) t = kTaps[rng.Int(0, int(std::size(kTaps)) - 1)];
+      ASSERT_EQ(call.Run(), rymOk);
+      EXPECT_EQ(call.Mismatches(), 0);
+      EXPECT_TRUE(call.dst.GuardsIntact());
+    }
+  }
+}
+
+TEST(RowPassReference, FloatTapsWithExactProducts) {
+  rymtest::ForEachTarget([&](const std::string& target) {
+    SCOPED_TRACE(target);
+    SweepExactProductTaps<1>(7);
+    SweepExactProductTaps<3>(8);
   });
 }
 

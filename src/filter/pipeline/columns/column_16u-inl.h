@@ -52,15 +52,15 @@ struct Ops16u : Loads16<uint16_t> {
     if constexpr (kInRange) {
       // The unsigned saturating pack clamps to 0 .. 65535, as clamping first would.
       const hn::Repartition<uint16_t, D> du16;
-      const auto ilo = CvtNearestInRange(d, hn::Mul(rv, lo));
-      const auto ihi = CvtNearestInRange(d, hn::Mul(rv, hi));
+      const auto ilo = CvtCurrentModeToI32(d, hn::Mul(rv, lo));
+      const auto ihi = CvtCurrentModeToI32(d, hn::Mul(rv, hi));
       hn::StoreU(PackI32BlocksTo16<uint16_t>(ilo, ihi), du16, p);
     } else {
       const hn::RebindToSigned<D> di;
       const auto zero = hn::Zero(d), top = hn::Set(d, 65535.0f);
       const auto offset = hn::Set(di, 32768);
-      const auto ilo = CvtNearestInRange(d, ClampOrdered(hn::Mul(rv, lo), zero, top));
-      const auto ihi = CvtNearestInRange(d, ClampOrdered(hn::Mul(rv, hi), zero, top));
+      const auto ilo = CvtCurrentModeToI32(d, ClampOrdered(hn::Mul(rv, lo), zero, top));
+      const auto ihi = CvtCurrentModeToI32(d, ClampOrdered(hn::Mul(rv, hi), zero, top));
       StorePairI32(d, hn::Sub(ilo, offset), hn::Sub(ihi, offset), p);
     }
   }

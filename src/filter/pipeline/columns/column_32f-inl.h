@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/divisor.h"
 #include "filter/pipeline/columns/column_common-inl.h"
 #include "filter/pipeline/columns/column_shared.h"
 #include "rymcv.h"
@@ -39,9 +40,10 @@ struct Ops32fBase {
   }
   float Tap(int32_t i) const { return block[8 * size_t(i)]; }
 };
-template <int kKernel>
+template <int kKernel, bool kPlain = false>
 struct Ops32f : Ops32fBase {
   static constexpr int kK = kKernel;
+  static constexpr bool kPlainSteps = kPlain;
   template <class D>
   HWY_INLINE TapVectors<kK, D> Taps(D d) const {
     return MakeTapVectors<kK>(d, block, 8, 1.0f);
@@ -58,10 +60,19 @@ HWY_NOINLINE void ColumnFilter32f(const float* const* ppSrc, float* pDst, int32_
   using namespace column_detail;
   const size_t W = size_t(size.width);
   if constexpr (kK != 0) {
+    constexpr Order kOrder = kK == 3 ? Order::kMiddle3 : Order::kDescending;
+#if !HWY_NATIVE_FMA
+    // Emulated fused steps cost several times the two plain operations they reduce to here.
+    if (ProductsExact(pTaps, kK, 8)) {
+      Ops32f<kK, true> ops;
+      ops.block = pTaps;
+      FixedRows<kOrder>(ops, ppSrc, pDst, step, 0, size.height, W, [](int32_t, float*) {});
+      return;
+    }
+#endif
     Ops32f<kK> ops;
     ops.block = pTaps;
-    FixedRows<kK == 3 ? Order::kMiddle3 : Order::kDescending>(ops, ppSrc, pDst, step, 0, size.height, W,
-                                                              [](int32_t, float*) {});
+    FixedRows<kOrder>(ops, ppSrc, pDst, step, 0, size.height, W, [](int32_t, float*) {});
   } else {
     ForRowGroupsKN(0, size.height, [&](auto rc, int32_t y) {
       constexpr int R = decltype(rc)::value;

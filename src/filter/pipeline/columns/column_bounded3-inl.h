@@ -82,8 +82,8 @@ HWY_NOINLINE void BoundedSym3Row(const int16_t* s0, const int16_t* s1, const int
                                                   hn::Zero(d32), unused);
     const auto hi = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, a, b), taps,
                                                   hn::Zero(d32), unused);
-    return hn::ReorderDemote2To(d16, CvtNearestInRange(df, hn::Mul(hn::ConvertTo(df, lo), rv)),
-                                CvtNearestInRange(df, hn::Mul(hn::ConvertTo(df, hi), rv)));
+    return hn::ReorderDemote2To(d16, CvtCurrentModeToI32(df, hn::Mul(hn::ConvertTo(df, lo), rv)),
+                                CvtCurrentModeToI32(df, hn::Mul(hn::ConvertTo(df, hi), rv)));
   };
   const size_t done = VectorRun(W, 2 * N, [&](size_t x) {
     hn::StoreU(PackRowTo8<uint8_t>(sums(x), sums(x + N)), d8, out + x);

@@ -108,26 +108,6 @@ HWY_INLINE void StoreRoundedScalar(float t, TOut* p) {
 }
 
 #if RYM_COLUMN_PAIRS
-// cvtps2dq: rounds in the current mode. The caller keeps |v| below 2^31, where this is
-// NearestInt without its overflow fix-up.
-template <class DF>
-HWY_INLINE hn::VFromD<hn::RebindToSigned<DF>> CvtNearestInRange(DF /*df*/, hn::VFromD<DF> v) {
-  using VI = hn::VFromD<hn::RebindToSigned<DF>>;
-#if HWY_TARGET <= HWY_AVX3
-  if constexpr (sizeof(v.raw) == 64) {
-    return VI{_mm512_cvtps_epi32(v.raw)};
-  } else
-#endif
-#if HWY_TARGET <= HWY_AVX2
-  if constexpr (sizeof(v.raw) == 32) {
-    return VI{_mm256_cvtps_epi32(v.raw)};
-  } else
-#endif
-  {
-    return VI{_mm_cvtps_epi32(v.raw)};
-  }
-}
-
 // 2 x Lanes(df) 16-bit elements as two f32 vectors in the per-block interleave order of
 // ZipLower/ZipUpper. Signed elements come out as S x 65536 (the element in the upper half
 // of its 32-bit lane; the taps carry the factor 2^-16), unsigned ones as S.
@@ -208,7 +188,7 @@ HWY_INLINE void StoreTwoRows8(V16 a, V16 b, TOut* pa, TOut* pb) {
 template <typename TOut, bool kInRange, class DF, class V>
 HWY_INLINE void StorePairRounded(DF df, V lo, V hi, TOut* p) {
   if constexpr (kInRange) {
-    StorePairI32(df, CvtNearestInRange(df, lo), CvtNearestInRange(df, hi), p);
+    StorePairI32(df, CvtCurrentModeToI32(df, lo), CvtCurrentModeToI32(df, hi), p);
   } else {
     StorePairI32(df, hn::NearestInt(lo), hn::NearestInt(hi), p);
   }
@@ -321,24 +301,37 @@ enum class Order {
   kSymmetric3,  // (S0 + S2) x t0 (the sum is exact), then t1
 };
 
-template <Order kOrder, int kK, class D, class TV>
+// kPlain: the fused steps as a product and a sum (MulAddFusedOrPlain), for taps whose
+// products are exact.
+template <Order kOrder, int kK, bool kPlain = false, class D, class TV>
 HWY_INLINE hn::VFromD<D> SumTaps(D d, const TV& tv, const hn::VFromD<D>* s) {
   hn::VFromD<D> t;
   if constexpr (kOrder == Order::kMiddle3) {
     t = hn::Mul(tv.v[1], s[1]);
-    t = MulAddFused(d, tv.v[0], s[0], t);
-    t = MulAddFused(d, tv.v[2], s[2], t);
+    t = MulAddFusedOrPlain<kPlain>(d, tv.v[0], s[0], t);
+    t = MulAddFusedOrPlain<kPlain>(d, tv.v[2], s[2], t);
   } else if constexpr (kOrder == Order::kSymmetric3) {
     t = hn::Mul(hn::Add(s[0], s[2]), tv.v[0]);
-    t = MulAddFused(d, s[1], tv.v[1], t);
+    t = MulAddFusedOrPlain<kPlain>(d, s[1], tv.v[1], t);
   } else if constexpr (kOrder == Order::kAscending) {
     t = hn::Mul(s[0], tv.v[0]);
-    for (int i = 1; i < kK; ++i) t = MulAddFused(d, tv.v[i], s[i], t);
+    for (int i = 1; i < kK; ++i) t = MulAddFusedOrPlain<kPlain>(d, tv.v[i], s[i], t);
   } else {
     t = hn::Mul(tv.v[kK - 1], s[kK - 1]);
-    for (int i = kK - 2; i >= 0; --i) t = MulAddFused(d, tv.v[i], s[i], t);
+    for (int i = kK - 2; i >= 0; --i) t = MulAddFusedOrPlain<kPlain>(d, tv.v[i], s[i], t);
   }
   return t;
+}
+
+// Whether a family's taps make every fused step a plain product and sum (Ops::kPlainSteps;
+// only where the target has no fused instruction).
+template <class Ops>
+constexpr bool PlainSteps() {
+  if constexpr (requires { Ops::kPlainSteps; }) {
+    return Ops::kPlainSteps;
+  } else {
+    return false;
+  }
 }
 
 // Whether a family's body steps prefetch their rows ahead (Ops::kPrefetch).
@@ -386,9 +379,25 @@ HWY_NOINLINE void BodyRows(const Ops& ops, const typename Ops::TS* const* src,
             PrefetchAhead(src[kS - 1] + x);
           }
         }
-        hn::VFromD<decltype(d)> s[kS];
+        using V = hn::VFromD<decltype(d)>;
+        V s[kS];
         for (int j = 0; j < kS; ++j) s[j] = ops.Load(d, src[j] + x);
-        for (int o = 0; o < R; ++o) ops.Store(d, SumTaps<kOrder, kK>(d, tv, s + o), out[o] + x);
+        if constexpr (PlainSteps<Ops>()) {
+          // x - x is NaN only for an infinite or NaN x: an overflowed product (or such an
+          // input) sends the step through the fused form again.
+          V t[R];
+          V bad = hn::Zero(d);
+          for (int o = 0; o < R; ++o) {
+            t[o] = SumTaps<kOrder, kK, true>(d, tv, s + o);
+            bad = hn::Add(bad, hn::Sub(t[o], t[o]));
+          }
+          if (HWY_UNLIKELY(!hn::AllTrue(d, hn::Eq(bad, bad)))) {
+            for (int o = 0; o < R; ++o) t[o] = SumTaps<kOrder, kK>(d, tv, s + o);
+          }
+          for (int o = 0; o < R; ++o) ops.Store(d, t[o], out[o] + x);
+        } else {
+          for (int o = 0; o < R; ++o) ops.Store(d, SumTaps<kOrder, kK>(d, tv, s + o), out[o] + x);
+        }
       });
 }
 

@@ -5,8 +5,9 @@
 #include <cstdint>
 
 #include "common/align.h"
+#include "filter/pipeline/columns/column_drivers.h"
 #include "filter/pipeline/columns/column_kernels.h"
-#include "filter/pipeline/column_pass.h"
+#include "filter/pipeline/columns/column_names.h"
 
 namespace rym {
 

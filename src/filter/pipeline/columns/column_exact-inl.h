@@ -111,7 +111,7 @@ HWY_NOINLINE void ExactGroup(const TS* const* src, TOut* const* out, size_t end,
   };
   auto finish = [&](V32 s) {
     const auto f = hn::ConvertTo(df, s);
-    return CvtNearestInRange(df, std::is_same_v<TS, uint16_t> ? hn::Mul(rv, f) : hn::Mul(f, rv));
+    return CvtCurrentModeToI32(df, std::is_same_v<TS, uint16_t> ? hn::Mul(rv, f) : hn::Mul(f, rv));
   };
   // Pair p of output o is P_(o + off(p)).
   constexpr auto off = [](int p) { return p + 1 < kPairs ? 2 * p : kK - 2; };
@@ -364,6 +364,10 @@ HWY_NOINLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, in
                             [[maybe_unused]] const BoundedSym5* sym = nullptr,
                             [[maybe_unused]] const NarrowColumn* narrow = nullptr) {
   [[maybe_unused]] const bool crowded = narrow && RowsCrowdL1Sets(ppSrc + y0, y1 - y0 + kK - 1);
+  // Set once a narrow group meets a source beyond the bound: the rest of the call takes the
+  // exact form at once. Data beyond the bound (the five-tap row outputs of 8-bit pixels at
+  // divisor 1, up to 4080) otherwise formed every group twice, about a third of the call.
+  [[maybe_unused]] bool narrowFailed = false;
   ForRowBlocks<kK>(ppSrc, pDst, step, y0, y1, [&](int32_t y, int n, const TS** src, TOut** out) {
 #if RYM_COLUMN_PAIRS
     if (end >= hn::Lanes(hn::ScalableTag<int16_t>())) {
@@ -372,7 +376,7 @@ HWY_NOINLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, in
       auto group = [&](auto rc, int32_t o) {
         constexpr int R = decltype(rc)::value;
         if constexpr (sizeof(TS) == 2) {
-          if (narrow) {
+          if (narrow && !narrowFailed) {
             auto tryNarrow = [&](auto firstC) {
               constexpr int kFirst = decltype(firstC)::value;
               if constexpr (kK == 5) {
@@ -384,7 +388,10 @@ HWY_NOINLINE void ExactRows(const TS* const* ppSrc, TOut* pDst, int32_t step, in
             // The rows before kK - 1 were checked with the groups above, except in the first.
             const bool ok = o == 0 ? tryNarrow(std::integral_constant<int, 0>())
                                    : tryNarrow(std::integral_constant<int, kK - 1>());
-            if (!ok) lastOut = o + R + kK - 2;
+            if (!ok) {
+              lastOut = o + R + kK - 2;
+              narrowFailed = true;
+            }
             if (lastOut < o) return;
           }
         }

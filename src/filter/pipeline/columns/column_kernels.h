@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "filter/pipeline/columns/column_names.h"
 #include "rymcv.h"
 
 namespace rym {

@@ -5,7 +5,6 @@
 #include "common/align.h"
 #include "filter/pipeline/columns/column_kernels.h"
 #include "filter/pipeline/columns/column_names.h"
-#include "filter/pipeline/column_pass.h"
 
 namespace rym {
 namespace {

@@ -1,7 +1,7 @@
 // The column routines that only route a call: each per-size driver a thin wrapper over the
 // kernel that does its work (or the kernel its width picks), each second name beside its
 // canonical routine. Declared here from the table column_names.cc defines them from; the
-// driver with work of its own (ColumnPipeK5_Low_16s_C1R) is declared in column_pass.h.
+// drivers with work of their own are declared in column_drivers.h.
 #pragma once
 
 #include <cstdint>

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-#include "filter/pipeline/rows/row_names.h"
 #include "rymcv.h"
 
 namespace rym {

@@ -69,14 +69,16 @@ HWY_INLINE V RowLaneTree(const V* L) {
 // The float chains (every shape but the integer ones).
 // kK: the kernel size when known at compile time (0: t.K). kv: the taps already broadcast
 // (kK of them), or null.
-template <int32_t kShape, bool kScaled, int kK, class DF, class W>
+// kPlain: every fused step as a product and a sum (RowPlainShape chains over taps whose
+// products are exact, RowTaps::plainSteps).
+template <int32_t kShape, bool kScaled, int kK, bool kPlain = false, class DF, class W>
 HWY_INLINE hn::VFromD<DF> RowEvalFloat(DF df, const W& w, const RowTaps& t,
                                        const hn::VFromD<DF>* kv) {
   using V = hn::VFromD<DF>;
   const int K = kK > 0 ? kK : t.K;
   auto k = [&](int j) { return kv ? kv[j] : RowTap<kScaled>(df, t, j); };
   auto e = [&](int j) { return w.F(df, j); };
-  auto fma = [&](V a, V b, V c) { return MulAddFused(df, a, b, c); };
+  auto fma = [&](V a, V b, V c) { return MulAddFusedOrPlain<kPlain>(df, a, b, c); };
   if constexpr (kShape == kRowK3Split) {
     const V r = hn::Set(df, t.r);
     V m = hn::Mul(k(2), e(2));
@@ -377,25 +379,10 @@ HWY_NOINLINE void RowApply(const T* src, ptrdiff_t st, T* out, size_t n, const R
 // kCap = false leaves out the upper bound, for values known to lie below 2^31.
 template <bool kCap = true, class V>
 HWY_INLINE auto RowRoundUnderCap(V v, float hi) {
-  using Raw = decltype(v.raw);
   const hn::DFromV<V> df;
-  const hn::RebindToSigned<decltype(df)> di;
-  using VI = hn::VFromD<decltype(di)>;
-  if constexpr (std::is_same_v<Raw, __m128>) {
-    const __m128 x = kCap ? _mm_min_ps(hn::Set(df, hi).raw, v.raw) : v.raw;
-    return VI{_mm_cvtps_epi32(x)};
-#if HWY_TARGET <= HWY_AVX2
-  } else if constexpr (std::is_same_v<Raw, __m256>) {
-    const __m256 x = kCap ? _mm256_min_ps(hn::Set(df, hi).raw, v.raw) : v.raw;
-    return VI{_mm256_cvtps_epi32(x)};
-#endif
-#if HWY_TARGET <= HWY_AVX3
-  } else {
-    static_assert(std::is_same_v<Raw, __m512>, "vector width");
-    const __m512 x = kCap ? _mm512_min_ps(hn::Set(df, hi).raw, v.raw) : v.raw;
-    return VI{_mm512_cvtps_epi32(x)};
-#endif
-  }
+  // Highway's Min is minps(hi, v) on these x86 targets: hi < v ? hi : v, NaN kept.
+  if constexpr (kCap) v = hn::Min(hn::Set(df, hi), v);
+  return CvtCurrentModeToI32(df, v);
 }
 
 // The same in lane order: all of a, then all of b.
@@ -889,10 +876,17 @@ HWY_INLINE size_t RowShiftedSteps(DF df, const TS* src, T* out, size_t end, cons
 #define RYM_ROW_SHIFTED_WINDOWS 0
 #endif
 
+// The chains whose every fused step multiplies a tap by an element.
+constexpr bool RowPlainShape(int32_t shape) {
+  return shape == kRowFma || shape == kRowMidFirst || shape == kRowUp || shape == kRowDownFirst;
+}
+
 // Float chains over windows of float elements, four vectors per step; kv holds the K taps
-// broadcast. Returns n.
-template <int32_t kShape, int kK, typename T>
-HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n,
+// broadcast. kPlain: the chains with plain steps (RowEvalFloat), a vector whose outputs are not
+// all finite (an overflowed product, or such an element) formed again with fused steps.
+// Returns n.
+template <int32_t kShape, int kK, bool kPlain, typename T>
+HWY_INLINE size_t RowFloatRunAs(const float* src, ptrdiff_t st, T* out, size_t n,
                                 const RowTaps& t, const hn::VFromD<hn::ScalableTag<float>>* kvIn,
                                 bool timesR) {
   const hn::ScalableTag<float> df;
@@ -906,10 +900,20 @@ HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n
     kv = kreg;
   }
   const V r = hn::Set(df, t.r);
-  auto eval = [&](size_t i) HWY_ATTR __attribute__((always_inline)) {
-    V v = RowEvalFloat<kShape, false, kK>(df, RowWin<float>{src + i, st}, t, kv);
+  // The chain over window w: x - x is NaN only for an infinite or NaN x.
+  auto chain = [&](const auto& w) HWY_ATTR __attribute__((always_inline)) {
+    V v = RowEvalFloat<kShape, false, kK, kPlain>(df, w, t, kv);
+    if constexpr (kPlain) {
+      const V z = hn::Sub(v, v);
+      if (HWY_UNLIKELY(!hn::AllTrue(df, hn::Eq(z, z)))) {
+        v = RowEvalFloat<kShape, false, kK>(df, w, t, kv);
+      }
+    }
     if (timesR) v = hn::Mul(v, r);
     return v;
+  };
+  auto eval = [&](size_t i) HWY_ATTR __attribute__((always_inline)) {
+    return chain(RowWin<float>{src + i, st});
   };
   size_t i = 0;
 #if RYM_ROW_SHIFTED_WINDOWS
@@ -918,9 +922,7 @@ HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n
     if (st == 1 && hn::MaxLanes(df) <= 8) {
       // The windows of the run end at src[n + kK - 2]: the fifth load stays inside.
       auto evalW = [&](V lo, V hi) HWY_ATTR __attribute__((always_inline)) {
-        V v = RowEvalFloat<kShape, false, kK>(df, RowShifted<kK>(df, lo, hi), t, kv);
-        if (timesR) v = hn::Mul(v, r);
-        return v;
+        return chain(RowShifted<kK>(df, lo, hi));
       };
       auto load = [&](const float* p) HWY_ATTR __attribute__((always_inline)) {
         return hn::LoadU(df, p);
@@ -937,12 +939,23 @@ HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n
   constexpr size_t kMaxN = HWY_MAX_BYTES / sizeof(float);
   const size_t ext = (size_t(kK > 0 ? kK : t.K) - 1) * size_t(st);
   auto step = [&](const float* b, T* o) HWY_ATTR __attribute__((always_inline)) {
-    V v = RowEvalFloat<kShape, false, kK>(df, RowWin<float>{b, st}, t, kv);
-    if (timesR) v = hn::Mul(v, r);
-    RowFastStore(df, v, o);
+    RowFastStore(df, chain(RowWin<float>{b, st}), o);
   };
   RowBlocksToEnd<kMaxN + kRowSpan, kMaxN>(src, out, i, n, N, ext, step);
   return n;
+}
+
+template <int32_t kShape, int kK, typename T>
+HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n,
+                                const RowTaps& t, const hn::VFromD<hn::ScalableTag<float>>* kvIn,
+                                bool timesR) {
+#if !HWY_NATIVE_FMA
+  // Emulated fused steps cost several times the two plain operations they reduce to here.
+  if constexpr (RowPlainShape(kShape)) {
+    if (t.plainSteps) return RowFloatRunAs<kShape, kK, true>(src, st, out, n, t, kvIn, timesR);
+  }
+#endif
+  return RowFloatRunAs<kShape, kK, false>(src, st, out, n, t, kvIn, timesR);
 }
 
 // 16-bit elements to float, n of them.

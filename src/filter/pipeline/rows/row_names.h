@@ -2,7 +2,7 @@
 // wrapper over the stage its kernel size, width and channels pick in its family's stage
 // table, every named stage over a family's one stage routine, and each second name beside
 // its canonical routine. They are declared here from the tables row_names.cc defines them
-// from; the routines with work of their own are declared in row_pass.h, rows8u.h and
+// from; the routines with work of their own are declared in row_stages.h, rows8u.h and
 // lowp_row.h.
 #pragma once
 

@@ -66,6 +66,7 @@ struct RowTaps {
   float r = 1.0f;
   int32_t K = 1;
   bool intSafe = true;           // every integer partial sum fits 32 bits
+  bool plainSteps = false;       // float taps with exact products (ProductsExact)
 };
 
 // The middle zone of a row (width - K + 1 pixels from x = anchor) is split into up to three

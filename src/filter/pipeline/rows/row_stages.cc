@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "common/divisor.h"
-#include "filter/pipeline/row_pass.h"
+#include "filter/pipeline/rows/row_stages.h"
 #include "filter/pipeline/rows8u/rows8u_k5_16s.h"
 #include "filter/pipeline/rows/row_stage.h"
 
@@ -224,6 +224,7 @@ void Plan16uKNC3(RowStageCall& c, RowChainPlan& p) {
 void Taps32f(const RowStageCall& c, RowChainPlan& p) {
   p.taps.f = static_cast<const float*>(c.kernel);
   p.taps.fs = 8;
+  p.taps.plainSteps = ProductsExact(p.taps.f, c.K, 8);
 }
 void Plan32fK3C1(RowStageCall& c, RowChainPlan& p) {
   Taps32f(c, p);

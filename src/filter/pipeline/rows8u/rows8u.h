@@ -12,7 +12,6 @@
 #include <cstdint>
 
 #include "filter/pipeline/rows/row_edges.h"
-#include "filter/pipeline/rows/row_names.h"
 #include "rymcv.h"
 
 namespace rym {

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "filter/pipeline/columns/column_drivers.h"
 #include "filter/pipeline/columns/column_harness.h"
-#include "filter/pipeline/column_pass.h"
+#include "filter/pipeline/columns/column_names.h"
 #include "filter/pipeline/columns/column_reference.h"
 #include "rymcv.h"
 #include "support/random.h"

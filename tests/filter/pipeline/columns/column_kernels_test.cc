@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -176,6 +179,39 @@ TEST(ColumnKernels, FloatMatchesReference) {
               });
           if (HasFailure()) return;
         }
+      }
+    }
+  }
+}
+
+// Taps of 0 and +-2^n (n >= 0), whose products are exact, over elements at the ends of the
+// float range (2 x 1.5 x 2^127 overflows where the fused sum with -FLT_MAX does not),
+// subnormals, zeros and infinities.
+TEST(ColumnKernels, FloatTapsWithExactProducts) {
+  const float kTaps[] = {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, -2.0f, 4.0f, 0x1p100f};
+  const float kValues[] = {0x1.8p127f, -0x1.8p127f, FLT_MAX,   -FLT_MAX, 0x1p-149f, -0x1p-140f,
+                           1.0f,       -3.0f,       INFINITY, 0.0f,     -0.0f,     0x1.fffffep3f};
+  rymtest::Rng rng(0xE7AC);
+  for (int width : {1, 3, 4, 5, 8, 9, 17, 33, 64, 65}) {
+    for (int height : {1, 5, 37}) {
+      for (int k : {3, 5}) {
+        std::vector<float> taps(static_cast<size_t>(k));
+        for (auto& t : taps) t = kTaps[rng.Int(0, int(std::size(kTaps)) - 1)];
+        const Rows<float> rows(height + k - 1, size_t(width),
+                               [&] { return kValues[rng.Int(0, int(std::size(kValues)) - 1)]; });
+        int32_t bufSize = 0;
+        ASSERT_EQ(rymiFilterColumnPipelineGetBufferSize_32f_C1R(RymSize32{width, height}, k, &bufSize), rymOk);
+        ExpectMatchesReference<float>(
+            Name("32f_C1R", width, height, k, 0), rows, width, height, 1, bufSize,
+            [&](const float* const* pp, float* dst, int32_t step, RymSize32 roi, uint8_t* buf) {
+              return rymiFilterColumnPipeline_32f_C1R(pp, dst, step, roi, taps.data(), k, buf);
+            },
+            [&](int x, int y) {
+              float col[coltest::kMaxTaps] = {};
+              for (int i = 0; i < k; ++i) col[i] = rows.ptrs[size_t(y + i)][x];
+              return coltest::Ref32f(coltest::SizeOf(k), col, taps.data(), k);
+            });
+        if (HasFailure()) return;
       }
     }
   }

@@ -11,6 +11,7 @@
 
 #include "filter/pipeline/lowp/lowp_row.h"
 #include "filter/pipeline/lowp/lowp_row_reference.h"
+#include "filter/pipeline/rows/row_names.h"
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/pipeline_reference.h"

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "filter/pipeline/row_pass.h"
+#include "filter/pipeline/rows/row_names.h"
 #include "filter/pipeline/rows/row_reference.h"
+#include "filter/pipeline/rows/row_stages.h"
 #include "support/random.h"
 
 namespace {

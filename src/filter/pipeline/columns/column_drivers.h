@@ -1,5 +1,6 @@
-// Column pass of the separable pipeline: the drivers that the exported column passes run
-// behind their checks, and that other filters call directly with their own weights.
+// The column drivers that do work of their own (column_drivers.cc), and the contract of
+// every column driver: those that the exported column passes run behind their checks, and
+// that other filters call directly with their own weights.
 //
 // Every driver takes the element count W (3 x width for three-channel images) in
 // size.width and the destination step in elements (bytes for 8-bit destinations). The
@@ -11,12 +12,11 @@
 
 #include <cstdint>
 
-#include "filter/pipeline/columns/column_names.h"
 #include "rymcv.h"
 
 namespace rym {
 
-// The drivers, by form (declared in column_names.h, but for the one below):
+// The drivers, by form (the thin ones declared in column_names.h, the two below here):
 // - 16s to 8s and to 8u (step in bytes): ColumnPipeK3/K5/KN_16s8s_C1R, ColumnPipeK3/K5/KN_
 //   16s8u_C1R; kernel size 3 to 8u picks its kernel by W (at most 256 elements, or wider).
 //   ColumnPipeK5Bounded_16s8u_C1R: the same over sources the caller knows to lie within

@@ -1,7 +1,7 @@
-// Row pass of the separable pipeline: per-type drivers (the interface the Gaussian filter
-// and other callers use directly), per-size drivers and the 16-bit and 32f row stages.
+// The 16s, 16u and 32f row stages that the drivers of row_names.h route to, and the row
+// kernels and checks they share.
 //
-// A caller of a driver guarantees what the exported row pass checks: non-null pointers,
+// A caller of a driver or stage guarantees what the exported row pass checks: non-null pointers,
 // width, height and kernel size of at least 1, 0 <= anchor < kernelSize, a non-null
 // ppDst[y] for every row, a source step (bytes) covering the row, a divisor that is not 0
 // (at least 1 for 16u), an accepted border code, and a work buffer of at least the size
@@ -12,14 +12,13 @@
 #include <cstdint>
 
 #include "common/align.h"
-#include "filter/pipeline/rows/row_names.h"
 #include "rymcv.h"
 
 namespace rym {
 
 // The per-type drivers (srcStep in bytes: RowPipe_16s_C1R .. RowPipe_32f_C3R), the per-size
-// drivers (srcStep in elements) and the named 16s and 16u stages are thin wrappers, declared
-// in row_names.h.
+// drivers (srcStep in elements) and the named 16s and 16u stages are thin wrappers over these
+// stages, declared in row_names.h.
 
 // ---- The 16s, 16u and 32f stage tables (one channel, then three; the wide form, then the
 // narrow one). Every per-type and per-size driver classifies its call once into one of
