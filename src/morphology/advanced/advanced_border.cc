@@ -139,6 +139,52 @@ RymResult AdvInit(RymSize32 roi, const uint8_t* pMask, RymSize32 mask, RymMorphA
   return WriteAdvHeader(base, first, second, 0, roi);
 }
 
+// The gradient of an integer layout in bands of rows: each band's dilation goes to the
+// destination and its erosion to the top of the intermediate image, and the band is
+// subtracted while both are in cache (at 1080p the whole-image passes and the subtraction
+// each streamed 2 MB from beyond L2). An inner band edge takes the rows beyond it from memory
+// (the side flags), so every band reads the source rows and border the whole-image passes
+// read; integer extremes do not depend on their operand order, so the result has their bits.
+// Bands serve regions taller than two bands and wider than the mask, with source and
+// destination apart in memory (a later band reads source rows above its first row).
+constexpr int64_t kGradientBandRows = 64;
+
+template <typename T, int C>
+bool GradientBandsServe(const T* src, int64_t srcStep, const T* dst, int64_t dstStep, RymSize32 roi,
+                        RymSize32 mask) {
+  if (!std::is_integral_v<T>) return false;
+  if (roi.height <= 2 * kGradientBandRows || mask.height >= kGradientBandRows || mask.width >= roi.width)
+    return false;
+  const auto lo = [](const T* p) { return reinterpret_cast<uintptr_t>(p); };
+  const int64_t rowBytes = int64_t(roi.width) * C * int64_t(sizeof(T));
+  const uintptr_t srcEnd = lo(src) + uintptr_t((roi.height - 1) * srcStep + rowBytes);
+  const uintptr_t dstEnd = lo(dst) + uintptr_t((roi.height - 1) * dstStep + rowBytes);
+  return srcEnd <= lo(dst) || dstEnd <= lo(src);
+}
+
+template <typename T, int C>
+RymResult GradientBands(const T* pSrc, int srcStep, T* pDst, int dstStep, RymSize32 roi, int borderType,
+                        const T* pValue, const uint8_t* spec, uint8_t* pBuffer, T* inter, int32_t interStep,
+                        RymSize32 mask) {
+  using P = AdvPasses<T, C>;
+  const auto* src = reinterpret_cast<const uint8_t*>(pSrc);
+  auto* dst = reinterpret_cast<uint8_t*>(pDst);
+  const int64_t H = roi.height;
+  for (int64_t y0 = 0; y0 < H;) {
+    int64_t y1 = y0 + kGradientBandRows;
+    if (H - y1 <= mask.height) y1 = H;  // no last band as short as the mask
+    const int32_t word = borderType | (y0 > 0 ? rymBorderTopInMemory : 0) | (y1 < H ? rymBorderBottomInMemory : 0);
+    const RymSize32 band{roi.width, int32_t(y1 - y0)};
+    const T* s = reinterpret_cast<const T*>(src + y0 * srcStep);
+    T* d = reinterpret_cast<T*>(dst + y0 * dstStep);
+    RYM_RETURN_IF_ERROR(P::Border(kMorphDilate, s, srcStep, d, dstStep, band, word, pValue, spec, pBuffer));
+    RYM_RETURN_IF_ERROR(P::Border(kMorphErode, s, srcStep, inter, interStep, band, word, pValue, spec, pBuffer));
+    RYM_RETURN_IF_ERROR((SubtractImages<T, C>(inter, interStep, d, dstStep, d, dstStep, band, false)));
+    y0 = y1;
+  }
+  return rymOk;
+}
+
 template <typename T, int C, int kOp>
 RymResult AdvBorderOp(const T* pSrc, int srcStep, T* pDst, int dstStep, RymSize32 roi, int borderType,
                       const T* pValue, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer) {
@@ -182,6 +228,9 @@ RymResult AdvBorderOp(const T* pSrc, int srcStep, T* pDst, int dstStep, RymSize3
   constexpr bool kRaise = std::is_same_v<T, float>;
 
   if constexpr (kGradient) {
+    if (GradientBandsServe<T, C>(pSrc, srcStep, pDst, dstStep, roi, mask))
+      return GradientBands<T, C>(pSrc, srcStep, pDst, dstStep, roi, borderType, pValue, first, pBuffer, inter, is,
+                                 mask);
     RYM_RETURN_IF_ERROR(P::Border(kMorphDilate, pSrc, srcStep, pDst, dstStep, roi, borderType, pValue, first, pBuffer));
     RYM_RETURN_IF_ERROR(P::Border(kMorphErode, pSrc, srcStep, inter, is, roi, borderType, pValue, first, pBuffer));
     return SubtractImages<T, C>(inter, is, pDst, dstStep, pDst, dstStep, roi, kRaise);
