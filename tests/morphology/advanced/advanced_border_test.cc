@@ -368,8 +368,10 @@ TEST(MorphCompound, FullRectanglesOverTallRegions) {
       for (const RymSize32 roi : regions)
         for (Op op : {advtest::kOpen, advtest::kClose, advtest::kTophat, advtest::kBlackhat})
           Runner<uint8_t, 1>::Run(op, roi, m, rymBorderReplicate, seed++, target);
-    // The gradient of the integer layouts runs in bands with every rule and side flag.
-    for (const MaskCase& m : masks)
+    // The gradient of the integer layouts runs in bands with every rule and side flag (the
+    // full 3x3 and 5x5 rectangles of 8u through one fused kernel).
+    const MaskCase gradientMasks[] = {masks[0], {"full3x3", 3, 3, std::vector<uint8_t>(9, 1)}, masks[1]};
+    for (const MaskCase& m : gradientMasks)
       for (const RymSize32 roi : regions)
         for (int word : {0x01, 0x03, 0x06, 0xF0, 0x16, 0xA3}) {
           Runner<uint8_t, 1>::Run(advtest::kGradient, roi, m, word, seed++, target);
