@@ -148,7 +148,7 @@ HWY_INLINE hn::VFromD<D> MorphRowTaps(D d, const T* HWY_RESTRICT r) {
   return acc;
 }
 
-// Integer KW x KH rectangle (KW = 1, 3 or 5 wide, KH = 3 or 5 high) in bands of 32 rows,
+// Integer KW x KH rectangle (KW = 1, 3 or 5 wide, KH = 3 or 5 high) in bands of rows,
 // walked down one vector column at a time: each source row is reduced along the row once per
 // column (KW loads), and the extreme of the KH - 1 middle rows serves two destination rows;
 // no ring buffer (a one-wide mask through the ring copied every row once). Regions narrower
@@ -174,7 +174,11 @@ HWY_NOINLINE void MorphRectInt(const T* origin, ptrdiff_t srcStep, T* dst, ptrdi
     }
     return;
   }
-  constexpr int32_t kBand = 32;
+  // Bands of 8 rows for three-row masks: the walk down a column keeps KH + kBand - 1 row
+  // streams in flight, and with 34 (more than the hardware prefetchers follow) the 16u 3x3
+  // pass took 1.2x to 1.8x the time on a loaded machine; five-row masks keep 32, as each band
+  // reads KH - 1 rows again.
+  constexpr int32_t kBand = KH == 3 ? 8 : 32;
   auto taps = [&](const T* r) { return MorphRowTaps<KW, decltype(d), T, C, kMax>(d, r); };
   const size_t last = n - N;
   for (int32_t y0 = 0; y0 < height; y0 += kBand) {
