@@ -144,6 +144,11 @@ RymResult MorphRectBands_8u(bool closing, const uint8_t* src, int64_t srcStep, u
                             RymSize32 roi, RymSize32 mask, const uint8_t* firstMask, const uint8_t* secondMask,
                             uint8_t* engine, uint8_t* inter);
 
+// The 8u gradient (dilation minus erosion) by the full k x k rectangle, k = 3 or 5, of a
+// bordered block: origin at the top-left of pixel 0's window, steps in bytes.
+void MorphGradientRect_8u(int32_t k, const uint8_t* origin, int64_t srcStep, uint8_t* dst, int64_t dstStep,
+                          int64_t width, int64_t height);
+
 // dst bit = a bit AND NOT b bit over width x height pixels; dst may be a or b at the same
 // positions (each pixel is read before it is written).
 void AndNotBits(const uint8_t* a, int64_t aStep, int32_t aBit, const uint8_t* b, int64_t bStep, int32_t bBit,

@@ -4,6 +4,7 @@
 // in the work buffer, and the top-hat, black-hat and gradient subtract.
 #include <cstring>
 
+#include "border/border.h"
 #include "common/checks.h"
 #include "common/status.h"
 #include "morphology/advanced/advanced.h"
@@ -139,6 +140,91 @@ RymResult AdvInit(RymSize32 roi, const uint8_t* pMask, RymSize32 mask, RymMorphA
   return WriteAdvHeader(base, first, second, 0, roi);
 }
 
+// The gradient of an integer layout in bands of rows: each band's dilation goes to the
+// destination and its erosion to the top of the intermediate image, and the band is
+// subtracted while both are in cache (at 1080p the whole-image passes and the subtraction
+// each streamed 2 MB from beyond L2). An inner band edge takes the rows beyond it from memory
+// (the side flags), so every band reads the source rows and border the whole-image passes
+// read; integer extremes do not depend on their operand order, so the result has their bits.
+// Bands serve regions taller than two bands and wider than the mask, with source and
+// destination apart in memory (a later band reads source rows above its first row).
+constexpr int64_t kGradientBandRows = 64;
+
+template <typename T, int C>
+bool GradientBandsServe(const T* src, int64_t srcStep, const T* dst, int64_t dstStep, RymSize32 roi,
+                        RymSize32 mask) {
+  if (!std::is_integral_v<T>) return false;
+  if (roi.height <= 2 * kGradientBandRows || mask.height >= kGradientBandRows || mask.width >= roi.width)
+    return false;
+  const auto lo = [](const T* p) { return reinterpret_cast<uintptr_t>(p); };
+  const int64_t rowBytes = int64_t(roi.width) * C * int64_t(sizeof(T));
+  const uintptr_t srcEnd = lo(src) + uintptr_t((roi.height - 1) * srcStep + rowBytes);
+  const uintptr_t dstEnd = lo(dst) + uintptr_t((roi.height - 1) * dstStep + rowBytes);
+  return srcEnd <= lo(dst) || dstEnd <= lo(src);
+}
+
+// The rows [y0, y1) of the 8u gradient by the full k x k rectangle (k = 3 or 5): the source
+// rows and columns the band's windows reach, in memory where the side flags say so and made
+// up by the rule elsewhere, are copied to a bordered band image, which the fused kernel reads.
+RymResult GradientRectBand_8u(const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep, RymSize32 roi,
+                              int32_t borderType, uint8_t value, int32_t k, int64_t y0, int64_t y1, uint8_t* band) {
+  const int32_t kind = borderType & 0x0F, sides = borderType & 0xF0;
+  const int64_t W = roi.width, H = roi.height, a = (k - 1) / 2;
+  const int64_t bx0 = (sides & rymBorderLeftInMemory) ? -a : 0, bx1 = (sides & rymBorderRightInMemory) ? W + a : W;
+  int64_t by0 = y0 - a, by1 = y1 + a;
+  if (by0 < 0 && !(sides & rymBorderTopInMemory)) by0 = 0;
+  if (by1 > H && !(sides & rymBorderBottomInMemory)) by1 = H;
+  const int32_t bandStep = int32_t(Align32(W + k - 1));
+  const RymSize32 block{int32_t(bx1 - bx0), int32_t(by1 - by0)}, bordered{int32_t(W + k - 1), int32_t(y1 - y0 + k - 1)};
+  const int32_t top = int32_t(by0 - (y0 - a)), left = int32_t(bx0 + a);
+  const uint8_t* from = src + by0 * srcStep + bx0;
+  // With every side in memory no rule applies; the copy then makes up nothing.
+  RymResult r;
+  if (kind == rymBorderMirror) {
+    r = CopyMirrorBorder_8u_C1R(from, int32_t(srcStep), block, band, bandStep, bordered, top, left);
+  } else if (kind == rymBorderConstant) {
+    r = CopyConstBorder_8u_C1R(from, int32_t(srcStep), block, band, bandStep, bordered, top, left, value);
+  } else {
+    r = CopyReplicateBorder_8u_C1R(from, int32_t(srcStep), block, band, bandStep, bordered, top, left);
+  }
+  RYM_RETURN_IF_ERROR(r);
+  MorphGradientRect_8u(k, band, bandStep, dst + y0 * dstStep, dstStep, W, y1 - y0);
+  return rymOk;
+}
+
+template <typename T, int C>
+RymResult GradientBands(const T* pSrc, int srcStep, T* pDst, int dstStep, RymSize32 roi, int borderType,
+                        const T* pValue, const uint8_t* spec, uint8_t* pBuffer, T* inter, int32_t interStep,
+                        RymSize32 mask) {
+  using P = AdvPasses<T, C>;
+  const auto* src = reinterpret_cast<const uint8_t*>(pSrc);
+  auto* dst = reinterpret_cast<uint8_t*>(pDst);
+  const int64_t H = roi.height;
+  // The full 3x3 and 5x5 rectangles of one-channel 8u images take the fused kernel.
+  const bool fused = std::is_same_v<T, uint8_t> && C == 1 && mask.width == mask.height &&
+                     (mask.width == 3 || mask.width == 5) && FullRectMask(spec, mask);
+  for (int64_t y0 = 0; y0 < H;) {
+    int64_t y1 = y0 + kGradientBandRows;
+    if (H - y1 <= mask.height) y1 = H;  // no last band as short as the mask
+    if (fused) {
+      RYM_RETURN_IF_ERROR(GradientRectBand_8u(src, srcStep, dst, dstStep, roi, borderType,
+                                              pValue ? uint8_t(*pValue) : uint8_t(0), mask.width, y0, y1,
+                                              reinterpret_cast<uint8_t*>(inter)));
+      y0 = y1;
+      continue;
+    }
+    const int32_t word = borderType | (y0 > 0 ? rymBorderTopInMemory : 0) | (y1 < H ? rymBorderBottomInMemory : 0);
+    const RymSize32 band{roi.width, int32_t(y1 - y0)};
+    const T* s = reinterpret_cast<const T*>(src + y0 * srcStep);
+    T* d = reinterpret_cast<T*>(dst + y0 * dstStep);
+    RYM_RETURN_IF_ERROR(P::Border(kMorphDilate, s, srcStep, d, dstStep, band, word, pValue, spec, pBuffer));
+    RYM_RETURN_IF_ERROR(P::Border(kMorphErode, s, srcStep, inter, interStep, band, word, pValue, spec, pBuffer));
+    RYM_RETURN_IF_ERROR((SubtractImages<T, C>(inter, interStep, d, dstStep, d, dstStep, band, false)));
+    y0 = y1;
+  }
+  return rymOk;
+}
+
 template <typename T, int C, int kOp>
 RymResult AdvBorderOp(const T* pSrc, int srcStep, T* pDst, int dstStep, RymSize32 roi, int borderType,
                       const T* pValue, const RymMorphAdvSpec* pSpec, uint8_t* pBuffer) {
@@ -182,6 +268,9 @@ RymResult AdvBorderOp(const T* pSrc, int srcStep, T* pDst, int dstStep, RymSize3
   constexpr bool kRaise = std::is_same_v<T, float>;
 
   if constexpr (kGradient) {
+    if (GradientBandsServe<T, C>(pSrc, srcStep, pDst, dstStep, roi, mask))
+      return GradientBands<T, C>(pSrc, srcStep, pDst, dstStep, roi, borderType, pValue, first, pBuffer, inter, is,
+                                 mask);
     RYM_RETURN_IF_ERROR(P::Border(kMorphDilate, pSrc, srcStep, pDst, dstStep, roi, borderType, pValue, first, pBuffer));
     RYM_RETURN_IF_ERROR(P::Border(kMorphErode, pSrc, srcStep, inter, is, roi, borderType, pValue, first, pBuffer));
     return SubtractImages<T, C>(inter, is, pDst, dstStep, pDst, dstStep, roi, kRaise);

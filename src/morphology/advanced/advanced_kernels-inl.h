@@ -121,6 +121,93 @@ inline void CloseRect3x3_8u(const uint8_t* src, int64_t srcStep, uint8_t* dst, i
   Rect3x3TwoPass<uint8_t, true>(src, srcStep, dst, dstStep, w, h, work, stride);
 }
 
+// The gradient (dilation minus erosion) of an 8u image by the full K x K rectangle over a
+// bordered block: origin at the top-left of pixel 0's window, every row and column the
+// windows reach readable. The walk of the flat-mask rectangles (morph_kernels-inl.h): down one
+// vector column at a time, each source row reduced along the row once, the middle rows'
+// extremes shared by two destination rows; both extremes come from the same loads, and the
+// difference is stored at once (the two passes and the subtraction read everything again).
+template <int K>
+HWY_INLINE void GradientRectT_8u(const uint8_t* origin, int64_t srcStep, uint8_t* dst, int64_t dstStep, int64_t width,
+                                 int64_t height) {
+  const hn::ScalableTag<uint8_t> d;
+  using V = hn::VFromD<decltype(d)>;
+  const size_t N = hn::Lanes(d), n = size_t(width);
+  const ptrdiff_t ss = ptrdiff_t(srcStep), ds = ptrdiff_t(dstStep);
+  if (n < N) {
+    for (int64_t y = 0; y < height; ++y) {
+      const uint8_t* r0 = origin + ptrdiff_t(y) * ss;
+      for (size_t i = 0; i < n; ++i) {
+        uint8_t hi = r0[i], lo = r0[i];
+        for (int r = 0; r < K; ++r)
+          for (int k = 0; k < K; ++k) {
+            hi = Extreme1<true>(hi, r0[ptrdiff_t(r) * ss + ptrdiff_t(i) + k]);
+            lo = Extreme1<false>(lo, r0[ptrdiff_t(r) * ss + ptrdiff_t(i) + k]);
+          }
+        dst[ptrdiff_t(y) * ds + ptrdiff_t(i)] = uint8_t(hi - lo);
+      }
+    }
+    return;
+  }
+  constexpr int64_t kBand = 32;
+  struct Pair {
+    V hi, lo;
+  };
+  const auto taps = [&](const uint8_t* r) {
+    const V v0 = hn::LoadU(d, r);
+    Pair p{v0, v0};
+    for (int t = 1; t < K; ++t) {
+      const V v = hn::LoadU(d, r + t);
+      p.hi = hn::Max(p.hi, v);
+      p.lo = hn::Min(p.lo, v);
+    }
+    return p;
+  };
+  const auto join = [](Pair a, Pair b) { return Pair{hn::Max(a.hi, b.hi), hn::Min(a.lo, b.lo)}; };
+  const auto store = [&](Pair p, uint8_t* o) { hn::StoreU(hn::SaturatedSub(p.hi, p.lo), d, o); };
+  const size_t last = n - N;
+  for (int64_t y0 = 0; y0 < height; y0 += kBand) {
+    const int64_t rows = height - y0 < kBand ? height - y0 : kBand;
+    const uint8_t* top = origin + ptrdiff_t(y0) * ss;
+    uint8_t* out = dst + ptrdiff_t(y0) * ds;
+    for (size_t i = 0;; i += N) {
+      if (i > last) i = last;
+      const uint8_t* r = top + i;
+      uint8_t* o = out + i;
+      Pair h[K + 1];  // the row extremes of the window's rows and the next one
+      for (int j = 0; j + 1 < K; ++j) h[j] = taps(r + j * ss);
+      r += (K - 1) * ss;
+      int64_t k = 0;
+      for (; k + 1 < rows; k += 2) {
+        h[K - 1] = taps(r);
+        h[K] = taps(r + ss);
+        Pair m = join(h[1], h[2]);
+        for (int j = 3; j + 1 < K; j += 2) m = join(m, join(h[j], h[j + 1]));
+        store(join(h[0], m), o);
+        store(join(m, h[K]), o + ds);
+        for (int j = 0; j + 1 < K; ++j) h[j] = h[j + 2];
+        r += 2 * ss;
+        o += 2 * ds;
+      }
+      if (k < rows) {
+        Pair m = taps(r);
+        for (int j = 0; j + 1 < K; ++j) m = join(m, h[j]);
+        store(m, o);
+      }
+      if (i == last) break;
+    }
+  }
+}
+
+HWY_NOINLINE void GradientRect3_8u(const uint8_t* origin, int64_t srcStep, uint8_t* dst, int64_t dstStep,
+                                   int64_t width, int64_t height) {
+  GradientRectT_8u<3>(origin, srcStep, dst, dstStep, width, height);
+}
+HWY_NOINLINE void GradientRect5_8u(const uint8_t* origin, int64_t srcStep, uint8_t* dst, int64_t dstStep,
+                                   int64_t width, int64_t height) {
+  GradientRectT_8u<5>(origin, srcStep, dst, dstStep, width, height);
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
 HWY_AFTER_NAMESPACE();

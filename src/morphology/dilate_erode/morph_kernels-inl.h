@@ -148,13 +148,15 @@ HWY_INLINE hn::VFromD<D> MorphRowTaps(D d, const T* HWY_RESTRICT r) {
   return acc;
 }
 
-// Integer K x K rectangle (K = 3 or 5) in bands of 32 rows, walked down one vector column at
-// a time: each source row is reduced along the row once per column (K loads), and the
-// extreme of the K - 1 middle rows serves two destination rows; no ring buffer. Regions
-// narrower than a vector take the plain scalar window.
-template <int K, typename T, int C, bool kMax>
-HWY_NOINLINE void MorphSquareInt(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n,
-                                 int32_t height) {
+// Integer KW x KH rectangle (KW = 1, 3 or 5 wide, KH = 3 or 5 high) in bands of rows,
+// walked down one vector column at a time: each source row is reduced along the row once per
+// column (KW loads), and the extreme of the KH - 1 middle rows serves two destination rows;
+// no ring buffer (a one-wide mask through the ring copied every row once). Regions narrower
+// than a vector take the plain scalar window.
+template <int KW, int KH, typename T, int C, bool kMax>
+HWY_NOINLINE void MorphRectInt(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n,
+                               int32_t height) {
+  static_assert(KH >= 3, "two destination rows share the middle rows");
   using X = MorphExt<T, kMax>;
   const hn::ScalableTag<T> d;
   using V = hn::VFromD<decltype(d)>;
@@ -165,15 +167,19 @@ HWY_NOINLINE void MorphSquareInt(const T* origin, ptrdiff_t srcStep, T* dst, ptr
       T* o = dst + ptrdiff_t(y) * dstStep;
       for (size_t i = 0; i < n; ++i) {
         T acc = r0[i];
-        for (int r = 0; r < K; ++r)
-          for (int k = 0; k < K; ++k) acc = X::S(acc, r0[ptrdiff_t(r) * srcStep + ptrdiff_t(i) + k * C]);
+        for (int r = 0; r < KH; ++r)
+          for (int k = 0; k < KW; ++k) acc = X::S(acc, r0[ptrdiff_t(r) * srcStep + ptrdiff_t(i) + k * C]);
         o[i] = acc;
       }
     }
     return;
   }
-  constexpr int32_t kBand = 32;
-  auto taps = [&](const T* r) { return MorphRowTaps<K, decltype(d), T, C, kMax>(d, r); };
+  // Bands of 8 rows for three-row masks: the walk down a column keeps KH + kBand - 1 row
+  // streams in flight, and with 34 (more than the hardware prefetchers follow) the 16u 3x3
+  // pass took 1.2x to 1.8x the time on a loaded machine; five-row masks keep 32, as each band
+  // reads KH - 1 rows again.
+  constexpr int32_t kBand = KH == 3 ? 8 : 32;
+  auto taps = [&](const T* r) { return MorphRowTaps<KW, decltype(d), T, C, kMax>(d, r); };
   const size_t last = n - N;
   for (int32_t y0 = 0; y0 < height; y0 += kBand) {
     const int32_t rows = height - y0 < kBand ? height - y0 : kBand;
@@ -183,24 +189,24 @@ HWY_NOINLINE void MorphSquareInt(const T* origin, ptrdiff_t srcStep, T* dst, ptr
       if (i > last) i = last;
       const T* r = top + i;
       T* o = out + i;
-      V h[K + 1];  // the row extremes of the window's rows and the next one
-      for (int j = 0; j + 1 < K; ++j) h[j] = taps(r + j * srcStep);
-      r += (K - 1) * srcStep;
+      V h[KH + 1];  // the row extremes of the window's rows and the next one
+      for (int j = 0; j + 1 < KH; ++j) h[j] = taps(r + j * srcStep);
+      r += (KH - 1) * srcStep;
       int32_t k = 0;
       for (; k + 1 < rows; k += 2) {
-        h[K - 1] = taps(r);
-        h[K] = taps(r + srcStep);
+        h[KH - 1] = taps(r);
+        h[KH] = taps(r + srcStep);
         V m = X::Vec(h[1], h[2]);  // pairwise, so the middle rows' extremes form a short chain
-        for (int j = 3; j + 1 < K; j += 2) m = X::Vec(m, X::Vec(h[j], h[j + 1]));
+        for (int j = 3; j + 1 < KH; j += 2) m = X::Vec(m, X::Vec(h[j], h[j + 1]));
         hn::StoreU(X::Vec(h[0], m), d, o);
-        hn::StoreU(X::Vec(m, h[K]), d, o + dstStep);
-        for (int j = 0; j + 1 < K; ++j) h[j] = h[j + 2];
+        hn::StoreU(X::Vec(m, h[KH]), d, o + dstStep);
+        for (int j = 0; j + 1 < KH; ++j) h[j] = h[j + 2];
         r += 2 * srcStep;
         o += 2 * dstStep;
       }
       if (k < rows) {
         V m = taps(r);
-        for (int j = 0; j + 1 < K; ++j) m = X::Vec(m, h[j]);
+        for (int j = 0; j + 1 < KH; ++j) m = X::Vec(m, h[j]);
         hn::StoreU(m, d, o);
       }
       if (i == last) break;
@@ -281,7 +287,7 @@ HWY_INLINE void Morph3x3Float(const T* origin, ptrdiff_t srcStep, T* dst, ptrdif
 template <typename T, int C, bool kMax>
 HWY_NOINLINE void Morph3x3(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n, int32_t height) {
   if constexpr (!MorphExt<T, kMax>::kFloat) {
-    MorphSquareInt<3, T, C, kMax>(origin, srcStep, dst, dstStep, n, height);
+    MorphRectInt<3, 3, T, C, kMax>(origin, srcStep, dst, dstStep, n, height);
   } else {
     Morph3x3Float<T, C, kMax>(origin, srcStep, dst, dstStep, n, height);
   }
@@ -427,7 +433,15 @@ HWY_NOINLINE void MorphBlockKernel(const uint8_t* pSrc, int64_t srcStep, uint8_t
   }
   if constexpr (!std::is_floating_point_v<T>) {
     if (maskWidth == 5 && maskHeight == 5) {
-      MorphSquareInt<5, T, C, kMax>(origin, ss, dst, ds, n, height);
+      MorphRectInt<5, 5, T, C, kMax>(origin, ss, dst, ds, n, height);
+      return;
+    }
+    if (maskWidth == 1 && (maskHeight == 3 || maskHeight == 5)) {
+      if (maskHeight == 3) {
+        MorphRectInt<1, 3, T, C, kMax>(origin, ss, dst, ds, n, height);
+      } else {
+        MorphRectInt<1, 5, T, C, kMax>(origin, ss, dst, ds, n, height);
+      }
       return;
     }
   }

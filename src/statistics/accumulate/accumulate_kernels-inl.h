@@ -66,16 +66,32 @@ HWY_INLINE hn::VFromD<DF> LoadLanesAsFloat(DF df, const uint8_t* p) {
   }
 }
 
-template <AccOp kOp, bool kMasked, class DF, class V = hn::VFromD<DF>>
+// a * b + c where the product a * b is exact in f32: the fused step and a multiply and an
+// add then round alike (the product is the same number, zeros with the same sign, NaN from
+// the same operands), so targets without FMA take the two steps. Exact products here: the
+// mask factor (0 or 1) times any value, and 8u times 8u (at most 255^2, 16 bits).
+template <class V>
+HWY_INLINE V MulAddExactProduct(V a, V b, V c) {
+#if HWY_NATIVE_FMA
+  return hn::MulAdd(a, b, c);
+#else
+  return hn::Add(hn::Mul(a, b), c);
+#endif
+}
+
+template <AccOp kOp, typename T, bool kMasked, class DF, class V = hn::VFromD<DF>>
 HWY_INLINE V AccumulateLanes(DF df, V x1, V x2, V d, V f) {
+  constexpr bool kExactProducts = std::is_same_v<T, uint8_t>;
   if constexpr (kOp == AccOp::kAdd) {
-    if constexpr (kMasked) return MulAddFused(df, f, x1, d);
+    if constexpr (kMasked) return MulAddExactProduct(f, x1, d);
     return hn::Add(d, x1);
   } else if constexpr (kOp == AccOp::kSquare) {
-    if constexpr (kMasked) return MulAddFused(df, f, hn::Mul(x1, x1), d);
+    if constexpr (kMasked) return MulAddExactProduct(f, hn::Mul(x1, x1), d);
+    if constexpr (kExactProducts) return MulAddExactProduct(x1, x1, d);
     return MulAddFused(df, x1, x1, d);
   } else if constexpr (kOp == AccOp::kProduct) {
-    if constexpr (kMasked) return MulAddFused(df, hn::Mul(x1, x2), f, d);
+    if constexpr (kMasked) return MulAddExactProduct(hn::Mul(x1, x2), f, d);
+    if constexpr (kExactProducts) return MulAddExactProduct(x1, x2, d);
     return MulAddFused(df, x1, x2, d);
   } else {
     return MulAddFused(df, f, hn::Sub(x1, d), d);
@@ -131,7 +147,7 @@ HWY_INLINE void AccumulateRow(const AccumulateRowPointers& r, size_t n, float fa
       const auto m = hn::PromoteTo(di, hn::LoadU(d8, r.mask + i));
       f = hn::IfThenZeroElse(hn::RebindMask(df, hn::Eq(m, hn::Zero(di))), vfactor);
     }
-    hn::StoreU(AccumulateLanes<kOp, kMasked>(df, x1, x2, d, f), df, reinterpret_cast<float*>(r.accOut + 4 * i));
+    hn::StoreU(AccumulateLanes<kOp, T, kMasked>(df, x1, x2, d, f), df, reinterpret_cast<float*>(r.accOut + 4 * i));
   }
   AccumulatePixels<kOp, T, kMasked>(r, i, n, factor);
 }

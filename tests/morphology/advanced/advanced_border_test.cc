@@ -354,7 +354,8 @@ TEST(MorphCompound, BitClosingRegionAgainstInit) {
 }  // namespace
 
 // Full odd rectangles with the replicate rule over regions tall enough to run in bands of
-// rows: inner band edges, a short last band merged or standing alone, each op, every target;
+// rows: inner band edges, a short last band merged or standing alone, each op (the gradient
+// with every rule), every target;
 // opening and closing in place give what they give out of place.
 TEST(MorphCompound, FullRectanglesOverTallRegions) {
   const MaskCase masks[] = {{"full5x5", 5, 5, std::vector<uint8_t>(25, 1)},
@@ -367,6 +368,15 @@ TEST(MorphCompound, FullRectanglesOverTallRegions) {
       for (const RymSize32 roi : regions)
         for (Op op : {advtest::kOpen, advtest::kClose, advtest::kTophat, advtest::kBlackhat})
           Runner<uint8_t, 1>::Run(op, roi, m, rymBorderReplicate, seed++, target);
+    // The gradient of the integer layouts runs in bands with every rule and side flag (the
+    // full 3x3 and 5x5 rectangles of 8u through one fused kernel).
+    const MaskCase gradientMasks[] = {masks[0], {"full3x3", 3, 3, std::vector<uint8_t>(9, 1)}, masks[1]};
+    for (const MaskCase& m : gradientMasks)
+      for (const RymSize32 roi : regions)
+        for (int word : {0x01, 0x03, 0x06, 0xF0, 0x16, 0xA3}) {
+          Runner<uint8_t, 1>::Run(advtest::kGradient, roi, m, word, seed++, target);
+          Runner<uint16_t, 1>::Run(advtest::kGradient, roi, m, word, seed++, target);
+        }
   });
   const RymSize32 roi{45, 150};
   advtest::AdvSpecBlock block(rymiMorphAdvGetSize_8u_C1R, rymiMorphAdvInit_8u_C1R, roi, masks[0].bytes.data(),

@@ -40,6 +40,7 @@ std::vector<MaskCase> Masks() {
       {"full5x3", 5, 3, std::vector<uint8_t>(15, 1)},
       {"one1x1", 1, 1, {1}},
       {"zero3x3", 3, 3, std::vector<uint8_t>(9, 0)},
+      {"col1x3", 1, 3, std::vector<uint8_t>(3, 1)},
   };
 }
 
@@ -113,7 +114,7 @@ struct Runner {
   // Wide rows through the vector kernels on every target.
   static void Targets() {
     const std::vector<MaskCase> masks = Masks();
-    const MaskCase* picks[] = {&masks[0], &masks[1], &masks[7], &masks[8], &masks[9]};
+    const MaskCase* picks[] = {&masks[0], &masks[1], &masks[3], &masks[7], &masks[8], &masks[9], &masks[12]};
     const RymSize32 rois[] = {{100, 9}, {67, 12}, {70, 75}};  // 75 rows cross the kernels' bands
     rymtest::ForEachTarget([&](const std::string& name) {
       SCOPED_TRACE(name);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -176,6 +177,47 @@ TEST(Accumulate, EightBitFormsAgreeMaskedAndUnmasked) {
   ASSERT_EQ(rymiAddProduct_8u32f_C1IMR(a.data(), w, b.data(), w, mask.data(), w, q2.data(), 4 * w, roi), rymOk);
   EXPECT_EQ(0, std::memcmp(p1.data(), p2.data(), p1.size() * 4));
   EXPECT_EQ(0, std::memcmp(q1.data(), q2.data(), q1.size() * 4));
+}
+
+// Where the product is exact (8u times 8u, and the mask factor 0 or 1 times anything), the
+// fused step is taken as a multiply and an add on targets without FMA. At the largest
+// products, 255 x 255, with accumulators whose sums round (ties at 2^24 and 2^25, a sum that
+// cancels to zero, huge, subnormal, signed-zero, infinite and NaN accumulators), every form
+// that relies on it matches the fused reference on every target, in vectors and in tails.
+TEST(Accumulate, ExactProductsAtTheirBounds) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float accs[] = {0x1p24f,  0x1p24f + 2.0f, 0x1p25f, 0x1p25f + 4.0f, -65025.0f, -65024.0f, -0.0f,
+                        3.4e38f,  -3.4e38f,       1e-40f,  -1e-40f,        inf,       -inf,      std::nanf("")};
+  const int n = int(std::size(accs));
+  const int w = 3 * n + 5, h = 2;  // every accumulator in a vector and in the tail
+  std::vector<uint8_t> x(size_t(w) * h), mask(size_t(w) * h);
+  std::vector<float> init(size_t(w) * h);
+  for (int i = 0; i < w * h; ++i) {
+    x[size_t(i)] = i % 5 == 4 ? uint8_t(254) : uint8_t(255);
+    mask[size_t(i)] = (i / n) % 2 == 0 ? uint8_t(0) : uint8_t(i % 3 == 0 ? 1 : 200);
+    init[size_t(i)] = accs[i % n];
+  }
+  for (const Form& f : kForms) {
+    if (f.elemBytes != 1 && !f.masked) continue;
+    if (f.op == Op::kWeighted || f.op == Op::kWeighted3) continue;
+    rymtest::ForEachTarget([&](const std::string& target) {
+      // 16u and 32f sources hold the same values, 255 x 255 at most.
+      std::vector<uint16_t> x16(x.begin(), x.end());
+      std::vector<float> x32(x.begin(), x.end()), acc = init;
+      const void* src = f.elemBytes == 1 ? static_cast<const void*>(x.data())
+                        : f.elemBytes == 2 ? static_cast<const void*>(x16.data())
+                                           : static_cast<const void*>(x32.data());
+      const int step = w * f.elemBytes;
+      const Args a{src, step, src, step, mask.data(), w, acc.data(), 4 * w, {w, h}, 0.0f};
+      ASSERT_EQ(f.call(a), rymOk) << f.name;
+      for (int i = 0; i < w * h; ++i) {
+        const float v = float(x[size_t(i)]);
+        const float want = Reference(f.op, f.masked, v, v, init[size_t(i)], mask[size_t(i)], 0.0f);
+        ASSERT_EQ(ResultBits(acc[size_t(i)]), ResultBits(want))
+            << f.name << " " << target << " at " << i << " acc " << init[size_t(i)];
+      }
+    });
+  }
 }
 
 // Unselected pixels receive d + 0 t.
