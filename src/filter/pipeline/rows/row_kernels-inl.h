@@ -69,14 +69,17 @@ HWY_INLINE V RowLaneTree(const V* L) {
 // The float chains (every shape but the integer ones).
 // kK: the kernel size when known at compile time (0: t.K). kv: the taps already broadcast
 // (kK of them), or null.
-template <int32_t kShape, bool kScaled, int kK, class DF, class W>
+// kExact: every fused step is a tap times a window element added to a partial sum, with f64
+// sums shown exact (FusedSumsExact); not for kRowK3Split, whose last step scales by r.
+template <int32_t kShape, bool kScaled, int kK, bool kExact = false, class DF, class W>
 HWY_INLINE hn::VFromD<DF> RowEvalFloat(DF df, const W& w, const RowTaps& t,
                                        const hn::VFromD<DF>* kv) {
   using V = hn::VFromD<DF>;
   const int K = kK > 0 ? kK : t.K;
   auto k = [&](int j) { return kv ? kv[j] : RowTap<kScaled>(df, t, j); };
   auto e = [&](int j) { return w.F(df, j); };
-  auto fma = [&](V a, V b, V c) { return MulAddFused(df, a, b, c); };
+  static_assert(!kExact || kShape != kRowK3Split, "the scaling step is not a tap step");
+  auto fma = [&](V a, V b, V c) { return MulAddFusedIf<kExact>(df, a, b, c); };
   if constexpr (kShape == kRowK3Split) {
     const V r = hn::Set(df, t.r);
     V m = hn::Mul(k(2), e(2));
@@ -891,7 +894,7 @@ HWY_INLINE size_t RowShiftedSteps(DF df, const TS* src, T* out, size_t end, cons
 
 // Float chains over windows of float elements, four vectors per step; kv holds the K taps
 // broadcast. Returns n.
-template <int32_t kShape, int kK, typename T>
+template <int32_t kShape, int kK, typename T, bool kExact = false>
 HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n,
                                 const RowTaps& t, const hn::VFromD<hn::ScalableTag<float>>* kvIn,
                                 bool timesR) {
@@ -907,7 +910,7 @@ HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n
   }
   const V r = hn::Set(df, t.r);
   auto eval = [&](size_t i) HWY_ATTR __attribute__((always_inline)) {
-    V v = RowEvalFloat<kShape, false, kK>(df, RowWin<float>{src + i, st}, t, kv);
+    V v = RowEvalFloat<kShape, false, kK, kExact>(df, RowWin<float>{src + i, st}, t, kv);
     if (timesR) v = hn::Mul(v, r);
     return v;
   };
@@ -918,7 +921,7 @@ HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n
     if (st == 1 && hn::MaxLanes(df) <= 8) {
       // The windows of the run end at src[n + kK - 2]: the fifth load stays inside.
       auto evalW = [&](V lo, V hi) HWY_ATTR __attribute__((always_inline)) {
-        V v = RowEvalFloat<kShape, false, kK>(df, RowShifted<kK>(df, lo, hi), t, kv);
+        V v = RowEvalFloat<kShape, false, kK, kExact>(df, RowShifted<kK>(df, lo, hi), t, kv);
         if (timesR) v = hn::Mul(v, r);
         return v;
       };
@@ -937,7 +940,7 @@ HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n
   constexpr size_t kMaxN = HWY_MAX_BYTES / sizeof(float);
   const size_t ext = (size_t(kK > 0 ? kK : t.K) - 1) * size_t(st);
   auto step = [&](const float* b, T* o) HWY_ATTR __attribute__((always_inline)) {
-    V v = RowEvalFloat<kShape, false, kK>(df, RowWin<float>{b, st}, t, kv);
+    V v = RowEvalFloat<kShape, false, kK, kExact>(df, RowWin<float>{b, st}, t, kv);
     if (timesR) v = hn::Mul(v, r);
     RowFastStore(df, v, o);
   };
@@ -966,30 +969,30 @@ HWY_INLINE void RowWidenToFloat(const T* src, float* dst, size_t n) {
 
 // The float runs of the interior chains, by shape and kernel size; null where there is none
 // (those chains stay on the plain path).
-template <typename T>
+template <bool kExact = false, typename T>
 HWY_INLINE size_t RowFloatSelect(int32_t shape, int K, const float* src, ptrdiff_t st, T* out,
                                  size_t n, const RowTaps& t,
                                  const hn::VFromD<hn::ScalableTag<float>>* kv, bool timesR) {
   switch (shape) {
     case kRowMidFirst:
-      if (K == 3) return RowFloatRun<kRowMidFirst, 3>(src, st, out, n, t, kv, timesR);
-      if (K == 5) return RowFloatRun<kRowMidFirst, 5>(src, st, out, n, t, kv, timesR);
+      if (K == 3) return RowFloatRun<kRowMidFirst, 3, T, kExact>(src, st, out, n, t, kv, timesR);
+      if (K == 5) return RowFloatRun<kRowMidFirst, 5, T, kExact>(src, st, out, n, t, kv, timesR);
       return 0;
     case kRowUp:
-      if (K == 3) return RowFloatRun<kRowUp, 3>(src, st, out, n, t, kv, timesR);
-      if (K == 5) return RowFloatRun<kRowUp, 5>(src, st, out, n, t, kv, timesR);
+      if (K == 3) return RowFloatRun<kRowUp, 3, T, kExact>(src, st, out, n, t, kv, timesR);
+      if (K == 5) return RowFloatRun<kRowUp, 5, T, kExact>(src, st, out, n, t, kv, timesR);
       return 0;
     case kRowDownFirst:
-      if (K == 5) return RowFloatRun<kRowDownFirst, 5>(src, st, out, n, t, kv, timesR);
+      if (K == 5) return RowFloatRun<kRowDownFirst, 5, T, kExact>(src, st, out, n, t, kv, timesR);
       return 0;
     case kRowGrouped3:
-      return RowFloatRun<kRowGrouped3, 0>(src, st, out, n, t, kv, timesR);
+      return RowFloatRun<kRowGrouped3, 0, T, kExact>(src, st, out, n, t, kv, timesR);
     case kRowG5:
-      if (K == 7) return RowFloatRun<kRowG5, 7>(src, st, out, n, t, kv, timesR);
-      return RowFloatRun<kRowG5, 0>(src, st, out, n, t, kv, timesR);
+      if (K == 7) return RowFloatRun<kRowG5, 7, T, kExact>(src, st, out, n, t, kv, timesR);
+      return RowFloatRun<kRowG5, 0, T, kExact>(src, st, out, n, t, kv, timesR);
     case kRowG6:
-      if (K == 7) return RowFloatRun<kRowG6, 7>(src, st, out, n, t, kv, timesR);
-      return RowFloatRun<kRowG6, 0>(src, st, out, n, t, kv, timesR);
+      if (K == 7) return RowFloatRun<kRowG6, 7, T, kExact>(src, st, out, n, t, kv, timesR);
+      return RowFloatRun<kRowG6, 0, T, kExact>(src, st, out, n, t, kv, timesR);
     default:
       return 0;
   }
@@ -1008,7 +1011,7 @@ inline bool RowHasFloatRun(int32_t shape, int K) {
 // The float runs of one-channel 16-bit rows with kK <= 5 taps, each vector of elements
 // converted once in registers and the windows built from them (the values of the float copy
 // below), four vectors a step. Returns the outputs written, the rest is left to the float copy.
-template <int32_t kShape, int kK, typename T>
+template <int32_t kShape, int kK, typename T, bool kExact = false>
 HWY_NOINLINE size_t RowFloatDirect(const T* src, T* out, size_t n, const RowTaps& t,
                                    const hn::VFromD<hn::ScalableTag<float>>* kvIn, bool timesR) {
   const hn::ScalableTag<float> df;
@@ -1022,7 +1025,7 @@ HWY_NOINLINE size_t RowFloatDirect(const T* src, T* out, size_t n, const RowTaps
     return hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(dt, p)));
   };
   auto evalW = [&](V lo, V hi) HWY_ATTR __attribute__((always_inline)) {
-    V v = RowEvalFloat<kShape, false, kK>(df, RowShifted<kK>(df, lo, hi), t, kv);
+    V v = RowEvalFloat<kShape, false, kK, kExact>(df, RowShifted<kK>(df, lo, hi), t, kv);
     if (timesR) v = hn::Mul(v, r);
     return v;
   };
@@ -1030,18 +1033,18 @@ HWY_NOINLINE size_t RowFloatDirect(const T* src, T* out, size_t n, const RowTaps
   return RowShiftedSteps<false>(df, src, out, n, ld, evalW);
 }
 
-template <typename T>
+template <bool kExact = false, typename T>
 HWY_INLINE size_t RowFloatDirectSelect(int32_t shape, int K, const T* src, T* out, size_t n,
                                        const RowTaps& t,
                                        const hn::VFromD<hn::ScalableTag<float>>* kv, bool timesR) {
   if (hn::MaxLanes(hn::ScalableTag<float>()) > 8) return 0;
   switch (shape) {
     case kRowMidFirst:
-      if (K == 3) return RowFloatDirect<kRowMidFirst, 3>(src, out, n, t, kv, timesR);
-      if (K == 5) return RowFloatDirect<kRowMidFirst, 5>(src, out, n, t, kv, timesR);
+      if (K == 3) return RowFloatDirect<kRowMidFirst, 3, T, kExact>(src, out, n, t, kv, timesR);
+      if (K == 5) return RowFloatDirect<kRowMidFirst, 5, T, kExact>(src, out, n, t, kv, timesR);
       return 0;
     case kRowDownFirst:
-      if (K == 5) return RowFloatDirect<kRowDownFirst, 5>(src, out, n, t, kv, timesR);
+      if (K == 5) return RowFloatDirect<kRowDownFirst, 5, T, kExact>(src, out, n, t, kv, timesR);
       return 0;
     default:
       return 0;
@@ -1068,20 +1071,34 @@ HWY_NOINLINE size_t RowFastFloat(const RowChain& c, const T* src, ptrdiff_t st, 
   if constexpr (std::is_same_v<T, float>) {
     return RowFloatSelect(c.shape, K, src, st, out, total, t, kv, c.timesR);
   } else {
-    HWY_ALIGN float buf[kRowChunk + kRowSpan];
-    size_t done = 0;
+    auto run = [&](auto exactC) {
+      constexpr bool kExact = decltype(exactC)::value;
+      HWY_ALIGN float buf[kRowChunk + kRowSpan];
+      size_t done = 0;
 #if RYM_ROW_SHIFTED_WINDOWS
-    // One-channel windows of up to five taps straight from the 16-bit row.
-    if (st == 1) done = RowFloatDirectSelect(c.shape, K, src, out, total, t, kv, c.timesR);
+      // One-channel windows of up to five taps straight from the 16-bit row.
+      if (st == 1)
+        done = RowFloatDirectSelect<kExact>(c.shape, K, src, out, total, t, kv, c.timesR);
 #endif
-    while (done < total) {
-      const size_t m = total - done < kRowChunk ? total - done : kRowChunk;
-      RowWidenToFloat(src + done, buf, m + size_t(ext));
-      const size_t got = RowFloatSelect(c.shape, K, buf, st, out + done, m, t, kv, c.timesR);
-      done += got;
-      if (got < m) break;
-    }
-    return done;
+      while (done < total) {
+        const size_t m = total - done < kRowChunk ? total - done : kRowChunk;
+        RowWidenToFloat(src + done, buf, m + size_t(ext));
+        const size_t got =
+            RowFloatSelect<kExact>(c.shape, K, buf, st, out + done, m, t, kv, c.timesR);
+        done += got;
+        if (got < m) break;
+      }
+      return done;
+    };
+#if !HWY_NATIVE_FMA
+    // 16-bit integers against these taps: where the f64 sums are exact, the fused steps
+    // skip their check.
+    const bool exact = FusedSumsExactBy(
+        [&](int64_t j) { return c.scaled ? t.s[j * t.ss] : t.f[j * t.fs]; }, K,
+        std::is_same_v<T, int16_t> ? 32768.0 : 65535.0);
+    if (exact) return run(std::true_type());
+#endif
+    return run(std::false_type());
   }
 }
 
