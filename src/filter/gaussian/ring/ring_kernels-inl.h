@@ -217,7 +217,10 @@ HWY_INLINE void GaussRingColumnImpl(const float* pRing, int64_t ringStride, int3
     hi[d] = rows.Row(d);
   }
   float* acc = const_cast<float*>(rows.Row(-r));
-  const auto emit = [&](auto d, int64_t i, TOut* out) {
+  // Inlined into the loops below: left as a call per vector (the compiler's choice, which
+  // followed unrelated code in the unit) the 8u k13 filter measured 1.6x its inlined time on
+  // AVX2 and 1.15x on AVX-512.
+  const auto emit = [&](auto d, int64_t i, TOut* out) HWY_ATTR __attribute__((always_inline)) {
     RingStoreOut(d, RingColumnBlock<K, R>(d, rows, lo, hi, acc, i, h, r), out);
   };
   const hn::ScalableTag<float> df;
