@@ -16,6 +16,7 @@
 
 #include "common/divisor.h"
 #include "common/fp_control.h"
+#include "common/fused_exact.h"
 #include "common/machine.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -145,6 +146,58 @@ HWY_INLINE V MulAddFused(D d, V a, V b, V c) {
   return MulAddFusedLanes(d, a, b, c);
 #endif
 }
+
+// ---- Fused steps with exact f64 sums ----
+// a * b + c rounded once, where the caller has shown that the f64 sum a * b + c is exact
+// (FusedSumsExact in fused_exact.h: taps times bounded integers, summed). The f64 sum
+// rounded to f32 is then the fused result in every rounding mode, so targets without FMA
+// form it in f64 without MulAddFused's check: four floats cost two f64 vectors and no
+// scalar lane, and one lane a scalar f64 step.
+#if !HWY_NATIVE_FMA && HWY_TARGET != HWY_SCALAR
+template <class D, class V = hn::VFromD<D>>
+HWY_INLINE V MulAddFusedExactF64(D d, V a, V b, V c) {
+  if constexpr (hn::MaxLanes(d) == 1) {
+    const double s = double(hn::GetLane(a)) * double(hn::GetLane(b)) + double(hn::GetLane(c));
+    return hn::Set(d, float(s));
+  } else {
+    const hn::Half<D> dh;
+    const hn::Rebind<double, decltype(dh)> dd;
+    auto sum = [&](hn::VFromD<decltype(dh)> x, hn::VFromD<decltype(dh)> y,
+                   hn::VFromD<decltype(dh)> z) {
+      return hn::Add(hn::Mul(hn::PromoteTo(dd, x), hn::PromoteTo(dd, y)), hn::PromoteTo(dd, z));
+    };
+    const auto lo = sum(hn::LowerHalf(dh, a), hn::LowerHalf(dh, b), hn::LowerHalf(dh, c));
+    const auto hi = sum(hn::UpperHalf(dh, a), hn::UpperHalf(dh, b), hn::UpperHalf(dh, c));
+    return hn::Combine(d, hn::DemoteTo(dh, hi), hn::DemoteTo(dh, lo));
+  }
+}
+#endif
+
+template <class D, class V = hn::VFromD<D>>
+HWY_INLINE V MulAddFusedExact(D d, V a, V b, V c) {
+#if HWY_NATIVE_FMA
+  (void)d;
+  return hn::MulAdd(a, b, c);
+#else
+#if HWY_TARGET != HWY_SCALAR
+  if constexpr (std::is_same_v<hn::TFromD<D>, float> && HWY_HAVE_FLOAT64) {
+    return MulAddFusedExactF64(d, a, b, c);
+  }
+#endif
+  return MulAddFused(d, a, b, c);
+#endif
+}
+
+// The fused step of a chain, exact (kExact: the caller's sums are shown exact) or checked.
+template <bool kExact, class D, class V = hn::VFromD<D>>
+HWY_INLINE V MulAddFusedIf(D d, V a, V b, V c) {
+  if constexpr (kExact) {
+    return MulAddFusedExact(d, a, b, c);
+  } else {
+    return MulAddFused(d, a, b, c);
+  }
+}
+// ---- end of the fused steps with exact f64 sums ----
 
 // maxps/minps: a > b ? a : b (the second operand wins ties, NaNs and signed zeros).
 // The conversion instruction itself (cvtps2dq): to int32 in the current rounding mode; NaN and values beyond int32 give INT32_MIN.

@@ -1,6 +1,7 @@
 // The fused step MulAddFused gives std::fma's result, bit for bit, on every dispatch target:
 // on targets without fused multiply-add it is formed in f64, where sums that land on or
 // next to an f32 value or midpoint, results outside the normal range and NaNs need care.
+// MulAddFusedExact gives it too on the chains FusedSumsExact admits.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "common/fused_step_test.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -29,6 +30,24 @@ void FusedSteps(const float* a, const float* b, const float* c, float* out, size
   FusedStepsIn(hn::ScalableTag<float>(), a, b, c, out, n);
 }
 
+// out[i] = the chain s = 0, s = fused(taps[j], e[j n + i], s) for j = 0 .. K - 1 by
+// MulAddFusedExact, in vectors of d.
+template <class D>
+void ExactChainsIn(D d, const float* taps, int K, const float* e, float* out, size_t n) {
+  for (size_t i = 0; i < n; i += hn::Lanes(d)) {
+    auto s = hn::Zero(d);
+    for (int j = 0; j < K; ++j)
+      s = rym::HWY_NAMESPACE::MulAddFusedExact(d, hn::Set(d, taps[j]),
+                                               hn::LoadU(d, e + size_t(j) * n + i), s);
+    hn::StoreU(s, d, out + i);
+  }
+}
+void ExactChains(const float* taps, int K, const float* e, float* out, size_t n, int lanes) {
+  if (lanes == 2) return ExactChainsIn(hn::CappedTag<float, 2>(), taps, K, e, out, n);
+  if (lanes == 1) return ExactChainsIn(hn::CappedTag<float, 1>(), taps, K, e, out, n);
+  ExactChainsIn(hn::ScalableTag<float>(), taps, K, e, out, n);
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace rymtest
 HWY_AFTER_NAMESPACE();
@@ -36,6 +55,7 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -45,11 +65,13 @@ HWY_AFTER_NAMESPACE();
 #include <vector>
 
 #include "common/fp_control.h"
+#include "common/fused_exact.h"
 #include "common/machine.h"
 #include "support/targets.h"
 
 namespace rymtest {
 HWY_EXPORT(FusedSteps);
+HWY_EXPORT(ExactChains);
 namespace {
 
 uint32_t Bits(float f) {
@@ -239,6 +261,78 @@ TEST(FusedStep, ScalarEqualsStdFma) {
         ASSERT_EQ(Bits(got), Bits(want)) << g.what << ": " << t.a[i] << " * " << t.b[i] << " + " << t.c[i];
       }
     }
+  }
+}
+
+// Chains FusedSumsExact admits, at its edge: the bound holds for elements up to `bound` (and
+// fails from `beyond`, where given); chains of elements within it (extremes and
+// cancellations included) equal the std::fma chain on every target, in every rounding mode.
+struct ExactChainCase {
+  const char* what;
+  std::vector<float> taps;
+  double bound, unit, beyond;
+};
+
+TEST(FusedStep, ExactChainsAtTheBound) {
+  const double kWide = 8388607.0 * 0x1p-23;  // 1 - 2^-23 has its lowest bit at 2^-23
+  const ExactChainCase cases[] = {
+      {"16-bit taps at full scale on 16-bit values", std::vector<float>(64, 65535.0f), 65535.0, 1,
+       0},
+      {"signed 16-bit taps on signed values",
+       {-32768.0f, 32767.0f, -32768.0f, 1.0f, -1.0f, 32767.0f, 12345.0f}, 32768.0, 1, 0},
+      {"taps over a power-of-two divisor, values as multiples of 65536",
+       {1777.0f * 0x1p-31f, 7774.0f * 0x1p-31f, 12822.0f * 0x1p-31f, 7774.0f * 0x1p-31f,
+        1777.0f * 0x1p-31f}, 32768.0 * 65536.0, 65536.0, 0},
+      // Tap sum 2, grid 2^-23: 2 x 2 x 2 x bound < 2^53 x 2^-23 = 2^30 holds up to 2^27 - 1.
+      {"taps with a low last bit: the smallest grid against the largest values",
+       {1.0f, -float(kWide), 0x1p-23f}, 134217727.0, 1, 134217728.0},
+  };
+  using Mode = rym::FpControlGuard::Rounding;
+  for (const ExactChainCase& c : cases) {
+    const int K = int(c.taps.size());
+    ASSERT_TRUE(rym::FusedSumsExact(c.taps.data(), 1, K, c.bound, c.unit)) << c.what;
+    if (c.beyond > 0) {
+      ASSERT_FALSE(rym::FusedSumsExact(c.taps.data(), 1, K, c.beyond, c.unit)) << c.what;
+    }
+    // Elements: multiples of the unit within the bound (f32 values), the extremes among them,
+    // and windows that cancel the sum so far.
+    const size_t n = 256;
+    std::mt19937 rng(20261229);
+    const double lim = std::min(c.bound / c.unit, 16777216.0);
+    std::uniform_real_distribution<double> any(-lim, lim);
+    // The largest f32 value within the bound.
+    float largest = float(c.bound);
+    if (double(largest) > c.bound) largest = std::nextafter(largest, 0.0f);
+    std::vector<float> e(size_t(K) * n);
+    for (size_t i = 0; i < n; ++i) {
+      for (int j = 0; j < K; ++j) {
+        float v = float(std::nearbyint(any(rng)) * c.unit);
+        if (i % 8 == 0) v = largest;
+        if (i % 8 == 1) v = j % 2 ? -largest : largest;
+        if (i % 8 == 2) v = j % 2 ? float(c.unit) : 0.0f;
+        if (i % 8 == 3) v = j % 3 ? largest : -largest;
+        e[size_t(j) * n + i] = v;
+      }
+    }
+    ForEachTarget([&](const std::string& target) {
+      for (Mode mode : {Mode::kNearest, Mode::kDown, Mode::kUp, Mode::kTowardZero}) {
+        for (int lanes : {0, 2, 1}) {
+          std::vector<float> out(n), want(n);
+          rym::FpControlGuard guard;
+          guard.SetRounding(mode);
+          HWY_DYNAMIC_DISPATCH(ExactChains)(c.taps.data(), K, e.data(), out.data(), n, lanes);
+          for (size_t i = 0; i < n; ++i) {
+            float s = 0.0f;
+            for (int j = 0; j < K; ++j) s = std::fma(c.taps[size_t(j)], e[size_t(j) * n + i], s);
+            want[i] = s;
+          }
+          for (size_t i = 0; i < n; ++i)
+            ASSERT_EQ(Bits(out[i]), Bits(want[i]))
+                << c.what << ", " << target << ", rounding " << int(mode) << ", lanes " << lanes
+                << ", chain " << i << ": " << out[i] << ", not " << want[i];
+        }
+      }
+    });
   }
 }
 

@@ -55,25 +55,29 @@ HWY_INLINE hn::VFromD<DF> RingCentre(DF df, const T* p) {
 }
 
 // One output block of a row kernel at element p: K = 3, 5, 7 take their fixed orders, K = 0
-// the general one (outermost pair first, one fused step per pair, the centre last).
-template <int K, int C, int R, typename T, class DF>
+// the general one (outermost pair first, one fused step per pair, the centre last). kExact:
+// the f64 sums of the fused steps are exact (RingRowSumsExact).
+template <int K, int C, int R, bool kExact, typename T, class DF>
 HWY_INLINE hn::VFromD<DF> RingRowBlock(DF df, const T* p, const float* h, int64_t rArg) {
   const int64_t r = R > 0 ? int64_t(R) : rArg;
   const auto w = [&](int64_t m) { return hn::Set(df, h[m]); };
   const auto s = RingCentre(df, p);
   if constexpr (K == 3) {
-    return MulAddFused(df, RingPair(df, p, C), w(0), hn::Mul(w(1), s));
+    return MulAddFusedIf<kExact>(df, RingPair(df, p, C), w(0), hn::Mul(w(1), s));
   } else if constexpr (K == 5) {
-    const auto t = MulAddFused(df, RingPair(df, p, 2 * C), w(0), hn::Mul(w(1), RingPair(df, p, C)));
-    return MulAddFused(df, s, w(2), t);
+    const auto t =
+        MulAddFusedIf<kExact>(df, RingPair(df, p, 2 * C), w(0), hn::Mul(w(1), RingPair(df, p, C)));
+    return MulAddFusedIf<kExact>(df, s, w(2), t);
   } else if constexpr (K == 7) {
-    auto t = MulAddFused(df, RingPair(df, p, 3 * C), w(0), hn::Mul(w(1), RingPair(df, p, 2 * C)));
-    t = MulAddFused(df, RingPair(df, p, C), w(2), t);
-    return MulAddFused(df, s, w(3), t);
+    auto t = MulAddFusedIf<kExact>(df, RingPair(df, p, 3 * C), w(0),
+                                   hn::Mul(w(1), RingPair(df, p, 2 * C)));
+    t = MulAddFusedIf<kExact>(df, RingPair(df, p, C), w(2), t);
+    return MulAddFusedIf<kExact>(df, s, w(3), t);
   } else {
     auto t = hn::Mul(w(0), RingPair(df, p, r * C));
-    for (int64_t m = 1; m < r; ++m) t = MulAddFused(df, RingPair(df, p, (r - m) * C), w(m), t);
-    return MulAddFused(df, s, w(r), t);
+    for (int64_t m = 1; m < r; ++m)
+      t = MulAddFusedIf<kExact>(df, RingPair(df, p, (r - m) * C), w(m), t);
+    return MulAddFusedIf<kExact>(df, s, w(r), t);
   }
 }
 
@@ -92,12 +96,26 @@ HWY_INLINE void GaussRingRowImpl(const T* src, float* dst, int64_t len, const fl
     for (int m = 0; m < kTaps; ++m) local[m] = h[m];
     h = local;
   }
-  const hn::ScalableTag<float> df;
-  const int64_t N = int64_t(hn::Lanes(df));
-  int64_t i = 0;
-  for (; i + N <= n; i += N) hn::StoreU(RingRowBlock<K, C, R>(df, src + i, h, r), df, dst + i);
-  const hn::CappedTag<float, 1> d1;
-  for (; i < n; ++i) hn::StoreU(RingRowBlock<K, C, R>(d1, src + i, h, r), d1, dst + i);
+  const auto run = [&](auto exactC) {
+    constexpr bool kExact = decltype(exactC)::value;
+    const hn::ScalableTag<float> df;
+    const int64_t N = int64_t(hn::Lanes(df));
+    int64_t i = 0;
+    for (; i + N <= n; i += N)
+      hn::StoreU(RingRowBlock<K, C, R, kExact>(df, src + i, h, r), df, dst + i);
+    const hn::CappedTag<float, 1> d1;
+    for (; i < n; ++i) hn::StoreU(RingRowBlock<K, C, R, kExact>(d1, src + i, h, r), d1, dst + i);
+  };
+#if !HWY_NATIVE_FMA
+  // Integer sources: the elements of the steps are pair sums and the centre, integers of at
+  // most twice the type's magnitude; against these weights their f64 sums may be exact.
+  if constexpr (!std::is_same_v<T, float>) {
+    constexpr double kBound = std::is_same_v<T, uint8_t> ? 510.0
+                              : std::is_same_v<T, uint16_t> ? 131070.0 : 65536.0;
+    if (FusedSumsExact(h, 1, r + 1, kBound)) return run(std::true_type());
+  }
+#endif
+  run(std::false_type());
 }
 
 // ---- Column kernels ------------------------------------------------------------------------
@@ -199,7 +217,10 @@ HWY_INLINE void GaussRingColumnImpl(const float* pRing, int64_t ringStride, int3
     hi[d] = rows.Row(d);
   }
   float* acc = const_cast<float*>(rows.Row(-r));
-  const auto emit = [&](auto d, int64_t i, TOut* out) {
+  // Inlined into the loops below: left as a call per vector (the compiler's choice, which
+  // followed unrelated code in the unit) the 8u k13 filter measured 1.6x its inlined time on
+  // AVX2 and 1.15x on AVX-512.
+  const auto emit = [&](auto d, int64_t i, TOut* out) HWY_ATTR __attribute__((always_inline)) {
     RingStoreOut(d, RingColumnBlock<K, R>(d, rows, lo, hi, acc, i, h, r), out);
   };
   const hn::ScalableTag<float> df;

@@ -24,11 +24,13 @@ RYM_COLUMN_BEGIN
 namespace column_detail {
 
 // 16u: unscaled taps summed in float, then multiplied by r. kInRange: every r x sum stays
-// below 2^31 in magnitude.
+// below 2^31 in magnitude and, on targets without FMA, the sums are exact in f64
+// (ColumnSumsExact16u).
 template <int kKernel, bool kInRange>
 struct Ops16u : Loads16<uint16_t> {
   using TOut = uint16_t;
   static constexpr int kK = kKernel;
+  static constexpr bool kExactSums = kInRange;
   const float* block;  // tap block, eight copies of each tap
   float r;
   template <class D>
@@ -77,6 +79,18 @@ inline bool ResultsInInt32(const float* block, int32_t k, float r) {
   double a = 0.0;
   for (int32_t i = 0; i < k; ++i) a += double(block[8 * size_t(i)]);
   return a * 65535.0 * std::fabs(double(r)) * (1.0 + double(k + 1) * 0x1p-22) < 2147483648.0;
+}
+
+// Whether the fused steps over 16u sources with these taps have exact f64 sums. Targets with
+// FMA need no such proof: there every float form is exact.
+inline bool ColumnSumsExact16u(const float* block, int32_t k) {
+#if HWY_NATIVE_FMA
+  (void)block;
+  (void)k;
+  return true;
+#else
+  return FusedSumsExact(block, 8, k, 65535.0);
+#endif
 }
 
 }  // namespace column_detail
@@ -173,7 +187,7 @@ HWY_INLINE void ColumnFilter16u(const uint16_t* const* ppSrc, uint16_t* pDst, in
     if (ExactTaps16u(pTaps, kK).use) return Column16uRows<kK, Form::kExact>(c);
   }
 #endif
-  if (ResultsInInt32(pTaps, k, c.r)) {
+  if (ResultsInInt32(pTaps, k, c.r) && ColumnSumsExact16u(pTaps, k)) {
     Column16uRows<kK, Form::kFloatInRange>(c);
   } else {
     Column16uRows<kK, Form::kFloatFull>(c);

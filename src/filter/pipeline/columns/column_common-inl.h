@@ -301,24 +301,43 @@ enum class Order {
   kSymmetric3,  // (S0 + S2) x t0 (the sum is exact), then t1
 };
 
+// Whether a family's fused steps have f64 sums shown exact by its plan (Ops::kExactSums,
+// fused_exact.h), so that targets without FMA form them unchecked.
+template <class Ops>
+constexpr bool ExactSums() {
+  if constexpr (requires { Ops::kExactSums; }) {
+    return Ops::kExactSums;
+  } else {
+    return false;
+  }
+}
+
 // kPlain: the fused steps as a product and a sum (MulAddFusedOrPlain), for taps whose
-// products are exact.
-template <Order kOrder, int kK, bool kPlain = false, class D, class TV>
+// products are exact. kExact: the unchecked f64 step where the family's sums are exact.
+template <Order kOrder, int kK, bool kPlain = false, bool kExact = false, class D, class TV>
 HWY_INLINE hn::VFromD<D> SumTaps(D d, const TV& tv, const hn::VFromD<D>* s) {
+  using V = hn::VFromD<D>;
+  const auto FusedStep = [d](V a, V b, V c) {
+    if constexpr (kPlain) {
+      return MulAddFusedOrPlain<true>(d, a, b, c);
+    } else {
+      return MulAddFusedIf<kExact>(d, a, b, c);
+    }
+  };
   hn::VFromD<D> t;
   if constexpr (kOrder == Order::kMiddle3) {
     t = hn::Mul(tv.v[1], s[1]);
-    t = MulAddFusedOrPlain<kPlain>(d, tv.v[0], s[0], t);
-    t = MulAddFusedOrPlain<kPlain>(d, tv.v[2], s[2], t);
+    t = FusedStep( tv.v[0], s[0], t);
+    t = FusedStep( tv.v[2], s[2], t);
   } else if constexpr (kOrder == Order::kSymmetric3) {
     t = hn::Mul(hn::Add(s[0], s[2]), tv.v[0]);
-    t = MulAddFusedOrPlain<kPlain>(d, s[1], tv.v[1], t);
+    t = FusedStep( s[1], tv.v[1], t);
   } else if constexpr (kOrder == Order::kAscending) {
     t = hn::Mul(s[0], tv.v[0]);
-    for (int i = 1; i < kK; ++i) t = MulAddFusedOrPlain<kPlain>(d, tv.v[i], s[i], t);
+    for (int i = 1; i < kK; ++i) t = FusedStep( tv.v[i], s[i], t);
   } else {
     t = hn::Mul(tv.v[kK - 1], s[kK - 1]);
-    for (int i = kK - 2; i >= 0; --i) t = MulAddFusedOrPlain<kPlain>(d, tv.v[i], s[i], t);
+    for (int i = kK - 2; i >= 0; --i) t = FusedStep( tv.v[i], s[i], t);
   }
   return t;
 }
@@ -362,8 +381,8 @@ HWY_NOINLINE void BodyRows(const Ops& ops, const typename Ops::TS* const* src,
         hn::VFromD<decltype(df)> lo[kS], hi[kS];
         for (int j = 0; j < kS; ++j) ops.LoadPair(df, src[j] + x, lo[j], hi[j]);
         for (int o = 0; o < R; ++o) {
-          ops.StorePair(df, SumTaps<kOrder, kK>(df, tv, lo + o), SumTaps<kOrder, kK>(df, tv, hi + o),
-                        out[o] + x);
+          ops.StorePair(df, SumTaps<kOrder, kK, false, ExactSums<Ops>()>(df, tv, lo + o),
+                        SumTaps<kOrder, kK, false, ExactSums<Ops>()>(df, tv, hi + o), out[o] + x);
         }
       }
     }
@@ -392,11 +411,13 @@ HWY_NOINLINE void BodyRows(const Ops& ops, const typename Ops::TS* const* src,
             bad = hn::Add(bad, hn::Sub(t[o], t[o]));
           }
           if (HWY_UNLIKELY(!hn::AllTrue(d, hn::Eq(bad, bad)))) {
-            for (int o = 0; o < R; ++o) t[o] = SumTaps<kOrder, kK>(d, tv, s + o);
+            for (int o = 0; o < R; ++o)
+              t[o] = SumTaps<kOrder, kK, false, ExactSums<Ops>()>(d, tv, s + o);
           }
           for (int o = 0; o < R; ++o) ops.Store(d, t[o], out[o] + x);
         } else {
-          for (int o = 0; o < R; ++o) ops.Store(d, SumTaps<kOrder, kK>(d, tv, s + o), out[o] + x);
+          for (int o = 0; o < R; ++o)
+            ops.Store(d, SumTaps<kOrder, kK, false, ExactSums<Ops>()>(d, tv, s + o), out[o] + x);
         }
       });
 }
@@ -439,7 +460,8 @@ HWY_NOINLINE size_t BodySliding(const Ops& ops, const typename Ops::TS* const* s
         sl[i] = lo[(u + i) % kK];
         sh[i] = hi[(u + i) % kK];
       }
-      ops.StorePair(df, SumTaps<kOrder, kK>(df, tv, sl), SumTaps<kOrder, kK>(df, tv, sh), out[o] + x);
+      ops.StorePair(df, SumTaps<kOrder, kK, false, ExactSums<Ops>()>(df, tv, sl),
+                    SumTaps<kOrder, kK, false, ExactSums<Ops>()>(df, tv, sh), out[o] + x);
       ++o;
     };
     auto round = [&](auto... uc) { (one(uc), ...); };
@@ -533,7 +555,7 @@ HWY_NOINLINE void FixedRows(const Ops& ops, const typename Ops::TS* const* ppSrc
 // to the stack on 16-register targets, and the reloads stalled on those stores. With k >= R the rows go in three runs without
 // per-output tests: the first R (output j starts), those that meet every output, and the
 // last R - 1 (output o ends at row o + k - 1).
-template <int R, int NV, class D, class Load, class TapOf>
+template <int R, int NV, bool kExact, class D, class Load, class TapOf>
 HWY_INLINE void AccumulateKN(D d, int32_t k, hn::VFromD<D> (&acc)[NV][R], const Load& load,
                              const TapOf& tapOf) {
   using V = hn::VFromD<D>;
@@ -546,7 +568,8 @@ HWY_INLINE void AccumulateKN(D d, int32_t k, hn::VFromD<D> (&acc)[NV][R], const 
             load(J, s);
             for (int o = 0; o < J; ++o) {
               const V t = tap(J - o);
-              for (int v = 0; v < NV; ++v) acc[v][o] = MulAddFused(d, t, s[v], acc[v][o]);
+              for (int v = 0; v < NV; ++v)
+                acc[v][o] = MulAddFusedIf<kExact>(d, t, s[v], acc[v][o]);
             }
             const V t = tap(0);
             for (int v = 0; v < NV; ++v) acc[v][J] = hn::Mul(t, s[v]);
@@ -561,7 +584,7 @@ HWY_INLINE void AccumulateKN(D d, int32_t k, hn::VFromD<D> (&acc)[NV][R], const 
       __asm__("" : "+r"(ji));
       for (int o = 0; o < R; ++o) {
         const V t = tap(ji - o);
-        for (int v = 0; v < NV; ++v) acc[v][o] = MulAddFused(d, t, s[v], acc[v][o]);
+        for (int v = 0; v < NV; ++v) acc[v][o] = MulAddFusedIf<kExact>(d, t, s[v], acc[v][o]);
       }
     }
     [&]<int... T>(std::integer_sequence<int, T...>) {
@@ -570,7 +593,8 @@ HWY_INLINE void AccumulateKN(D d, int32_t k, hn::VFromD<D> (&acc)[NV][R], const 
             load(k + T, s);
             for (int o = T + 1; o < R; ++o) {
               const V t = tap(k + T - o);
-              for (int v = 0; v < NV; ++v) acc[v][o] = MulAddFused(d, t, s[v], acc[v][o]);
+              for (int v = 0; v < NV; ++v)
+                acc[v][o] = MulAddFusedIf<kExact>(d, t, s[v], acc[v][o]);
             }
           }(),
           ...);
@@ -586,7 +610,7 @@ HWY_INLINE void AccumulateKN(D d, int32_t k, hn::VFromD<D> (&acc)[NV][R], const 
       if (i < 0 || i >= k) continue;
       const V t = tap(i);
       for (int v = 0; v < NV; ++v)
-        acc[v][o] = i == 0 ? hn::Mul(t, s[v]) : MulAddFused(d, t, s[v], acc[v][o]);
+        acc[v][o] = i == 0 ? hn::Mul(t, s[v]) : MulAddFusedIf<kExact>(d, t, s[v], acc[v][o]);
     }
   }
 }
@@ -605,7 +629,7 @@ HWY_NOINLINE void BodyRowsKN(const Ops& ops, const typename Ops::TS* const* src,
     for (; x + N2 <= end; x += N2) {
       VF acc[2][R];
       auto load = [&](int32_t j, VF* s) { ops.LoadPair(df, src[j] + x, s[0], s[1]); };
-      AccumulateKN<R, 2>(df, k, acc, load, tapOf);
+      AccumulateKN<R, 2, ExactSums<Ops>()>(df, k, acc, load, tapOf);
       for (int o = 0; o < R; ++o) ops.StorePair(df, acc[0][o], acc[1][o], out[o] + x);
     }
   }
@@ -617,7 +641,7 @@ HWY_NOINLINE void BodyRowsKN(const Ops& ops, const typename Ops::TS* const* src,
         using V = hn::VFromD<decltype(d)>;
         V acc[1][R];
         auto load = [&](int32_t j, V* s) { s[0] = ops.Load(d, src[j] + x); };
-        AccumulateKN<R, 1>(d, k, acc, load, tapOf);
+        AccumulateKN<R, 1, ExactSums<Ops>()>(d, k, acc, load, tapOf);
         for (int o = 0; o < R; ++o) ops.Store(d, acc[0][o], out[o] + x);
       });
 }

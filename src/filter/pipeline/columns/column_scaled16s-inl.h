@@ -44,11 +44,13 @@ struct ScaledTaps {
 };
 
 // 16s sources rounded to TOut: scaled taps s_i = K_i x r summed in float. kInRange: every
-// sum stays below 2^31 in magnitude.
+// sum stays below 2^31 in magnitude and, on targets without FMA, the sums are exact in f64
+// (ScaledSumsExact).
 template <typename TOut_, int kKernel, bool kInRange>
 struct OpsScaled16s : Loads16<int16_t> {
   using TOut = TOut_;
   static constexpr int kK = kKernel;
+  static constexpr bool kExactSums = kInRange;
   const float* scaled;  // kK scaled taps (fixed sizes)
   const ScaledTaps* general;
   template <class D>
@@ -88,6 +90,26 @@ inline bool SumsInInt32(const float* s, int32_t k, const ScaledTaps* general) {
   double a = 0.0;
   for (int32_t i = 0; i < k; ++i) a += std::fabs(double(general ? (*general)(i) : s[i]));
   return a * 32768.0 * (1.0 + double(k) * 0x1p-22) < 2147483648.0;
+}
+
+// Whether the fused steps over 16s sources with the scaled taps (s, or the general kernel's)
+// have exact f64 sums, both as read (sources S) and as the pair steps read them (S x 65536
+// against the taps over 65536). Targets with FMA need no such proof.
+inline bool ScaledSumsExact(const float* s, int32_t k, const ScaledTaps* general) {
+#if HWY_NATIVE_FMA
+  (void)s;
+  (void)k;
+  (void)general;
+  return true;
+#else
+  if (k > (1 << 20)) return false;
+  const auto tap = [&](int32_t i) { return general ? (*general)(i) : s[i]; };
+  const auto pairTap = [&](int32_t i) {
+    return general ? general->Pair(i) : s[i] * (1.0f / 65536.0f);
+  };
+  return FusedSumsExactBy(tap, k, 32768.0) &&
+         FusedSumsExactBy(pairTap, k, 32768.0 * 65536.0, 65536.0);
+#endif
 }
 
 // One call of a column kernel over 16s rows with scaled taps, with what it needs decided
@@ -250,7 +272,7 @@ HWY_INLINE void ScaledRows16s(column_detail::ScaledCall<TOut> c) {
 #endif
   // The later rows of the symmetric size-3 middle-first form: a form of their own.
   auto floatRows = [&](auto laterC) {
-    if (SumsInInt32(s, c.k, c.general)) {
+    if (SumsInInt32(s, c.k, c.general) && ScaledSumsExact(s, c.k, c.general)) {
       ScaledRows<TOut, kK, decltype(laterC)::value, Form::kFloatInRange>(c);
     } else {
       ScaledRows<TOut, kK, decltype(laterC)::value, Form::kFloatFull>(c);

@@ -70,15 +70,25 @@ HWY_INLINE V RowLaneTree(const V* L) {
 // kK: the kernel size when known at compile time (0: t.K). kv: the taps already broadcast
 // (kK of them), or null.
 // kPlain: every fused step as a product and a sum (RowPlainShape chains over taps whose
-// products are exact, RowTaps::plainSteps).
-template <int32_t kShape, bool kScaled, int kK, bool kPlain = false, class DF, class W>
+// products are exact, RowTaps::plainSteps). kExact: every fused step is a tap times a window
+// element added to a partial sum, with f64 sums shown exact (FusedSumsExact); not for
+// kRowK3Split, whose last step scales by r.
+template <int32_t kShape, bool kScaled, int kK, bool kPlain = false, bool kExact = false, class DF,
+          class W>
 HWY_INLINE hn::VFromD<DF> RowEvalFloat(DF df, const W& w, const RowTaps& t,
                                        const hn::VFromD<DF>* kv) {
   using V = hn::VFromD<DF>;
   const int K = kK > 0 ? kK : t.K;
   auto k = [&](int j) { return kv ? kv[j] : RowTap<kScaled>(df, t, j); };
   auto e = [&](int j) { return w.F(df, j); };
-  auto fma = [&](V a, V b, V c) { return MulAddFusedOrPlain<kPlain>(df, a, b, c); };
+  static_assert(!kExact || kShape != kRowK3Split, "the scaling step is not a tap step");
+  auto fma = [&](V a, V b, V c) {
+    if constexpr (kPlain) {
+      return MulAddFusedOrPlain<true>(df, a, b, c);
+    } else {
+      return MulAddFusedIf<kExact>(df, a, b, c);
+    }
+  };
   if constexpr (kShape == kRowK3Split) {
     const V r = hn::Set(df, t.r);
     V m = hn::Mul(k(2), e(2));
@@ -884,8 +894,8 @@ constexpr bool RowPlainShape(int32_t shape) {
 // Float chains over windows of float elements, four vectors per step; kv holds the K taps
 // broadcast. kPlain: the chains with plain steps (RowEvalFloat), a vector whose outputs are not
 // all finite (an overflowed product, or such an element) formed again with fused steps.
-// Returns n.
-template <int32_t kShape, int kK, bool kPlain, typename T>
+// kExact: the f64 sums are exact (RowEvalFloat). Returns n.
+template <int32_t kShape, int kK, bool kPlain, typename T, bool kExact = false>
 HWY_INLINE size_t RowFloatRunAs(const float* src, ptrdiff_t st, T* out, size_t n,
                                 const RowTaps& t, const hn::VFromD<hn::ScalableTag<float>>* kvIn,
                                 bool timesR) {
@@ -902,11 +912,11 @@ HWY_INLINE size_t RowFloatRunAs(const float* src, ptrdiff_t st, T* out, size_t n
   const V r = hn::Set(df, t.r);
   // The chain over window w: x - x is NaN only for an infinite or NaN x.
   auto chain = [&](const auto& w) HWY_ATTR __attribute__((always_inline)) {
-    V v = RowEvalFloat<kShape, false, kK, kPlain>(df, w, t, kv);
+    V v = RowEvalFloat<kShape, false, kK, kPlain, kExact>(df, w, t, kv);
     if constexpr (kPlain) {
       const V z = hn::Sub(v, v);
       if (HWY_UNLIKELY(!hn::AllTrue(df, hn::Eq(z, z)))) {
-        v = RowEvalFloat<kShape, false, kK>(df, w, t, kv);
+        v = RowEvalFloat<kShape, false, kK, false, kExact>(df, w, t, kv);
       }
     }
     if (timesR) v = hn::Mul(v, r);
@@ -945,17 +955,19 @@ HWY_INLINE size_t RowFloatRunAs(const float* src, ptrdiff_t st, T* out, size_t n
   return n;
 }
 
-template <int32_t kShape, int kK, typename T>
+template <int32_t kShape, int kK, typename T, bool kExact = false>
 HWY_NOINLINE size_t RowFloatRun(const float* src, ptrdiff_t st, T* out, size_t n,
                                 const RowTaps& t, const hn::VFromD<hn::ScalableTag<float>>* kvIn,
                                 bool timesR) {
 #if !HWY_NATIVE_FMA
   // Emulated fused steps cost several times the two plain operations they reduce to here.
   if constexpr (RowPlainShape(kShape)) {
-    if (t.plainSteps) return RowFloatRunAs<kShape, kK, true>(src, st, out, n, t, kvIn, timesR);
+    if (t.plainSteps) {
+      return RowFloatRunAs<kShape, kK, true, T, kExact>(src, st, out, n, t, kvIn, timesR);
+    }
   }
 #endif
-  return RowFloatRunAs<kShape, kK, false>(src, st, out, n, t, kvIn, timesR);
+  return RowFloatRunAs<kShape, kK, false, T, kExact>(src, st, out, n, t, kvIn, timesR);
 }
 
 // 16-bit elements to float, n of them.
@@ -979,30 +991,30 @@ HWY_INLINE void RowWidenToFloat(const T* src, float* dst, size_t n) {
 
 // The float runs of the interior chains, by shape and kernel size; null where there is none
 // (those chains stay on the plain path).
-template <typename T>
+template <bool kExact = false, typename T>
 HWY_INLINE size_t RowFloatSelect(int32_t shape, int K, const float* src, ptrdiff_t st, T* out,
                                  size_t n, const RowTaps& t,
                                  const hn::VFromD<hn::ScalableTag<float>>* kv, bool timesR) {
   switch (shape) {
     case kRowMidFirst:
-      if (K == 3) return RowFloatRun<kRowMidFirst, 3>(src, st, out, n, t, kv, timesR);
-      if (K == 5) return RowFloatRun<kRowMidFirst, 5>(src, st, out, n, t, kv, timesR);
+      if (K == 3) return RowFloatRun<kRowMidFirst, 3, T, kExact>(src, st, out, n, t, kv, timesR);
+      if (K == 5) return RowFloatRun<kRowMidFirst, 5, T, kExact>(src, st, out, n, t, kv, timesR);
       return 0;
     case kRowUp:
-      if (K == 3) return RowFloatRun<kRowUp, 3>(src, st, out, n, t, kv, timesR);
-      if (K == 5) return RowFloatRun<kRowUp, 5>(src, st, out, n, t, kv, timesR);
+      if (K == 3) return RowFloatRun<kRowUp, 3, T, kExact>(src, st, out, n, t, kv, timesR);
+      if (K == 5) return RowFloatRun<kRowUp, 5, T, kExact>(src, st, out, n, t, kv, timesR);
       return 0;
     case kRowDownFirst:
-      if (K == 5) return RowFloatRun<kRowDownFirst, 5>(src, st, out, n, t, kv, timesR);
+      if (K == 5) return RowFloatRun<kRowDownFirst, 5, T, kExact>(src, st, out, n, t, kv, timesR);
       return 0;
     case kRowGrouped3:
-      return RowFloatRun<kRowGrouped3, 0>(src, st, out, n, t, kv, timesR);
+      return RowFloatRun<kRowGrouped3, 0, T, kExact>(src, st, out, n, t, kv, timesR);
     case kRowG5:
-      if (K == 7) return RowFloatRun<kRowG5, 7>(src, st, out, n, t, kv, timesR);
-      return RowFloatRun<kRowG5, 0>(src, st, out, n, t, kv, timesR);
+      if (K == 7) return RowFloatRun<kRowG5, 7, T, kExact>(src, st, out, n, t, kv, timesR);
+      return RowFloatRun<kRowG5, 0, T, kExact>(src, st, out, n, t, kv, timesR);
     case kRowG6:
-      if (K == 7) return RowFloatRun<kRowG6, 7>(src, st, out, n, t, kv, timesR);
-      return RowFloatRun<kRowG6, 0>(src, st, out, n, t, kv, timesR);
+      if (K == 7) return RowFloatRun<kRowG6, 7, T, kExact>(src, st, out, n, t, kv, timesR);
+      return RowFloatRun<kRowG6, 0, T, kExact>(src, st, out, n, t, kv, timesR);
     default:
       return 0;
   }
@@ -1021,7 +1033,7 @@ inline bool RowHasFloatRun(int32_t shape, int K) {
 // The float runs of one-channel 16-bit rows with kK <= 5 taps, each vector of elements
 // converted once in registers and the windows built from them (the values of the float copy
 // below), four vectors a step. Returns the outputs written, the rest is left to the float copy.
-template <int32_t kShape, int kK, typename T>
+template <int32_t kShape, int kK, typename T, bool kExact = false>
 HWY_NOINLINE size_t RowFloatDirect(const T* src, T* out, size_t n, const RowTaps& t,
                                    const hn::VFromD<hn::ScalableTag<float>>* kvIn, bool timesR) {
   const hn::ScalableTag<float> df;
@@ -1035,7 +1047,7 @@ HWY_NOINLINE size_t RowFloatDirect(const T* src, T* out, size_t n, const RowTaps
     return hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(dt, p)));
   };
   auto evalW = [&](V lo, V hi) HWY_ATTR __attribute__((always_inline)) {
-    V v = RowEvalFloat<kShape, false, kK>(df, RowShifted<kK>(df, lo, hi), t, kv);
+    V v = RowEvalFloat<kShape, false, kK, false, kExact>(df, RowShifted<kK>(df, lo, hi), t, kv);
     if (timesR) v = hn::Mul(v, r);
     return v;
   };
@@ -1043,18 +1055,18 @@ HWY_NOINLINE size_t RowFloatDirect(const T* src, T* out, size_t n, const RowTaps
   return RowShiftedSteps<false>(df, src, out, n, ld, evalW);
 }
 
-template <typename T>
+template <bool kExact = false, typename T>
 HWY_INLINE size_t RowFloatDirectSelect(int32_t shape, int K, const T* src, T* out, size_t n,
                                        const RowTaps& t,
                                        const hn::VFromD<hn::ScalableTag<float>>* kv, bool timesR) {
   if (hn::MaxLanes(hn::ScalableTag<float>()) > 8) return 0;
   switch (shape) {
     case kRowMidFirst:
-      if (K == 3) return RowFloatDirect<kRowMidFirst, 3>(src, out, n, t, kv, timesR);
-      if (K == 5) return RowFloatDirect<kRowMidFirst, 5>(src, out, n, t, kv, timesR);
+      if (K == 3) return RowFloatDirect<kRowMidFirst, 3, T, kExact>(src, out, n, t, kv, timesR);
+      if (K == 5) return RowFloatDirect<kRowMidFirst, 5, T, kExact>(src, out, n, t, kv, timesR);
       return 0;
     case kRowDownFirst:
-      if (K == 5) return RowFloatDirect<kRowDownFirst, 5>(src, out, n, t, kv, timesR);
+      if (K == 5) return RowFloatDirect<kRowDownFirst, 5, T, kExact>(src, out, n, t, kv, timesR);
       return 0;
     default:
       return 0;
@@ -1081,20 +1093,34 @@ HWY_NOINLINE size_t RowFastFloat(const RowChain& c, const T* src, ptrdiff_t st, 
   if constexpr (std::is_same_v<T, float>) {
     return RowFloatSelect(c.shape, K, src, st, out, total, t, kv, c.timesR);
   } else {
-    HWY_ALIGN float buf[kRowChunk + kRowSpan];
-    size_t done = 0;
+    auto run = [&](auto exactC) {
+      constexpr bool kExact = decltype(exactC)::value;
+      HWY_ALIGN float buf[kRowChunk + kRowSpan];
+      size_t done = 0;
 #if RYM_ROW_SHIFTED_WINDOWS
-    // One-channel windows of up to five taps straight from the 16-bit row.
-    if (st == 1) done = RowFloatDirectSelect(c.shape, K, src, out, total, t, kv, c.timesR);
+      // One-channel windows of up to five taps straight from the 16-bit row.
+      if (st == 1)
+        done = RowFloatDirectSelect<kExact>(c.shape, K, src, out, total, t, kv, c.timesR);
 #endif
-    while (done < total) {
-      const size_t m = total - done < kRowChunk ? total - done : kRowChunk;
-      RowWidenToFloat(src + done, buf, m + size_t(ext));
-      const size_t got = RowFloatSelect(c.shape, K, buf, st, out + done, m, t, kv, c.timesR);
-      done += got;
-      if (got < m) break;
-    }
-    return done;
+      while (done < total) {
+        const size_t m = total - done < kRowChunk ? total - done : kRowChunk;
+        RowWidenToFloat(src + done, buf, m + size_t(ext));
+        const size_t got =
+            RowFloatSelect<kExact>(c.shape, K, buf, st, out + done, m, t, kv, c.timesR);
+        done += got;
+        if (got < m) break;
+      }
+      return done;
+    };
+#if !HWY_NATIVE_FMA
+    // 16-bit integers against these taps: where the f64 sums are exact, the fused steps
+    // skip their check.
+    const bool exact = FusedSumsExactBy(
+        [&](int64_t j) { return c.scaled ? t.s[j * t.ss] : t.f[j * t.fs]; }, K,
+        std::is_same_v<T, int16_t> ? 32768.0 : 65535.0);
+    if (exact) return run(std::true_type());
+#endif
+    return run(std::false_type());
   }
 }
 
