@@ -8,6 +8,7 @@
 #include "common/machine.h"
 #include "core/memory.h"
 #include "pyramid/up/layer_up.h"
+#include "pyramid/up/layer_up_plan.h"
 #include "pyramid/up/layer_up_vector.h"
 
 namespace rym {
@@ -449,6 +450,11 @@ RymResult LayerUpRun(const LayerUpForm& f, const void* pSrc, int srcStep, RymSiz
   const bool zeroEnd = tap16 ? tap16[0] == 0 : tap.f32[0] == 0.0f;
   q.rho = zeroEnd ? r - 1 : r;
 
+  const LayerUpPairPlan pairs = PlanLayerUpPairs(f, q.w, q.h, q.dstW, q.dstH, r, rate, tap16, tap.f32);
+  if (pairs.use) {
+    LayerUpRunPairs(f, pairs, pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, q.work + q.layout.image);
+    return rymOk;
+  }
   const bool c3 = f.channels == 3;
   if (f.elemType == rymElem32f) {
     const float* s = static_cast<const float*>(pSrc);
