@@ -299,6 +299,67 @@ HWY_INLINE auto PackI32BlocksTo16(VI a, VI b) {
 }
 #endif
 
+// ---- Truncating conversion and three-channel rows (first used by the pyramid kernels) ----
+
+// cvttps2dq: truncation toward zero; NaN and values outside int32 give INT32_MIN. The x86
+// targets run the instruction itself; the scalar target forms its result.
+template <class DF>
+HWY_INLINE hn::VFromD<hn::RebindToSigned<DF>> CvtTruncToI32V(DF df, hn::VFromD<DF> v) {
+  const hn::RebindToSigned<DF> di;
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_EMU128 && HWY_TARGET != HWY_SCALAR
+  (void)df;
+  using VI = hn::VFromD<decltype(di)>;
+  if constexpr (sizeof(v.raw) == 16) {
+    return VI{_mm_cvttps_epi32(v.raw)};
+#if HWY_TARGET <= HWY_AVX2
+  } else if constexpr (sizeof(v.raw) == 32) {
+    return VI{_mm256_cvttps_epi32(v.raw)};
+#endif
+#if HWY_TARGET <= HWY_AVX3
+  } else {
+    static_assert(sizeof(v.raw) == 64, "vector width");
+    return VI{_mm512_cvttps_epi32(v.raw)};
+#endif
+  }
+#else
+  const auto in = hn::And(hn::Gt(v, hn::Set(df, -2147483648.0f)), hn::Lt(v, hn::Set(df, 2147483648.0f)));
+  const auto t = hn::ConvertTo(di, hn::IfThenElseZero(in, v));
+  return hn::IfThenElse(hn::RebindMask(di, in), t, hn::Set(di, int32_t(INT32_MIN)));
+#endif
+}
+
+// planes[c * stride + x] = src[3x + c], x in [0, W): three interleaved channels split into
+// planes, the whole vectors in registers.
+template <typename T>
+HWY_INLINE void Deinterleave3Rows(const T* src, T* planes, int64_t stride, int64_t W) {
+  const hn::ScalableTag<T> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  int64_t x = 0;
+  for (; x + N <= W; x += N) {
+    hn::Vec<decltype(d)> v0, v1, v2;
+    PrefetchAhead(src + 3 * x, 4096);  // three-channel rows outrun the hardware's stream
+    hn::LoadInterleaved3(d, src + 3 * x, v0, v1, v2);
+    hn::StoreU(v0, d, planes + x);
+    hn::StoreU(v1, d, planes + stride + x);
+    hn::StoreU(v2, d, planes + 2 * stride + x);
+  }
+  for (; x < W; ++x)
+    for (int c = 0; c < 3; ++c) planes[c * stride + x] = src[3 * x + c];
+}
+
+// dst[3m + c] = planes[c * stride + m], m in [0, count): the reverse of Deinterleave3Rows.
+template <typename T>
+HWY_INLINE void Interleave3Rows(const T* planes, int64_t stride, T* dst, int64_t count) {
+  const hn::ScalableTag<T> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  int64_t m = 0;
+  for (; m + N <= count; m += N)
+    hn::StoreInterleaved3(hn::LoadU(d, planes + m), hn::LoadU(d, planes + stride + m),
+                          hn::LoadU(d, planes + 2 * stride + m), d, dst + 3 * m);
+  for (; m < count; ++m)
+    for (int c = 0; c < 3; ++c) dst[3 * m + c] = planes[c * stride + m];
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
 HWY_AFTER_NAMESPACE();

@@ -42,10 +42,10 @@ int64_t ColKNRows32fT(const float* const* b, float* out, int64_t n, int64_t k, c
   return ColKNRows32f(b, out, n, k, T);
 }
 void Deinterleave3Rows32fT(const float* src, float* planes, int64_t stride, int64_t W) {
-  Deinterleave3Rows32f(src, planes, stride, W);
+  Deinterleave3Rows(src, planes, stride, W);
 }
 void Interleave3Rows32fT(const float* planes, int64_t stride, float* dst, int64_t count) {
-  Interleave3Rows32f(planes, stride, dst, count);
+  Interleave3Rows(planes, stride, dst, count);
 }
 }  // namespace HWY_NAMESPACE
 }  // namespace rym

@@ -224,33 +224,6 @@ inline int64_t ColKNRows32f(const float* const* b, float* out, int64_t n, int64_
   return j;
 }
 
-// planes[c * stride + x] = src[3x + c], x in [0, W); and back.
-inline void Deinterleave3Rows32f(const float* src, float* planes, int64_t stride, int64_t W) {
-  const hn::ScalableTag<float> d;
-  const int64_t N = int64_t(hn::Lanes(d));
-  int64_t x = 0;
-  for (; x + N <= W; x += N) {
-    hn::Vec<decltype(d)> v0, v1, v2;
-    PrefetchAhead(src + 3 * x, 4096);  // three-channel rows outrun the hardware's stream
-    hn::LoadInterleaved3(d, src + 3 * x, v0, v1, v2);
-    hn::StoreU(v0, d, planes + x);
-    hn::StoreU(v1, d, planes + stride + x);
-    hn::StoreU(v2, d, planes + 2 * stride + x);
-  }
-  for (; x < W; ++x)
-    for (int c = 0; c < 3; ++c) planes[c * stride + x] = src[3 * x + c];
-}
-inline void Interleave3Rows32f(const float* planes, int64_t stride, float* dst, int64_t count) {
-  const hn::ScalableTag<float> d;
-  const int64_t N = int64_t(hn::Lanes(d));
-  int64_t m = 0;
-  for (; m + N <= count; m += N)
-    hn::StoreInterleaved3(hn::LoadU(d, planes + m), hn::LoadU(d, planes + stride + m),
-                          hn::LoadU(d, planes + 2 * stride + m), d, dst + 3 * m);
-  for (; m < count; ++m)
-    for (int c = 0; c < 3; ++c) dst[3 * m + c] = planes[c * stride + m];
-}
-
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
 HWY_AFTER_NAMESPACE();

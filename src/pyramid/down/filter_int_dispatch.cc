@@ -65,10 +65,10 @@ int64_t ColWork16uT(IntForm form, const int32_t* const* b, int32_t* out, int64_t
   return ColWorkT<uint16_t>(form, b, out, count, k, ft, scale);
 }
 
-void Deinterleave3_8uT(const uint8_t* s, uint8_t* p, int64_t stride, int64_t W) { Deinterleave3Impl(s, p, stride, W); }
-void Deinterleave3_16uT(const uint16_t* s, uint16_t* p, int64_t stride, int64_t W) { Deinterleave3Impl(s, p, stride, W); }
-void Interleave3_8uT(const uint8_t* p, int64_t stride, uint8_t* d, int64_t n) { Interleave3Impl(p, stride, d, n); }
-void Interleave3_16uT(const uint16_t* p, int64_t stride, uint16_t* d, int64_t n) { Interleave3Impl(p, stride, d, n); }
+void Deinterleave3_8uT(const uint8_t* s, uint8_t* p, int64_t stride, int64_t W) { Deinterleave3Rows(s, p, stride, W); }
+void Deinterleave3_16uT(const uint16_t* s, uint16_t* p, int64_t stride, int64_t W) { Deinterleave3Rows(s, p, stride, W); }
+void Interleave3_8uT(const uint8_t* p, int64_t stride, uint8_t* d, int64_t n) { Interleave3Rows(p, stride, d, n); }
+void Interleave3_16uT(const uint16_t* p, int64_t stride, uint16_t* d, int64_t n) { Interleave3Rows(p, stride, d, n); }
 
 }  // namespace HWY_NAMESPACE
 }  // namespace rym

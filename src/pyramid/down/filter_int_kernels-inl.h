@@ -209,21 +209,9 @@ HWY_INLINE void ColEvenImpl(const int32_t* const* b, O* out, int64_t count, int6
         continue;
       }
       // Toward an output pixel either saturated end wraps below zero after the + 4 and ends
-      // as 0, as does the lowest int32 any out-of-range conversion gives: the plain
-      // conversion suffices (on x86 the instruction itself, nearest even, 0x80000000 out of
-      // range, without the portable form's overflow repair).
-#if HWY_TARGET == HWY_AVX2
-      v = plus4Shr3(hn::Vec<DI32>{_mm256_cvtps_epi32(x.raw)});
-#elif HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
-      v = plus4Shr3(hn::Vec<DI32>{_mm512_cvtps_epi32(x.raw)});
-#elif HWY_TARGET == HWY_SSE4
-      v = plus4Shr3(hn::Vec<DI32>{_mm_cvtps_epi32(x.raw)});
-#else
-      // The portable conversion is defined below 2^31 only; above, any negative value ends
-      // the same way.
-      v = plus4Shr3(hn::NearestInt(hn::IfThenElse(hn::Lt(x, hn::Set(df, 2147483648.0f)), x,
-                                                  hn::Set(df, -2147483648.0f))));
-#endif
+      // as 0, as does the lowest int32 any out-of-range conversion gives: the instruction's
+      // conversion suffices (nearest even, 0x80000000 out of range).
+      v = plus4Shr3(CvtCurrentModeToI32(df, x));
     }
     // The narrowing saturates: the limit to the pixel range.
     if constexpr (!kWork) hn::StoreU(hn::DemoteTo(dt, v), dt, out + m);
@@ -258,37 +246,6 @@ HWY_INLINE void RowFullImpl(const T* p, int32_t* R, int64_t W, int64_t C, int64_
     hn::StoreU(hn::ShiftRight<RowShift<T>()>(hn::BitCast(di, s)), di, R + j);
   }
   for (; j < n; ++j) scalar(j);
-}
-
-// dst[3m + c] = planes[c * stride + m], m in [0, count).
-template <typename T>
-HWY_INLINE void Interleave3Impl(const T* planes, int64_t stride, T* dst, int64_t count) {
-  const hn::ScalableTag<T> d;
-  const int64_t N = int64_t(hn::Lanes(d));
-  int64_t m = 0;
-  for (; m + N <= count; m += N)
-    hn::StoreInterleaved3(hn::LoadU(d, planes + m), hn::LoadU(d, planes + stride + m),
-                          hn::LoadU(d, planes + 2 * stride + m), d, dst + 3 * m);
-  for (; m < count; ++m)
-    for (int c = 0; c < 3; ++c) dst[3 * m + c] = planes[c * stride + m];
-}
-
-// planes[c * stride + x] = src[3x + c], x in [0, W).
-template <typename T>
-HWY_INLINE void Deinterleave3Impl(const T* src, T* planes, int64_t stride, int64_t W) {
-  const hn::ScalableTag<T> d;
-  const int64_t N = int64_t(hn::Lanes(d));
-  int64_t x = 0;
-  for (; x + N <= W; x += N) {
-    hn::Vec<decltype(d)> v0, v1, v2;
-    PrefetchAhead(src + 3 * x, 4096);  // three-channel rows outrun the hardware's stream
-    hn::LoadInterleaved3(d, src + 3 * x, v0, v1, v2);
-    hn::StoreU(v0, d, planes + x);
-    hn::StoreU(v1, d, planes + stride + x);
-    hn::StoreU(v2, d, planes + 2 * stride + x);
-  }
-  for (; x < W; ++x)
-    for (int c = 0; c < 3; ++c) planes[c * stride + x] = src[3 * x + c];
 }
 
 }  // namespace HWY_NAMESPACE

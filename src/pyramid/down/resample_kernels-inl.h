@@ -24,22 +24,6 @@ namespace rym {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// cvttps2dq: truncation, 0x80000000 outside the int32 range.
-template <class DI, class VF>
-HWY_INLINE hn::Vec<DI> TruncToI32(DI di, VF x) {
-#if HWY_TARGET == HWY_AVX2
-  if constexpr (sizeof(x.raw) == 32) return hn::Vec<DI>{_mm256_cvttps_epi32(x.raw)};
-#elif HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
-  if constexpr (sizeof(x.raw) == 64) return hn::Vec<DI>{_mm512_cvttps_epi32(x.raw)};
-#elif HWY_TARGET == HWY_SSE4
-  if constexpr (sizeof(x.raw) == 16) return hn::Vec<DI>{_mm_cvttps_epi32(x.raw)};
-#endif
-  const hn::Rebind<float, DI> df;
-  const auto inRange = hn::And(hn::Lt(x, hn::Set(df, 2147483648.0f)), hn::Gt(x, hn::Set(df, -2147483648.0f)));
-  const auto safe = hn::IfThenElse(inRange, x, hn::Zero(df));
-  return hn::IfThenElse(hn::RebindMask(di, inRange), hn::ConvertTo(di, safe), hn::Set(di, INT32_MIN));
-}
-
 // The rule between a and b at fraction f: integers (g a + (f b + 0.5)) truncated, g = 1 - f;
 // floats a - f (a - b).
 template <typename V, class DF, class VF = hn::Vec<DF>>
@@ -115,11 +99,11 @@ HWY_INLINE int64_t RowLerpC1(const V* row, V* out, int64_t count, int64_t W, flo
     if constexpr (std::is_same_v<V, float>) {
       hn::StoreU(v, df, out + x);
     } else if constexpr (std::is_same_v<V, int32_t>) {
-      hn::StoreU(TruncToI32(di, v), di, out + x);
+      hn::StoreU(CvtTruncToI32V(df, v), di, out + x);
     } else {
       // Between two int16 values: inside the int32 range, so a plain truncation.
       const hn::Rebind<int16_t, decltype(di)> d16;
-      hn::StoreU(hn::DemoteTo(d16, TruncToI32(di, v)), d16, out + x);
+      hn::StoreU(hn::DemoteTo(d16, CvtTruncToI32V(df, v)), d16, out + x);
     }
   }
   return x;
@@ -146,7 +130,7 @@ HWY_INLINE int64_t ColLerp(const V* r0, const V* r1, T* dst, int64_t n, float fr
       hn::StoreU(r1 ? LerpF<V>(df, a, load(r1, x), f) : a, df, dst + x);
     } else {
       const auto a = load(r0, x);
-      auto v = r1 ? TruncToI32(di, LerpF<V>(df, hn::ConvertTo(df, a), hn::ConvertTo(df, load(r1, x)), f)) : a;
+      auto v = r1 ? CvtTruncToI32V(df, LerpF<V>(df, hn::ConvertTo(df, a), hn::ConvertTo(df, load(r1, x)), f)) : a;
       if constexpr (std::is_same_v<V, int16_t>) {
         // The vertical value is an int16 (it lies between two int16 values, or is one).
         v = hn::ShiftRight<16>(hn::ShiftLeft<16>(v));
