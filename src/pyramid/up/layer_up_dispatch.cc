@@ -5,8 +5,10 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
-#include "pyramid/up/layer_up_kernels-inl.h"
+#include "pyramid/up/column_kernels-inl.h"
+#include "pyramid/up/gather_kernels-inl.h"
 #include "pyramid/up/pair_kernels-inl.h"
+#include "pyramid/up/spread_kernels-inl.h"
 
 #if HWY_ONCE
 #include "pyramid/up/layer_up_vector.h"

@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "common/simd-inl.h"
+#include "pyramid/up/lanes-inl.h"
 #include "pyramid/up/layer_up.h"
 #include "pyramid/up/layer_up_plan.h"
 
@@ -68,12 +69,6 @@ HWY_INLINE void PairLoad3(D d, const E* p, V* v) {
   }
 }
 
-// The fused step of one f32 value, as the vector lanes form it.
-HWY_INLINE float PairFmaOne(float a, float b, float c) {
-  const hn::CappedTag<float, 1> d1;
-  return hn::GetLane(MulAddFused(d1, hn::Set(d1, a), hn::Set(d1, b), hn::Set(d1, c)));
-}
-
 // A phase's coefficients held in registers: K terms (K fixed, at most the plan's four).
 template <int K, class D>
 struct PhaseRegs {
@@ -104,7 +99,7 @@ template <typename A, class U>
 HWY_INLINE A PhaseSumOne(const LayerUpPhase& ph, const U& u) {
   if constexpr (std::is_same_v<A, float>) {
     float acc = 0.0f;
-    for (int e = 0; e < ph.n; ++e) acc = PairFmaOne(ph.tf[e], u(ph.q[e]), acc);
+    for (int e = 0; e < ph.n; ++e) acc = FmaOne(ph.tf[e], u(ph.q[e]), acc);
     return acc;
   } else {
     int32_t acc = 0;
