@@ -160,6 +160,7 @@ void PairSpreadT(const E* src, int64_t w, typename PairLaneOf<E>::A* t, int64_t 
         hn::StoreInterleaved2(e0, e1, d, t + 2 * m);
       } else {
         hn::Vec<decltype(d)> v[kLayerUpPairMaxTerms][3];
+        PrefetchAhead(src + m * 3);
         for (int q = p.qMin; q <= p.qMax; ++q) PairLoad3(d, src + (m + q) * 3, v[q - p.qMin]);
         for (int c = 0; c < 3; ++c) {
           auto u = [&](int q) { return v[q - p.qMin][c]; };
