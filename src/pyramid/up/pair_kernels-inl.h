@@ -81,14 +81,14 @@ struct PhaseRegs {
       q[e] = ph.q[e];
     }
   }
-  // The sum over the terms, u(q) giving the lanes of offset q: integer lanes exact, f32 the
+  // The sum over the terms, u(e) giving the lanes of term e: integer lanes exact, f32 the
   // fused steps from +0 in ascending sample order.
   template <class U>
   HWY_INLINE hn::Vec<D> Sum(D d, const U& u) const {
     auto acc = hn::Zero(d);
     for (int e = 0; e < K; ++e) {
-      if constexpr (std::is_same_v<hn::TFromD<D>, float>) acc = MulAddFused(d, c[e], u(q[e]), acc);
-      else acc = hn::Add(acc, hn::Mul(c[e], u(q[e])));
+      if constexpr (std::is_same_v<hn::TFromD<D>, float>) acc = MulAddFused(d, c[e], u(e), acc);
+      else acc = hn::Add(acc, hn::Mul(c[e], u(e)));
     }
     return acc;
   }
@@ -151,8 +151,8 @@ void PairSpreadT(const E* src, int64_t w, typename PairLaneOf<E>::A* t, int64_t 
         last = true;
       }
       if constexpr (C == 1) {
-        auto u = [&](int q) { return PairLoad(d, src + m + q); };
-        auto e0 = ph0.Sum(d, u), e1 = ph1.Sum(d, u);
+        auto e0 = ph0.Sum(d, [&](int e) { return PairLoad(d, src + m + ph0.q[e]); });
+        auto e1 = ph1.Sum(d, [&](int e) { return PairLoad(d, src + m + ph1.q[e]); });
         if constexpr (kFloat) {
           e0 = hn::Mul(e0, s0);
           e1 = hn::Mul(e1, s1);
@@ -163,8 +163,8 @@ void PairSpreadT(const E* src, int64_t w, typename PairLaneOf<E>::A* t, int64_t 
         PrefetchAhead(src + m * 3);
         for (int q = p.qMin; q <= p.qMax; ++q) PairLoad3(d, src + (m + q) * 3, v[q - p.qMin]);
         for (int c = 0; c < 3; ++c) {
-          auto u = [&](int q) { return v[q - p.qMin][c]; };
-          auto e0 = ph0.Sum(d, u), e1 = ph1.Sum(d, u);
+          auto e0 = ph0.Sum(d, [&](int e) { return v[ph0.q[e] - p.qMin][c]; });
+          auto e1 = ph1.Sum(d, [&](int e) { return v[ph1.q[e] - p.qMin][c]; });
           if constexpr (kFloat) {
             e0 = hn::Mul(e0, s0);
             e1 = hn::Mul(e1, s1);
@@ -212,21 +212,25 @@ void PairColumnsT(const typename PairLaneOf<E>::A* const* rows, int64_t plane, E
   const int64_t N = int64_t(hn::Lanes(d));
   const PhaseRegs<N0, decltype(d)> ph0(d, p.down[0]);
   const PhaseRegs<N1, decltype(d)> ph1(d, p.down[1]);
+  // Each term's T row, for each phase.
+  const A* r0[N0 > 0 ? N0 : 1];
+  const A* r1[N1 > 0 ? N1 : 1];
+  for (int e = 0; e < N0; ++e) r0[e] = rows[p.down[0].q[e] - p.qMin];
+  for (int e = 0; e < N1; ++e) r1[e] = rows[p.down[1].q[e] - p.qMin];
   // Whole vectors, the last one ending at dstW (it may overlap the one before).
   int64_t z = 0;
   for (; z < dstW && dstW >= N; z += N) {
     if (z + N > dstW) z = dstW - N;
     if constexpr (C == 1) {
-      auto u = [&](int q) { return hn::LoadU(d, rows[q - p.qMin] + z); };
-      hn::StoreU(PairFinish<E>(d, ph0.Sum(d, u), p, 0), de, d0 + z);
-      if (d1) hn::StoreU(PairFinish<E>(d, ph1.Sum(d, u), p, 1), de, d1 + z);
+      hn::StoreU(PairFinish<E>(d, ph0.Sum(d, [&](int e) { return hn::LoadU(d, r0[e] + z); }), p, 0), de, d0 + z);
+      if (d1) hn::StoreU(PairFinish<E>(d, ph1.Sum(d, [&](int e) { return hn::LoadU(d, r1[e] + z); }), p, 1), de, d1 + z);
     } else {
       using VE = decltype(PairFinish<E>(d, hn::Zero(d), p, 0));
       VE o0[3], o1[3];
       for (int c = 0; c < 3; ++c) {
-        auto u = [&](int q) { return hn::LoadU(d, rows[q - p.qMin] + c * plane + z); };
-        o0[c] = PairFinish<E>(d, ph0.Sum(d, u), p, 0);
-        if (d1) o1[c] = PairFinish<E>(d, ph1.Sum(d, u), p, 1);
+        const int64_t at = c * plane + z;
+        o0[c] = PairFinish<E>(d, ph0.Sum(d, [&](int e) { return hn::LoadU(d, r0[e] + at); }), p, 0);
+        if (d1) o1[c] = PairFinish<E>(d, ph1.Sum(d, [&](int e) { return hn::LoadU(d, r1[e] + at); }), p, 1);
       }
       hn::StoreInterleaved3(o0[0], o0[1], o0[2], de, d0 + 3 * z);
       if (d1) hn::StoreInterleaved3(o1[0], o1[1], o1[2], de, d1 + 3 * z);
