@@ -87,10 +87,22 @@ struct PhaseRegs {
   HWY_INLINE hn::Vec<D> Sum(D d, const U& u) const {
     auto acc = hn::Zero(d);
     for (int e = 0; e < K; ++e) {
-      if constexpr (std::is_same_v<hn::TFromD<D>, float>) acc = MulAddFused(d, c[e], u(e), acc);
+      if constexpr (std::is_same_v<hn::TFromD<D>, float>) acc = e == 0 ? FirstTerm(d, c[0], u(0)) : MulAddFused(d, c[e], u(e), acc);
       else acc = hn::Add(acc, hn::Mul(c[e], u(e)));
     }
     return acc;
+  }
+  // The fused step from +0: the product rounded once, except that an exact zero product
+  // (a zero factor, the other finite) gives +0. Targets without the fused instruction form
+  // it so, in place of the f64 emulation of a general fused step.
+  static HWY_INLINE hn::Vec<D> FirstTerm(D d, hn::Vec<D> w, hn::Vec<D> u) {
+#if HWY_NATIVE_FMA
+    return hn::MulAdd(w, u, hn::Zero(d));
+#else
+    const auto pr = hn::Mul(w, u);
+    const auto zero = hn::Zero(d);
+    return hn::IfThenZeroElse(hn::And(hn::Eq(pr, zero), hn::Or(hn::Eq(w, zero), hn::Eq(u, zero))), pr);
+#endif
   }
 };
 

@@ -375,6 +375,23 @@ TEST(LayerUp, EveryTargetMatchesModel) {
   CheckEveryTarget<uint8_t>(13);
 }
 
+// Zeros keep the stated signs on every target: a fused step from +0 turns an exact -0
+// product into +0, and sums of zeros stay +0 (a source of -0 runs with a few values between).
+TEST(LayerUp, SignedZerosEveryTarget32f) {
+  for (int c : {1, 3})
+    for (const std::vector<float>& taps : {std::vector<float>{1, 4, 6, 4, 1}, std::vector<float>{-1, 2, 6, 2, -1}}) {
+      const RymSize32 sr{37, 5};
+      std::vector<float> src(size_t(sr.width) * sr.height * c, -0.0f);
+      for (size_t i = 0; i < src.size(); i += 23) src[i] = float(int(i % 7) - 3);
+      Spec<float> s(c, sr, 2.0f, taps);
+      const std::vector<float> want = rymtest::RefLayerUp<float>(src, sr.width, sr.height, c, 74, 10, s.StoredTaps(), 2.0f);
+      rymtest::ForEachTarget([&](const std::string& target) {
+        const std::vector<float> got = Up<float>(s, c, src, sr, {74, 10});
+        ASSERT_EQ(0, std::memcmp(got.data(), want.data(), got.size() * sizeof(float))) << target << " c " << c;
+      });
+    }
+}
+
 // One call on a region at (off, off) inside larger source and destination images whose
 // other pixels hold a pattern: the call reads only its region (its borders mirror inside
 // it) and writes only its destination region. Returns the destination region, packed.
