@@ -125,6 +125,27 @@ HWY_INLINE int64_t PairMirror(int64_t x, int64_t w) { return x >= 0 && x < w ? x
 
 HWY_INLINE int64_t PairFloorDiv2(int64_t a) { return a >= 0 ? a / 2 : -((1 - a) / 2); }
 
+// The offsets of the phases' terms, fixed by their counts (the reach rho gives both): the
+// even phase takes q = -(N0 - 1) / 2 ..., the odd one q = 1 - N1 / 2 ...; QMin the least.
+template <int N0, int N1>
+struct PairOffsets {
+  static constexpr int Even(int e) { return e - (N0 - 1) / 2; }
+  static constexpr int Odd(int e) { return e + 1 - N1 / 2; }
+  static constexpr int kMin = N1 > 0 && Odd(0) < Even(0) ? Odd(0) : Even(0);
+  static constexpr int kMax = N1 > 0 && Odd(N1 - 1) > Even(N0 - 1) ? Odd(N1 - 1) : Even(N0 - 1);
+};
+
+// Whether the phases of `ph` take the offsets PairOffsets<N0, N1> gives.
+template <int N0, int N1>
+HWY_INLINE bool PairTermsAt(const LayerUpPhase (&ph)[2]) {
+  if (ph[0].n != N0 || ph[1].n != N1) return false;
+  for (int e = 0; e < N0; ++e)
+    if (ph[0].q[e] != PairOffsets<N0, N1>::Even(e)) return false;
+  for (int e = 0; e < N1; ++e)
+    if (ph[1].q[e] != PairOffsets<N0, N1>::Odd(e)) return false;
+  return true;
+}
+
 // One source row of w pixels into T (plane c at t + c * plane): position z = 2 m + k takes
 // phase k over the samples m + q, a sample's pixel mirrored into the row. f32 sums are then
 // scaled by the phase's table entry.
@@ -132,6 +153,7 @@ template <int N0, int N1, int C, typename E>
 void PairSpreadT(const E* src, int64_t w, typename PairLaneOf<E>::A* t, int64_t plane, int64_t dstW,
                  const LayerUpPairPlan& p) {
   using A = typename PairLaneOf<E>::A;
+  using Q = PairOffsets<N0, N1>;
   constexpr bool kFloat = std::is_same_v<A, float>;
   const hn::ScalableTag<A> d;
   const int64_t N = int64_t(hn::Lanes(d));
@@ -163,20 +185,20 @@ void PairSpreadT(const E* src, int64_t w, typename PairLaneOf<E>::A* t, int64_t 
         last = true;
       }
       if constexpr (C == 1) {
-        auto e0 = ph0.Sum(d, [&](int e) { return PairLoad(d, src + m + ph0.q[e]); });
-        auto e1 = ph1.Sum(d, [&](int e) { return PairLoad(d, src + m + ph1.q[e]); });
+        auto e0 = ph0.Sum(d, [&](int e) { return PairLoad(d, src + m + Q::Even(e)); });
+        auto e1 = ph1.Sum(d, [&](int e) { return PairLoad(d, src + m + Q::Odd(e)); });
         if constexpr (kFloat) {
           e0 = hn::Mul(e0, s0);
           e1 = hn::Mul(e1, s1);
         }
         hn::StoreInterleaved2(e0, e1, d, t + 2 * m);
       } else {
-        hn::Vec<decltype(d)> v[kLayerUpPairMaxTerms][3];
+        hn::Vec<decltype(d)> v[Q::kMax - Q::kMin + 1][3];
         PrefetchAhead(src + m * 3);
-        for (int q = p.qMin; q <= p.qMax; ++q) PairLoad3(d, src + (m + q) * 3, v[q - p.qMin]);
+        for (int q = Q::kMin; q <= Q::kMax; ++q) PairLoad3(d, src + (m + q) * 3, v[q - Q::kMin]);
         for (int c = 0; c < 3; ++c) {
-          auto e0 = ph0.Sum(d, [&](int e) { return v[ph0.q[e] - p.qMin][c]; });
-          auto e1 = ph1.Sum(d, [&](int e) { return v[ph1.q[e] - p.qMin][c]; });
+          auto e0 = ph0.Sum(d, [&](int e) { return v[Q::Even(e) - Q::kMin][c]; });
+          auto e1 = ph1.Sum(d, [&](int e) { return v[Q::Odd(e) - Q::kMin][c]; });
           if constexpr (kFloat) {
             e0 = hn::Mul(e0, s0);
             e1 = hn::Mul(e1, s1);
@@ -263,9 +285,8 @@ void PairColumnsT(const typename PairLaneOf<E>::A* const* rows, int64_t plane, E
 template <int C, typename E>
 void PairSpreadFor(const E* src, int64_t w, typename PairLaneOf<E>::A* t, int64_t plane, int64_t dstW,
                    const LayerUpPairPlan& p) {
-  const int n0 = p.across[0].n, n1 = p.across[1].n;
 #define RYM_PAIR_SPREAD_CASE(A0, A1) \
-  if (n0 == A0 && n1 == A1) return PairSpreadT<A0, A1, C>(src, w, t, plane, dstW, p);
+  if (PairTermsAt<A0, A1>(p.across)) return PairSpreadT<A0, A1, C>(src, w, t, plane, dstW, p);
   RYM_PAIR_TERM_FORMS(RYM_PAIR_SPREAD_CASE)
 #undef RYM_PAIR_SPREAD_CASE
   for (int64_t z = 0; z < dstW; ++z) {
@@ -283,9 +304,8 @@ void PairSpreadFor(const E* src, int64_t w, typename PairLaneOf<E>::A* t, int64_
 template <int C, typename E>
 void PairColumnsFor(const typename PairLaneOf<E>::A* const* rows, int64_t plane, E* d0, E* d1, int64_t dstW,
                     const LayerUpPairPlan& p) {
-  const int n0 = p.down[0].n, n1 = p.down[1].n;
 #define RYM_PAIR_COLUMNS_CASE(A0, A1) \
-  if (n0 == A0 && n1 == A1) return PairColumnsT<A0, A1, C>(rows, plane, d0, d1, dstW, p);
+  if (PairTermsAt<A0, A1>(p.down)) return PairColumnsT<A0, A1, C>(rows, plane, d0, d1, dstW, p);
   RYM_PAIR_TERM_FORMS(RYM_PAIR_COLUMNS_CASE)
 #undef RYM_PAIR_COLUMNS_CASE
   using A = typename PairLaneOf<E>::A;
