@@ -17,7 +17,6 @@
 
 #include "bench_image.h"
 #include "bench_ratio.h"
-#include "pnm.h"
 #include "pyramid/levels/level_sizes.h"
 #include "rymcv.h"
 
@@ -57,24 +56,6 @@ RYM_DOWN_FORM(32f, float, float)
 
 constexpr int kW = 960, kH = 540;
 
-// coffee.ppm scaled to w x h (nearest sample), three bytes a pixel; a hashed pattern
-// without the file.
-std::vector<uint8_t> CoffeeImage(int w, int h) {
-  std::vector<uint8_t> out(size_t(w) * h * 3);
-  PnmImage img;
-  if (!ReadPnm(std::string(RYM_EXAMPLES_DIR) + "/data/coffee.ppm", &img) || img.channels != 3) {
-    std::fprintf(stderr, "coffee.ppm not found; a synthetic pattern stands in\n");
-    for (size_t i = 0; i < out.size(); ++i) out[i] = uint8_t((i * 2654435761u) >> 24);
-    return out;
-  }
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const size_t from = (size_t(int64_t(y) * img.height / h) * img.width + size_t(int64_t(x) * img.width / w)) * 3;
-      for (int c = 0; c < 3; ++c) out[(size_t(y) * w + x) * 3 + c] = img.pixels[from + c];
-    }
-  return out;
-}
-
 RymSize32 UpSize(float rate) {
   return {int(rym::PyramidUpSide(kW, rate).largest), int(rym::PyramidUpSide(kH, rate).largest)};
 }
@@ -83,7 +64,7 @@ template <typename T, int C>
 void BM_Up(benchmark::State& state, float rate) {
   using F = Up<T, C>;
   const std::vector<uint8_t> img = C == 1 ? rymbench::CameraImage(kW, kH, rymbench::Resample::kBilinear)
-                                          : CoffeeImage(kW, kH);
+                                          : rymbench::CoffeeImage(kW, kH);
   std::vector<T> src(img.begin(), img.end());
   if (sizeof(T) == 2)
     for (T& v : src) v = T(v * 257);

@@ -5,7 +5,10 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
-#include "pyramid/up/layer_up_kernels-inl.h"
+#include "pyramid/up/column_kernels-inl.h"
+#include "pyramid/up/gather_kernels-inl.h"
+#include "pyramid/up/pair_kernels-inl.h"
+#include "pyramid/up/spread_kernels-inl.h"
 
 #if HWY_ONCE
 #include "pyramid/up/layer_up_vector.h"
@@ -25,6 +28,26 @@ HWY_EXPORT(StoreRow16u);
 HWY_EXPORT(ColumnRow8u);
 HWY_EXPORT(ColumnRow16u);
 HWY_EXPORT(ColumnRow32f);
+HWY_EXPORT(PairSpread8u);
+HWY_EXPORT(PairSpread16u);
+HWY_EXPORT(PairSpread32f);
+HWY_EXPORT(PairColumns8u);
+HWY_EXPORT(PairColumns16u);
+HWY_EXPORT(PairColumns32f);
+
+#define RYM_LAYER_UP_PAIR_WRAP(T, E, A)                                                              \
+  void LayerUpPairSpread##T(int channels, const E* src, int64_t w, A* t, int64_t plane, int64_t dstW, \
+                            const LayerUpPairPlan& p) {                                               \
+    HWY_DYNAMIC_DISPATCH(PairSpread##T)(channels, src, w, t, plane, dstW, p);                         \
+  }                                                                                                  \
+  void LayerUpPairColumns##T(int channels, const A* const* rows, int64_t plane, E* d0, E* d1,         \
+                             int64_t dstW, const LayerUpPairPlan& p) {                                \
+    HWY_DYNAMIC_DISPATCH(PairColumns##T)(channels, rows, plane, d0, d1, dstW, p);                     \
+  }
+RYM_LAYER_UP_PAIR_WRAP(8u, uint8_t, int16_t)
+RYM_LAYER_UP_PAIR_WRAP(16u, uint16_t, int32_t)
+RYM_LAYER_UP_PAIR_WRAP(32f, float, float)
+#undef RYM_LAYER_UP_PAIR_WRAP
 
 void LayerUpColumnRow8u(uint8_t* d, const LayerUpRowTerms& terms, float ninv, int64_t n) {
   HWY_DYNAMIC_DISPATCH(ColumnRow8u)(d, terms, ninv, n);

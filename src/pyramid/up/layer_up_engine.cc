@@ -1,13 +1,17 @@
-// The layer-up engine: bordered source, one weight table for both axes, a horizontal pass
-// into a ring of intermediate rows and a vertical pass into the destination, a destination
-// row at a time. 16u and 32f work in f32; 8u in 32-bit integers with f32 fractional terms.
+// The layer-up engine: the plan's row-pair form of rate 2 where it takes the call
+// (layer_up_pairs.cc), else the general engine: bordered source, one weight table for both
+// axes, a horizontal pass into a ring of intermediate rows and a vertical pass into the
+// destination, a destination row at a time, one template over the element types' traits.
+// 16u and 32f work in f32; 8u in 32-bit integers with f32 fractional terms.
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "common/machine.h"
 #include "core/memory.h"
 #include "pyramid/up/layer_up.h"
+#include "pyramid/up/layer_up_plan.h"
 #include "pyramid/up/layer_up_vector.h"
 
 namespace rym {
@@ -199,55 +203,146 @@ E* RowAt(E* base, int step, int64_t y) {
   return reinterpret_cast<E*>(reinterpret_cast<uint8_t*>(base) + y * int64_t(step));
 }
 
-void Spread(int c, const uint16_t* s, int64_t sp, float* t, int64_t tp, int64_t rows,
-            const LayerUpAxis& a, const LayerUpTaps& tap, const float* recip) {
-  LayerUpSpreadRows16u(c, s, sp, t, tp, rows, a, tap, recip);
-}
-void Spread(int c, const float* s, int64_t sp, float* t, int64_t tp, int64_t rows,
-            const LayerUpAxis& a, const LayerUpTaps& tap, const float* recip) {
-  LayerUpSpreadRows32f(c, s, sp, t, tp, rows, a, tap, recip);
-}
+// What the element types do differently, around one engine: 16u and 32f sum in f32 and
+// scale by reciprocals; 8u sums in 32-bit integers with f32 fractional terms and a
+// 2^15-scaled normalisation. T is the lane type of the intermediate rows.
+template <typename E>
+struct UpTraits;
 
-// 16u and 32f.
+struct UpFloatTraits {
+  using T = float;
+  static constexpr bool kIs8u = false;
+  // The weight sample s adds to position z's table sum.
+  static float TableTerm(float n, const LayerUpSample& s, const LayerUpTaps& tap, int64_t r, int64_t z) {
+    return n + LayerUpWeight(s, tap, r, z);
+  }
+  static float TableEntry(float n) { return 1.0f / n; }
+  static void Gather(int c, int rows, const float* u, int64_t uPitch, int64_t plane, float* t, int64_t tNext,
+                     const LayerUpGatherPlan& p, const float* scale) {
+    LayerUpGatherRowF(c, rows, u, uPitch, plane, t, tNext, p, scale);
+  }
+  static void AddTerm(LayerUpRowTerms* tm, const LayerUpSample& s, const LayerUpTaps& tap, int64_t r, int64_t y) {
+    tm->w[tm->n++] = LayerUpWeight(s, tap, r, y);
+  }
+  static void Accumulate(float* acc, const float* t, const LayerUpSample& s, const LayerUpTaps& tap, int64_t r,
+                         int64_t y, int64_t n) {
+    LayerUpAxpyRow32f(acc, t, LayerUpWeight(s, tap, r, y), n);
+  }
+};
+template <>
+struct UpTraits<uint16_t> : UpFloatTraits {
+  using Acc = float;
+  static void Spread(int c, const uint16_t* s, int64_t sp, float* t, int64_t tp, const LayerUpAxis& a,
+                     const LayerUpTaps& tap, const float* scale) {
+    LayerUpSpreadRows16u(c, s, sp, t, tp, 1, a, tap, scale);
+  }
+  static void FusedRow(uint16_t* d, const LayerUpRowTerms& tm, float scale, int64_t n) {
+    LayerUpColumnRow16u(d, tm, scale, n);
+  }
+  // The row accumulator: the work area's row of sums.
+  static float* AccRow(uint16_t*, uint8_t* column) { return reinterpret_cast<float*>(column); }
+  static void StoreAcc(uint16_t* d, float* acc, float scale, int64_t n) { LayerUpStoreRow16u(d, acc, scale, n); }
+};
+template <>
+struct UpTraits<float> : UpFloatTraits {
+  using Acc = float;
+  static void Spread(int c, const float* s, int64_t sp, float* t, int64_t tp, const LayerUpAxis& a,
+                     const LayerUpTaps& tap, const float* scale) {
+    LayerUpSpreadRows32f(c, s, sp, t, tp, 1, a, tap, scale);
+  }
+  static void FusedRow(float* d, const LayerUpRowTerms& tm, float scale, int64_t n) {
+    LayerUpColumnRow32f(d, tm, scale, n);
+  }
+  // The sums build in the destination row itself.
+  static float* AccRow(float* d, uint8_t*) { return d; }
+  static void StoreAcc(float* d, float*, float scale, int64_t n) { LayerUpScaleRow32f(d, scale, n); }
+};
+template <>
+struct UpTraits<uint8_t> {
+  using T = int32_t;
+  using Acc = int32_t;
+  static constexpr bool kIs8u = true;
+  static float TableTerm(float n, const LayerUpSample& s, const LayerUpTaps& tap, int64_t r, int64_t z) {
+    const int64_t j = z - s.p + r;
+    return s.exact ? n + tap[j] : FusedMulAdd(-s.f, tap[j] - tap[j - 1], n + tap[j]);
+  }
+  static float TableEntry(float n) { return float(32768.0 * (1.0 / double(n))); }
+  static void Spread(int c, const uint8_t* s, int64_t sp, int32_t* t, int64_t tp, const LayerUpAxis& a,
+                     const LayerUpTaps& tap, const float* scale) {
+    LayerUpSpreadRows8u(c, s, sp, t, tp, 1, a, tap.i16, scale);
+  }
+  static void Gather(int c, int rows, const float* u, int64_t uPitch, int64_t plane, int32_t* t, int64_t tNext,
+                     const LayerUpGatherPlan& p, const float* scale) {
+    LayerUpGatherRow8u(c, rows, u, uPitch, plane, t, tNext, p, scale);
+  }
+  static void AddTerm(LayerUpRowTerms* tm, const LayerUpSample& s, const LayerUpTaps& tap, int64_t r, int64_t y) {
+    const int64_t j = y - s.p + r;
+    tm->exact[tm->n] = s.exact;
+    tm->tap[tm->n] = tap.i16[j];
+    tm->f[tm->n] = s.f;
+    tm->tapJ[tm->n] = tap[j];
+    tm->tapJm1[tm->n] = s.exact ? 0.0f : tap[j - 1];
+    ++tm->n;
+  }
+  static void FusedRow(uint8_t* d, const LayerUpRowTerms& tm, float scale, int64_t n) {
+    LayerUpColumnRow8u(d, tm, scale, n);
+  }
+  static int32_t* AccRow(uint8_t*, uint8_t* column) { return reinterpret_cast<int32_t*>(column); }
+  static void Accumulate(int32_t* acc, const int32_t* t, const LayerUpSample& s, const LayerUpTaps& tap, int64_t r,
+                         int64_t y, int64_t n) {
+    const int64_t j = y - s.p + r;
+    if (s.exact) LayerUpAddExactRow8u(acc, t, tap.i16[j], n);
+    else LayerUpAddFracRow8u(acc, t, s.f, tap[j], tap[j - 1], n);
+  }
+  static void StoreAcc(uint8_t* d, int32_t* acc, float scale, int64_t n) { LayerUpStoreRow8u(d, acc, scale, n); }
+};
+
+// The general engine: bordered source, the weight table, the horizontal pass into a ring of
+// T rows (a row at a time as the vertical pass first needs it) and the vertical pass, a
+// destination row at a time, each value taking its terms in ascending sample order.
 template <typename E, int C>
-void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, E* dst, int dstStep) {
+void RunGeneral(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, E* dst, int dstStep) {
+  using Tr = UpTraits<E>;
+  using T = typename Tr::T;
   const int64_t r = q.r, hb = q.h + 2 * r, sPitch = (q.w + 2 * r) * C;
   E* S = reinterpret_cast<E*>(q.work);
   float* N = reinterpret_cast<float*>(q.work + q.layout.table);
-  float* T = reinterpret_cast<float*>(q.work + q.layout.image);
+  T* Tr0 = reinterpret_cast<T*>(q.work + q.layout.image);
   const int64_t tPitch = (q.dstW + 2 * r) * C;
   Mirror(src, srcStep, {int32_t(q.w), int32_t(q.h)}, S, C, int32_t(r));
 
-  // Weight table: entry r + z; then the reciprocals where the sum is not (nearly) zero.
+  // Weight table: entry r + z, the sums then their (scaled) reciprocals where the sum is
+  // not (nearly) zero.
   ZeroLarge_8u(reinterpret_cast<uint8_t*>(N), int32_t((q.M + 2 * r) * 4));
+  float* scale = N + r;
   const LayerUpAxis table = q.Axis(q.M + q.t, q.M);
   for (int64_t i = table.first; i < table.end; ++i) {
     const LayerUpSample s = LayerUpSampleAt(i, q.rate);
     int64_t lo, hi;
     LayerUpReach(table, s, &lo, &hi);
-    for (int64_t z = lo; z <= hi; ++z) N[r + z] += LayerUpWeight(s, tap, r, z);
+    for (int64_t z = lo; z <= hi; ++z) scale[z] = Tr::TableTerm(scale[z], s, tap, r, z);
   }
-  float* R = N + r;
   for (int64_t z = 0; z < q.M; ++z)
-    if (std::fabs(R[z]) > kLayerUpMinNormal) R[z] = 1.0f / R[z];
+    if (std::fabs(scale[z]) > kLayerUpMinNormal) scale[z] = Tr::TableEntry(scale[z]);
 
-  // Horizontal pass into the ring, a row at a time as the vertical pass first needs it. The
-  // integer-rate spread writes every position; T's border columns are never read.
+  // Horizontal pass into the ring. The integer-rate spread writes every position; T's border
+  // columns are never read.
   const LayerUpAxis across = q.Axis(q.w + r, q.dstW);
   const LayerUpAxis down = q.Axis(q.h + r, q.dstH);
   const bool fractional = !LayerUpIntegerRateAxis(across);
   Ring ring = MakeRing(q, down);
   // Behind the ring (when it leaves room): two bordered source rows as f32 and the gather plan.
-  float* rowF = T + ring.slots * tPitch;
+  float* rowF = reinterpret_cast<float*>(Tr0 + ring.slots * tPitch);
   const int64_t plane = (q.w + 2 * r + kLayerUpPermuteLanes + 7) & ~int64_t(7);
   const int64_t rowFloats = plane * C;
   LayerUpGatherPlan plan;
   const bool gather = fractional && (hb - ring.slots) * tPitch > 2 * rowFloats &&
-                      PlanGather(across, tap, false, rowF + 2 * rowFloats, (hb - ring.slots) * tPitch - 2 * rowFloats, &plan);
-  auto row = [&](int64_t i) { return T + ((r + i) % ring.slots) * tPitch + r * C; };
+                      PlanGather(across, tap, Tr::kIs8u, rowF + 2 * rowFloats,
+                                 (hb - ring.slots) * tPitch - 2 * rowFloats, &plan);
+  auto row = [&](int64_t i) { return Tr0 + ((r + i) % ring.slots) * tPitch + r * C; };
   auto spreadTo = [&](int64_t i) {
     for (; ring.next <= r + i; ++ring.next) {
-      float* t = T + (ring.next % ring.slots) * tPitch + r * C;
+      T* t = Tr0 + (ring.next % ring.slots) * tPitch + r * C;
       const E* s = S + ring.next * sPitch;
       if (gather) {
         // Two rows at a time where a next one exists (the ring keeps a slot for it): each
@@ -256,19 +351,18 @@ void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, 
         ToPlanes<C>(s, q.w + 2 * r, rowF, plane);
         if (rows == 2) ToPlanes<C>(s + sPitch, q.w + 2 * r, rowF + rowFloats, plane);
         const int64_t tNext = (((ring.next + 1) % ring.slots) - (ring.next % ring.slots)) * tPitch;
-        LayerUpGatherRowF(C, rows, rowF, rowFloats, plane, t, tNext, plan, R);
+        Tr::Gather(C, rows, rowF, rowFloats, plane, t, tNext, plan, scale);
         ring.next += rows - 1;
         continue;
       }
       if (fractional) ZeroLarge_8u(reinterpret_cast<uint8_t*>(t), int32_t(q.dstW * C * 4));
-      Spread(C, s, sPitch, t, tPitch, 1, across, tap, R);
+      Tr::Spread(C, s, sPitch, t, tPitch, across, tap, scale);
     }
   };
 
-  // Vertical pass, one destination row at a time: each value takes its terms in ascending
-  // sample order, starting from +0.
+  // Vertical pass, one destination row at a time (the 8u integer sums keep the ascending
+  // order too).
   const int64_t rowElems = q.dstW * C;
-  float* acc = reinterpret_cast<float*>(q.work + q.layout.column);
   SampleCache samples(q.rate);
   for (int64_t y = 0; y < q.dstH; ++y) {
     int64_t i0, i1;
@@ -289,140 +383,26 @@ void RunFloat(const Call& q, const LayerUpTaps& tap, const E* src, int srcStep, 
         continue;
       }
       sample[tm.n] = i;
-      tm.w[tm.n++] = LayerUpWeight(sm, tap, r, y);
+      Tr::AddTerm(&tm, sm, tap, r, y);
     }
     if (last != INT64_MIN) spreadTo(last);
+    E* d = RowAt(dst, dstStep, y);
     if (fits) {
       for (int e = 0; e < tm.n; ++e) tm.rows[e] = row(sample[e]);
-      if constexpr (sizeof(E) == 4) LayerUpColumnRow32f(reinterpret_cast<float*>(RowAt(dst, dstStep, y)), tm, R[y], rowElems);
-      else LayerUpColumnRow16u(reinterpret_cast<uint16_t*>(RowAt(dst, dstStep, y)), tm, R[y], rowElems);
+      Tr::FusedRow(d, tm, scale[y], rowElems);
       continue;
     }
     // More terms than the fused row holds: accumulate in memory, in the same order.
-    float* a = sizeof(E) == 4 ? reinterpret_cast<float*>(RowAt(dst, dstStep, y)) : acc;
-    ZeroLarge_8u(reinterpret_cast<uint8_t*>(a), int32_t(rowElems * 4));
-    for (int64_t i = i0; i <= i1; ++i) {
-      const LayerUpSample sm = samples.At(i);
-      int64_t lo, hi;
-      LayerUpReach(down, sm, &lo, &hi);
-      if (y < lo || y > hi) continue;
-      LayerUpAxpyRow32f(a, row(i), LayerUpWeight(sm, tap, r, y), rowElems);
-    }
-    if constexpr (sizeof(E) == 4) LayerUpScaleRow32f(a, R[y], rowElems);
-    else LayerUpStoreRow16u(RowAt(dst, dstStep, y), a, R[y], rowElems);
-  }
-}
-
-// 8u: integer accumulation, f32 fractional terms, 2^15-scaled normalisation.
-template <int C>
-void Run8u(const Call& q, const int16_t* tap16, const LayerUpTaps& tap, const uint8_t* src,
-           int srcStep, uint8_t* dst, int dstStep) {
-  const int64_t r = q.r, hb = q.h + 2 * r, sPitch = (q.w + 2 * r) * C;
-  uint8_t* S = q.work;
-  float* N = reinterpret_cast<float*>(q.work + q.layout.table);
-  int32_t* acc = reinterpret_cast<int32_t*>(q.work + q.layout.column);
-  int32_t* T = reinterpret_cast<int32_t*>(q.work + q.layout.image);
-  const int64_t tPitch = (q.dstW + 2 * r) * C;
-  Mirror(src, srcStep, {int32_t(q.w), int32_t(q.h)}, S, C, int32_t(r));
-
-  ZeroLarge_8u(reinterpret_cast<uint8_t*>(N), int32_t((q.M + 2 * r) * 4));
-  float* Ninv = N + r;
-  const LayerUpAxis table = q.Axis(q.M + q.t, q.M);
-  for (int64_t i = table.first; i < table.end; ++i) {
-    const LayerUpSample s = LayerUpSampleAt(i, q.rate);
-    int64_t lo, hi;
-    LayerUpReach(table, s, &lo, &hi);
-    for (int64_t z = lo; z <= hi; ++z) {
-      const int64_t j = z - s.p + r;
-      Ninv[z] = s.exact ? Ninv[z] + tap[j]
-                        : FusedMulAdd(-s.f, tap[j] - tap[j - 1], Ninv[z] + tap[j]);
-    }
-  }
-  for (int64_t z = 0; z < q.M; ++z)
-    if (std::fabs(Ninv[z]) > kLayerUpMinNormal) Ninv[z] = float(32768.0 * (1.0 / double(Ninv[z])));
-
-  // Horizontal pass into the ring, as for 16u and 32f.
-  const LayerUpAxis across = q.Axis(q.w + r, q.dstW);
-  const LayerUpAxis down = q.Axis(q.h + r, q.dstH);
-  const bool fractional = !LayerUpIntegerRateAxis(across);
-  Ring ring = MakeRing(q, down);
-  float* rowF = reinterpret_cast<float*>(T + ring.slots * tPitch);
-  const int64_t plane = (q.w + 2 * r + kLayerUpPermuteLanes + 7) & ~int64_t(7);
-  const int64_t rowFloats = plane * C;
-  LayerUpGatherPlan plan;
-  const bool gather = fractional && (hb - ring.slots) * tPitch > 2 * rowFloats &&
-                      PlanGather(across, tap, true, rowF + 2 * rowFloats, (hb - ring.slots) * tPitch - 2 * rowFloats, &plan);
-  auto row = [&](int64_t i) { return T + ((r + i) % ring.slots) * tPitch + r * C; };
-  auto spreadTo = [&](int64_t i) {
-    for (; ring.next <= r + i; ++ring.next) {
-      int32_t* t = T + (ring.next % ring.slots) * tPitch + r * C;
-      const uint8_t* s = S + ring.next * sPitch;
-      if (gather) {
-        // Two rows at a time where a next one exists (the ring keeps a slot for it): each
-        // term's plan entries serve both.
-        const int rows = ring.next + 1 < hb ? 2 : 1;
-        ToPlanes<C>(s, q.w + 2 * r, rowF, plane);
-        if (rows == 2) ToPlanes<C>(s + sPitch, q.w + 2 * r, rowF + rowFloats, plane);
-        const int64_t tNext = (((ring.next + 1) % ring.slots) - (ring.next % ring.slots)) * tPitch;
-        LayerUpGatherRow8u(C, rows, rowF, rowFloats, plane, t, tNext, plan, Ninv);
-        ring.next += rows - 1;
-        continue;
-      }
-      if (fractional) ZeroLarge_8u(reinterpret_cast<uint8_t*>(t), int32_t(q.dstW * C * 4));
-      LayerUpSpreadRows8u(C, s, sPitch, t, tPitch, 1, across, tap16, Ninv);
-    }
-  };
-
-  // Vertical pass, one destination row at a time (integer sums: the order is free, the
-  // ascending one is kept).
-  const int64_t rowElems = q.dstW * C;
-  SampleCache samples(q.rate);
-  for (int64_t y = 0; y < q.dstH; ++y) {
-    int64_t i0, i1;
-    CandidateSamples(q, y, down.end, &i0, &i1);
-    LayerUpRowTerms tm;
-    tm.n = 0;
-    int64_t last = INT64_MIN;
-    int64_t sample[kLayerUpMaxTerms];
-    bool fits = true;
-    for (int64_t i = i0; i <= i1; ++i) {
-      const LayerUpSample sm = samples.At(i);
-      int64_t lo, hi;
-      LayerUpReach(down, sm, &lo, &hi);
-      if (y < lo || y > hi) continue;
-      last = i;
-      if (tm.n == kLayerUpMaxTerms) {
-        fits = false;
-        continue;
-      }
-      const int64_t j = y - sm.p + r;
-      sample[tm.n] = i;
-      tm.exact[tm.n] = sm.exact;
-      tm.tap[tm.n] = tap16[j];
-      tm.f[tm.n] = sm.f;
-      tm.tapJ[tm.n] = tap[j];
-      tm.tapJm1[tm.n] = sm.exact ? 0.0f : tap[j - 1];
-      ++tm.n;
-    }
-    if (last != INT64_MIN) spreadTo(last);
-    if (fits) {
-      for (int e = 0; e < tm.n; ++e) tm.rows[e] = row(sample[e]);
-      LayerUpColumnRow8u(RowAt(dst, dstStep, y), tm, Ninv[y], rowElems);
-      continue;
-    }
-    // More terms than the fused row holds: accumulate in memory.
+    typename Tr::Acc* acc = Tr::AccRow(d, q.work + q.layout.column);
     ZeroLarge_8u(reinterpret_cast<uint8_t*>(acc), int32_t(rowElems * 4));
     for (int64_t i = i0; i <= i1; ++i) {
       const LayerUpSample sm = samples.At(i);
       int64_t lo, hi;
       LayerUpReach(down, sm, &lo, &hi);
       if (y < lo || y > hi) continue;
-      const int64_t j = y - sm.p + r;
-      const int32_t* t = row(i);
-      if (sm.exact) LayerUpAddExactRow8u(acc, t, tap16[j], rowElems);
-      else LayerUpAddFracRow8u(acc, t, sm.f, tap[j], tap[j - 1], rowElems);
+      Tr::Accumulate(acc, row(i), sm, tap, r, y, rowElems);
     }
-    LayerUpStoreRow8u(RowAt(dst, dstStep, y), acc, Ninv[y], rowElems);
+    Tr::StoreAcc(d, acc, scale[y], rowElems);
   }
 }
 
@@ -449,23 +429,21 @@ RymResult LayerUpRun(const LayerUpForm& f, const void* pSrc, int srcStep, RymSiz
   const bool zeroEnd = tap16 ? tap16[0] == 0 : tap.f32[0] == 0.0f;
   q.rho = zeroEnd ? r - 1 : r;
 
-  const bool c3 = f.channels == 3;
-  if (f.elemType == rymElem32f) {
-    const float* s = static_cast<const float*>(pSrc);
-    float* d = static_cast<float*>(pDst);
-    if (c3) RunFloat<float, 3>(q, tap, s, srcStep, d, dstStep);
-    else RunFloat<float, 1>(q, tap, s, srcStep, d, dstStep);
-  } else if (f.elemType == rymElem16u) {
-    const uint16_t* s = static_cast<const uint16_t*>(pSrc);
-    uint16_t* d = static_cast<uint16_t*>(pDst);
-    if (c3) RunFloat<uint16_t, 3>(q, tap, s, srcStep, d, dstStep);
-    else RunFloat<uint16_t, 1>(q, tap, s, srcStep, d, dstStep);
-  } else {
-    const uint8_t* s = static_cast<const uint8_t*>(pSrc);
-    uint8_t* d = static_cast<uint8_t*>(pDst);
-    if (c3) Run8u<3>(q, tap16, tap, s, srcStep, d, dstStep);
-    else Run8u<1>(q, tap16, tap, s, srcStep, d, dstStep);
+  const LayerUpPairPlan pairs = PlanLayerUpPairs(f, q.w, q.h, q.dstW, q.dstH, r, rate, tap16, tap.f32);
+  if (pairs.use) {
+    LayerUpRunPairs(f, pairs, pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, q.work + q.layout.image);
+    return rymOk;
   }
+  const bool c3 = f.channels == 3;
+  auto run = [&](auto* d) {
+    using E = std::remove_pointer_t<decltype(d)>;
+    const E* s = static_cast<const E*>(pSrc);
+    if (c3) RunGeneral<E, 3>(q, tap, s, srcStep, d, dstStep);
+    else RunGeneral<E, 1>(q, tap, s, srcStep, d, dstStep);
+  };
+  if (f.elemType == rymElem32f) run(static_cast<float*>(pDst));
+  else if (f.elemType == rymElem16u) run(static_cast<uint16_t*>(pDst));
+  else run(static_cast<uint8_t*>(pDst));
   return rymOk;
 }
 

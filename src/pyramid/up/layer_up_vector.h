@@ -124,4 +124,18 @@ constexpr int64_t kLayerUpMaxPhaseTaps = 31;
 // [0, limit) of its T rows (they then need no zero fill).
 bool LayerUpIntegerRateAxis(const LayerUpAxis& a);
 
+// The row-pair kernels of rate 2 (layer_up_plan.h): one source row of w pixels into the
+// planes of a T row (plane elements apart, dstW positions), and destination rows 2 n (d0) and
+// 2 n + 1 (d1, null where absent) from the T rows of samples n + qMin ... n + qMax.
+struct LayerUpPairPlan;
+#define RYM_LAYER_UP_PAIR_DECL(T, E, A)                                                             \
+  void LayerUpPairSpread##T(int channels, const E* src, int64_t w, A* t, int64_t plane, int64_t dstW, \
+                            const LayerUpPairPlan& p);                                                \
+  void LayerUpPairColumns##T(int channels, const A* const* rows, int64_t plane, E* d0, E* d1,         \
+                             int64_t dstW, const LayerUpPairPlan& p);
+RYM_LAYER_UP_PAIR_DECL(8u, uint8_t, int16_t)
+RYM_LAYER_UP_PAIR_DECL(16u, uint16_t, int32_t)
+RYM_LAYER_UP_PAIR_DECL(32f, float, float)
+#undef RYM_LAYER_UP_PAIR_DECL
+
 }  // namespace rym

@@ -375,10 +375,52 @@ TEST(LayerUp, EveryTargetMatchesModel) {
   CheckEveryTarget<uint8_t>(13);
 }
 
-// Widths 1 to 70 and odd heights at the rates of the vector spreads (the integer-rate phase
-// forms of one and three channels, their edge columns and tails; the gather and permute
-// forms of fractional rates), short and tall images (tall ones wrap the ring of T rows), on
-// every dispatch target.
+// Zeros keep the stated signs on every target: a fused step from +0 turns an exact -0
+// product into +0, and sums of zeros stay +0 (a source of -0 runs with a few values between).
+TEST(LayerUp, SignedZerosEveryTarget32f) {
+  for (int c : {1, 3})
+    for (const std::vector<float>& taps : {std::vector<float>{1, 4, 6, 4, 1}, std::vector<float>{-1, 2, 6, 2, -1}}) {
+      const RymSize32 sr{37, 5};
+      std::vector<float> src(size_t(sr.width) * sr.height * c, -0.0f);
+      for (size_t i = 0; i < src.size(); i += 23) src[i] = float(int(i % 7) - 3);
+      Spec<float> s(c, sr, 2.0f, taps);
+      const std::vector<float> want = rymtest::RefLayerUp<float>(src, sr.width, sr.height, c, 74, 10, s.StoredTaps(), 2.0f);
+      rymtest::ForEachTarget([&](const std::string& target) {
+        const std::vector<float> got = Up<float>(s, c, src, sr, {74, 10});
+        ASSERT_EQ(0, std::memcmp(got.data(), want.data(), got.size() * sizeof(float))) << target << " c " << c;
+      });
+    }
+}
+
+// One call on a region at (off, off) inside larger source and destination images whose
+// other pixels hold a pattern: the call reads only its region (its borders mirror inside
+// it) and writes only its destination region. Returns the destination region, packed.
+template <typename E>
+std::vector<E> UpInside(const Spec<E>& s, int c, const std::vector<E>& src, RymSize32 sr, RymSize32 dr, int off) {
+  GuardedImage<E> in(sr.width + 2 * off, sr.height + 2 * off, c), out(dr.width + 2 * off, dr.height + 2 * off, c);
+  for (int y = 0; y < in.height(); ++y)
+    for (int e = 0; e < in.width() * c; ++e) in.row(y)[e] = E(7 + (e * 5 + y * 3) % 200);
+  for (int y = 0; y < sr.height; ++y)
+    std::memcpy(in.row(y + off) + off * c, &src[size_t(y) * sr.width * c], sizeof(E) * sr.width * c);
+  for (int y = 0; y < out.height(); ++y)
+    for (int e = 0; e < out.width() * c; ++e) out.row(y)[e] = E(99);
+  EXPECT_EQ(Api<E>::Run(c, in.row(off) + off * c, in.step(), sr, out.row(off) + off * c, out.step(), dr, s.spec), rymOk);
+  EXPECT_TRUE(out.GuardsIntact());
+  std::vector<E> got(size_t(dr.width) * dr.height * c);
+  for (int y = 0; y < out.height(); ++y)
+    for (int e = 0; e < out.width() * c; ++e) {
+      const bool inside = y >= off && y < off + dr.height && e >= off * c && e < (off + dr.width) * c;
+      if (inside) got[size_t(y - off) * dr.width * c + size_t(e - off * c)] = out.row(y)[e];
+      else EXPECT_EQ(double(out.row(y)[e]), 99.0) << "written outside the region at " << e << "," << y;
+    }
+  return got;
+}
+
+// Widths 1 to 70 and odd heights at the rates of the vector spreads (the rate-2 row pairs
+// and the integer-rate phase forms of one and three channels, their edge columns and tails;
+// the gather and permute forms of fractional rates), short and tall images (tall ones wrap
+// the ring of T rows), on every dispatch target; the rate-2 forms also on regions inside
+// larger images. The seven-tap kernel keeps rate 2 on the general engine.
 template <typename E>
 void CheckWidthsEveryTarget(uint32_t seed) {
   std::mt19937 rng(seed);
@@ -387,9 +429,10 @@ void CheckWidthsEveryTarget(uint32_t seed) {
     float rate;
     std::vector<int> taps;
   };
-  const Form forms[] = {{1, 2.0f, {1, 4, 6, 4, 1}}, {3, 2.0f, {1, 4, 6, 4, 1}}, {1, 3.0f, {-1, 2, 6, 2, -1}},
-                        {3, 3.0f, {1, 4, 6, 4, 1}}, {3, 4.0f, {0, 1, 2, 1, 0}},   {1, 1.5f, {1, 4, 6, 4, 1}},
-                        {3, 1.5f, {1, 2, 1}}};
+  const Form forms[] = {{1, 2.0f, {1, 4, 6, 4, 1}},       {3, 2.0f, {1, 4, 6, 4, 1}},       {1, 2.0f, {-1, 2, 6, 2, -1}},
+                        {3, 2.0f, {0, 1, 2, 1, 0}},       {1, 2.0f, {1, 3, 5, 7, 5, 3, 1}}, {3, 2.0f, {1, 3, 5, 7, 5, 3, 1}},
+                        {1, 3.0f, {-1, 2, 6, 2, -1}},     {3, 3.0f, {1, 4, 6, 4, 1}},       {3, 4.0f, {0, 1, 2, 1, 0}},
+                        {1, 1.5f, {1, 4, 6, 4, 1}},       {3, 1.5f, {1, 2, 1}}};
   for (const Form& f : forms)
     for (int w = 1; w <= 70; ++w) {
       // 3, 5, 7, 15 and 41 rows (the tallest leave room behind the ring for the gather plan).
@@ -407,6 +450,10 @@ void CheckWidthsEveryTarget(uint32_t seed) {
           ASSERT_EQ(0, std::memcmp(got.data(), want.data(), got.size() * sizeof(E)))
               << target << " c " << f.c << " rate " << f.rate << " src " << w << "x" << h << " dst " << dr.width
               << "x" << dr.height;
+          if (f.rate != 2.0f) return;
+          const std::vector<E> inside = UpInside<E>(s, f.c, src, sr, dr, 3);
+          ASSERT_EQ(0, std::memcmp(inside.data(), want.data(), inside.size() * sizeof(E)))
+              << target << " inside a larger image: c " << f.c << " src " << w << "x" << h;
         });
       }
     }
