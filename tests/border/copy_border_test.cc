@@ -334,11 +334,13 @@ TEST(CopyBorder, EveryFormMatchesTheReferenceOnEveryTarget) {
       const Bytes srcBefore = src.PixelBytes();
       const Bytes value = RandomValue(f, rng);
       const Bytes expected = Reference(f, g, src, value);
+      // Out of place the source is read from rows that each end at an inaccessible page.
+      const GuardedImage<uint8_t> paged = rymtest::PageGuardedCopy(src.data(), src.step(), src.width(), src.height());
       rymtest::ForEachTarget([&](const std::string& target) {
         SCOPED_TRACE(std::string(f.name) + " on " + target + ", " + g.str() + ", pads " + std::to_string(srcPad) +
                      "/" + std::to_string(dstPad) + ", offsets " + std::to_string(srcOff) + "/" +
                      std::to_string(dstOff));
-        const Outcome out = RunOutOfPlace(f, g, src, value, dstPad, dstOff);
+        const Outcome out = RunOutOfPlace(f, g, paged, value, dstPad, dstOff);
         EXPECT_EQ(out.status, rymOk);
         EXPECT_TRUE(out.pixels == expected);
         EXPECT_TRUE(out.guards);

@@ -114,12 +114,14 @@ void CompareAllFactors(SubFn<T> fn, int channels, int lo, int hi) {
   const int widths[] = {1, 3, 7, 8, 15, 16, 17, 33, 70};
   for (int w : widths) {
     const int h = 3;
-    GuardedImage<T> s1(w, h, channels, 8), s2(w, h, channels, 12);
+    // Every row of every image ends at an inaccessible page.
+    const auto paged = rymtest::Guard::kPageAfterEachRow;
+    GuardedImage<T> s1(w, h, channels, paged), s2(w, h, channels, paged);
     rymtest::FillRandom(s1, rng);
     rymtest::FillRandom(s2, rng);
     for (int sf = lo; sf <= hi; ++sf) {
       const auto per = rymtest::ResultsPerTarget([&] {
-        GuardedImage<T> d(w, h, channels, 4);
+        GuardedImage<T> d(w, h, channels, paged);
         EXPECT_EQ(fn(s1.data(), s1.step(), s2.data(), s2.step(), d.data(), d.step(), RymSize32{w, h}, sf), rymOk);
         EXPECT_TRUE(d.GuardsIntact()) << "w " << w << " sf " << sf;
         return d.PixelBytes();

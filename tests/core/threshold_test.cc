@@ -79,12 +79,13 @@ TEST(Threshold, WorkedValues) {
   });
 }
 
-// Regions with and without padding, in place and not, against the per-pixel rule.
+// Regions without padding (the last row ends at an inaccessible page) and with it (every row
+// does), in place and not, against the per-pixel rule.
 template <typename T, typename Fn, typename Rule>
 void CompareRegions(Fn fn, Rule rule) {
   rymtest::Rng rng(12);
   for (int w : {1, 3, 15, 16, 17, 33, 64, 100}) {
-    for (int pad : {0, 8}) {
+    for (rymtest::Guard pad : {rymtest::Guard::kPageAfterImage, rymtest::Guard::kPageAfterEachRow}) {
       const int h = 5;
       GuardedImage<T> src(w, h, 1, pad), dst(w, h, 1, pad);
       rymtest::FillRandom(src, rng);

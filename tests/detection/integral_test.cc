@@ -140,6 +140,8 @@ void CheckEveryPlainMember(const std::string& target) {
       for (size_t k = 0; k < s.size(); ++k) s[k] = uint8_t(k % 5 == 0 ? 254 : 255);
     const std::string what = std::to_string(W) + "x" + std::to_string(H);
     const float fval = W >= 300 ? 3.0f : 0.5f;
+    // The source's rows each end at an inaccessible page.
+    const auto src = rymtest::PageGuardedCopy(s.data(), W, W, H);
     GuardedImage<float> f(W + 1, H + 1, 1, 12);
     GuardedImage<int32_t> i(W + 1, H + 1, 1, 4), i2(W + 1, H + 1, 1, 8);
     GuardedImage<double> q(W + 1, H + 1, 1, 8);
@@ -149,19 +151,19 @@ void CheckEveryPlainMember(const std::string& target) {
     auto wantQ = ModelExact<double, true>(s, W, H, 2.0);
     auto wantI2 = ModelExact<int32_t, true>(s, W, H, 11);
 
-    ASSERT_EQ(rymiIntegral_8u32f_C1R(s.data(), W, f.data(), f.step(), {W, H}, fval), rymOk);
+    ASSERT_EQ(rymiIntegral_8u32f_C1R(src.data(), src.step(), f.data(), f.step(), {W, H}, fval), rymOk);
     ExpectPlane(f, wantF, "8u32f " + what);
-    ASSERT_EQ(rymiIntegral_8u32s_C1R(s.data(), W, i.data(), i.step(), {W, H}, -7), rymOk);
+    ASSERT_EQ(rymiIntegral_8u32s_C1R(src.data(), src.step(), i.data(), i.step(), {W, H}, -7), rymOk);
     ExpectPlane(i, wantI, "8u32s " + what);
-    ASSERT_EQ(rymiSqrIntegral_8u32f64f_C1R(s.data(), W, f.data(), f.step(), q.data(), q.step(), {W, H}, fval, 2.0),
+    ASSERT_EQ(rymiSqrIntegral_8u32f64f_C1R(src.data(), src.step(), f.data(), f.step(), q.data(), q.step(), {W, H}, fval, 2.0),
               rymOk);
     ExpectPlane(f, wantF, "sqr 8u32f64f sums " + what);
     ExpectPlane(q, wantQ, "sqr 8u32f64f squares " + what);
-    ASSERT_EQ(rymiSqrIntegral_8u32s64f_C1R(s.data(), W, i.data(), i.step(), q.data(), q.step(), {W, H}, -7, 2.0),
+    ASSERT_EQ(rymiSqrIntegral_8u32s64f_C1R(src.data(), src.step(), i.data(), i.step(), q.data(), q.step(), {W, H}, -7, 2.0),
               rymOk);
     ExpectPlane(i, wantI, "sqr 8u32s64f sums " + what);
     ExpectPlane(q, wantQ, "sqr 8u32s64f squares " + what);
-    ASSERT_EQ(rymiSqrIntegral_8u32s_C1R(s.data(), W, i.data(), i.step(), i2.data(), i2.step(), {W, H}, -7, 11),
+    ASSERT_EQ(rymiSqrIntegral_8u32s_C1R(src.data(), src.step(), i.data(), i.step(), i2.data(), i2.step(), {W, H}, -7, 11),
               rymOk);
     ExpectPlane(i, wantI, "sqr 8u32s sums " + what);
     ExpectPlane(i2, wantI2, "sqr 8u32s squares " + what);
@@ -197,7 +199,8 @@ TEST(Integral, Float32SourceMatchesItsModel) {
       }
     }
     GuardedImage<float> d(W + 1, H + 1, 1, 4);
-    ASSERT_EQ(rymiIntegral_32f_C1R(s.data(), 4 * W, d.data(), d.step(), {W, H}), rymOk);
+    const auto src = rymtest::PageGuardedCopy(s.data(), 4 * W, W, H);
+    ASSERT_EQ(rymiIntegral_32f_C1R(src.data(), src.step(), d.data(), d.step(), {W, H}), rymOk);
     ExpectPlane(d, want, "32f " + std::to_string(W));
   }
 }

@@ -14,6 +14,8 @@ class ByteImage {
  public:
   ByteImage(int width, int height, size_t offset = 0, int padBytes = 12)
       : width_(width), img_(int(sizeof(T)) * width, height, 1, padBytes, offset) {}
+  // Page-guarded rows (see Guard); they start wherever their end puts them.
+  ByteImage(int width, int height, Guard guard) : width_(width), img_(int(sizeof(T)) * width, height, 1, guard) {}
   T Get(int x, int y) const {
     T v;
     std::memcpy(&v, img_.row(y) + sizeof(T) * size_t(x), sizeof(T));

@@ -1,13 +1,12 @@
-// Test images of the statistics families: the last row of the source and of the mask ends
-// at an inaccessible page, the row padding holds values that would change any result that
-// read them, and masks are random with bytes 1..255 for selected pixels.
+// Test images of the statistics families: every row of the source and of the mask ends at
+// an inaccessible page, so a read past a row's end faults; masks are random with bytes 1..255
+// for selected pixels.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 #include "statistics/stat_reference.h"
 #include "support/guarded.h"
@@ -18,32 +17,21 @@ namespace rymtest {
 template <typename T>
 class StatTestImage {
  public:
-  // padElems elements of padding after each row; maskPad bytes after each mask row.
-  StatTestImage(int width, int height, int channels, int padElems = 3, int maskPad = 5)
-      : w_(width), h_(height), c_(channels),
-        step_(int((int64_t(width) * channels + padElems) * int64_t(sizeof(T)))),
-        maskStep_(width + maskPad),
-        src_(new GuardPage(size_t(step_) * (height - 1) + sizeof(T) * size_t(width) * channels, 0)),
-        mask_(new GuardPage(size_t(maskStep_) * (height - 1) + size_t(width), 0)) {
-    // Padding: NaN for floats, the largest value for integers.
-    const T pad = std::numeric_limits<T>::has_quiet_NaN ? std::numeric_limits<T>::quiet_NaN()
-                                                        : std::numeric_limits<T>::max();
+  StatTestImage(int width, int height, int channels)
+      : w_(width), h_(height), c_(channels), src_(width, height, channels, Guard::kPageAfterEachRow),
+        mask_(width, height, 1, Guard::kPageAfterEachRow) {
     for (int y = 0; y < h_; ++y) {
-      T* r = row(y);
-      const int64_t end = y + 1 < h_ ? step_ / int64_t(sizeof(T)) : int64_t(w_) * c_;
-      for (int64_t i = int64_t(w_) * c_; i < end; ++i) r[i] = pad;
-      uint8_t* m = maskRow(y);
-      const int64_t mend = y + 1 < h_ ? maskStep_ : w_;
-      for (int64_t i = 0; i < mend; ++i) m[i] = i < w_ ? 1 : 0x77;
+      std::memset(row(y), 0, src_.rowBytes());
+      std::memset(maskRow(y), 1, size_t(w_));
     }
   }
-  T* row(int y) { return reinterpret_cast<T*>(src_->data() + int64_t(y) * step_); }
-  uint8_t* maskRow(int y) { return mask_->data() + int64_t(y) * maskStep_; }
+  T* row(int y) { return src_.row(y); }
+  uint8_t* maskRow(int y) { return mask_.row(y); }
   T& at(int x, int y, int ch = 0) { return row(y)[int64_t(x) * c_ + ch]; }
   const T* data() { return row(0); }
   const uint8_t* mask() { return maskRow(0); }
-  int step() const { return step_; }
-  int maskStep() const { return maskStep_; }
+  int step() const { return src_.step(); }
+  int maskStep() const { return mask_.step(); }
   int width() const { return w_; }
   int height() const { return h_; }
 
@@ -63,12 +51,13 @@ class StatTestImage {
     for (int y = 0; y < h_; ++y) std::memset(maskRow(y), v, size_t(w_));
   }
   StatImage<T> View(bool masked, int coi) {
-    return {data(), step_, masked ? mask() : nullptr, maskStep_, w_, h_, c_, coi};
+    return {data(), step(), masked ? mask() : nullptr, maskStep(), w_, h_, c_, coi};
   }
 
  private:
-  int w_, h_, c_, step_, maskStep_;
-  std::unique_ptr<GuardPage> src_, mask_;
+  int w_, h_, c_;
+  GuardedImage<T> src_;
+  GuardedImage<uint8_t> mask_;
 };
 
 }  // namespace rymtest

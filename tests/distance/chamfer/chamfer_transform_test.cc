@@ -28,12 +28,11 @@ uint32_t Bits(float f) {
   return u;
 }
 
-// The source as a guarded image, from packed bytes.
-GuardedImage<uint8_t> SourceImage(const std::vector<uint8_t>& px, int W, int H, int pad = 7) {
-  GuardedImage<uint8_t> s(W, H, 1, pad);
-  for (int y = 0; y < H; ++y) std::memcpy(s.row(y), &px[size_t(y) * W], size_t(W));
-  return s;
+// The source from packed bytes, in rows that each end at an inaccessible page.
+GuardedImage<uint8_t> SourceImage(const std::vector<uint8_t>& px, int W, int H) {
+  return rymtest::PageGuardedCopy(px.data(), W, W, H);
 }
+constexpr auto kPaged = rymtest::Guard::kPageAfterEachRow;
 
 template <typename T>
 std::vector<T> Pixels(const GuardedImage<T>& img) {
@@ -50,14 +49,14 @@ std::vector<int64_t> RunInt(Form form, bool five, const std::vector<uint8_t>& px
   GuardedImage<uint8_t> src = SourceImage(px, W, H);
   std::vector<int64_t> out;
   if (form == Form::k16u) {
-    GuardedImage<uint16_t> dst(W, H, 1, 6);
+    GuardedImage<uint16_t> dst(W, H, 1, kPaged);
     const RymResult st = five ? rymiDistanceTransform_5x5_8u16u_C1R(src.data(), src.step(), dst.data(), dst.step(), {W, H}, m)
                               : rymiDistanceTransform_3x3_8u16u_C1R(src.data(), src.step(), dst.data(), dst.step(), {W, H}, m);
     EXPECT_EQ(st, rymOk);
     EXPECT_TRUE(dst.GuardsIntact());
     for (uint16_t v : Pixels(dst)) out.push_back(v);
   } else if (form == Form::k8u) {
-    GuardedImage<uint8_t> dst(W, H, 1, 5);
+    GuardedImage<uint8_t> dst(W, H, 1, kPaged);
     const RymResult st = five ? rymiDistanceTransform_5x5_8u_C1R(src.data(), src.step(), dst.data(), dst.step(), {W, H}, m)
                               : rymiDistanceTransform_3x3_8u_C1R(src.data(), src.step(), dst.data(), dst.step(), {W, H}, m);
     EXPECT_EQ(st, rymOk);
@@ -75,7 +74,7 @@ std::vector<int64_t> RunInt(Form form, bool five, const std::vector<uint8_t>& px
 
 std::vector<float> Run32f(bool five, const std::vector<uint8_t>& px, int W, int H, const float* m) {
   GuardedImage<uint8_t> src = SourceImage(px, W, H);
-  GuardedImage<float> dst(W, H, 1, 12);
+  GuardedImage<float> dst(W, H, 1, kPaged);
   const RymResult st = five ? rymiDistanceTransform_5x5_8u32f_C1R(src.data(), src.step(), dst.data(), dst.step(), {W, H}, m)
                             : rymiDistanceTransform_3x3_8u32f_C1R(src.data(), src.step(), dst.data(), dst.step(), {W, H}, m);
   EXPECT_EQ(st, rymOk);

@@ -30,12 +30,16 @@ int BufferSize(int W, int H) {
 }
 
 // Runs the transform on a W x H region of `px` (row-major, 0 = zero pixel) that sits inside
-// a frame of zero pixels one pixel wide, and returns the destination.
-std::vector<float> Transform(const std::vector<uint8_t>& px, int W, int H, size_t bufferOffset = 0) {
-  GuardedImage<uint8_t> src(W + 2, H + 2, 1, 3);
-  for (int y = 0; y < H + 2; ++y) std::memset(src.row(y), 0, size_t(W + 2));
+// a frame of zero pixels one pixel wide on the left, top and bottom, and returns the
+// destination.
+std::vector<float> Transform(const std::vector<uint8_t>& px, int W, int H, size_t bufferOffset = 0,
+                             rymtest::Guard paged = rymtest::Guard::kPageAfterEachRow) {
+  // The frame's right column gives way to an inaccessible page after every row (or, for
+  // images too tall for that, after the last).
+  GuardedImage<uint8_t> src(W + 1, H + 2, 1, paged);
+  for (int y = 0; y < H + 2; ++y) std::memset(src.row(y), 0, size_t(W + 1));
   for (int y = 0; y < H; ++y) std::memcpy(src.row(y + 1) + 1, &px[size_t(y) * W], size_t(W));
-  GuardedImage<float> dst(W, H, 1, 8);
+  GuardedImage<float> dst(W, H, 1, paged);
   GuardedBuffer buf(size_t(BufferSize(W, H)), bufferOffset);
   EXPECT_EQ(rymiTrueDistanceTransform_8u32f_C1R(src.row(1) + 1, src.step(), dst.data(), dst.step(), {W, H},
                                                 buf.data()),
@@ -141,7 +145,7 @@ TEST(TrueDistanceTransform, TallColumnsOnEveryTarget) {
         SCOPED_TRACE(target + " H " + std::to_string(H) + " zero row " + std::to_string(zeroRow));
         std::vector<uint8_t> px(size_t(H), 1);
         if (zeroRow >= 0) px[size_t(zeroRow)] = 0;
-        const std::vector<float> d = Transform(px, 1, H);
+        const std::vector<float> d = Transform(px, 1, H, 0, rymtest::Guard::kPageAfterImage);
         for (int y = 0; y < H; ++y) {
           const float run = float(std::abs(y - zeroRow));
           const float want = zeroRow < 0 ? std::sqrt(FLT_MAX) : std::sqrt(run * run);

@@ -31,9 +31,9 @@ int BufferSize(int W, int H) {
 }
 
 std::vector<float> March(const std::vector<uint8_t>& mask, int W, int H, float radius, size_t offset = 0) {
-  GuardedImage<uint8_t> src(W, H, 1, 5);
-  for (int y = 0; y < H; ++y) std::memcpy(src.row(y), &mask[size_t(y) * W], size_t(W));
-  GuardedImage<float> dst(W, H, 1, 12);
+  // Every row ends at an inaccessible page.
+  GuardedImage<uint8_t> src = rymtest::PageGuardedCopy(mask.data(), W, W, H);
+  GuardedImage<float> dst(W, H, 1, rymtest::Guard::kPageAfterEachRow);
   GuardedBuffer buf(size_t(BufferSize(W, H)), offset);
   std::memset(buf.data(), 0x77, buf.size());  // the call clears what it uses
   EXPECT_EQ(rymiFastMarching_8u32f_C1R(src.data(), src.step(), dst.data(), dst.step(), {W, H}, radius, buf.data()),

@@ -61,6 +61,11 @@ GuardedImage<uint8_t> Guarded(const Image& img, int pad) {
   return g;
 }
 
+// Rows that each end at an inaccessible page.
+GuardedImage<uint8_t> PageGuarded(const Image& img) {
+  return rymtest::PageGuardedCopy(img.px.data(), ptrdiff_t(img.W) * img.C, img.W, img.H, img.C);
+}
+
 Image Pixels(const GuardedImage<uint8_t>& g) {
   Image img{g.width(), g.height(), g.channels(), {}};
   img.px = g.PixelBytes();
@@ -210,15 +215,15 @@ TEST(Inpaint, ModelOnEveryTarget) {
       SCOPED_TRACE(target + " case " + std::to_string(caseNo));
       Built b(mask, dist, c.W, c.H, c.radius, c.method, c.C, size_t(caseNo * 7) % 64);
       ASSERT_EQ(b.status, rymOk);
-      const GuardedImage<uint8_t> src = Guarded(img, 3);
-      GuardedImage<uint8_t> dst(c.W, c.H, c.C, 6);
+      const GuardedImage<uint8_t> src = PageGuarded(img);
+      GuardedImage<uint8_t> dst(c.W, c.H, c.C, rymtest::Guard::kPageAfterEachRow);
       // Twice: a spec serves any number of calls.
       for (int call = 0; call < 2; ++call) {
         ASSERT_EQ(RunInpaint(c.C, src, dst, b.spec, b.buffer.data(), {c.W, c.H}), rymOk);
         ASSERT_EQ(Pixels(dst).px, want.px) << "call " << call;
       }
       // In place: the same result.
-      GuardedImage<uint8_t> same = Guarded(img, 6);
+      GuardedImage<uint8_t> same = PageGuarded(img);
       const auto fn = c.C == 1 ? rymiInpaint_8u_C1R : rymiInpaint_8u_C3R;
       ASSERT_EQ(fn(same.data(), same.step(), same.data(), same.step(), {c.W, c.H}, b.spec, b.buffer.data()), rymOk);
       ASSERT_EQ(Pixels(same).px, want.px);

@@ -46,12 +46,18 @@ RymResult RunHarris(const Scene<T>& s, const Config& c, float k, float scale, ry
   const RymSize32 roi{s.W, s.H};
   const bool is8u = sizeof(T) == 1;
   rymtest::GuardedBuffer work(size_t(BufferSize(roi, c, is8u ? rymElem8u : rymElem32f)), 13);
+  // The scene in rows that end at an inaccessible page, with the region unless the right side
+  // is in memory.
+  const int m = Scene<T>::kMargin;
+  const auto mem = rymtest::PageGuardedCopy(s.mem.row(0), s.mem.step(), s.W + ((c.border & 0x80) ? 2 * m : m),
+                                            s.mem.height());
+  const T* src = mem.row(m) + m;
   RymResult st;
   if constexpr (sizeof(T) == 1)
-    st = rymiHarrisCorner_8u32f_C1R(s.roi(), s.step(), dst.data(), dst.step(), roi, static_cast<RymGradFilterKind>(c.kind), static_cast<RymMaskCode>(c.mask), uint32_t(c.A), k,
+    st = rymiHarrisCorner_8u32f_C1R(src, mem.step(), dst.data(), dst.step(), roi, static_cast<RymGradFilterKind>(c.kind), static_cast<RymMaskCode>(c.mask), uint32_t(c.A), k,
                                     scale, c.border, uint8_t(c.value), work.data());
   else
-    st = rymiHarrisCorner_32f_C1R(s.roi(), s.step(), dst.data(), dst.step(), roi, static_cast<RymGradFilterKind>(c.kind), static_cast<RymMaskCode>(c.mask), uint32_t(c.A), k,
+    st = rymiHarrisCorner_32f_C1R(src, mem.step(), dst.data(), dst.step(), roi, static_cast<RymGradFilterKind>(c.kind), static_cast<RymMaskCode>(c.mask), uint32_t(c.A), k,
                                   scale, c.border, float(c.value), work.data());
   EXPECT_TRUE(work.GuardsIntact());
   EXPECT_TRUE(dst.GuardsIntact());

@@ -26,15 +26,17 @@ using rymtest::GuardedImage;
 enum class Form { k16s, k32f, k16sL1Long, k16sL2Long };
 
 
-// Derivatives, a destination with guarded rows and a work buffer of exactly the reported size.
+// Derivatives and a destination in rows that each end at an inaccessible page, and a work
+// buffer of exactly the reported size.
 template <typename D>
 struct Case {
+  static constexpr auto kPaged = rymtest::Guard::kPageAfterEachRow;
   int w, h;
   GuardedImage<D> dx, dy;
   GuardedImage<uint8_t> dst;
   GuardedBuffer buffer;
   Case(int width, int height, size_t bufferOffset = 0)
-      : w(width), h(height), dx(width, height), dy(width, height, 1, 8), dst(width, height, 1, 3),
+      : w(width), h(height), dx(width, height, 1, kPaged), dy(width, height, 1, kPaged), dst(width, height, 1, kPaged),
         buffer(BufferBytes(width, height), bufferOffset) {
     for (int y = 0; y < h; ++y) std::memset(dst.row(y), 0x5A, size_t(w));
   }

@@ -2,9 +2,6 @@
 // guarded destination planes, a guard page, and the border codes the filters take.
 #pragma once
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -35,24 +32,9 @@ struct Canvas {
 };
 
 // Page-aligned memory whose last `size` bytes end at an inaccessible page.
-class GuardPage {
+class GuardPage : public rymtest::GuardPage {
  public:
-  explicit GuardPage(size_t size) {
-    page_ = size_t(sysconf(_SC_PAGESIZE));
-    span_ = (size + page_ - 1) / page_ * page_ + page_;
-    base_ = static_cast<uint8_t*>(mmap(nullptr, span_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    mprotect(base_ + span_ - page_, page_, PROT_NONE);
-    data_ = base_ + span_ - page_ - size;
-  }
-  ~GuardPage() { munmap(base_, span_); }
-  GuardPage(const GuardPage&) = delete;
-  GuardPage& operator=(const GuardPage&) = delete;
-  uint8_t* data() { return data_; }
-
- private:
-  size_t page_, span_;
-  uint8_t* base_;
-  uint8_t* data_;
+  explicit GuardPage(size_t size) : rymtest::GuardPage(size, 0) {}
 };
 
 // Border codes: every rule with every set of side flags, and the all-in-memory code.

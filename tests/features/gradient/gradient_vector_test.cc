@@ -139,7 +139,12 @@ void Check32f(const KindCase& kc, Canvas<float>& src, int code, float value, int
   ASSERT_EQ(rym::GradientBorderGetBufferSize({w, h}, kc.mask, rymElem32f, 1, &size), rymOk);
   rymtest::GuardedBuffer buf{size_t(size)};
   const auto fn = kc.kind == Kind::kScharr ? rym::ScharrGradientBorder_32f_C1R : rym::SobelGradientBorder_32f_C1R;
-  ASSERT_EQ(fn(src.region(), src.step(), outputs & 1 ? dx.data() : nullptr, dx.step(), outputs & 2 ? dy.data() : nullptr,
+  // The canvas in rows that end at an inaccessible page, with the region unless the right side
+  // is in memory.
+  const int m = src.margin;
+  const auto mem = rymtest::PageGuardedCopy(src.region() - m - int64_t(m) * src.stride, src.step(),
+                                            w + ((code & 0x80) ? 2 * m : m), h + 2 * m);
+  ASSERT_EQ(fn(mem.row(m) + m, mem.step(), outputs & 1 ? dx.data() : nullptr, dx.step(), outputs & 2 ? dy.data() : nullptr,
                dy.step(), outputs & 4 ? mag.data() : nullptr, mag.step(), outputs & 8 ? angle.data() : nullptr,
                angle.step(), {w, h}, kc.mask, norm, code, value, buf.data()),
             rymOk)

@@ -61,7 +61,12 @@ std::vector<Dst> RunFilter(const Filter<Src, Dst>& f, fixedtest::Framed<Src>& im
   EXPECT_EQ(f.size(roi, static_cast<RymMaskCode>(MaskCode(k)), &bytes), rymOk);
   rymtest::GuardedBuffer buffer(size_t(bytes), bufferOffset);
   rymtest::GuardedImage<Dst> dst(img.W, img.H, 1, 8);
-  EXPECT_EQ(f.fn(img.at(0, 0), img.stepBytes(), dst.data(), dst.step(), roi, static_cast<RymMaskCode>(MaskCode(k)), border, v, buffer.data()),
+  // The frame's rows in page-guarded rows that end with the region unless the right side is
+  // in memory: a read past a row's end faults.
+  const int m = fixedtest::kMargin;
+  const auto src = rymtest::PageGuardedCopy(img.at(-m, -m), img.stepBytes(), img.W + ((border & 0x80) ? 2 * m : m),
+                                            img.H + 2 * m);
+  EXPECT_EQ(f.fn(src.row(m) + m, src.step(), dst.data(), dst.step(), roi, static_cast<RymMaskCode>(MaskCode(k)), border, v, buffer.data()),
             rymOk);
   EXPECT_TRUE(buffer.GuardsIntact()) << f.name << " " << img.W << "x" << img.H << " border " << border;
   EXPECT_TRUE(dst.GuardsIntact()) << f.name << " " << img.W << "x" << img.H << " border " << border;

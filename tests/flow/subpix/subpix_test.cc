@@ -73,8 +73,8 @@ const Form kForms[] = {
 };
 
 // Runs the library form and the model on one random source of exactly (W+1) x (H+1) pixels
-// (the vector holds nothing more, so an over-read shows under the sanitizers) and compares
-// the bytes; the destination is guarded.
+// (the library reads it from rows that each end at an inaccessible page, so an over-read
+// faults) and compares the bytes; the destination is guarded.
 template <typename S, typename D>
 void CompareOne(const Form& f, int W, int H, float dx, float dy, int sf, rymtest::Rng& rng, const std::string& tag) {
   const int srcStep = (W + 1) * int(sizeof(S));
@@ -84,10 +84,11 @@ void CompareOne(const Form& f, int W, int H, float dx, float dy, int sf, rymtest
   } else {
     rng.Fill(src.data(), src.size());
   }
-  rymtest::GuardedImage<D> got(W, H, 1, 12);
+  const auto paged = rymtest::PageGuardedCopy(src.data(), srcStep, W + 1, H + 1);
+  rymtest::GuardedImage<D> got(W, H, 1, rymtest::Guard::kPageAfterEachRow);
   rymtest::GuardedImage<D> want(W, H, 1, 12);
   subpixref::CopySubpix<S, D>(f.kind, src.data(), srcStep, want.data(), want.step(), W, H, dx, dy, sf);
-  ASSERT_EQ(f.call({src.data(), srcStep, got.data(), got.step(), {W, H}, dx, dy, sf}), rymOk) << tag;
+  ASSERT_EQ(f.call({paged.data(), paged.step(), got.data(), got.step(), {W, H}, dx, dy, sf}), rymOk) << tag;
   ASSERT_TRUE(got.GuardsIntact()) << tag;
   ASSERT_EQ(got.PixelBytes(), want.PixelBytes()) << f.name << " " << tag << " W=" << W << " H=" << H << " dx=" << dx
                                                  << " dy=" << dy << " sf=" << sf;

@@ -40,20 +40,22 @@ void CompareSweep() {
           Lens l = l0;
           if (l.fx == 1000.0f) l = {float(W), float(H), 0.5f * float(W - 1), 0.5f * float(H - 1), 0.1f, 0.01f};
           const int ss = W * C * int(sizeof(T));
-          std::vector<T> src(size_t(W) * C * H);  // exactly the region
+          std::vector<T> src(size_t(W) * C * H);  // exactly the region, copied to page-guarded rows
           if constexpr (std::is_floating_point_v<T>) {
             for (auto& v : src) v = T(rng.Real(-100, 100));
           } else {
             rng.Fill(src.data(), src.size());
           }
-          rymtest::GuardedImage<T> got(W, H, C, 4 * int(sizeof(T))), want(W, H, C, 4 * int(sizeof(T)));
+          const rymtest::GuardedImage<T> paged = rymtest::PageGuardedCopy(src.data(), ss, W, H, C);
+          rymtest::GuardedImage<T> got(W, H, C, rymtest::Guard::kPageAfterEachRow), want(W, H, C, 4 * int(sizeof(T)));
           for (int y = 0; y < H; ++y)
             for (size_t k = 0; k < size_t(W) * C; ++k) got.row(y)[k] = want.row(y)[k] = T(77);
           int size = 0;
           ASSERT_EQ(rymiUndistortGetSize({W, H}, &size), rymOk);
           rymtest::GuardedBuffer buf(size_t(size), 5);
           undistortref::UndistortRadial<T, C>(src.data(), ss, want.data(), want.step(), W, H, l, buffered);
-          ASSERT_EQ((RadialCall<T, C>(src.data(), ss, got.data(), got.step(), {W, H}, l, buffered ? buf.data() : nullptr)),
+          ASSERT_EQ((RadialCall<T, C>(paged.data(), paged.step(), got.data(), got.step(), {W, H}, l,
+                                      buffered ? buf.data() : nullptr)),
                     rymOk);
           ASSERT_TRUE(got.GuardsIntact() && buf.GuardsIntact());
           ASSERT_EQ(got.PixelBytes(), want.PixelBytes())
@@ -117,7 +119,7 @@ TEST(UndistortRadial, MatchesModelOnEveryTarget) {
 // Every width from 1 to 70 crosses each lane count's groups and their single-pixel rest;
 // lenses that push part of every row out of the source give groups of inside and outside
 // pixels mixed, and positions on the last column and row. The source is exactly its region,
-// so a read past it is a sanitizer fault.
+// in rows that each end at an inaccessible page, so a read past a row faults in any build.
 template <typename T, int C>
 void EdgeSweep() {
   rymtest::Rng rng(71 + C + int(sizeof(T)));
@@ -138,14 +140,15 @@ void EdgeSweep() {
           } else {
             rng.Fill(src.data(), src.size());
           }
-          rymtest::GuardedImage<T> got(W, H, C, 4 * int(sizeof(T))), want(W, H, C, 4 * int(sizeof(T)));
+          const rymtest::GuardedImage<T> paged = rymtest::PageGuardedCopy(src.data(), ss, W, H, C);
+          rymtest::GuardedImage<T> got(W, H, C, rymtest::Guard::kPageAfterEachRow), want(W, H, C, 4 * int(sizeof(T)));
           for (int y = 0; y < H; ++y)
             for (size_t k = 0; k < size_t(W) * C; ++k) got.row(y)[k] = want.row(y)[k] = T(77);
           int size = 0;
           ASSERT_EQ(rymiUndistortGetSize({W, H}, &size), rymOk);
           rymtest::GuardedBuffer buf(size_t(size), 5);
           undistortref::UndistortRadial<T, C>(src.data(), ss, want.data(), want.step(), W, H, l, buffered);
-          ASSERT_EQ((RadialCall<T, C>(src.data(), ss, got.data(), got.step(), {W, H}, l,
+          ASSERT_EQ((RadialCall<T, C>(paged.data(), paged.step(), got.data(), got.step(), {W, H}, l,
                                       buffered ? buf.data() : nullptr)),
                     rymOk);
           ASSERT_TRUE(got.GuardsIntact() && buf.GuardsIntact());

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
 #include "rymcv.h"
+#include "support/guarded.h"
 #include "support/random.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -70,7 +72,9 @@ struct MaskCase {
 };
 
 // A source image of w x h pixels of C elements of T with `margin` pixels of data around it;
-// only the region and the reach of the sides in memory stay readable.
+// only the region and the reach of the sides in memory stay readable. Under AddressSanitizer
+// the rest is poisoned; in other builds every row ends where its readable part does, at an
+// inaccessible page.
 template <typename T>
 class Canvas {
  public:
@@ -78,16 +82,28 @@ class Canvas {
       : w_(w), h_(h), c_(channels), m_(margin) {
     const int64_t px = int64_t(sizeof(T)) * channels;
     rowBytes_ = (int64_t(w) + 2 * margin) * px;
+    const int64_t x0 = (int64_t(m_) - readable.left) * px, x1 = (int64_t(m_) + w + readable.right) * px;
+#ifdef RYM_TEST_ASAN
     step_ = (rowBytes_ + 64 + 63) & ~int64_t(63);
     // The first readable byte of every row lands on a 64-byte boundary (poisoning works on
     // 8-byte granules).
     shift_ = (64 - ((int64_t(m_) - readable.left) * px) % 64) % 64;
     mem_.resize(size_t(step_ * (h + 2 * margin) + 128));
     base_ = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(mem_.data()) + 63) & ~uintptr_t(63)) + shift_;
-    for (int y = 0; y < h + 2 * margin; ++y)
-      rng.Fill(reinterpret_cast<T*>(base_ + y * step_), size_t(rowBytes_ / int64_t(sizeof(T))));
+    const int64_t kept = rowBytes_;
+#else
+    paged_ = std::make_unique<rymtest::GuardedImage<uint8_t>>(int(x1), h + 2 * margin, 1,
+                                                              rymtest::Guard::kPageAfterEachRow);
+    step_ = paged_->step();
+    base_ = paged_->data();
+    const int64_t kept = x1;
+#endif
+    std::vector<T> row(size_t(rowBytes_ / int64_t(sizeof(T))));
+    for (int y = 0; y < h + 2 * margin; ++y) {
+      rng.Fill(row.data(), row.size());
+      std::memcpy(base_ + y * step_, row.data(), size_t(kept));
+    }
     // Poison everything but the readable rectangle.
-    const int64_t x0 = (int64_t(m_) - readable.left) * px, x1 = (int64_t(m_) + w + readable.right) * px;
     const int y0 = m_ - readable.top, y1 = m_ + h + readable.bottom;
     Poison(mem_.data(), mem_.size());
     for (int y = y0; y < y1; ++y) Unpoison(base_ + y * step_ + x0, size_t(x1 - x0));
@@ -114,6 +130,7 @@ class Canvas {
   int w_, h_, c_, m_;
   int64_t rowBytes_ = 0, step_ = 0, shift_ = 0;
   std::vector<uint8_t> mem_;
+  std::unique_ptr<rymtest::GuardedImage<uint8_t>> paged_;
   uint8_t* base_ = nullptr;
 };
 

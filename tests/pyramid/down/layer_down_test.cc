@@ -99,7 +99,8 @@ void ExpectMatchesModel(RymSize32 src, int k, float rate, rymtest::Rng& rng, Rym
   for (int y = 0; y < big.height(); ++y)
     for (int x = 0; x < big.width() * C; ++x)
       big.row(y)[x] = std::is_same_v<T, float> ? T(rng.Real(-100.0, 100.0)) : T(rng.Int(minPixel, 65535));
-  rymtest::GuardedImage<T> img(src.width, src.height, C);
+  // Without a margin the source and destination rows each end at an inaccessible page.
+  rymtest::GuardedImage<T> img(src.width, src.height, C, rymtest::Guard::kPageAfterEachRow);
   for (int y = 0; y < src.height; ++y)
     std::memcpy(img.row(y), big.row(y + margin) + margin * C, img.rowBytes());
   const RymSize32 dst = rym::PyramidDownSize(src, rate);
@@ -107,7 +108,9 @@ void ExpectMatchesModel(RymSize32 src, int k, float rate, rymtest::Rng& rng, Rym
   const T* in = margin ? big.row(margin) + margin * C : img.data();
   const int inStep = margin ? big.step() : img.step();
   rymtest::ForEachTarget([&](const std::string& target) {
-    rymtest::GuardedImage<T> out(dst.width + 2 * margin, dst.height + 2 * margin, C);
+    rymtest::GuardedImage<T> out = margin ? rymtest::GuardedImage<T>(dst.width + 2 * margin, dst.height + 2 * margin, C)
+                                          : rymtest::GuardedImage<T>(dst.width, dst.height, C,
+                                                                     rymtest::Guard::kPageAfterEachRow);
     T* at = out.row(margin) + margin * C;
     ASSERT_EQ((Api<T, C>::run(in, inStep, src, at, out.step(), dst, spec.spec)), rymOk);
     ASSERT_TRUE(out.GuardsIntact() && spec.mem.GuardsIntact() && img.GuardsIntact() && big.GuardsIntact()) << target;

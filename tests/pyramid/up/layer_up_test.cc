@@ -86,14 +86,14 @@ struct Spec {
   }
 };
 
-// Runs one call into a guarded destination; returns the packed result.
+// Runs one call from and into rows that each end at an inaccessible page; returns the packed
+// result.
 template <typename E>
 std::vector<E> Up(const Spec<E>& s, int c, const std::vector<E>& src, RymSize32 sr, RymSize32 dr,
                   RymResult expected = rymOk) {
-  GuardedImage<E> in(sr.width, sr.height, c);
-  for (int y = 0; y < sr.height; ++y)
-    std::memcpy(in.row(y), &src[size_t(y) * sr.width * c], in.rowBytes());
-  GuardedImage<E> out(dr.width, dr.height, c);
+  const GuardedImage<E> in = rymtest::PageGuardedCopy(src.data(), ptrdiff_t(sizeof(E)) * sr.width * c, sr.width,
+                                                      sr.height, c);
+  GuardedImage<E> out(dr.width, dr.height, c, rymtest::Guard::kPageAfterEachRow);
   EXPECT_EQ(Api<E>::Run(c, in.data(), in.step(), sr, out.data(), out.step(), dr, s.spec), expected);
   EXPECT_TRUE(out.GuardsIntact());
   EXPECT_TRUE(s.block->GuardsIntact());

@@ -132,10 +132,10 @@ RefResult ReferenceFill(const Plain<T, C>& img, RymPoint32 seed, const Rule<T, C
   return r;
 }
 
-// A guarded copy of a plain image (row padding and surroundings hold guard bytes).
+// A guarded copy of a plain image, in rows that each end at an inaccessible page.
 template <typename T, int C>
-rymtest::GuardedImage<T> ToGuarded(const Plain<T, C>& p, size_t offset = 0) {
-  rymtest::GuardedImage<T> g(p.w, p.h, C, 16, offset);
+rymtest::GuardedImage<T> ToGuarded(const Plain<T, C>& p) {
+  rymtest::GuardedImage<T> g(p.w, p.h, C, rymtest::Guard::kPageAfterEachRow);
   for (int y = 0; y < p.h; ++y) std::memcpy(g.row(y), p.at(0, y), sizeof(T) * size_t(p.w) * C);
   return g;
 }

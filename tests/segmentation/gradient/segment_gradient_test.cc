@@ -193,7 +193,9 @@ TEST(SegmentGradient, MatchesReference) {
           int size = 0;
           ASSERT_EQ(rymiSegmentGradientGetBufferSize_8u_C1R(RymSize32{w, h}, &size), rymOk);
           rymtest::GuardedBuffer buf(size_t(size), size_t(rng.Int(0, 63)));
-          rymtest::GuardedImage<uint8_t> s(w, h, c), mk(w, h);
+          // Every row ends at an inaccessible page.
+          rymtest::GuardedImage<uint8_t> s(w, h, c, rymtest::Guard::kPageAfterEachRow),
+              mk(w, h, 1, rymtest::Guard::kPageAfterEachRow);
           for (int y = 0; y < h; ++y) {
             std::memcpy(s.row(y), src.data() + size_t(y) * w * c, size_t(w) * c);
             std::memcpy(mk.row(y), m.data() + size_t(y) * w, size_t(w));

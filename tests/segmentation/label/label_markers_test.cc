@@ -180,11 +180,12 @@ TEST(LabelMarkers, MatchesUnionFind) {
             int size = 0;
             ASSERT_EQ(rymiLabelMarkersGetBufferSize_8u_C1R(RymSize32{w, h}, &size), rymOk);
             rymtest::GuardedBuffer buf(size_t(size), size_t(rng.Int(0, 63)));
-            // 8u in place.
-            rymtest::GuardedImage<uint8_t> a(w, h);
-            rymtest::GuardedImage<uint16_t> b(w, h);
-            rymtest::GuardedImage<uint8_t> s(w, h);
-            rymtest::GuardedImage<int32_t> d(w, h);
+            // 8u in place. Every row ends at an inaccessible page.
+            const auto paged = rymtest::Guard::kPageAfterEachRow;
+            rymtest::GuardedImage<uint8_t> a(w, h, 1, paged);
+            rymtest::GuardedImage<uint16_t> b(w, h, 1, paged);
+            rymtest::GuardedImage<uint8_t> s(w, h, 1, paged);
+            rymtest::GuardedImage<int32_t> d(w, h, 1, paged);
             for (int y = 0; y < h; ++y)
               for (int x = 0; x < w; ++x) {
                 a.at(x, y) = s.at(x, y) = m[size_t(y) * w + x];

@@ -61,8 +61,8 @@ using SpeckleFn = RymResult (*)(T*, int, RymSize32, T, int, T, RymNormCode, uint
 template <typename T>
 std::vector<T> MarkRun(SpeckleFn<T> fn, const std::vector<T>& img, int w, int h, T sv, int maxSize, T diff,
                    size_t offset = 0) {
-  // Pixels stay at their element alignment; the work buffer takes any offset.
-  rymtest::GuardedImage<T> g(w, h, 1, 16, offset - offset % sizeof(T));
+  // Pixels in rows that each end at an inaccessible page; the work buffer takes any offset.
+  rymtest::GuardedImage<T> g(w, h, 1, rymtest::Guard::kPageAfterEachRow);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) g.at(x, y) = img[size_t(y) * w + x];
   int size = 0;

@@ -192,8 +192,9 @@ void CompareWithReference(const std::string& target, rymtest::Rng& rng) {
       if (rng.Int(0, 5) == 0) m[size_t(rng.Int(0, w * h - 1))] = L(~L(0));
       const auto want = QueueReference<L>(src, m, w, h, norm, flag);
       rymtest::GuardedBuffer buf(size_t(rymtest::WatershedBufferSize<L>(w, h)), size_t(rng.Int(0, 63)));
-      rymtest::GuardedImage<uint8_t> s(w, h);
-      rymtest::GuardedImage<L> mk(w, h);
+      // Every row ends at an inaccessible page.
+      rymtest::GuardedImage<uint8_t> s(w, h, 1, rymtest::Guard::kPageAfterEachRow);
+      rymtest::GuardedImage<L> mk(w, h, 1, rymtest::Guard::kPageAfterEachRow);
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) s.at(x, y) = src[size_t(y) * w + x], mk.at(x, y) = m[size_t(y) * w + x];
       ASSERT_EQ(rymtest::Watershed<L>(s.data(), s.step(), mk.data(), mk.step(), RymSize32{w, h}, norm, flag, buf.data()), rymOk);

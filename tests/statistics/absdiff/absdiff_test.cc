@@ -64,7 +64,9 @@ void ExpectReference(Fn fn, FnC fnC, V value, T clamped) {
   rymtest::Rng rng(11);
   for (int w : {1, 2, 3, 7, 15, 16, 17, 31, 33, 63, 64, 65, 130, 257}) {
     const int h = 3, n = w * C;
-    ByteImage<T> a(n, h, 1), b(n, h, 2);
+    // The first source's rows each end at an inaccessible page; the second stays at an odd
+    // offset for the unaligned loads.
+    ByteImage<T> a(n, h, rymtest::Guard::kPageAfterEachRow), b(n, h, 2);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < n; ++x) {
         a.Set(x, y, RandomValue<T>(rng));

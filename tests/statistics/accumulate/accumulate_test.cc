@@ -68,7 +68,7 @@ void ExpectFormulaBits(const Form& f, int w, int h, size_t accOffset, float alph
   Source s1(w, h, f.elemBytes, 1), s2(w, h, f.elemBytes, 3);
   s1.Fill(rng);
   s2.Fill(rng);
-  ByteImage<uint8_t> mask(w, h, 5);
+  ByteImage<uint8_t> mask(w, h, rymtest::Guard::kPageAfterEachRow);  // each row ends at an inaccessible page
   ByteImage<float> init(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
