@@ -207,6 +207,29 @@ const int registeredPairNorms = [] {
 }();
 #undef PAIR_NORM_BENCH
 
+// Mean and deviation of each channel of a three-channel 8u image under the half mask (three
+// calls, channels 1 to 3), against a memcpy of the image's bytes.
+void BM_MeanStdDev8uC3Masked(benchmark::State& state) {
+  const PairImages& im = Pairs();
+  const int w = PairImages::kW, h = PairImages::kH;
+  double mean = 0, sd = 0;
+  for (auto _ : state) {
+    for (int coi = 1; coi <= 3; ++coi)
+      benchmark::DoNotOptimize(
+          rymiMean_StdDev_8u_C3CMR(im.a8c3.data(), 3 * w, im.mask.data(), w, {w, h}, coi, &mean, &sd));
+    benchmark::DoNotOptimize(sd);
+  }
+  state.counters["Mpix/s"] =
+      benchmark::Counter(double(state.iterations()) * w * h / 1e6, benchmark::Counter::kIsRate);
+}
+
+void BM_Base8uC3(benchmark::State& state) {
+  rymbench::BM_Memcpy(state, 3 * size_t(PairImages::kW) * PairImages::kH);
+}
+
+BENCHMARK(BM_Base8uC3)->Name("meanStdDev_8u_C3CMR_x3/base/1920x1080");
+BENCHMARK(BM_MeanStdDev8uC3Masked)->Name("meanStdDev_8u_C3CMR_x3/ours/1920x1080");
+
 #define STAT_SIZES ->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})
 BENCHMARK(BM_Base8u)->Name("stats8u/base") STAT_SIZES;
 BENCHMARK(BM_MeanStdDev8u)->Name("stats8u/meanStdDev_C1R") STAT_SIZES;

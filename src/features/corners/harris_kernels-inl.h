@@ -22,10 +22,47 @@ namespace rym {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// a * b + c rounded once, as MulAddFused. The window means of integer products often give
+// exact f64 sums that show the midpoint pattern, for which MulAddFusedF64 calls its careful
+// form; targets without FMA settle such lanes here (an exact sum rounded once is the fused
+// result in every rounding mode) and take MulAddFused only for the others.
+template <class D, class V = hn::VFromD<D>>
+HWY_INLINE V ResponseFused(D d, V a, V b, V c) {
+#if !HWY_NATIVE_FMA && HWY_TARGET != HWY_SCALAR
+  if constexpr (HWY_HAVE_FLOAT64 && hn::MaxLanes(d) >= 2) {
+    const hn::Half<D> dh;
+    const hn::Rebind<double, decltype(dh)> dd;
+    const hn::RebindToSigned<D> di;
+    const hn::RebindToUnsigned<D> du;
+    const auto aLo = hn::PromoteTo(dd, hn::LowerHalf(dh, a)), aHi = hn::PromoteTo(dd, hn::UpperHalf(dh, a));
+    const auto bLo = hn::PromoteTo(dd, hn::LowerHalf(dh, b)), bHi = hn::PromoteTo(dd, hn::UpperHalf(dh, b));
+    const auto cLo = hn::PromoteTo(dd, hn::LowerHalf(dh, c)), cHi = hn::PromoteTo(dd, hn::UpperHalf(dh, c));
+    const auto pLo = hn::Mul(aLo, bLo), pHi = hn::Mul(aHi, bHi);
+    const auto sLo = hn::Add(pLo, cLo), sHi = hn::Add(pHi, cHi);
+    const V r = hn::Combine(d, hn::DemoteTo(dh, sHi), hn::DemoteTo(dh, sLo));
+    // The midpoint and small-result tests of MulAddFusedF64.
+    const auto lowWords = hn::ConcatEven(di, hn::BitCast(di, sHi), hn::BitCast(di, sLo));
+    const auto midpoint = hn::Eq(hn::And(lowWords, hn::Set(di, 0x1FFFFFFF)), hn::Set(di, 0x10000000));
+    const auto mag = hn::And(hn::BitCast(du, r), hn::Set(du, 0x7FFFFFFFu));
+    const auto shifted = hn::BitCast(di, hn::Add(mag, hn::Set(du, 0x7FFFFFFFu)));
+    const auto small = hn::Lt(shifted, hn::Set(di, int32_t(-0x7F800000)));
+    if (HWY_LIKELY(hn::AllFalse(di, hn::Or(midpoint, small)))) return r;
+    // s minus the larger addend is exact, so both differences match only where s is exact.
+    const auto exactLo = hn::And(hn::Eq(hn::Sub(sLo, pLo), cLo), hn::Eq(hn::Sub(sLo, cLo), pLo));
+    const auto exactHi = hn::And(hn::Eq(hn::Sub(sHi, pHi), cHi), hn::Eq(hn::Sub(sHi, cHi), pHi));
+    const auto exact = hn::ConcatEven(di, hn::BitCast(di, hn::VecFromMask(dd, exactHi)),
+                                      hn::BitCast(di, hn::VecFromMask(dd, exactLo)));
+    const auto inexactMidpoint = hn::AndNot(hn::RebindMask(di, hn::MaskFromVec(exact)), midpoint);
+    if (hn::AllFalse(di, hn::Or(inexactMidpoint, small))) return r;
+  }
+#endif
+  return MulAddFused(d, a, b, c);
+}
+
 // d = Sxx Syy - Sxy Sxy with the subtraction fused; t = Sxx + Syy.
 template <class D, class V = hn::VFromD<D>>
 HWY_INLINE V Determinant(D d, V xx, V xy, V yy) {
-  return MulAddFused(d, xx, yy, hn::Neg(hn::Mul(xy, xy)));
+  return ResponseFused(d, xx, yy, hn::Neg(hn::Mul(xy, xy)));
 }
 
 void HarrisResponseRowV(const float* sxx, const float* sxy, const float* syy, float* dst, int64_t n, float k,
@@ -38,7 +75,7 @@ void HarrisResponseRowV(const float* sxx, const float* sxy, const float* syy, fl
     const auto xx = hn::LoadU(d, sxx + x), xy = hn::LoadU(d, sxy + x), yy = hn::LoadU(d, syy + x);
     const auto t = hn::Add(xx, yy);
     const auto u = hn::Mul(vk, t);
-    hn::StoreU(hn::Mul(vc, MulAddFused(d, hn::Neg(u), t, Determinant(d, xx, xy, yy))), d, dst + x);
+    hn::StoreU(hn::Mul(vc, ResponseFused(d, hn::Neg(u), t, Determinant(d, xx, xy, yy))), d, dst + x);
   }
   if (x < n) HarrisResponseRowScalar_32f(sxx + x, sxy + x, syy + x, dst + x, n - x, k, c);
 }

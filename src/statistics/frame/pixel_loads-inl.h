@@ -56,7 +56,7 @@ template <rym::stats::IntTerms kTerms, int C, class D, typename T = hn::TFromD<D
 HWY_INLINE void LoadTerms(D d, const T* HWY_RESTRICT a, const T* HWY_RESTRICT b, int64_t x, int64_t w,
                           hn::VFromD<D> (&t)[2]) {
   if constexpr (kTerms == rym::stats::IntTerms::kValues) {
-    t[0] = LoadPixels<C>(d, a, x);
+    t[0] = LoadRowPixels<C>(d, a, x, w);
   } else {
     const auto u = LoadRowPixels<C>(d, a, x, w);
     const auto v = LoadRowPixels<C>(d, b, x, w);

@@ -70,9 +70,57 @@ HWY_INLINE hn::VFromD<D> LoadTerms(D d, const float* src, const float* src2, int
   return v;
 }
 
-template <NormGrouping G, NormTerm T>
-void NormSumRowKernel(const float* src, const float* src2, const uint8_t* HWY_RESTRICT mask, int64_t w,
-                      NormSums32f* out) {
+// ---- Fused steps with a deferred check ----
+// a * b + c as MulAddFused forms it, for every lane that `unsure` leaves clear. Targets
+// without FMA form the f32 step in f64 as MulAddFusedF64 does, and instead of branching to
+// the careful form they mark (ORed into unsure, all-ones int32 lanes) each lane whose sum is
+// an f32 midpoint or whose result is at or below the least normal f32. A caller runs a span
+// of steps this way, with no branch and no call in its loop (which kept its accumulators in
+// memory), and repeats the span with MulAddFused when FusedAllSure is false. Elsewhere every
+// lane is sure.
+template <class D, class V = hn::VFromD<D>>
+HWY_INLINE V MulAddFusedDeferred(D d, V a, V b, V c, hn::VFromD<hn::RebindToSigned<D>>& unsure) {
+#if !HWY_NATIVE_FMA && HWY_TARGET != HWY_SCALAR
+  if constexpr (std::is_same_v<hn::TFromD<D>, float> && HWY_HAVE_FLOAT64 &&
+                hn::MaxLanes(d) >= 2) {
+    const hn::Half<D> dh;
+    const hn::Rebind<double, decltype(dh)> dd;
+    const hn::RebindToSigned<D> di;
+    const hn::RebindToUnsigned<D> du;
+    auto sum = [&](hn::VFromD<decltype(dh)> x, hn::VFromD<decltype(dh)> y,
+                   hn::VFromD<decltype(dh)> z) {
+      return hn::Add(hn::Mul(hn::PromoteTo(dd, x), hn::PromoteTo(dd, y)), hn::PromoteTo(dd, z));
+    };
+    const auto lo = sum(hn::LowerHalf(dh, a), hn::LowerHalf(dh, b), hn::LowerHalf(dh, c));
+    const auto hi = sum(hn::UpperHalf(dh, a), hn::UpperHalf(dh, b), hn::UpperHalf(dh, c));
+    const V r = hn::Combine(d, hn::DemoteTo(dh, hi), hn::DemoteTo(dh, lo));
+    // The same midpoint and small-result tests as MulAddFusedF64.
+    const auto lowWords = hn::ConcatEven(di, hn::BitCast(di, hi), hn::BitCast(di, lo));
+    const auto midpoint = hn::Eq(hn::And(lowWords, hn::Set(di, 0x1FFFFFFF)), hn::Set(di, 0x10000000));
+    const auto mag = hn::And(hn::BitCast(du, r), hn::Set(du, 0x7FFFFFFFu));
+    const auto shifted = hn::BitCast(di, hn::Add(mag, hn::Set(du, 0x7FFFFFFFu)));
+    const auto small = hn::Lt(shifted, hn::Set(di, int32_t(-0x7F800000)));
+    unsure = hn::Or(unsure, hn::VecFromMask(di, hn::Or(midpoint, small)));
+    return r;
+  }
+#endif
+  (void)unsure;
+  return rym::HWY_NAMESPACE::MulAddFused(d, a, b, c);
+}
+
+// True where no lane of a span's MulAddFusedDeferred steps was marked unsure.
+template <class D>
+HWY_INLINE bool FusedAllSure(D d, hn::VFromD<hn::RebindToSigned<D>> unsure) {
+  const hn::RebindToSigned<D> di;
+  (void)d;
+  return hn::AllTrue(di, hn::Eq(unsure, hn::Zero(di)));
+}
+
+// One pass of a row; with kDeferred the fused steps defer their check, and the pass returns
+// false where a lane was unsure (its sums then stand for nothing).
+template <NormGrouping G, NormTerm T, bool kDeferred>
+bool NormSumRowPass(const float* src, const float* src2, const uint8_t* HWY_RESTRICT mask, int64_t w,
+                    NormSums32f* out) {
   constexpr bool kL2 = G == NormGrouping::kS2 || G == NormGrouping::kS3L2 || G == NormGrouping::kS5 ||
                       G == NormGrouping::kR1L2 || G == NormGrouping::kR3L2;
   constexpr int C = (G == NormGrouping::kS3L1 || G == NormGrouping::kS3L2 || G == NormGrouping::kR3L1 ||
@@ -83,6 +131,15 @@ void NormSumRowKernel(const float* src, const float* src2, const uint8_t* HWY_RE
   constexpr size_t kN = hn::MaxLanes(d);
   constexpr size_t k16 = 16 / kN, k8 = 8 / kN;
   using V = hn::Vec<decltype(d)>;
+  const hn::RebindToSigned<decltype(d)> di;
+  auto unsure = hn::Zero(di);
+  auto fused = [&](V a, V b, V c) {
+    if constexpr (kDeferred) {
+      return MulAddFusedDeferred(d, a, b, c, unsure);
+    } else {
+      return rym::HWY_NAMESPACE::MulAddFused(d, a, b, c);
+    }
+  };
   // The value of pixels x.. (+0.0 where not selected), and its term added to a partial sum.
   auto value = [&](int64_t x) {
     const auto v = LoadTerms<C, T>(d, src, src2, x);
@@ -91,7 +148,7 @@ void NormSumRowKernel(const float* src, const float* src2, const uint8_t* HWY_RE
   auto add = [&](V acc, int64_t x) {
     const V v = value(x);
     if constexpr (kL2) {
-      return rym::HWY_NAMESPACE::MulAddFused(d, v, v, acc);
+      return fused(v, v, acc);
     } else {
       return hn::Add(acc, v);
     }
@@ -113,7 +170,7 @@ void NormSumRowKernel(const float* src, const float* src2, const uint8_t* HWY_RE
       for (size_t j = 0; j < k8; ++j) {
         const V lo = value(x0 + int64_t(j * kN)), hi = value(x0 + 8 + int64_t(j * kN));
         if constexpr (kL2) {
-          p[j] = hn::Add(rym::HWY_NAMESPACE::MulAddFused(d, lo, lo, hn::Mul(hi, hi)), p[j]);
+          p[j] = hn::Add(fused(lo, lo, hn::Mul(hi, hi)), p[j]);
         } else {
           p[j] = hn::Add(hn::Add(hi, lo), p[j]);
         }
@@ -202,6 +259,18 @@ void NormSumRowKernel(const float* src, const float* src2, const uint8_t* HWY_RE
     for (float& f : out->f) f = 0.0f;
   }
   out->s = s;
+  return FusedAllSure(d, unsure);
+}
+
+// Targets without FMA run the row with the deferred check first, and again with the checked
+// step in the rare row where a lane was unsure; both give the bits of the checked pass.
+template <NormGrouping G, NormTerm T>
+void NormSumRowKernel(const float* src, const float* src2, const uint8_t* HWY_RESTRICT mask, int64_t w,
+                      NormSums32f* out) {
+#if !HWY_NATIVE_FMA && HWY_TARGET != HWY_SCALAR
+  if (NormSumRowPass<G, T, true>(src, src2, mask, w, out)) return;
+#endif
+  NormSumRowPass<G, T, false>(src, src2, mask, w, out);
 }
 
 template <NormMaxGrouping G, NormTerm T>

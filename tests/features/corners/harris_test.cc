@@ -343,4 +343,29 @@ TEST(HarrisCorner, RowKernelsMatchScalar) {
   });
 }
 
+// Response steps whose f64 sums are exact midpoints (window means of integer products) and
+// one whose f64 sum rounds onto a midpoint: Sxx = 2^30 + 2^28, Syy = 3 2^28 - 2^8 give
+// t = 2^31 - 2^8 and a determinant D, an odd multiple of 2^36; k = 2^-27 (1 + 2^-22) gives
+// u t = 2^35 - 2^-11, so D - u t lies 2^-11 above the midpoint below D, which a second
+// rounding from f64 would take to the even neighbour.
+TEST(HarrisCorner, ResponseAtMidpointsMatchesScalar) {
+  const float k = std::ldexp(1.0f + std::ldexp(1.0f, -22), -27);
+  const int n = 21;
+  std::vector<float> xx(n), xy(n, 0.0f), yy(n);
+  for (int i = 0; i < n; ++i) {
+    const bool rounded = i % 2 == 0;
+    // Odd integers of 25 bits: exact f64 sums at the midpoint pattern.
+    xx[size_t(i)] = rounded ? 0x1p30f + 0x1p28f : float(0x1000001 + 2 * i);
+    yy[size_t(i)] = rounded ? 3 * 0x1p28f - 0x1p8f : 1.0f;
+  }
+  rymtest::ForEachTarget([&](const std::string& target) {
+    for (float kk : {k, 0.0f}) {
+      std::vector<float> got(n), want(n);
+      rym::HarrisResponseRow_32f(xx.data(), xy.data(), yy.data(), got.data(), n, kk, 1.0f);
+      rym::HarrisResponseRowScalar_32f(xx.data(), xy.data(), yy.data(), want.data(), n, kk, 1.0f);
+      for (int x = 0; x < n; ++x) EXPECT_EQ(got[size_t(x)], want[size_t(x)]) << target << " " << x << " k " << kk;
+    }
+  });
+}
+
 }  // namespace

@@ -185,8 +185,10 @@ TEST(Norm, ChannelOfInterestReadsOnlyItsElement) {
 
 // ---- Every width, layout, channel and target against the references ----------------------
 
+// Floats are +-2^minExp .. 2^30 (below 2^-75 their squares and sums are subnormal).
 template <typename T>
-void Compare(Rng& rng, int w, int h, bool three, int coi, bool special, const std::string& target) {
+void Compare(Rng& rng, int w, int h, bool three, int coi, bool special, const std::string& target,
+             int minExp = -30) {
   StatTestImage<T> img(w, h, three ? 3 : 1);
   img.FillRandom(rng);
   img.RandomMask(rng, 0.7);
@@ -194,7 +196,7 @@ void Compare(Rng& rng, int w, int h, bool three, int coi, bool special, const st
     for (int y = 0; y < h; ++y)
       for (int i = 0; i < w * (three ? 3 : 1); ++i) {
         float& v = img.row(y)[i];
-        v = float(std::ldexp(rng.Real(-1.0, 1.0), int(rng.Int(-30, 30))));
+        v = float(std::ldexp(rng.Real(-1.0, 1.0), int(rng.Int(minExp, 30))));
         if (special && rng.Int(0, 30) == 0) v = rng.Int(0, 2) ? kNaN : -kInf;
       }
   }
@@ -218,7 +220,7 @@ void Compare(Rng& rng, int w, int h, bool three, int coi, bool special, const st
     EXPECT_EQ(Bits(got), Bits(want)) << where << " norm " << int(n);
   }
   if constexpr (std::is_same_v<T, float>) {
-    if (!special) {
+    if (!special && minExp >= -30) {
       double l1 = 0, l2 = 0;
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -241,6 +243,16 @@ TEST(NormReference, EveryWidthLayoutChannelAndTarget) {
         Compare<float>(rng, w, h, three, coi, false, target);
         Compare<float>(rng, w, h + 1, three, coi, true, target);
       }
+  });
+}
+
+// Squares and partial sums down to the subnormal range, where the f64 form of the fused step
+// on targets without FMA hands lanes to its careful form.
+TEST(NormReference, SubnormalSquaresOnEveryTarget) {
+  Rng rng(12);
+  ForEachTarget([&](const std::string& target) {
+    for (int w : {1, 4, 9, 17, 31, 40, 70})
+      for (bool three : {false, true}) Compare<float>(rng, w, 3, three, three ? 2 : 1, false, target, -90);
   });
 }
 
