@@ -5,8 +5,10 @@
 # place that sets it), as many side by side as there are cores (RYMCV_FUZZ_JOBS sets another
 # count). Fails on any finding (a failed check, a sanitizer report, a leak, a unit that runs
 # 300 s); the input that found it is left in <dir>/fuzz-artifacts/. Each target's corpus is
-# kept in <dir>/fuzz-corpus/, so a later run goes on from it. RYMCV_JOBS sets the build's
-# parallel jobs (default: all cores).
+# kept in <dir>/fuzz-corpus/, so a later run goes on from it. Each run also counts the calls of
+# every export (in <dir>/fuzz-calls/), and the script fails when an export was executed by no
+# run (the fuzz_exports_covered test). RYMCV_JOBS sets the build's parallel jobs (default: the
+# cores this process may use; the runners default to the same count).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-deps.sh --clang
@@ -15,13 +17,16 @@ seconds=${RYMCV_FUZZ_SECONDS:-60}
 jobs=${RYMCV_JOBS:-$(nproc)}
 runners=${RYMCV_FUZZ_JOBS:-$(nproc)}
 export CC=${RYMCV_FUZZ_CC:-clang} CXX=${RYMCV_FUZZ_CXX:-clang++}
+# -O1 with line tables, as libFuzzer advises, and only the vector targets this machine runs.
 scripts/configure.sh "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRYMCV_BUILD_FUZZ=ON \
-  -DRYMCV_BUILD_TESTS=OFF -DRYMCV_BUILD_BENCH=OFF -DRYMCV_BUILD_EXAMPLES=OFF
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+  -DRYMCV_HOST_TARGETS=ON -DRYMCV_BUILD_TESTS=OFF -DRYMCV_BUILD_BENCH=OFF -DRYMCV_BUILD_EXAMPLES=OFF
 cmake --build "$dir" -j "$jobs" --target rymcv_fuzz
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-mkdir -p "$dir/fuzz-artifacts"
+mkdir -p "$dir/fuzz-artifacts" "$dir/fuzz-calls"
+rm -f "$dir"/fuzz-calls/*.txt
 shopt -s nullglob
 targets=("$dir"/tests/fuzz/*_fuzz)
 if [ ${#targets[@]} -eq 0 ]; then
@@ -34,7 +39,7 @@ run_one() {
   local exe=$1 name
   name=$(basename "$exe")
   mkdir -p "$dir/fuzz-corpus/$name"
-  "$exe" -max_total_time="$seconds" -timeout=300 -print_funcs=0 -print_final_stats=1 \
+  RYMCV_FUZZ_CALLS="$dir/fuzz-calls/$name.txt" "$exe" -max_total_time="$seconds" -timeout=300 -print_funcs=0 -print_final_stats=1 \
     -artifact_prefix="$dir/fuzz-artifacts/$name-" "$dir/fuzz-corpus/$name" \
     >"$dir/fuzz-artifacts/$name.log" 2>&1
 }
@@ -77,3 +82,4 @@ if [ ${#failed[@]} -gt 0 ]; then
   exit 1
 fi
 echo "fuzz.sh: every target ran ${seconds} s without a finding"
+ctest --test-dir "$dir" -R '^fuzz_exports_covered$' --output-on-failure

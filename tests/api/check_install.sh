@@ -3,6 +3,7 @@
 # be relocatable), then builds a C++ consumer through find_package(rymcv) and a C99 consumer
 # through pkg-config against it. Both run with an empty LD_LIBRARY_PATH and the linker gets
 # no -rpath-link: the installed libraries must find each other through their own runtime path.
+# LICENSE and NOTICE must be installed to share/doc/rymcv.
 # Last, the README's own lines for a private prefix (install, pkg-config and a CMake project)
 # run as they stand, on the README's first program, with HOME in the scratch directory.
 set -euo pipefail
@@ -32,6 +33,11 @@ inc=$prefix/include
 if grep -q rymcoreTest "$inc/rymcore.h" || [ -n "$(find "$prefix" -name 'rymcore_test*')" ]; then
   echo "the installed rymcore.h carries the test control"; exit 1
 fi
+
+# The licence and the copyright notice are installed with the library, as they stand.
+for f in LICENSE NOTICE; do
+  cmp -s "$src/../../$f" "$prefix/share/doc/rymcv/$f" || { echo "share/doc/rymcv/$f not installed"; exit 1; }
+done
 
 # The README's lines run as they stand: the install line in a checkout (here a folder whose
 # build is this build), the pkg-config and CMake lines in the user's own folder, HOME in the

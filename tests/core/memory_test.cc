@@ -46,6 +46,11 @@ std::vector<size_t> OffsetsFor(int64_t bytes) {
   return o;
 }
 
+// The checks below compare a range with itself shifted by one element (equal throughout iff
+// every element equals its neighbour): one library call where a loop of checked reads would
+// dominate a sanitizer build's run of this test.
+bool AllGuard(const uint8_t* p, size_t n) { return n == 0 || (p[0] == kGuard && std::memcmp(p, p + 1, n - 1) == 0); }
+
 // One scratch area reused by every case: guard bytes around [off, off + bytes).
 class Arena {
  public:
@@ -60,11 +65,7 @@ class Arena {
     const uint8_t* b = buf_.data();
     const size_t s = Start() + off_;
     const size_t e = std::min(buf_.size(), Start() + bytes_ + 256);
-    for (size_t i = 0; i < s; ++i)
-      if (b[i] != kGuard) return false;
-    for (size_t i = s + bytes_; i < e; ++i)
-      if (b[i] != kGuard) return false;
-    return true;
+    return AllGuard(b, s) && AllGuard(b + s + bytes_, e - (s + bytes_));
   }
 
  private:
@@ -79,12 +80,8 @@ class Arena {
 
 template <typename T>
 bool AllEqual(const uint8_t* p, int64_t count, T v) {
-  for (int64_t i = 0; i < count; ++i) {
-    T x;
-    std::memcpy(&x, p + i * int64_t(sizeof(T)), sizeof(T));
-    if (std::memcmp(&x, &v, sizeof(T)) != 0) return false;
-  }
-  return true;
+  if (count <= 0) return true;
+  return std::memcmp(p, &v, sizeof(T)) == 0 && std::memcmp(p, p + sizeof(T), size_t(count - 1) * sizeof(T)) == 0;
 }
 
 struct FillCase {

@@ -1,52 +1,35 @@
-# Fails when an export is called by no fuzz target: every name in the export list must appear in
-# the text of some tests/fuzz source after preprocessing (so names that a forms macro spells
-# out count), in the lines of the fuzz sources themselves (a name that only an included test
-# header mentions does not count). This is a check of names, not of how much is fuzzed.
-#   cmake -DCXX=c++ -DSOURCES=<dir> -DFLAGS=<;-list> -DLIST=exported_names.txt -DSTUBS=<dir> -P check_fuzz_coverage.cmake
+# Fails when an export was executed by no fuzz run. Each fuzz target counts the calls of every
+# export (export_calls.cc) and, run with RYMCV_FUZZ_CALLS=<file>, leaves "name count" lines in
+# that file; scripts/fuzz.sh gives each run a file in <build>/fuzz-calls/. An export counts as
+# executed when some run's count for it is above zero, so a call that the fuzz source spells out
+# but never reaches does not count.
+#   cmake -DLIST=exported_names.txt -DCALLS=<dir of count files> -P check_fuzz_coverage.cmake
 cmake_minimum_required(VERSION 3.22)
-file(GLOB fuzz_sources ${SOURCES}/*_fuzz.cc)
-# The libFuzzer headers come with clang only; the check needs names, not declarations.
-file(MAKE_DIRECTORY ${STUBS}/fuzzer)
-file(WRITE ${STUBS}/fuzzer/FuzzedDataProvider.h "#pragma once\n")
-set(text "")
-foreach(src IN LISTS fuzz_sources)
-  execute_process(COMMAND ${CXX} -E -std=c++20 ${FLAGS} -I${STUBS} ${src}
-    OUTPUT_VARIABLE pre RESULT_VARIABLE rc ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "preprocessing ${src} failed: ${err}")
-  endif()
-  # Keep only the lines that the line markers attribute to a fuzz source.
-  string(REPLACE ";" " " pre "${pre}")
-  # Brackets would keep CMake from splitting the text into lines.
-  string(REPLACE "[" " " pre "${pre}")
-  string(REPLACE "]" " " pre "${pre}")
-  string(REPLACE "\n" ";" lines "${pre}")
-  set(keep OFF)
+file(GLOB count_files ${CALLS}/*.txt)
+if(NOT count_files)
+  message(FATAL_ERROR "no call counts in ${CALLS}: run scripts/fuzz.sh first")
+endif()
+set(executed "")
+foreach(f IN LISTS count_files)
+  file(STRINGS ${f} lines REGEX "^rym[A-Za-z0-9_]+ [1-9][0-9]*$")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^# [0-9]+ \"([^\"]*)\"")
-      if(CMAKE_MATCH_1 MATCHES "/tests/")
-        set(keep ON)
-      else()
-        set(keep OFF)
-      endif()
-    elseif(keep)
-      string(APPEND text " ${line}")
-    endif()
+    string(REGEX REPLACE " .*" "" name "${line}")
+    list(APPEND executed ${name})
   endforeach()
 endforeach()
-string(REGEX MATCHALL "rym[A-Za-z0-9_]+" used "${text}")
-list(REMOVE_DUPLICATES used)
+list(REMOVE_DUPLICATES executed)
 file(STRINGS ${LIST} names)
 set(missing "")
 foreach(name IN LISTS names)
   string(STRIP "${name}" name)
-  if(name AND NOT name IN_LIST used)
+  if(name AND NOT name IN_LIST executed)
     list(APPEND missing ${name})
   endif()
 endforeach()
+list(LENGTH count_files runs)
 if(missing)
   list(LENGTH missing n)
   string(REPLACE ";" " " missing "${missing}")
-  message(FATAL_ERROR "${n} exports are called by no fuzz target: ${missing}")
+  message(FATAL_ERROR "${n} exports were executed by none of ${runs} fuzz runs: ${missing}")
 endif()
-message(STATUS "every export is called by a fuzz target")
+message(STATUS "every export was executed by one of ${runs} fuzz runs")
