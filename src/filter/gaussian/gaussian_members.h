@@ -13,7 +13,7 @@
 #include "filter/gaussian/gaussian_layout.h"
 #include "filter/pipeline/columns/column_drivers.h"
 #include "filter/pipeline/columns/column_names.h"
-#include "filter/pipeline/rows/row_names.h"
+#include "filter/pipeline/row_names.h"
 #include "filter/pipeline/rows8u/rows8u.h"
 #include "rymcv.h"
 

@@ -10,7 +10,7 @@
 #include "common/status.h"
 #include "filter/pipeline/lowp/lowp_row.h"
 #include "filter/pipeline/row_pass_checks.h"
-#include "filter/pipeline/rows/row_names.h"
+#include "filter/pipeline/row_names.h"
 #include "filter/pipeline/rows8u/rows8u.h"
 #include "rymcv.h"
 

@@ -11,7 +11,7 @@
 
 #include "filter/pipeline/lowp/lowp_row.h"
 #include "filter/pipeline/lowp/lowp_row_reference.h"
-#include "filter/pipeline/rows/row_names.h"
+#include "filter/pipeline/row_names.h"
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/pipeline_reference.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "filter/pipeline/rows/row_names.h"
+#include "filter/pipeline/row_names.h"
 #include "filter/pipeline/rows/row_reference.h"
-#include "filter/pipeline/rows/row_stages.h"
+#include "filter/pipeline/row_stages.h"
 #include "support/random.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/pipeline/rows/row_names.h"
+#include "filter/pipeline/row_names.h"
 #include "filter/pipeline/rows8u/rows8u.h"
 #include "filter/pipeline/rows8u/rows8u_reference.h"
 #include "rymcv.h"

@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "common/divisor.h"
-#include "filter/pipeline/rows/row_stages.h"
+#include "filter/pipeline/row_stages.h"
 #include "filter/pipeline/rows8u/rows8u_k5_16s.h"
 #include "filter/pipeline/rows/row_stage.h"
 

@@ -4,8 +4,8 @@
 
 #include "common/align.h"
 #include "filter/pipeline/lowp/lowp_row.h"
-#include "filter/pipeline/rows/row_names.h"
-#include "filter/pipeline/rows/row_stages.h"
+#include "filter/pipeline/row_names.h"
+#include "filter/pipeline/row_stages.h"
 #include "filter/pipeline/rows8u/rows8u.h"
 #include "filter/pipeline/rows8u/rows8u_k5_16s.h"
 
