@@ -257,7 +257,7 @@ HWY_INLINE void ScaledRows16s(column_detail::ScaledCall<TOut> c) {
   if (!laterSym && c.firstGrouped > 0 && c.firstGrouped < c.size.height &&
       c.BodyEnd(0) == c.BodyEnd(c.firstGrouped))
     c.firstGrouped = 0;
-  float s[kK ? kK : 1];
+  float s[kK ? kK : 1] = {};  // kK 0: unused (the general taps serve)
   for (int i = 0; i < kK; ++i) s[i] = float(c.pKernel[i]) * c.r;
   // The general kernel keeps its scaled taps apart (any count).
   const ScaledTaps generalTaps(c.pKernel, kK ? 0 : c.k, c.r);
