@@ -7,7 +7,6 @@
 
 #include "common/align.h"
 #include "segmentation/watershed/level_queues.h"
-#include "segmentation/watershed/watershed.h"
 
 namespace rym {
 namespace {
@@ -18,66 +17,66 @@ constexpr uint8_t kBoundary = 254;
 inline bool Labelled(uint8_t v) { return v >= 1 && v <= 254; }
 inline int AbsDiff(int a, int b) { return a > b ? a - b : b - a; }
 
+// One pixel of the working image: its source value and its marker in one word, so serving a
+// pixel touches one line per neighbouring row instead of one for the markers and another for
+// the source.
+struct Cell {
+  uint8_t v[3];
+  uint8_t m;
+};
+static_assert(sizeof(Cell) == 4, "cell record");
+
 template <int C>
-inline int Difference(const uint8_t* a, const uint8_t* b) {
-  int d = AbsDiff(a[0], b[0]);
+inline int Difference(const Cell& a, const Cell& b) {
+  int d = AbsDiff(a.v[0], b.v[0]);
   for (int c = 1; c < C; ++c) {
-    const int e = AbsDiff(a[c], b[c]);
+    const int e = AbsDiff(a.v[c], b.v[c]);
     d = e > d ? e : d;
   }
   return d;
 }
 
-// What serving a pixel reads: its copy value and its source pixel, with their neighbours.
-// Pixel i of the copy is (i mod W, i / W); its source pixel is at y srcStep + C x.
-template <int C>
+// What the queues see of the cells: the links of the linked levels, and a prefetch of the
+// rows that serving pixel i reads.
 struct GrowLayout {
-  uint8_t* copy;
-  const uint8_t* src;
-  int64_t w, ss;
-  uint32_t* next;  // the per-pixel links of the linked levels
-  int64_t SrcOffset(uint32_t i) const {
-    const uint32_t y = i / uint32_t(w), x = i - y * uint32_t(w);
-    return int64_t(y) * ss + C * int64_t(x);
-  }
+  Cell* cells;
+  int64_t w;
+  uint32_t* next;
   uint32_t& Next(uint32_t i) const { return next[i]; }
   // A hint only: the addresses are formed as numbers.
   void Prefetch(uint32_t i) const {
-    const uintptr_t c = uintptr_t(copy) + i, s = uintptr_t(src) + uintptr_t(SrcOffset(i));
+    const uintptr_t c = uintptr_t(cells) + uintptr_t(sizeof(Cell)) * (uintptr_t(i) - 1);
     for (int64_t d = -1; d <= 1; ++d) {
-      __builtin_prefetch(reinterpret_cast<const void*>(c + uintptr_t(d * w)));
-      __builtin_prefetch(reinterpret_cast<const void*>(s + uintptr_t(d * ss)));
+      const uintptr_t r = c + uintptr_t(d * w * int64_t(sizeof(Cell)));
+      __builtin_prefetch(reinterpret_cast<const void*>(r));
+      __builtin_prefetch(reinterpret_cast<const void*>(r + 2 * sizeof(Cell)));
     }
   }
 };
 
 // False when nothing was queued.
 template <int C, typename Queue>
-bool GrowWith(const GrowLayout<C>& lay, RymSize32 roi, int norm, int flag, Queue& queue) {
+bool GrowWith(Cell* cells, RymSize32 roi, int norm, int flag, Queue& queue) {
   const int64_t w = roi.width, h = roi.height;
-  uint8_t* copy = lay.copy;
-  const uint8_t* pSrc = lay.src;
   const int n = norm == rymNormInf ? 8 : 4;
   const int judge = (flag & rymSegmentBorder8) ? 8 : (flag & rymSegmentBorder4) ? 4 : 0;
-  const int64_t ss = lay.ss;
-  const int64_t mOff[8] = {-1, 1, -w, w, -w - 1, -w + 1, w - 1, w + 1};
-  const int64_t sOff[8] = {-C, C, -ss, ss, -ss - C, -ss + C, ss - C, ss + C};
+  const int reach = judge > n ? judge : n;  // the neighbours a served pixel reads
+  const int64_t off[8] = {-1, 1, -w, w, -w - 1, -w + 1, w - 1, w + 1};
 
   int lowest = 256;
   for (int64_t y = 1; y < h - 1; ++y) {
     for (int64_t x = 1; x < w - 1; ++x) {
-      uint8_t* p = copy + y * w + x;
-      if (*p != 0) continue;
-      const uint8_t* s = pSrc + y * ss + C * x;
+      Cell* p = cells + y * w + x;
+      if (p->m != 0) continue;
       int best = 256;
       for (int k = 0; k < n; ++k) {
-        if (!Labelled(p[mOff[k]])) continue;
-        const int d = Difference<C>(s, s + sOff[k]);
+        if (!Labelled(p[off[k]].m)) continue;
+        const int d = Difference<C>(*p, p[off[k]]);
         best = d < best ? d : best;
       }
       if (best == 256) continue;
       queue.Push(best, uint32_t(y * w + x));
-      *p = kQueued;
+      p->m = kQueued;
       lowest = best < lowest ? best : lowest;
     }
   }
@@ -87,15 +86,22 @@ bool GrowWith(const GrowLayout<C>& lay, RymSize32 roi, int norm, int flag, Queue
     while (cur < 256 && queue.Empty(cur)) ++cur;
     if (cur == 256) break;
     const uint32_t i = queue.Pop(cur);
-    const int64_t srcOff = lay.SrcOffset(i);
-    const uint8_t* s = pSrc + srcOff;
-    uint8_t* p = copy + i;
+    Cell* p = cells + i;
+    const Cell self = *p;
+    // The neighbours are read once: serving p changes only p and the free ones it queues.
+    uint8_t mk[8];
+    int dk[8];
+    for (int k = 0; k < reach; ++k) {
+      const Cell q = p[off[k]];
+      mk[k] = q.m;
+      dk[k] = Difference<C>(self, q);
+    }
     int m = 256;
     uint8_t value = kBoundary;
     for (int k = 0; k < n; ++k) {
-      const uint8_t v = p[mOff[k]];
+      const uint8_t v = mk[k];
       if (!Labelled(v)) continue;
-      const int d = Difference<C>(s, s + sOff[k]);
+      const int d = dk[k];
       if (d < m) {
         m = d;
         value = v;
@@ -103,54 +109,62 @@ bool GrowWith(const GrowLayout<C>& lay, RymSize32 roi, int norm, int flag, Queue
         value = v;
       }
     }
-    *p = value;
-    for (int k = 0; k < judge && *p != kBoundary; ++k) {
-      const uint8_t v = p[mOff[k]];
-      if (v >= 1 && v <= 253 && v != *p) *p = kBoundary;
+    for (int k = 0; k < judge && value != kBoundary; ++k) {
+      const uint8_t v = mk[k];
+      if (v >= 1 && v <= 253 && v != value) value = kBoundary;
     }
+    p->m = value;
     for (int k = 0; k < n; ++k) {
-      uint8_t* q = p + mOff[k];
-      if (*q != 0) continue;
-      const int d = Difference<C>(s, s + sOff[k]);
-      queue.Push(d, uint32_t(int64_t(i) + mOff[k]));
-      *q = kQueued;
+      if (mk[k] != 0) continue;
+      const int d = dk[k];
+      queue.Push(d, uint32_t(int64_t(i) + off[k]));
+      p[off[k]].m = kQueued;
       cur = d < cur ? d : cur;
     }
   }
   return true;
 }
 
-// The levels are FIFOs of pixel indices in the node area of the buffer: lists of chunks, whose
-// pixels are fetched some places ahead of their service, where the area has room for them,
-// else per-pixel links. A level served one linked node after another waited on memory for
-// nearly every pixel (the fronts of all the seeds share the levels).
+// The cells fill the start of the buffer; the levels follow them: FIFOs of pixel indices in
+// lists of chunks, whose pixels are fetched some places ahead of their service, where the rest
+// of the buffer has room for them, else per-pixel links. A level served one linked node after
+// another waited on memory for nearly every pixel (the fronts of all the seeds share the levels).
 template <int C>
 void Grow(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep, RymSize32 roi, int norm, int flag,
           uint8_t* pBuffer) {
   const int64_t w = roi.width, h = roi.height;
   if (w < 3 || h < 3) return;  // no interior: nothing can be queued
-  uint8_t* nodes = AlignUp<uint8_t>(pBuffer, 16);
-  const int64_t nodeBytes = int64_t(sizeof(RymSegmentQueueNode)) * w * h;
-  uint8_t* copy = nodes + nodeBytes;
-  for (int64_t y = 0; y < h; ++y) std::memcpy(copy + y * w, pMarker + y * int64_t(markerStep), size_t(w));
-  std::memset(copy, kQueued, size_t(w));
-  std::memset(copy + (h - 1) * w, kQueued, size_t(w));
-  for (int64_t y = 1; y < h - 1; ++y) copy[y * w] = copy[y * w + w - 1] = kQueued;
+  Cell* cells = AlignUp<Cell>(pBuffer, 16);
+  for (int64_t y = 0; y < h; ++y) {
+    const uint8_t* s = pSrc + y * int64_t(srcStep);
+    const uint8_t* mrow = pMarker + y * int64_t(markerStep);
+    Cell* row = cells + y * w;
+    const bool ring = y == 0 || y == h - 1;
+    for (int64_t x = 0; x < w; ++x) {
+      Cell cell{};
+      for (int c = 0; c < C; ++c) cell.v[c] = s[C * x + c];
+      cell.m = ring || x == 0 || x == w - 1 ? kQueued : mrow[x];
+      row[x] = cell;
+    }
+  }
 
-  GrowLayout<C> lay{copy, pSrc, w, srcStep, AlignUp<uint32_t>(nodes, 4)};
+  // The cells take 4 of the 17 bytes per pixel the size query reports (past the alignment).
+  uint8_t* rest = reinterpret_cast<uint8_t*>(cells + w * h);
+  const int64_t restBytes = 13 * w * h;
+  GrowLayout lay{cells, w, AlignUp<uint32_t>(rest, 4)};
   bool grown;
-  if (ChunkedQueue<GrowLayout<C>>::Bytes(w * h) <= nodeBytes) {
-    ChunkedQueue<GrowLayout<C>> queue(lay, nodes);
-    grown = GrowWith<C>(lay, roi, norm, flag, queue);
+  if (ChunkedQueue<GrowLayout>::Bytes(w * h) <= restBytes) {
+    ChunkedQueue<GrowLayout> queue(lay, rest);
+    grown = GrowWith<C>(cells, roi, norm, flag, queue);
   } else {
-    LinkedQueue<GrowLayout<C>> queue(lay);
-    grown = GrowWith<C>(lay, roi, norm, flag, queue);
+    LinkedQueue<GrowLayout> queue(lay);
+    grown = GrowWith<C>(cells, roi, norm, flag, queue);
   }
   if (!grown) return;  // nothing queued: the markers stay as they are
-  // The copy goes back; ring pixels the caller labelled keep their values, the others are 255.
+  // The markers go back; ring pixels the caller labelled keep their values, the others are 255.
   for (int64_t y = 0; y < h; ++y) {
     uint8_t* dst = pMarker + y * int64_t(markerStep);
-    const uint8_t* row = copy + y * w;
+    const Cell* row = cells + y * w;
     if (y == 0 || y == h - 1) {
       for (int64_t x = 0; x < w; ++x)
         if (dst[x] == 0) dst[x] = kQueued;
@@ -158,7 +172,7 @@ void Grow(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep, Ry
     }
     if (dst[0] == 0) dst[0] = kQueued;
     if (dst[w - 1] == 0) dst[w - 1] = kQueued;
-    std::memcpy(dst + 1, row + 1, size_t(w - 2));
+    for (int64_t x = 1; x < w - 1; ++x) dst[x] = row[x].m;
   }
 }
 
