@@ -96,23 +96,22 @@ bool GrowWith(Cell* cells, RymSize32 roi, int norm, int flag, Queue& queue) {
       mk[k] = q.m;
       dk[k] = Difference<C>(self, q);
     }
+    // The choices are selects, not branches: they follow the data and were mispredicted.
     int m = 256;
     uint8_t value = kBoundary;
     for (int k = 0; k < n; ++k) {
       const uint8_t v = mk[k];
-      if (!Labelled(v)) continue;
       const int d = dk[k];
-      if (d < m) {
-        m = d;
-        value = v;
-      } else if (d == m && v != kBoundary) {
-        value = v;
-      }
+      const bool take = Labelled(v) && (d < m || (d == m && v != kBoundary));
+      m = take ? d : m;
+      value = take ? v : value;
     }
-    for (int k = 0; k < judge && value != kBoundary; ++k) {
+    bool split = false;
+    for (int k = 0; k < judge; ++k) {
       const uint8_t v = mk[k];
-      if (v >= 1 && v <= 253 && v != value) value = kBoundary;
+      split |= v >= 1 && v <= 253 && v != value;
     }
+    value = split ? kBoundary : value;
     p->m = value;
     for (int k = 0; k < n; ++k) {
       if (mk[k] != 0) continue;
