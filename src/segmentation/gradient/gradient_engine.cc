@@ -54,6 +54,12 @@ struct GrowLayout {
   }
 };
 
+// A hint only: the address is formed as a number.
+inline void PrefetchRow(uintptr_t a) {
+  __builtin_prefetch(reinterpret_cast<const void*>(a - sizeof(Cell)));
+  __builtin_prefetch(reinterpret_cast<const void*>(a + sizeof(Cell)));
+}
+
 // False when nothing was queued.
 template <int C, typename Queue>
 bool GrowWith(Cell* cells, RymSize32 roi, int norm, int flag, Queue& queue) {
@@ -118,6 +124,9 @@ bool GrowWith(Cell* cells, RymSize32 roi, int norm, int flag, Queue& queue) {
       const int d = dk[k];
       queue.Push(d, uint32_t(int64_t(i) + off[k]));
       p[off[k]].m = kQueued;
+      // A pixel queued below the level in service is served before the queue's fetch ahead
+      // reaches it; the row beyond it is the one this pixel's service has not touched.
+      if (k >= 2) PrefetchRow(uintptr_t(p) + uintptr_t(2 * off[k] * int64_t(sizeof(Cell))));
       cur = d < cur ? d : cur;
     }
   }
