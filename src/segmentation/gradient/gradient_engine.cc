@@ -60,13 +60,12 @@ inline void PrefetchRow(uintptr_t a) {
   __builtin_prefetch(reinterpret_cast<const void*>(a + sizeof(Cell)));
 }
 
-// False when nothing was queued.
-template <int C, typename Queue>
-bool GrowWith(Cell* cells, RymSize32 roi, int norm, int flag, Queue& queue) {
+// False when nothing was queued. N: the neighbours that label and queue (4 or 8); J: those that
+// judge the boundary (0, 4 or 8).
+template <int C, int N, int J, typename Queue>
+bool GrowWith(Cell* cells, RymSize32 roi, Queue& queue) {
   const int64_t w = roi.width, h = roi.height;
-  const int n = norm == rymNormInf ? 8 : 4;
-  const int judge = (flag & rymSegmentBorder8) ? 8 : (flag & rymSegmentBorder4) ? 4 : 0;
-  const int reach = judge > n ? judge : n;  // the neighbours a served pixel reads
+  constexpr int kReach = J > N ? J : N;  // the neighbours a served pixel reads
   const int64_t off[8] = {-1, 1, -w, w, -w - 1, -w + 1, w - 1, w + 1};
 
   int lowest = 256;
@@ -75,7 +74,7 @@ bool GrowWith(Cell* cells, RymSize32 roi, int norm, int flag, Queue& queue) {
       Cell* p = cells + y * w + x;
       if (p->m != 0) continue;
       int best = 256;
-      for (int k = 0; k < n; ++k) {
+      for (int k = 0; k < N; ++k) {
         if (!Labelled(p[off[k]].m)) continue;
         const int d = Difference<C>(*p, p[off[k]]);
         best = d < best ? d : best;
@@ -97,15 +96,17 @@ bool GrowWith(Cell* cells, RymSize32 roi, int norm, int flag, Queue& queue) {
     // The neighbours are read once: serving p changes only p and the free ones it queues.
     uint8_t mk[8];
     int dk[8];
-    for (int k = 0; k < reach; ++k) {
+    unsigned open = 0;
+    for (int k = 0; k < kReach; ++k) {
       const Cell q = p[off[k]];
       mk[k] = q.m;
       dk[k] = Difference<C>(self, q);
+      if (k < N) open |= unsigned(q.m == 0) << k;
     }
     // The choices are selects, not branches: they follow the data and were mispredicted.
     int m = 256;
     uint8_t value = kBoundary;
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k < N; ++k) {
       const uint8_t v = mk[k];
       const int d = dk[k];
       const bool take = Labelled(v) && (d < m || (d == m && v != kBoundary));
@@ -113,14 +114,15 @@ bool GrowWith(Cell* cells, RymSize32 roi, int norm, int flag, Queue& queue) {
       value = take ? v : value;
     }
     bool split = false;
-    for (int k = 0; k < judge; ++k) {
+    for (int k = 0; k < J; ++k) {
       const uint8_t v = mk[k];
       split |= v >= 1 && v <= 253 && v != value;
     }
     value = split ? kBoundary : value;
     p->m = value;
-    for (int k = 0; k < n; ++k) {
-      if (mk[k] != 0) continue;
+    // The free neighbours in order, one branch each instead of one per neighbour.
+    for (; open != 0; open &= open - 1) {
+      const int k = __builtin_ctz(open);
       const int d = dk[k];
       queue.Push(d, uint32_t(int64_t(i) + off[k]));
       p[off[k]].m = kQueued;
@@ -131,6 +133,19 @@ bool GrowWith(Cell* cells, RymSize32 roi, int norm, int flag, Queue& queue) {
     }
   }
   return true;
+}
+
+template <int C, typename Queue>
+bool GrowWith(Cell* cells, RymSize32 roi, int norm, int flag, Queue& queue) {
+  const int judge = (flag & rymSegmentBorder8) ? 8 : (flag & rymSegmentBorder4) ? 4 : 0;
+  if (norm == rymNormInf) {
+    if (judge == 8) return GrowWith<C, 8, 8>(cells, roi, queue);
+    if (judge == 4) return GrowWith<C, 8, 4>(cells, roi, queue);
+    return GrowWith<C, 8, 0>(cells, roi, queue);
+  }
+  if (judge == 8) return GrowWith<C, 4, 8>(cells, roi, queue);
+  if (judge == 4) return GrowWith<C, 4, 4>(cells, roi, queue);
+  return GrowWith<C, 4, 0>(cells, roi, queue);
 }
 
 // The cells fill the start of the buffer; the levels follow them: FIFOs of pixel indices in
