@@ -14,6 +14,26 @@ namespace {
 constexpr uint8_t kQueued = 255;
 constexpr uint8_t kBoundary = 254;
 
+// What the label choice and the boundary judgement read of a marker value: its part of the key
+// (no label above all others, the boundary value above the labels), and the value
+// as a label of the judgement (1 to 253) or neutral (255 for the least, 0 for the greatest).
+constexpr uint32_t kNoKey = 1u << 20;
+struct MarkerTraits {
+  uint32_t key[256];
+  uint8_t lo[256], hi[256];
+};
+constexpr MarkerTraits MakeMarkerTraits() {
+  MarkerTraits t{};
+  for (int v = 0; v < 256; ++v) {
+    const bool label = v >= 1 && v <= 253;
+    t.key[v] = v == 0 || v == kQueued ? kNoKey : uint32_t(v == kBoundary) << 11 | uint32_t(v);
+    t.lo[v] = label ? uint8_t(v) : 255;
+    t.hi[v] = label ? uint8_t(v) : 0;
+  }
+  return t;
+}
+constexpr MarkerTraits kMarkers = MakeMarkerTraits();
+
 inline bool Labelled(uint8_t v) { return v >= 1 && v <= 254; }
 inline int AbsDiff(int a, int b) { return a > b ? a - b : b - a; }
 
@@ -103,22 +123,23 @@ bool GrowWith(Cell* cells, RymSize32 roi, Queue& queue) {
       dk[k] = Difference<C>(self, q);
       if (k < N) open |= unsigned(q.m == 0) << k;
     }
-    // The choices are selects, not branches: they follow the data and were mispredicted.
-    int m = 256;
-    uint8_t value = kBoundary;
+    // The label is that of the least key: the least difference, then a label before the
+    // boundary value, then the later neighbour. Their minimum compiles to selects, where the
+    // comparisons in turn were branches that followed the data and were mispredicted.
+    uint32_t best = kNoKey;
     for (int k = 0; k < N; ++k) {
-      const uint8_t v = mk[k];
-      const int d = dk[k];
-      const bool take = Labelled(v) && (d < m || (d == m && v != kBoundary));
-      m = take ? d : m;
-      value = take ? v : value;
+      const uint32_t key = uint32_t(dk[k]) << 12 | uint32_t(7 - k) << 8 | kMarkers.key[mk[k]];
+      best = key < best ? key : best;
     }
-    bool split = false;
+    uint8_t value = best >= kNoKey ? kBoundary : uint8_t(best);
+    // A label next to another label is a boundary: with a label chosen, some neighbour's
+    // label differs from it exactly when the least or the greatest of them does.
+    uint8_t lo = 255, hi = 0;
     for (int k = 0; k < J; ++k) {
-      const uint8_t v = mk[k];
-      split |= v >= 1 && v <= 253 && v != value;
+      lo = kMarkers.lo[mk[k]] < lo ? kMarkers.lo[mk[k]] : lo;
+      hi = kMarkers.hi[mk[k]] > hi ? kMarkers.hi[mk[k]] : hi;
     }
-    value = split ? kBoundary : value;
+    value = lo < value || hi > value ? kBoundary : value;
     p->m = value;
     // The free neighbours in order, one branch each instead of one per neighbour.
     for (; open != 0; open &= open - 1) {
