@@ -35,55 +35,106 @@ constexpr MarkerTraits MakeMarkerTraits() {
 constexpr MarkerTraits kMarkers = MakeMarkerTraits();
 
 inline bool Labelled(uint8_t v) { return v >= 1 && v <= 254; }
-inline int AbsDiff(int a, int b) { return a > b ? a - b : b - a; }
 
-// One pixel of the working image: its source value and its marker in one word, so serving a
-// pixel touches one line per neighbouring row instead of one for the markers and another for
-// the source.
+// One pixel of the working image: its marker and its differences to the neighbours to the
+// right, below, below right and below left (the first two where N is 4; the other bytes pad
+// the cell to 8 or 4), so serving a pixel reads one line per neighbouring row and computes no
+// difference: they are found once per row, in loops the compiler vectorizes.
+template <int N>
 struct Cell {
-  uint8_t v[3];
   uint8_t m;
+  uint8_t e[N == 8 ? 7 : 3];
 };
-static_assert(sizeof(Cell) == 4, "cell record");
+static_assert(sizeof(Cell<4>) == 4 && sizeof(Cell<8>) == 8, "cell records");
 
-template <int C>
-inline int Difference(const Cell& a, const Cell& b) {
-  int d = AbsDiff(a.v[0], b.v[0]);
-  for (int c = 1; c < C; ++c) {
-    const int e = AbsDiff(a.v[c], b.v[c]);
-    d = e > d ? e : d;
-  }
-  return d;
+// The difference of a pixel's cell p to its neighbour k (left, right, up, down, up-left,
+// up-right, down-left, down-right) is in p, or for the neighbours of the upper left in the
+// neighbour's cell q.
+constexpr bool kEdgeInSelf[8] = {false, true, false, true, false, false, true, true};
+constexpr int kEdgeIndex[8] = {0, 0, 1, 1, 2, 3, 3, 2};
+template <int N>
+inline uint8_t Edge(const Cell<N>& p, const Cell<N>& q, int k) {
+  return (kEdgeInSelf[k] ? p : q).e[kEdgeIndex[k]];
 }
 
 // What the queues see of the cells: the links of the linked levels, and a prefetch of the
 // rows that serving pixel i reads.
+template <int N>
 struct GrowLayout {
-  Cell* cells;
+  Cell<N>* cells;
   int64_t w;
   uint32_t* next;
   uint32_t& Next(uint32_t i) const { return next[i]; }
   // A hint only: the addresses are formed as numbers.
   void Prefetch(uint32_t i) const {
-    const uintptr_t c = uintptr_t(cells) + uintptr_t(sizeof(Cell)) * (uintptr_t(i) - 1);
+    const uintptr_t c = uintptr_t(cells) + uintptr_t(sizeof(Cell<N>)) * (uintptr_t(i) - 1);
     for (int64_t d = -1; d <= 1; ++d) {
-      const uintptr_t r = c + uintptr_t(d * w * int64_t(sizeof(Cell)));
+      const uintptr_t r = c + uintptr_t(d * w * int64_t(sizeof(Cell<N>)));
       __builtin_prefetch(reinterpret_cast<const void*>(r));
-      __builtin_prefetch(reinterpret_cast<const void*>(r + 2 * sizeof(Cell)));
+      __builtin_prefetch(reinterpret_cast<const void*>(r + 2 * sizeof(Cell<N>)));
     }
   }
 };
 
 // A hint only: the address is formed as a number.
+template <int N>
 inline void PrefetchRow(uintptr_t a) {
-  __builtin_prefetch(reinterpret_cast<const void*>(a - sizeof(Cell)));
-  __builtin_prefetch(reinterpret_cast<const void*>(a + sizeof(Cell)));
+  __builtin_prefetch(reinterpret_cast<const void*>(a - sizeof(Cell<N>)));
+  __builtin_prefetch(reinterpret_cast<const void*>(a + sizeof(Cell<N>)));
+}
+
+// e[x] = the greatest over the channels of |a[C x + c] - b[C x + c]|, for n pixels; t holds
+// the byte differences.
+template <int C>
+void PixelDifferences(const uint8_t* a, const uint8_t* b, int64_t n, uint8_t* t, uint8_t* e) {
+  for (int64_t j = 0; j < C * n; ++j) {
+    const uint8_t hi = a[j] > b[j] ? a[j] : b[j], lo = a[j] > b[j] ? b[j] : a[j];
+    t[j] = uint8_t(hi - lo);
+  }
+  for (int64_t x = 0; x < n; ++x) {
+    uint8_t d = t[C * x];
+    for (int c = 1; c < C; ++c) d = t[C * x + c] > d ? t[C * x + c] : d;
+    e[x] = d;
+  }
+}
+
+// Room for one row's differences, in the part of the buffer the levels take later.
+struct RowScratch {
+  uint8_t* bytes;  // C w
+  uint8_t* edge[4];  // w each: to the right, below, below right, below left
+};
+
+// The cells of row y: the markers, with the ring at 255, and the differences to the next row
+// and along the row. The differences of the last row and column to pixels outside are never
+// read, and are 0.
+template <int C, int N>
+void FillRow(const uint8_t* s, const uint8_t* below, const uint8_t* mrow, int64_t w, bool ring,
+             const RowScratch& r, Cell<N>* row) {
+  r.edge[0][w - 1] = 0;
+  PixelDifferences<C>(s, s + C, w - 1, r.bytes, r.edge[0]);
+  if (below) {
+    PixelDifferences<C>(s, below, w, r.bytes, r.edge[1]);
+    if (N == 8) {
+      r.edge[2][w - 1] = 0;
+      PixelDifferences<C>(s, below + C, w - 1, r.bytes, r.edge[2]);
+      r.edge[3][0] = 0;
+      PixelDifferences<C>(s + C, below, w - 1, r.bytes, r.edge[3] + 1);
+    }
+  } else {
+    for (int j = 1; j < N / 2; ++j) std::memset(r.edge[j], 0, size_t(w));
+  }
+  for (int64_t x = 0; x < w; ++x) {
+    Cell<N> cell{};
+    cell.m = ring || x == 0 || x == w - 1 ? kQueued : mrow[x];
+    for (int j = 0; j < N / 2; ++j) cell.e[j] = r.edge[j][x];
+    row[x] = cell;
+  }
 }
 
 // False when nothing was queued. N: the neighbours that label and queue (4 or 8); J: those that
 // judge the boundary (0, 4 or 8).
-template <int C, int N, int J, typename Queue>
-bool GrowWith(Cell* cells, RymSize32 roi, Queue& queue) {
+template <int N, int J, typename Queue>
+bool GrowWith(Cell<N>* cells, RymSize32 roi, Queue& queue) {
   const int64_t w = roi.width, h = roi.height;
   constexpr int kReach = J > N ? J : N;  // the neighbours a served pixel reads
   const int64_t off[8] = {-1, 1, -w, w, -w - 1, -w + 1, w - 1, w + 1};
@@ -91,12 +142,12 @@ bool GrowWith(Cell* cells, RymSize32 roi, Queue& queue) {
   int lowest = 256;
   for (int64_t y = 1; y < h - 1; ++y) {
     for (int64_t x = 1; x < w - 1; ++x) {
-      Cell* p = cells + y * w + x;
+      Cell<N>* p = cells + y * w + x;
       if (p->m != 0) continue;
       int best = 256;
       for (int k = 0; k < N; ++k) {
         if (!Labelled(p[off[k]].m)) continue;
-        const int d = Difference<C>(*p, p[off[k]]);
+        const int d = Edge<N>(*p, p[off[k]], k);
         best = d < best ? d : best;
       }
       if (best == 256) continue;
@@ -111,17 +162,19 @@ bool GrowWith(Cell* cells, RymSize32 roi, Queue& queue) {
     while (cur < 256 && queue.Empty(cur)) ++cur;
     if (cur == 256) break;
     const uint32_t i = queue.Pop(cur);
-    Cell* p = cells + i;
-    const Cell self = *p;
+    Cell<N>* p = cells + i;
+    const Cell<N> self = *p;
     // The neighbours are read once: serving p changes only p and the free ones it queues.
     uint8_t mk[8];
     int dk[8];
     unsigned open = 0;
     for (int k = 0; k < kReach; ++k) {
-      const Cell q = p[off[k]];
+      const Cell<N> q = p[off[k]];
       mk[k] = q.m;
-      dk[k] = Difference<C>(self, q);
-      if (k < N) open |= unsigned(q.m == 0) << k;
+      if (k < N) {
+        dk[k] = Edge<N>(self, q, k);
+        open |= unsigned(q.m == 0) << k;
+      }
     }
     // The label is that of the least key: the least difference, then a label before the
     // boundary value, then the later neighbour. Their minimum compiles to selects, where the
@@ -149,66 +202,54 @@ bool GrowWith(Cell* cells, RymSize32 roi, Queue& queue) {
       p[off[k]].m = kQueued;
       // A pixel queued below the level in service is served before the queue's fetch ahead
       // reaches it; the row beyond it is the one this pixel's service has not touched.
-      if (k >= 2) PrefetchRow(uintptr_t(p) + uintptr_t(2 * off[k] * int64_t(sizeof(Cell))));
+      if (k >= 2) PrefetchRow<N>(uintptr_t(p) + uintptr_t(2 * off[k] * int64_t(sizeof(Cell<N>))));
       cur = d < cur ? d : cur;
     }
   }
   return true;
 }
 
-template <int C, typename Queue>
-bool GrowWith(Cell* cells, RymSize32 roi, int norm, int flag, Queue& queue) {
-  const int judge = (flag & rymSegmentBorder8) ? 8 : (flag & rymSegmentBorder4) ? 4 : 0;
-  if (norm == rymNormInf) {
-    if (judge == 8) return GrowWith<C, 8, 8>(cells, roi, queue);
-    if (judge == 4) return GrowWith<C, 8, 4>(cells, roi, queue);
-    return GrowWith<C, 8, 0>(cells, roi, queue);
-  }
-  if (judge == 8) return GrowWith<C, 4, 8>(cells, roi, queue);
-  if (judge == 4) return GrowWith<C, 4, 4>(cells, roi, queue);
-  return GrowWith<C, 4, 0>(cells, roi, queue);
+template <int N, typename Queue>
+bool GrowWith(Cell<N>* cells, RymSize32 roi, int flag, Queue& queue) {
+  if (flag & rymSegmentBorder8) return GrowWith<N, 8>(cells, roi, queue);
+  if (flag & rymSegmentBorder4) return GrowWith<N, 4>(cells, roi, queue);
+  return GrowWith<N, 0>(cells, roi, queue);
 }
 
 // The cells fill the start of the buffer; the levels follow them: FIFOs of pixel indices in
 // lists of chunks, whose pixels are fetched some places ahead of their service, where the rest
 // of the buffer has room for them, else per-pixel links. A level served one linked node after
 // another waited on memory for nearly every pixel (the fronts of all the seeds share the levels).
-template <int C>
-void Grow(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep, RymSize32 roi, int norm, int flag,
+template <int C, int N>
+void Grow(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep, RymSize32 roi, int flag,
           uint8_t* pBuffer) {
   const int64_t w = roi.width, h = roi.height;
-  if (w < 3 || h < 3) return;  // no interior: nothing can be queued
-  Cell* cells = AlignUp<Cell>(pBuffer, 16);
+  Cell<N>* cells = AlignUp<Cell<N>>(pBuffer, 16);
+  // The cells take 4 or 8 of the 17 bytes per pixel the size query reports (past the alignment);
+  // the rest, at least 9 w h bytes, holds the row differences (C + 4) w first.
+  uint8_t* rest = reinterpret_cast<uint8_t*>(cells + w * h);
+  const RowScratch scratch{rest, {rest + C * w, rest + (C + 1) * w, rest + (C + 2) * w, rest + (C + 3) * w}};
   for (int64_t y = 0; y < h; ++y) {
     const uint8_t* s = pSrc + y * int64_t(srcStep);
-    const uint8_t* mrow = pMarker + y * int64_t(markerStep);
-    Cell* row = cells + y * w;
-    const bool ring = y == 0 || y == h - 1;
-    for (int64_t x = 0; x < w; ++x) {
-      Cell cell{};
-      for (int c = 0; c < C; ++c) cell.v[c] = s[C * x + c];
-      cell.m = ring || x == 0 || x == w - 1 ? kQueued : mrow[x];
-      row[x] = cell;
-    }
+    FillRow<C, N>(s, y + 1 < h ? s + srcStep : nullptr, pMarker + y * int64_t(markerStep), w, y == 0 || y == h - 1,
+                  scratch, cells + y * w);
   }
 
-  // The cells take 4 of the 17 bytes per pixel the size query reports (past the alignment).
-  uint8_t* rest = reinterpret_cast<uint8_t*>(cells + w * h);
-  const int64_t restBytes = 13 * w * h;
-  GrowLayout lay{cells, w, AlignUp<uint32_t>(rest, 4)};
+  const int64_t restBytes = (17 - int64_t(sizeof(Cell<N>))) * w * h;
+  GrowLayout<N> lay{cells, w, AlignUp<uint32_t>(rest, 4)};
   bool grown;
-  if (ChunkedQueue<GrowLayout>::Bytes(w * h) <= restBytes) {
-    ChunkedQueue<GrowLayout> queue(lay, rest);
-    grown = GrowWith<C>(cells, roi, norm, flag, queue);
+  if (ChunkedQueue<GrowLayout<N>>::Bytes(w * h) <= restBytes) {
+    ChunkedQueue<GrowLayout<N>> queue(lay, rest);
+    grown = GrowWith<N>(cells, roi, flag, queue);
   } else {
-    LinkedQueue<GrowLayout> queue(lay);
-    grown = GrowWith<C>(cells, roi, norm, flag, queue);
+    LinkedQueue<GrowLayout<N>> queue(lay);
+    grown = GrowWith<N>(cells, roi, flag, queue);
   }
   if (!grown) return;  // nothing queued: the markers stay as they are
   // The markers go back; ring pixels the caller labelled keep their values, the others are 255.
   for (int64_t y = 0; y < h; ++y) {
     uint8_t* dst = pMarker + y * int64_t(markerStep);
-    const Cell* row = cells + y * w;
+    const Cell<N>* row = cells + y * w;
     if (y == 0 || y == h - 1) {
       for (int64_t x = 0; x < w; ++x)
         if (dst[x] == 0) dst[x] = kQueued;
@@ -217,6 +258,17 @@ void Grow(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep, Ry
     if (dst[0] == 0) dst[0] = kQueued;
     if (dst[w - 1] == 0) dst[w - 1] = kQueued;
     for (int64_t x = 1; x < w - 1; ++x) dst[x] = row[x].m;
+  }
+}
+
+template <int C>
+void Grow(const uint8_t* pSrc, int srcStep, uint8_t* pMarker, int markerStep, RymSize32 roi, int norm, int flag,
+          uint8_t* pBuffer) {
+  if (roi.width < 3 || roi.height < 3) return;  // no interior: nothing can be queued
+  if (norm == rymNormInf) {
+    Grow<C, 8>(pSrc, srcStep, pMarker, markerStep, roi, flag, pBuffer);
+  } else {
+    Grow<C, 4>(pSrc, srcStep, pMarker, markerStep, roi, flag, pBuffer);
   }
 }
 
