@@ -76,7 +76,15 @@ class ChunkedQueue {
     const uint32_t* chunk = pool_ + l.head * kWords;
     const uint32_t i = chunk[l.headPos++];
     const uint32_t end = l.head == l.tail ? l.tailPos : uint32_t(kWords);
-    if (l.headPos + kAhead < end) lay_.Prefetch(chunk[l.headPos + kAhead]);
+    const uint32_t ahead = l.headPos + kAhead;
+    if (ahead < end) {
+      lay_.Prefetch(chunk[ahead]);
+    } else if (l.head != l.tail) {
+      // The pixel that far ahead is in the next chunk: without it the fetch would pause
+      // across every chunk boundary.
+      const uint32_t next = chunk[0], at = ahead - uint32_t(kWords) + 1;
+      if (next != l.tail || at < levels_[level].tailPos) lay_.Prefetch(pool_[next * kWords + at]);
+    }
     if (l.headPos == end) {
       const uint32_t c = l.head;
       l.head = l.head == l.tail ? kQueueEnd : chunk[0];
@@ -87,7 +95,7 @@ class ChunkedQueue {
   }
 
  private:
-  static constexpr uint32_t kAhead = 12;
+  static constexpr uint32_t kAhead = 24;
   struct Level {
     uint32_t head, headPos, tail, tailPos;
   };
