@@ -111,10 +111,12 @@ int64_t ColK5Rate2Pairs8uT(const int16_t* const* F, uint8_t* dst, int64_t blocks
   auto toByte = [&](hn::Vec<decltype(d)> v) {
     return hn::Min(hn::Max(hn::ShiftRightSame(hn::BitCast(di, hn::Add(v, r)), shift), zero), top);
   };
+  // The row pointers in registers: the byte stores could alias the window array.
+  const int16_t *F0 = F[0], *F1 = F[1], *F2 = F[2], *F3 = F[3], *F4 = F[4];
   auto pairs = [&](int64_t j) {
-    const auto b1 = hn::BitCast(d16, hn::Add(word(F[1], j), word(F[3], j)));
-    const auto b2 = hn::BitCast(d16, hn::Add(word(F[0], j), word(F[4], j)));
-    const auto c = hn::LoadU(d16, F[2] + j);
+    const auto b1 = hn::BitCast(d16, hn::Add(word(F1, j), word(F3, j)));
+    const auto b2 = hn::BitCast(d16, hn::Add(word(F0, j), word(F4, j)));
+    const auto c = hn::LoadU(d16, F2 + j);
     const auto L = hn::Add(hn::Add(hn::BitCast(d, hn::Mul(c, v0)), hn::BitCast(d, hn::Mul(b1, v1))),
                            hn::BitCast(d, hn::Mul(b2, v2)));
     const auto U = hn::Add(hn::Add(hn::BitCast(d, hn::MulHigh(c, v0)), hn::BitCast(d, hn::MulHigh(b1, v1))),
