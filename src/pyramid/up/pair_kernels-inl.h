@@ -1,8 +1,9 @@
 // Row-pair kernels of rate 2 (layer_up_plan.h), compiled once per target: the horizontal
-// spread of one source row into T rows (one plane a channel, both phases interleaved into
-// position order) and the vertical pass that forms two destination rows from the T rows of
-// their samples. 8u runs in 16-bit lanes, 16u in 32-bit lanes (the plan's exact integer
-// sums, where the order is free), 32f in f32 lanes with the stated fused steps in order.
+// spread of one source row into T rows (both phases interleaved into position order; 8u
+// and 32f C3 one plane a channel, 16u C3 the channels interleaved as in the destination)
+// and the vertical pass that forms two destination rows from the T rows of their samples.
+// 8u runs in 16-bit lanes, 16u in 32-bit lanes (the plan's exact integer sums, where the
+// order is free), 32f in f32 lanes with the stated fused steps in order.
 // Edge positions whose samples leave the source take the one-lane form of the same sums.
 #if defined(RYM_PYRAMID_UP_PAIR_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef RYM_PYRAMID_UP_PAIR_KERNELS_INL_H_
@@ -40,6 +41,48 @@ struct PairLaneOf<uint16_t> {
 template <>
 struct PairLaneOf<float> {
   using A = float;
+};
+
+// Whether three-channel T rows keep the channels interleaved (value c of position z at
+// 3 z + c): the vertical pass then reads and writes plain rows, with no channel split or
+// merge per destination row. Only 16u: 8u keeps a plane a channel (its 16-bit lanes have
+// no cheap cross-block permute on every target), and so does 32f, whose interleaved spread
+// forms both phases' fused steps in every lane, twice those of the planes (measured 0.85x
+// of the planar form on AVX2 at 1920x1080 and 0.75x on SSE4).
+template <typename E>
+constexpr bool kPairInterleavedT = std::is_same_v<E, uint16_t>;
+
+// Lane indices of the interleaved three-channel spread. Three vectors of N lanes hold N
+// positions (3 N values), formed from N / 2 source pixels: value j of the group is
+// position z = j / 3, channel c = j % 3, taking phase z % 2 over source value
+// 3 (z / 2) + c (before the term's offset). Vector s loads N values from off[s] (within
+// the group's 3 N / 2) and picks lane j from idx[s][j]; even[s][j] marks phase 0.
+template <class D>
+struct Interleave3Lanes {
+  static constexpr size_t kMax = HWY_MAX_BYTES / sizeof(hn::TFromD<D>);
+  int64_t off[3];
+  alignas(64) hn::TFromD<hn::RebindToSigned<D>> idx[3][kMax];
+  alignas(64) hn::TFromD<hn::RebindToSigned<D>> even[3][kMax];
+  bool ok = true;
+  explicit Interleave3Lanes(D d) {
+    const int64_t N = int64_t(hn::Lanes(d));
+    for (int s = 0; s < 3; ++s) {
+      int64_t lo = INT64_MAX, hi = -1;
+      for (int64_t j = 0; j < N; ++j) {
+        const int64_t J = s * N + j, v = 3 * (J / 6) + J % 3;
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+      }
+      off[s] = lo < N / 2 ? lo : N / 2;
+      ok = ok && hi - off[s] < N && off[s] + N <= 3 * N / 2;
+      for (int64_t j = 0; j < N; ++j) {
+        const int64_t J = s * N + j;
+        idx[s][j] = hn::TFromD<hn::RebindToSigned<D>>(3 * (J / 6) + J % 3 - off[s]);
+        even[s][j] = hn::TFromD<hn::RebindToSigned<D>>(J % 6 < 3 ? -1 : 0);
+      }
+    }
+    ok = ok && N >= 4 && N % 2 == 0;
+  }
 };
 
 // Source elements as lanes: one channel, and three interleaved ones.
@@ -146,7 +189,64 @@ HWY_INLINE bool PairTermsAt(const LayerUpPhase (&ph)[2]) {
   return true;
 }
 
-// One source row of w pixels into T (plane c at t + c * plane): position z = 2 m + k takes
+// One three-channel source row into an interleaved T row, whole groups of N positions
+// formed in registers: each term's values are loaded in place and moved to their positions
+// by a fixed lane table, both phases summed and each lane taking its own. Positions whose
+// samples leave the row, or that no group covers, take one(z).
+template <int N0, int N1, typename E, class One>
+HWY_INLINE void PairSpreadInterleaved3(const E* src, int64_t w, typename PairLaneOf<E>::A* t, int64_t dstW,
+                                       const LayerUpPairPlan& p, const One& one) {
+  using A = typename PairLaneOf<E>::A;
+  using Q = PairOffsets<N0, N1>;
+  constexpr bool kFloat = std::is_same_v<A, float>;
+  const hn::ScalableTag<A> d;
+  const hn::RebindToSigned<decltype(d)> di;
+  const int64_t N = int64_t(hn::Lanes(d)), Nh = N / 2;
+  const Interleave3Lanes<decltype(d)> lanes(d);
+  int64_t z = 0;
+  const int64_t mA = p.qMin < 0 ? -p.qMin : 0;
+  const int64_t lastM = w - 1 - p.qMax < PairFloorDiv2(dstW - 2) ? w - 1 - p.qMax : PairFloorDiv2(dstW - 2);
+  if (lanes.ok && lastM - (Nh - 1) >= mA) {
+    for (; z < 2 * mA; ++z) one(z);
+    const PhaseRegs<N0, decltype(d)> ph0(d, p.across[0]);
+    const PhaseRegs<N1, decltype(d)> ph1(d, p.across[1]);
+    const auto s0 = hn::Set(d, A(p.scaleX[0])), s1 = hn::Set(d, A(p.scaleX[1]));
+    using Idx = decltype(hn::SetTableIndices(d, lanes.idx[0]));
+    Idx idx[3];
+    hn::Mask<decltype(d)> even[3];
+    for (int s = 0; s < 3; ++s) {
+      idx[s] = hn::SetTableIndices(d, lanes.idx[s]);
+      even[s] = hn::RebindMask(d, hn::Lt(hn::Load(di, lanes.even[s]), hn::Zero(di)));
+    }
+    // Whole groups, then one group ending at lastM (it may overlap the one before).
+    int64_t m = mA;
+    for (bool last = false; !last; m += Nh) {
+      if (m + Nh - 1 > lastM) {
+        if (m == lastM + 1) break;
+        m = lastM - (Nh - 1);
+        last = true;
+      }
+      PrefetchAhead(src + m * 3);
+      for (int s = 0; s < 3; ++s) {
+        hn::Vec<decltype(d)> v[Q::kMax - Q::kMin + 1];
+        for (int q = Q::kMin; q <= Q::kMax; ++q)
+          v[q - Q::kMin] = hn::TableLookupLanes(PairLoad(d, src + (m + q) * 3 + lanes.off[s]), idx[s]);
+        auto e0 = ph0.Sum(d, [&](int e) { return v[Q::Even(e) - Q::kMin]; });
+        auto e1 = ph1.Sum(d, [&](int e) { return v[Q::Odd(e) - Q::kMin]; });
+        if constexpr (kFloat) {
+          e0 = hn::Mul(e0, s0);
+          e1 = hn::Mul(e1, s1);
+        }
+        hn::StoreU(hn::IfThenElse(even[s], e0, e1), d, t + 6 * m + s * N);
+      }
+    }
+    z = 2 * (lastM + 1);
+  }
+  for (; z < dstW; ++z) one(z);
+}
+
+// One source row of w pixels into T (plane c at t + c * plane, or interleaved where
+// kPairInterleavedT says so): position z = 2 m + k takes
 // phase k over the samples m + q, a sample's pixel mirrored into the row. f32 sums are then
 // scaled by the phase's table entry.
 template <int N0, int N1, int C, typename E>
@@ -157,15 +257,20 @@ void PairSpreadT(const E* src, int64_t w, typename PairLaneOf<E>::A* t, int64_t 
   constexpr bool kFloat = std::is_same_v<A, float>;
   const hn::ScalableTag<A> d;
   const int64_t N = int64_t(hn::Lanes(d));
+  constexpr bool kInter = C == 3 && kPairInterleavedT<E>;
   auto one = [&](int64_t z) {
     const int k = int(z & 1);
     const int64_t m = z >> 1;
     for (int c = 0; c < C; ++c) {
       A v = PhaseSumOne<A>(p.across[k], [&](int q) { return src[PairMirror(m + q, w) * C + c]; });
       if constexpr (kFloat) v = v * p.scaleX[k];
-      t[c * plane + z] = v;
+      t[kInter ? 3 * z + c : c * plane + z] = v;
     }
   };
+  if constexpr (kInter) {
+    (void)plane;
+    return PairSpreadInterleaved3<N0, N1>(src, w, t, dstW, p, one);
+  }
   const PhaseRegs<N0, decltype(d)> ph0(d, p.across[0]);
   const PhaseRegs<N1, decltype(d)> ph1(d, p.across[1]);
   const auto s0 = hn::Set(d, A(p.scaleX[0])), s1 = hn::Set(d, A(p.scaleX[1]));
@@ -296,7 +401,7 @@ void PairSpreadFor(const E* src, int64_t w, typename PairLaneOf<E>::A* t, int64_
       using A = typename PairLaneOf<E>::A;
       A v = PhaseSumOne<A>(p.across[k], [&](int q) { return src[PairMirror(m + q, w) * C + c]; });
       if constexpr (std::is_same_v<A, float>) v = v * p.scaleX[k];
-      t[c * plane + z] = v;
+      t[C == 3 && kPairInterleavedT<E> ? 3 * z + c : c * plane + z] = v;
     }
   }
 }
@@ -304,6 +409,8 @@ void PairSpreadFor(const E* src, int64_t w, typename PairLaneOf<E>::A* t, int64_
 template <int C, typename E>
 void PairColumnsFor(const typename PairLaneOf<E>::A* const* rows, int64_t plane, E* d0, E* d1, int64_t dstW,
                     const LayerUpPairPlan& p) {
+  // Interleaved T rows are plain rows of 3 dstW values, as the destination's.
+  if constexpr (C == 3 && kPairInterleavedT<E>) return PairColumnsFor<1>(rows, plane, d0, d1, 3 * dstW, p);
 #define RYM_PAIR_COLUMNS_CASE(A0, A1) \
   if (PairTermsAt<A0, A1>(p.down)) return PairColumnsT<A0, A1, C>(rows, plane, d0, d1, dstW, p);
   RYM_PAIR_TERM_FORMS(RYM_PAIR_COLUMNS_CASE)

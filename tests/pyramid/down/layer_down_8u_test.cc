@@ -132,9 +132,11 @@ TEST(PyramidLayerDown8u, MatchesModelWideRowsAndMixedSigns) {
       ExpectMatchesModel<1>({w, 10}, {-1, -2, 6, 12, 6, -2, -1}, rate, rng);
     }
   // Kernels summing to zero are taken as they are: large taps put the group work values
-  // past both int16 limits, at rate 2 and through the work image.
+  // past both int16 limits, at rate 2 and through the work image (taps of whole multiples
+  // of 256 put the horizontal values there too).
   for (float rate : {2.0f, 2.5f}) {
     ExpectMatchesModel<1>({45, 13}, {-15000, 0, 30000, 0, -15000}, rate, rng);
+    ExpectMatchesModel<1>({70, 13}, {-32256, 16128, 32256, 16128, -32256}, rate, rng);
     ExpectMatchesModel<3>({45, 13}, {-9000, 2000, 14000, 2000, -9000}, rate, rng);
     ExpectMatchesModel<1>({45, 13}, {-12000, 9000, 3000, 0, 3000, 9000, -12000}, rate, rng);
   }

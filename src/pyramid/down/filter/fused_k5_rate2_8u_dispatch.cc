@@ -13,6 +13,37 @@ namespace rym {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+#if HWY_TARGET != HWY_SCALAR
+// The row pass for taps 256 h: 16-bit lanes read as byte pairs (even column low, odd high),
+// so one load at 2 j - 2, 2 j and 2 j + 2 gives p(c-2) p(c-1), p(c) p(c+1) and p(c+2).
+HWY_INLINE int64_t RowK5Rate2EvenWholeTaps8u(const uint8_t* p, int16_t* F, int64_t jFrom, int64_t W, int32_t h0,
+                                             int32_t h1, int32_t h2) {
+  const hn::ScalableTag<uint16_t> d;
+  const hn::Repartition<uint8_t, decltype(d)> d8;
+  const hn::Rebind<int16_t, decltype(d)> dOut;
+  const int64_t N = int64_t(hn::Lanes(d));
+  const auto v0 = hn::Set(d, uint16_t(h0)), v1 = hn::Set(d, uint16_t(h1)), v2 = hn::Set(d, uint16_t(h2));
+  const auto lowByte = hn::Set(d, uint16_t(0xFF));
+  auto pairs = [&](const uint8_t* at) { return hn::BitCast(d, hn::LoadU(d8, at)); };
+  auto columns = [&](int64_t j) {
+    const auto m = pairs(p + 2 * j - 2), c = pairs(p + 2 * j), n = pairs(p + 2 * j + 2);
+    const auto outer = hn::Add(hn::And(m, lowByte), hn::And(n, lowByte));
+    const auto inner = hn::Add(hn::ShiftRight<8>(m), hn::ShiftRight<8>(c));
+    const auto s = hn::Add(hn::Add(hn::Mul(hn::And(c, lowByte), v0), hn::Mul(inner, v1)), hn::Mul(outer, v2));
+    hn::StoreU(hn::BitCast(dOut, s), dOut, F + j);
+  };
+  // The same reach and tail as the widening form below.
+  const int64_t jLast = W >= 4 ? (W - 4) / 2 - (N - 1) : jFrom - 1;
+  int64_t j = jFrom;
+  for (; j <= jLast; j += N) columns(j);
+  if (j > jFrom && j < jLast + N) {
+    columns(jLast);
+    j = jLast + N;
+  }
+  return j;
+}
+#endif
+
 // Pixel pairs as 16-bit lanes, multiplied pairwise with tap pairs into 32-bit sums
 // (pmaddwd): for the even column c, (p(c-2), p(c-1)) (t2, t1) + (p(c), p(c+1)) (t0, t1) +
 // (p(c+2), p(c+3)) (t2, 0). Every product and pair sum is exact, so the wrapping 32-bit
@@ -30,6 +61,10 @@ int64_t RowK5Rate2Even8uT(const uint8_t* p, int16_t* F, int64_t jFrom, int64_t W
   const hn::Rebind<uint32_t, decltype(d)> du;
   const hn::Rebind<uint16_t, decltype(d)> dLow;
   const hn::Rebind<int16_t, decltype(d)> dOut;
+  // Taps whose low bytes are zero (the binomial kernels normalise to such): the value is the
+  // sum of the high bytes' products, and its low 16 bits come exactly from wrapping 16-bit
+  // lanes, twice the columns per vector of the widening form.
+  if (((t0 | t1 | t2) & 0xFF) == 0) return RowK5Rate2EvenWholeTaps8u(p, F, jFrom, W, t0 >> 8, t1 >> 8, t2 >> 8);
   const int64_t N = int64_t(hn::Lanes(d));
   auto pairTaps = [&](int32_t even, int32_t odd) { return PairLanes(d16, int16_t(even), int16_t(odd)); };
   const auto tA = pairTaps(t2, t1), tB = pairTaps(t0, t1), tC = pairTaps(t2, 0);
@@ -76,10 +111,12 @@ int64_t ColK5Rate2Pairs8uT(const int16_t* const* F, uint8_t* dst, int64_t blocks
   auto toByte = [&](hn::Vec<decltype(d)> v) {
     return hn::Min(hn::Max(hn::ShiftRightSame(hn::BitCast(di, hn::Add(v, r)), shift), zero), top);
   };
+  // The row pointers in registers: the byte stores could alias the window array.
+  const int16_t *F0 = F[0], *F1 = F[1], *F2 = F[2], *F3 = F[3], *F4 = F[4];
   auto pairs = [&](int64_t j) {
-    const auto b1 = hn::BitCast(d16, hn::Add(word(F[1], j), word(F[3], j)));
-    const auto b2 = hn::BitCast(d16, hn::Add(word(F[0], j), word(F[4], j)));
-    const auto c = hn::LoadU(d16, F[2] + j);
+    const auto b1 = hn::BitCast(d16, hn::Add(word(F1, j), word(F3, j)));
+    const auto b2 = hn::BitCast(d16, hn::Add(word(F0, j), word(F4, j)));
+    const auto c = hn::LoadU(d16, F2 + j);
     const auto L = hn::Add(hn::Add(hn::BitCast(d, hn::Mul(c, v0)), hn::BitCast(d, hn::Mul(b1, v1))),
                            hn::BitCast(d, hn::Mul(b2, v2)));
     const auto U = hn::Add(hn::Add(hn::BitCast(d, hn::MulHigh(c, v0)), hn::BitCast(d, hn::MulHigh(b1, v1))),
