@@ -69,8 +69,9 @@ HWY_INLINE size_t FastNBlock16(D d, const uint8_t* p, const int64_t (&off)[16], 
   const auto pairs = [&](const V(&e)[4]) {
     return hn::Min(hn::Or(e[0], e[2]), hn::Or(e[1], e[3]));  // (0 or 8) and (4 or 12)
   };
-  const bool anyBright = !hn::AllTrue(d, hn::Eq(pairs(b), zero));
-  const bool anyDark = !hn::AllTrue(d, hn::Eq(pairs(k), zero));
+  const V pb = pairs(b), pk = pairs(k);
+  const bool anyBright = !hn::AllTrue(d, hn::Eq(pb, zero));
+  const bool anyDark = !hn::AllTrue(d, hn::Eq(pk, zero));
   if (!anyBright && !anyDark) {
     hn::StoreU(zero, d, cls);
     if (score) hn::StoreU(zero, d, score);
@@ -91,10 +92,28 @@ HWY_INLINE size_t FastNBlock16(D d, const uint8_t* p, const int64_t (&off)[16], 
     for (int j = 0; j < 8; ++j) e[2 * j + 1] = excess(hn::LoadU(d, p + off[2 * j + 1]));
     return BestArc9(e, vmin, vmax);
   };
+  const V darker = hn::Set(d, uint8_t(rymFastNArcDarker)), brighter = hn::Set(d, uint8_t(rymFastNArcBrighter));
+  if (anyDark && anyBright) {
+    // Two arcs of 9 of 16 points overlap, so a pixel is a corner of one class at most. Where
+    // no lane keeps both classes in play, each lane runs its one class: the dark lanes on the
+    // complemented bytes, where q -sat ~lo is lo -sat q.
+    const auto dl = hn::Ne(pk, zero);
+    if (hn::AllTrue(d, hn::Eq(hn::IfThenElseZero(dl, pb), zero))) {
+      const V flip = hn::VecFromMask(d, dl);
+      const V bound = hn::IfThenElse(dl, hn::Not(lo), hi);
+      V compass[4];
+      for (int j = 0; j < 4; ++j) compass[j] = hn::IfThenElse(dl, k[j], b[j]);
+      const V bx = best(compass, [&](V q) { return hn::SaturatedSub(hn::Xor(q, flip), bound); });
+      const auto isC = hn::Ne(bx, zero);
+      const auto isD = hn::And(dl, isC);
+      hn::StoreU(hn::IfThenElse(isD, darker, hn::IfThenElseZero(isC, brighter)), d, cls);
+      if (score) hn::StoreU(hn::IfThenElseZero(isC, hn::SaturatedAdd(bx, tv)), d, score);
+      return hn::CountTrue(d, isC);
+    }
+  }
   const V bd = anyDark ? best(k, [&](V q) { return hn::SaturatedSub(lo, q); }) : zero;
   const V bb = anyBright ? best(b, [&](V q) { return hn::SaturatedSub(q, hi); }) : zero;
   const auto isD = hn::Ne(bd, zero), isB = hn::Ne(bb, zero);
-  const V darker = hn::Set(d, uint8_t(rymFastNArcDarker)), brighter = hn::Set(d, uint8_t(rymFastNArcBrighter));
   hn::StoreU(hn::IfThenElse(isD, darker, hn::IfThenElseZero(isB, brighter)), d, cls);
   if (score) {
     const V s = hn::IfThenElse(isD, hn::SaturatedAdd(bd, tv), hn::IfThenElseZero(isB, hn::SaturatedAdd(bb, tv)));
@@ -186,6 +205,23 @@ HWY_NOINLINE size_t FastNSuppressRow(const uint8_t* up, const uint8_t* mid, cons
     count += keep;
   }
   return count;
+}
+
+// Index of the first non-zero byte of row[i, n), n when there is none: two vectors at a
+// time past the empty stretches, then one, then single bytes, never past n.
+HWY_NOINLINE size_t FastNNextNonZero(const uint8_t* row, size_t i, size_t n) {
+  const hn::ScalableTag<uint8_t> d;
+  const size_t N = hn::Lanes(d);
+  const auto zero = hn::Zero(d);
+  for (; i + 2 * N <= n; i += 2 * N)
+    if (!hn::AllTrue(d, hn::Eq(hn::Or(hn::LoadU(d, row + i), hn::LoadU(d, row + i + N)), zero))) break;
+  for (; i + N <= n; i += N) {
+    const intptr_t first = hn::FindFirstTrue(d, hn::Ne(hn::LoadU(d, row + i), zero));
+    if (first >= 0) return i + size_t(first);
+  }
+  for (; i < n && !row[i]; ++i) {
+  }
+  return i;
 }
 
 }  // namespace HWY_NAMESPACE
