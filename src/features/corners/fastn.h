@@ -95,4 +95,8 @@ using FastNSuppressFn = size_t (*)(const uint8_t* up, const uint8_t* mid, const 
                                    size_t n, uint8_t* outC, uint8_t* outS);
 FastNSuppressFn ChooseFastNSuppress();
 
+// Per-target scan of a class row: the index of its first non-zero byte in [i, n), or n.
+using FastNScanFn = size_t (*)(const uint8_t* row, size_t i, size_t n);
+FastNScanFn ChooseFastNNextNonZero();
+
 }  // namespace rym

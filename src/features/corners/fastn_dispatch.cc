@@ -14,6 +14,8 @@ HWY_EXPORT(FastNRow16);
 FastNRowFn ChooseFastNRow16() { return &HWY_DYNAMIC_DISPATCH(FastNRow16); }
 HWY_EXPORT(FastNSuppressRow);
 FastNSuppressFn ChooseFastNSuppress() { return &HWY_DYNAMIC_DISPATCH(FastNSuppressRow); }
+HWY_EXPORT(FastNNextNonZero);
+FastNScanFn ChooseFastNNextNonZero() { return &HWY_DYNAMIC_DISPATCH(FastNNextNonZero); }
 
 }  // namespace rym
 #endif

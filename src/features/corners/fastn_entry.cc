@@ -89,34 +89,24 @@ RYM_API RymResult rymiFastN2DToVec_8u(const uint8_t* pCorner, int cornerStep, co
 
   const float degreesPerBin = withBins ? 360.0f / float(r.orientationBins) : 0.0f;
   const size_t W = size_t(roiSize.width);
+  const FastNScanFn next = ChooseFastNNextNonZero();
   int64_t count = 0;
   for (int32_t y = 0; y < roiSize.height; ++y) {
     const uint8_t* row = pCorner + int64_t(y) * cornerStep;
-    for (size_t x = 0; x < W;) {
-      // Eight bytes at a time past the empty stretches.
-      if (x + 8 <= W) {
-        uint64_t word;
-        std::memcpy(&word, row + x, 8);
-        if (!word) {
-          x += 8;
-          continue;
-        }
+    const auto emit = [&](size_t x) {
+      if (count < maxLen) {
+        const uint8_t b = row[x];
+        RymFastNCornerRecord& rec = pList[count];
+        rec.x = int32_t(x);
+        rec.y = y;
+        rec.cornerClass = b >> 7;
+        rec.orientationBin = withBins ? (b & 63) : -1;
+        rec.angle = withBins ? degreesPerBin * float(b & 63) : -1.0f;
+        rec.score = withScore ? float(pScore[int64_t(y) * scoreStep + int64_t(x)]) : -1.0f;
       }
-      const uint8_t b = row[x];
-      if (b) {
-        if (count < maxLen) {
-          RymFastNCornerRecord& rec = pList[count];
-          rec.x = int32_t(x);
-          rec.y = y;
-          rec.cornerClass = b >> 7;
-          rec.orientationBin = withBins ? (b & 63) : -1;
-          rec.angle = withBins ? degreesPerBin * float(b & 63) : -1.0f;
-          rec.score = withScore ? float(pScore[int64_t(y) * scoreStep + int64_t(x)]) : -1.0f;
-        }
-        ++count;
-      }
-      ++x;
-    }
+      ++count;
+    };
+    for (size_t x = next(row, 0, W); x < W; x = next(row, x + 1, W)) emit(x);
   }
   *pCount = count > INT32_MAX ? INT32_MAX : int32_t(count);
   return rymOk;

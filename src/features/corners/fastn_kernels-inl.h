@@ -22,22 +22,31 @@ namespace hn = hwy::HWY_NAMESPACE;
 // The best excess of one class: the largest, over the 16 arcs of 9 points, of the smallest
 // excess on the arc (0 when no arc has all 9 points of the class). The arcs are cut at points
 // 9 and 18 of the sequence run twice round (van Herk): each arc is the minimum of a suffix of
-// one segment and a prefix of the next. Works on vectors and on plain ints alike.
+// one segment and a prefix of the next. Works on vectors and on plain ints alike. Each prefix
+// grows while its suffix shrinks, so only the suffixes are held: fewer vectors live at once,
+// which cut the spills of the 16-register targets (about 5% of the row kernel's instructions).
 template <class V, class MinF, class MaxF>
 HWY_INLINE V BestArc9(const V (&e)[16], const MinF& mn, const MaxF& mx) {
-  V suf[18], pre[24];  // pre[17] is not needed
-  suf[8] = e[8];
-  for (int k = 7; k >= 0; --k) suf[k] = mn(e[k], suf[k + 1]);
-  suf[17] = e[1];
-  for (int k = 16; k >= 9; --k) suf[k] = mn(e[k & 15], suf[k + 1]);
-  pre[9] = e[9];
-  for (int k = 10; k <= 16; ++k) pre[k] = mn(pre[k - 1], e[k & 15]);
-  pre[18] = e[2];
-  for (int k = 19; k <= 23; ++k) pre[k] = mn(pre[k - 1], e[k & 15]);
-  // Arc k covers points k to k + 8: arcs 0 and 9 are whole segments.
-  V best = mx(suf[0], suf[9]);
-  for (int k = 1; k <= 8; ++k) best = mx(best, mn(suf[k], pre[k + 8]));
-  for (int k = 10; k <= 15; ++k) best = mx(best, mn(suf[k], pre[k + 8]));
+  // Arcs 0 to 9: points k to 8, then 9 to k + 8.
+  V sufA[9];
+  sufA[8] = e[8];
+  for (int k = 7; k >= 1; --k) sufA[k] = mn(e[k], sufA[k + 1]);
+  V best = mn(e[0], sufA[1]);
+  V pre = e[9];
+  for (int k = 1; k <= 8; ++k) {
+    best = mx(best, mn(sufA[k], pre));
+    pre = mn(pre, e[(k + 9) & 15]);
+  }
+  best = mx(best, pre);
+  // Arcs 10 to 15: points k to 17 (17 is point 1), then 18 to k + 8 (points 2 to k - 8).
+  V sufB[6];
+  V cur = mn(e[0], e[1]);
+  for (int k = 15; k >= 10; --k) sufB[k - 10] = cur = mn(e[k], cur);
+  pre = e[2];
+  for (int k = 10; k <= 15; ++k) {
+    best = mx(best, mn(sufB[k - 10], pre));
+    pre = mn(pre, e[k - 7]);
+  }
   return best;
 }
 
@@ -69,8 +78,9 @@ HWY_INLINE size_t FastNBlock16(D d, const uint8_t* p, const int64_t (&off)[16], 
   const auto pairs = [&](const V(&e)[4]) {
     return hn::Min(hn::Or(e[0], e[2]), hn::Or(e[1], e[3]));  // (0 or 8) and (4 or 12)
   };
-  const bool anyBright = !hn::AllTrue(d, hn::Eq(pairs(b), zero));
-  const bool anyDark = !hn::AllTrue(d, hn::Eq(pairs(k), zero));
+  const V pb = pairs(b), pk = pairs(k);
+  const bool anyBright = !hn::AllTrue(d, hn::Eq(pb, zero));
+  const bool anyDark = !hn::AllTrue(d, hn::Eq(pk, zero));
   if (!anyBright && !anyDark) {
     hn::StoreU(zero, d, cls);
     if (score) hn::StoreU(zero, d, score);
@@ -91,10 +101,28 @@ HWY_INLINE size_t FastNBlock16(D d, const uint8_t* p, const int64_t (&off)[16], 
     for (int j = 0; j < 8; ++j) e[2 * j + 1] = excess(hn::LoadU(d, p + off[2 * j + 1]));
     return BestArc9(e, vmin, vmax);
   };
+  const V darker = hn::Set(d, uint8_t(rymFastNArcDarker)), brighter = hn::Set(d, uint8_t(rymFastNArcBrighter));
+  if (anyDark && anyBright) {
+    // Two arcs of 9 of 16 points overlap, so a pixel is a corner of one class at most. Where
+    // no lane keeps both classes in play, each lane runs its one class: the dark lanes on the
+    // complemented bytes, where q -sat ~lo is lo -sat q.
+    const auto dl = hn::Ne(pk, zero);
+    if (hn::AllTrue(d, hn::Eq(hn::IfThenElseZero(dl, pb), zero))) {
+      const V flip = hn::VecFromMask(d, dl);
+      const V bound = hn::IfThenElse(dl, hn::Not(lo), hi);
+      V compass[4];
+      for (int j = 0; j < 4; ++j) compass[j] = hn::IfThenElse(dl, k[j], b[j]);
+      const V bx = best(compass, [&](V q) { return hn::SaturatedSub(hn::Xor(q, flip), bound); });
+      const auto isC = hn::Ne(bx, zero);
+      const auto isD = hn::And(dl, isC);
+      hn::StoreU(hn::IfThenElse(isD, darker, hn::IfThenElseZero(isC, brighter)), d, cls);
+      if (score) hn::StoreU(hn::IfThenElseZero(isC, hn::SaturatedAdd(bx, tv)), d, score);
+      return hn::CountTrue(d, isC);
+    }
+  }
   const V bd = anyDark ? best(k, [&](V q) { return hn::SaturatedSub(lo, q); }) : zero;
   const V bb = anyBright ? best(b, [&](V q) { return hn::SaturatedSub(q, hi); }) : zero;
   const auto isD = hn::Ne(bd, zero), isB = hn::Ne(bb, zero);
-  const V darker = hn::Set(d, uint8_t(rymFastNArcDarker)), brighter = hn::Set(d, uint8_t(rymFastNArcBrighter));
   hn::StoreU(hn::IfThenElse(isD, darker, hn::IfThenElseZero(isB, brighter)), d, cls);
   if (score) {
     const V s = hn::IfThenElse(isD, hn::SaturatedAdd(bd, tv), hn::IfThenElseZero(isB, hn::SaturatedAdd(bb, tv)));
@@ -168,12 +196,20 @@ HWY_NOINLINE size_t FastNSuppressRow(const uint8_t* up, const uint8_t* mid, cons
     return hn::CountTrue(d, hn::And(keep, fresh));
   };
   size_t count = 0, k = 0;
-  const auto all = hn::FirstN(d, N);
-  for (; k + N <= n; k += N) count += block(k, all);
-  if (k == n) return count;
   if (n >= N) {
-    // One last vector that ends at n: the columns it forms again get the same bytes, and only
-    // the new ones are counted.
+    // The first vector, then vectors whose corner stores start at a multiple of N bytes (a
+    // store across two cache lines took about 14% of the pass), then one last vector that
+    // ends at n. Columns formed again get the same bytes; only new ones are counted.
+    count = block(0, hn::FirstN(d, N));
+    const size_t head = N - (reinterpret_cast<uintptr_t>(outC) & (N - 1));  // 1 to N
+    if (head + N <= n) {
+      count += block(head, hn::Not(hn::FirstN(d, N - head)));
+      const auto all = hn::FirstN(d, N);
+      for (k = head + N; k + N <= n; k += N) count += block(k, all);
+    } else {
+      k = N;
+    }
+    if (k == n) return count;
     const size_t last = n - N;
     return count + block(last, hn::Not(hn::FirstN(d, k - last)));
   }
@@ -186,6 +222,23 @@ HWY_NOINLINE size_t FastNSuppressRow(const uint8_t* up, const uint8_t* mid, cons
     count += keep;
   }
   return count;
+}
+
+// Index of the first non-zero byte of row[i, n), n when there is none: two vectors at a
+// time past the empty stretches, then one, then single bytes, never past n.
+HWY_NOINLINE size_t FastNNextNonZero(const uint8_t* row, size_t i, size_t n) {
+  const hn::ScalableTag<uint8_t> d;
+  const size_t N = hn::Lanes(d);
+  const auto zero = hn::Zero(d);
+  for (; i + 2 * N <= n; i += 2 * N)
+    if (!hn::AllTrue(d, hn::Eq(hn::Or(hn::LoadU(d, row + i), hn::LoadU(d, row + i + N)), zero))) break;
+  for (; i + N <= n; i += N) {
+    const intptr_t first = hn::FindFirstTrue(d, hn::Ne(hn::LoadU(d, row + i), zero));
+    if (first >= 0) return i + size_t(first);
+  }
+  for (; i < n && !row[i]; ++i) {
+  }
+  return i;
 }
 
 }  // namespace HWY_NAMESPACE

@@ -140,6 +140,21 @@ TEST(FastNDetect, SixteenPointPathEveryThreshold) {
     }
 }
 
+// The 16-point path, with and without suppression, at every region width from 1 to 70 (each
+// target's vector heads and tails), from the image's corner and from an offset, odd heights.
+TEST(FastNDetect, SixteenPointPathEveryWidth) {
+  const Image img = TestImage(76, 13, 5);
+  rymtest::ForEachTarget([&](const std::string& target) {
+    for (uint32_t mode : {0x24u, 0x26u})
+      for (int w = 1; w <= 70; ++w) {
+        const Params p{3, 9, 10, mode, 0};
+        const std::string what = target + " mode " + std::to_string(mode) + " width " + std::to_string(w);
+        Expect(img, p, 0, 0, w, 11, what + " from (0, 0)");
+        Expect(img, p, 5, 1, w, 9, what + " from (5, 1)");
+      }
+  });
+}
+
 // One bright or dark pixel on a flat background: its whole circle differs alike.
 TEST(FastNDetect, SinglePixel) {
   struct Case {

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "features/corners/fastn_reference.h"
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/random.h"
+#include "support/targets.h"
 
 namespace {
 
@@ -60,11 +62,13 @@ TEST(FastNList, FieldsByMode) {
 }
 
 TEST(FastNList, CutListCountsEverything) {
-  // 100 corners over a wide image in raster order; lists of 0, 1, 40 and 100 entries.
+  // 100 corners over a wide image in raster order, among them the last byte of a row and of
+  // the image (the scan's tails); lists of 0, 1, 40 and 100 entries, on every target.
   const int W = 203, H = 9;
   std::vector<uint8_t> corner(size_t(W) * H, 0);
   rymtest::Rng rng(3);
-  std::vector<int> at;
+  std::vector<int> at = {W - 1, W * H - 1};
+  for (int k : at) corner[size_t(k)] = 0x80;
   while (at.size() < 100) {
     const int k = int(rng.Int(0, W * H - 1));
     if (corner[size_t(k)]) continue;
@@ -73,21 +77,24 @@ TEST(FastNList, CutListCountsEverything) {
   }
   std::sort(at.begin(), at.end());
   const std::vector<uint8_t> spec = Spec(0x4, 0);
-  for (int maxLen : {0, 1, 40, 100}) {
-    std::vector<RymFastNCornerRecord> list(101);
-    std::memset(list.data(), 0x77, list.size() * sizeof list[0]);
-    int count = -1;
-    ASSERT_EQ(rymiFastN2DToVec_8u(corner.data(), W, nullptr, 0, list.data(), RymSize32{W, H}, maxLen, &count,
-                                  spec.data()),
-              rymOk);
-    EXPECT_EQ(count, 100);
-    for (int k = 0; k < maxLen; ++k) {
-      EXPECT_EQ(list[size_t(k)].x, at[size_t(k)] % W);
-      EXPECT_EQ(list[size_t(k)].y, at[size_t(k)] / W);
-      EXPECT_EQ(list[size_t(k)].cornerClass, corner[size_t(at[size_t(k)])] >> 7);
+  rymtest::ForEachTarget([&](const std::string& target) {
+    for (int maxLen : {0, 1, 40, 100}) {
+      SCOPED_TRACE(target);
+      std::vector<RymFastNCornerRecord> list(101);
+      std::memset(list.data(), 0x77, list.size() * sizeof list[0]);
+      int count = -1;
+      ASSERT_EQ(rymiFastN2DToVec_8u(corner.data(), W, nullptr, 0, list.data(), RymSize32{W, H}, maxLen, &count,
+                                    spec.data()),
+                rymOk);
+      EXPECT_EQ(count, 100);
+      for (int k = 0; k < maxLen; ++k) {
+        EXPECT_EQ(list[size_t(k)].x, at[size_t(k)] % W);
+        EXPECT_EQ(list[size_t(k)].y, at[size_t(k)] / W);
+        EXPECT_EQ(list[size_t(k)].cornerClass, corner[size_t(at[size_t(k)])] >> 7);
+      }
+      EXPECT_TRUE(Untouched(list[size_t(maxLen)])) << maxLen;
     }
-    EXPECT_TRUE(Untouched(list[size_t(maxLen)])) << maxLen;
-  }
+  });
   // No corners: count 0, nothing written.
   std::vector<uint8_t> empty(size_t(W) * H, 0);
   RymFastNCornerRecord rec;
