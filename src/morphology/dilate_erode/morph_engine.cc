@@ -102,11 +102,38 @@ template <typename T, int C, bool kMax>
 void EdgeColumnsRect(const uint8_t* srcBytes, int64_t srcStep, uint8_t* dstBytes, int64_t dstStep, int32_t height,
                      int32_t x0, int32_t x1, RymSize32 mask, const int64_t* map, const T* constant) {
   const int32_t ay = (mask.height - 1) >> 1;
+  const auto pick = [](T a, T v) { return kMax ? (v > a ? v : a) : (v < a ? v : a); };
+  if (mask.width == 3 && mask.height == 3) {
+    // The common 3x3: the three row extremes roll down each column and results go straight
+    // to the destination (the general form below, with its blocks and a memcpy call per row,
+    // cost 8 to 10 percent of the 8u and 16u 3x3 calls at 1920x1080).
+    for (int32_t x = 0; x < x1 - x0; ++x) {
+      const int64_t* cols = map + x * 3;
+      for (int32_t c = 0; c < C; ++c) {
+        const auto at = [&](const T* row, int32_t m) {
+          return cols[m] == kEdgeConstant ? constant[c] : row[cols[m] + c];
+        };
+        const auto rowExt = [&](int32_t y) {
+          const T* row = reinterpret_cast<const T*>(srcBytes + int64_t(y) * srcStep);
+          return pick(pick(at(row, 0), at(row, 1)), at(row, 2));
+        };
+        T h0 = rowExt(-1), h1 = rowExt(0);
+        uint8_t* out = dstBytes + (int64_t(x0 + x) * C + c) * int64_t(sizeof(T));
+        for (int32_t y = 0; y < height; ++y) {
+          const T h2 = rowExt(y + 1);
+          const T v = pick(pick(h0, h1), h2);
+          std::memcpy(out + int64_t(y) * dstStep, &v, sizeof(T));
+          h0 = h1;
+          h1 = h2;
+        }
+      }
+    }
+    return;
+  }
   constexpr int32_t kGroupRows = 32;
   const int32_t nx = x1 - x0, across = nx * C;
   T rowExt[(kGroupRows + kEdgeRectRows - 1) * 8 * C];
   T block[kGroupRows * 8 * C];
-  const auto pick = [](T a, T v) { return kMax ? (v > a ? v : a) : (v < a ? v : a); };
   for (int32_t y0 = 0; y0 < height; y0 += kGroupRows) {
     const int32_t rows = height - y0 < kGroupRows ? height - y0 : kGroupRows;
     for (int32_t y = 0; y < rows + mask.height - 1; ++y) {
