@@ -138,6 +138,47 @@ int64_t ColK5Rate2Pairs8uT(const int16_t* const* F, uint8_t* dst, int64_t blocks
 #endif
 }
 
+// The pair-word rule for the binomial taps 3072 2048 512 and shift 18 (1 4 6 4 1, as Init
+// scales it), in 16-bit lanes. The row values F are even and in [0, 8160], so with x = 3 F2,
+// y = 2 (F1 + F3), z = (F0 + F4) / 2 the products are 1024 x, 1024 y, 1024 z: their high
+// halves are x >> 6, y >> 6, z >> 6, their low halves 1024 (x & 63) ... The low-half sum
+// keeps its bits mod 2^16 (the carry into the odd half stays below its 1024 unit), so
+// (v + 3 2^16) >> 18 = (64 U + (S & 63) + 192) >> 8 with U the high-half sum and S = x + y + z;
+// it never exceeds 65471 nor needs the clamp. Half the operations of the pair-word form.
+int64_t ColK5Rate2Binomial8uT(const int16_t* const* F, uint8_t* dst, int64_t blocks) {
+#if HWY_TARGET == HWY_SCALAR
+  (void)F, (void)dst, (void)blocks;
+  return 0;  // the caller's scalar form does every column
+#else
+  const hn::ScalableTag<uint16_t> d;
+  const hn::Rebind<int16_t, decltype(d)> di;
+  const hn::Rebind<uint8_t, decltype(d)> d8;
+  const int64_t step = int64_t(hn::Lanes(d));
+  const auto three = hn::Set(d, uint16_t(3)), round = hn::Set(d, uint16_t(192));
+  const auto high = hn::Set(d, uint16_t(0xFFC0)), low = hn::Set(d, uint16_t(63));
+  auto row = [&](const int16_t* at) { return hn::BitCast(d, hn::LoadU(di, at)); };
+  const int16_t *F0 = F[0], *F1 = F[1], *F2 = F[2], *F3 = F[3], *F4 = F[4];
+  auto columns = [&](int64_t j) {
+    const auto x = hn::Mul(row(F2 + j), three);
+    const auto b1 = hn::Add(row(F1 + j), row(F3 + j));
+    const auto y = hn::Add(b1, b1);
+    const auto z = hn::Add(hn::ShiftRight<1>(hn::Add(row(F0 + j), row(F4 + j))), round);  // 192 = 3 64 rides along
+    const auto s = hn::Add(hn::Add(x, y), z);
+    const auto u = hn::Add(hn::Add(hn::And(x, high), hn::And(y, high)), hn::And(z, high));
+    const auto v = hn::ShiftRight<8>(hn::Add(u, hn::And(s, low)));
+    hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, v)), d8, dst + j);
+  };
+  int64_t j = 0;
+  for (; j + step <= blocks; j += step) columns(j);
+  // Each column stands alone here: one vector ending at the last block forms the rest again.
+  if (j > 0 && j < blocks) {
+    columns(blocks - step);
+    j = blocks;
+  }
+  return j;
+#endif
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
 HWY_AFTER_NAMESPACE();
@@ -148,6 +189,7 @@ HWY_AFTER_NAMESPACE();
 namespace rym {
 HWY_EXPORT(RowK5Rate2Even8uT);
 HWY_EXPORT(ColK5Rate2Pairs8uT);
+HWY_EXPORT(ColK5Rate2Binomial8uT);
 
 int64_t RowK5Rate2Even8uVec(const uint8_t* p, int16_t* F, int64_t jFrom, int64_t W, int32_t t0, int32_t t1,
                             int32_t t2) {
@@ -156,6 +198,9 @@ int64_t RowK5Rate2Even8uVec(const uint8_t* p, int16_t* F, int64_t jFrom, int64_t
 int64_t ColK5Rate2Pairs8uVec(const int16_t* const* F, uint8_t* d, int64_t blocks, int32_t t0, int32_t t1,
                              int32_t t2, uint32_t round, int shift) {
   return HWY_DYNAMIC_DISPATCH(ColK5Rate2Pairs8uT)(F, d, blocks, t0, t1, t2, round, shift);
+}
+int64_t ColK5Rate2Binomial8uVec(const int16_t* const* F, uint8_t* d, int64_t blocks) {
+  return HWY_DYNAMIC_DISPATCH(ColK5Rate2Binomial8uT)(F, d, blocks);
 }
 }  // namespace rym
 #endif
