@@ -181,9 +181,10 @@ int64_t ColK5Rate2Pairs8uT(const int16_t* const* F, uint8_t* dst, int64_t blocks
 // scales it), in 16-bit lanes. The row values F are even and in [0, 8160], so with x = 3 F2,
 // y = 2 (F1 + F3), z = (F0 + F4) / 2 the products are 1024 x, 1024 y, 1024 z: their high
 // halves are x >> 6, y >> 6, z >> 6, their low halves 1024 (x & 63) ... The low-half sum
-// keeps its bits mod 2^16 (the carry into the odd half stays below its 1024 unit), so
-// (v + 3 2^16) >> 18 = (64 U + (S & 63) + 192) >> 8 with U the high-half sum and S = x + y + z;
-// it never exceeds 65471 nor needs the clamp. Half the operations of the pair-word form.
+// keeps only its bits mod 2^16 (the carry into the odd half stays below its 1024 unit), so
+// the word is 2^16 U + 1024 (S & 63), U the high-half sum and S = x + y + z, and the byte
+// (word + 3 2^16) >> 18 = (64 (U + 3) + (S & 63)) >> 8 = (U + 3) >> 2: the low halves never
+// reach it, nor does the clamp.
 int64_t ColK5Rate2Binomial8uT(const int16_t* const* F, uint8_t* dst, int64_t blocks) {
 #if HWY_TARGET == HWY_SCALAR
   (void)F, (void)dst, (void)blocks;
@@ -193,18 +194,14 @@ int64_t ColK5Rate2Binomial8uT(const int16_t* const* F, uint8_t* dst, int64_t blo
   const hn::Rebind<int16_t, decltype(d)> di;
   const hn::Rebind<uint8_t, decltype(d)> d8;
   const int64_t step = int64_t(hn::Lanes(d));
-  const auto three = hn::Set(d, uint16_t(3)), round = hn::Set(d, uint16_t(192));
-  const auto high = hn::Set(d, uint16_t(0xFFC0)), low = hn::Set(d, uint16_t(63));
+  const auto three = hn::Set(d, uint16_t(3));
   auto row = [&](const int16_t* at) { return hn::BitCast(d, hn::LoadU(di, at)); };
   const int16_t *F0 = F[0], *F1 = F[1], *F2 = F[2], *F3 = F[3], *F4 = F[4];
   auto columns = [&](int64_t j) {
-    const auto x = hn::Mul(row(F2 + j), three);
-    const auto b1 = hn::Add(row(F1 + j), row(F3 + j));
-    const auto y = hn::Add(b1, b1);
-    const auto z = hn::Add(hn::ShiftRight<1>(hn::Add(row(F0 + j), row(F4 + j))), round);  // 192 = 3 64 rides along
-    const auto s = hn::Add(hn::Add(x, y), z);
-    const auto u = hn::Add(hn::Add(hn::And(x, high), hn::And(y, high)), hn::And(z, high));
-    const auto v = hn::ShiftRight<8>(hn::Add(u, hn::And(s, low)));
+    const auto x = hn::ShiftRight<6>(hn::Mul(row(F2 + j), three));
+    const auto y = hn::ShiftRight<5>(hn::Add(row(F1 + j), row(F3 + j)));
+    const auto z = hn::ShiftRight<7>(hn::Add(row(F0 + j), row(F4 + j)));
+    const auto v = hn::ShiftRight<2>(hn::Add(hn::Add(x, y), hn::Add(z, three)));
     hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, v)), d8, dst + j);
   };
   int64_t j = 0;
