@@ -189,19 +189,23 @@ TEST(PyramidLayerDown8u, FusedRate2WorkedValues) {
   px.assign(49, 0);
   px[48] = 255;
   EXPECT_EQ(Down1(7, 7, px, binomial), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 6, 0, 0, 6, 36}));
-  // Rows 0 1 1 2 2 2: block columns carry out of the low halves and give 1, tail columns 2.
-  for (const auto& [W, blockValue, tailFrom] : {std::tuple{17, 1, 8}, {16, 1, 8}, {15, 2, 0}}) {
-    std::vector<uint8_t> rows(size_t(6 * W));
-    const uint8_t v[6] = {0, 1, 1, 2, 2, 2};
-    for (int y = 0; y < 6; ++y) std::memset(&rows[size_t(y * W)], v[y], size_t(W));
-    const std::vector<uint8_t> out = Down1(W, 6, rows, binomial);
-    const int dW = (W + 1) / 2;
-    for (int x = 0; x < dW; ++x) {
-      EXPECT_EQ(out[size_t(x)], 1) << W;
-      EXPECT_EQ(out[size_t(dW + x)], x < tailFrom ? blockValue : 2) << W << " column " << x;
-      EXPECT_EQ(out[size_t(2 * dW + x)], 2) << W;
+  // Rows 0 1 1 2 2 2: block columns carry out of the low halves and give 1, tail columns 2, on
+  // every target (the wider rows reach the vector forms).
+  rymtest::ForEachTarget([&](const std::string& target) {
+    for (const auto& [W, blockValue, tailFrom] :
+         {std::tuple{17, 1, 8}, {16, 1, 8}, {15, 2, 0}, {33, 1, 16}, {67, 1, 32}}) {
+      std::vector<uint8_t> rows(size_t(6 * W));
+      const uint8_t v[6] = {0, 1, 1, 2, 2, 2};
+      for (int y = 0; y < 6; ++y) std::memset(&rows[size_t(y * W)], v[y], size_t(W));
+      const std::vector<uint8_t> out = Down1(W, 6, rows, binomial);
+      const int dW = (W + 1) / 2;
+      for (int x = 0; x < dW; ++x) {
+        EXPECT_EQ(out[size_t(x)], 1) << target << " " << W;
+        EXPECT_EQ(out[size_t(dW + x)], x < tailFrom ? blockValue : 2) << target << " " << W << " column " << x;
+        EXPECT_EQ(out[size_t(2 * dW + x)], 2) << target << " " << W;
+      }
     }
-  }
+  });
   // Scaled kernels normalise to the same taps; flat sources keep their value.
   rymtest::Rng rng(3);
   std::vector<uint8_t> noise(size_t(40 * 30));

@@ -29,6 +29,7 @@ void LayerDownFilterK5Rate2_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pD
   const int32_t t0 = TapI(tb, 0), t1 = TapI(tb, 1), t2 = TapI(tb, 2);
   const uint32_t round = (uint32_t(1) << (shift - 1)) + (uint32_t(1) << (shift - 2));
   const int64_t blocks = (W / 2) / 8 * 8;
+  const bool binomial = t0 == 3072 && t1 == 2048 && t2 == 512 && shift == 18;  // 1 4 6 4 1
   // Even columns only; a horizontal value outside int16 keeps its low 16 bits.
   auto rowPass = [&](const uint8_t* p, int16_t* F, RowPhase) {
     auto px = [&](int64_t x) { return uint32_t(p[MirrorOnce(x, W)]); };
@@ -45,7 +46,9 @@ void LayerDownFilterK5Rate2_8u_C1R(const uint8_t* pSrc, int srcStep, uint8_t* pD
     uint8_t* d = pDst + y / 2 * int64_t(dstStep);
     // Block columns in pairs: the outer sums and the low and high product halves are added
     // as 32-bit pair words, so a carry out of the even half enters the odd half.
-    for (int64_t j = ColK5Rate2Pairs8uVec(F, d, blocks, t0, t1, t2, round, shift); j < blocks; j += 2) {
+    const int64_t done =
+        binomial ? ColK5Rate2Binomial8uVec(F, d, blocks) : ColK5Rate2Pairs8uVec(F, d, blocks, t0, t1, t2, round, shift);
+    for (int64_t j = done; j < blocks; j += 2) {
       const int64_t o = j + 1;
       const uint32_t b1 = Pair(uint16_t(F[1][j]), uint16_t(F[1][o])) + Pair(uint16_t(F[3][j]), uint16_t(F[3][o]));
       const uint32_t b2 = Pair(uint16_t(F[0][j]), uint16_t(F[0][o])) + Pair(uint16_t(F[4][j]), uint16_t(F[4][o]));

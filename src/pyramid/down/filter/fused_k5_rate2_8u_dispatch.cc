@@ -14,8 +14,9 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
-// The row pass for taps 256 h: 16-bit lanes read as byte pairs (even column low, odd high),
-// so one load at 2 j - 2, 2 j and 2 j + 2 gives p(c-2) p(c-1), p(c) p(c+1) and p(c+2).
+// The row pass for taps 256 h whose pair sums could saturate the byte-pair form below: 16-bit
+// lanes read as byte pairs (even column low, odd high), so one load at 2 j - 2, 2 j and 2 j + 2
+// gives p(c-2) p(c-1), p(c) p(c+1) and p(c+2).
 HWY_INLINE int64_t RowK5Rate2EvenWholeTaps8u(const uint8_t* p, int16_t* F, int64_t jFrom, int64_t W, int32_t h0,
                                              int32_t h1, int32_t h2) {
   const hn::ScalableTag<uint16_t> d;
@@ -31,6 +32,37 @@ HWY_INLINE int64_t RowK5Rate2EvenWholeTaps8u(const uint8_t* p, int16_t* F, int64
     const auto inner = hn::Add(hn::ShiftRight<8>(m), hn::ShiftRight<8>(c));
     const auto s = hn::Add(hn::Add(hn::Mul(hn::And(c, lowByte), v0), hn::Mul(inner, v1)), hn::Mul(outer, v2));
     hn::StoreU(hn::BitCast(dOut, s), dOut, F + j);
+  };
+  // The same reach and tail as the widening form below.
+  const int64_t jLast = W >= 4 ? (W - 4) / 2 - (N - 1) : jFrom - 1;
+  int64_t j = jFrom;
+  for (; j <= jLast; j += N) columns(j);
+  if (j > jFrom && j < jLast + N) {
+    columns(jLast);
+    j = jLast + N;
+  }
+  return j;
+}
+
+// The same with byte pairs multiplied by tap pairs (pmaddubsw): (p(c-2), p(c-1)) (h2, h1) +
+// (p(c), p(c+1)) (h0, h1) + (p(c+2), p(c+3)) (h2, 0), for |h2| + |h1| and |h0| + |h1| at most
+// 128, so no pair sum saturates; the 16-bit total wraps as the scalar value's low bits do. Five
+// operations a vector against twelve: the 8u one-channel call at 1920x1080 took 165 us
+// against 215 us (AVX2).
+HWY_INLINE int64_t RowK5Rate2EvenBytePairs8u(const uint8_t* p, int16_t* F, int64_t jFrom, int64_t W, int32_t h0,
+                                             int32_t h1, int32_t h2) {
+  const hn::ScalableTag<int16_t> d;
+  const hn::Repartition<uint8_t, decltype(d)> d8;
+  const hn::Repartition<int8_t, decltype(d)> ds8;
+  const int64_t N = int64_t(hn::Lanes(d));
+  const auto tA = BytePairLanes(ds8, int8_t(h2), int8_t(h1)), tB = BytePairLanes(ds8, int8_t(h0), int8_t(h1));
+  const auto tC = BytePairLanes(ds8, int8_t(h2), 0);
+  auto pairs = [&](const uint8_t* at, hn::Vec<decltype(ds8)> taps) {
+    return MulAddBytePairs(d, hn::LoadU(d8, at), taps);
+  };
+  auto columns = [&](int64_t j) {
+    const auto s = hn::Add(hn::Add(pairs(p + 2 * j - 2, tA), pairs(p + 2 * j, tB)), pairs(p + 2 * j + 2, tC));
+    hn::StoreU(s, d, F + j);
   };
   // The same reach and tail as the widening form below.
   const int64_t jLast = W >= 4 ? (W - 4) / 2 - (N - 1) : jFrom - 1;
@@ -63,8 +95,15 @@ int64_t RowK5Rate2Even8uT(const uint8_t* p, int16_t* F, int64_t jFrom, int64_t W
   const hn::Rebind<int16_t, decltype(d)> dOut;
   // Taps whose low bytes are zero (the binomial kernels normalise to such): the value is the
   // sum of the high bytes' products, and its low 16 bits come exactly from wrapping 16-bit
-  // lanes, twice the columns per vector of the widening form.
-  if (((t0 | t1 | t2) & 0xFF) == 0) return RowK5Rate2EvenWholeTaps8u(p, F, jFrom, W, t0 >> 8, t1 >> 8, t2 >> 8);
+  // lanes, twice the columns per vector of the widening form; byte pairs where no pair sum
+  // saturates.
+  if (((t0 | t1 | t2) & 0xFF) == 0) {
+    const int32_t h0 = t0 >> 8, h1 = t1 >> 8, h2 = t2 >> 8;
+    auto mag = [](int32_t h) { return h < 0 ? -h : h; };
+    if (mag(h2) + mag(h1) <= 128 && mag(h0) + mag(h1) <= 128)
+      return RowK5Rate2EvenBytePairs8u(p, F, jFrom, W, h0, h1, h2);
+    return RowK5Rate2EvenWholeTaps8u(p, F, jFrom, W, h0, h1, h2);
+  }
   const int64_t N = int64_t(hn::Lanes(d));
   auto pairTaps = [&](int32_t even, int32_t odd) { return PairLanes(d16, int16_t(even), int16_t(odd)); };
   const auto tA = pairTaps(t2, t1), tB = pairTaps(t0, t1), tC = pairTaps(t2, 0);
@@ -138,6 +177,44 @@ int64_t ColK5Rate2Pairs8uT(const int16_t* const* F, uint8_t* dst, int64_t blocks
 #endif
 }
 
+// The pair-word rule for the binomial taps 3072 2048 512 and shift 18 (1 4 6 4 1, as Init
+// scales it), in 16-bit lanes. The row values F are even and in [0, 8160], so with x = 3 F2,
+// y = 2 (F1 + F3), z = (F0 + F4) / 2 the products are 1024 x, 1024 y, 1024 z: their high
+// halves are x >> 6, y >> 6, z >> 6, their low halves 1024 (x & 63) ... The low-half sum
+// keeps only its bits mod 2^16 (the carry into the odd half stays below its 1024 unit), so
+// the word is 2^16 U + 1024 (S & 63), U the high-half sum and S = x + y + z, and the byte
+// (word + 3 2^16) >> 18 = (64 (U + 3) + (S & 63)) >> 8 = (U + 3) >> 2: the low halves never
+// reach it, nor does the clamp.
+int64_t ColK5Rate2Binomial8uT(const int16_t* const* F, uint8_t* dst, int64_t blocks) {
+#if HWY_TARGET == HWY_SCALAR
+  (void)F, (void)dst, (void)blocks;
+  return 0;  // the caller's scalar form does every column
+#else
+  const hn::ScalableTag<uint16_t> d;
+  const hn::Rebind<int16_t, decltype(d)> di;
+  const hn::Rebind<uint8_t, decltype(d)> d8;
+  const int64_t step = int64_t(hn::Lanes(d));
+  const auto three = hn::Set(d, uint16_t(3));
+  auto row = [&](const int16_t* at) { return hn::BitCast(d, hn::LoadU(di, at)); };
+  const int16_t *F0 = F[0], *F1 = F[1], *F2 = F[2], *F3 = F[3], *F4 = F[4];
+  auto columns = [&](int64_t j) {
+    const auto x = hn::ShiftRight<6>(hn::Mul(row(F2 + j), three));
+    const auto y = hn::ShiftRight<5>(hn::Add(row(F1 + j), row(F3 + j)));
+    const auto z = hn::ShiftRight<7>(hn::Add(row(F0 + j), row(F4 + j)));
+    const auto v = hn::ShiftRight<2>(hn::Add(hn::Add(x, y), hn::Add(z, three)));
+    hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, v)), d8, dst + j);
+  };
+  int64_t j = 0;
+  for (; j + step <= blocks; j += step) columns(j);
+  // Each column stands alone here: one vector ending at the last block forms the rest again.
+  if (j > 0 && j < blocks) {
+    columns(blocks - step);
+    j = blocks;
+  }
+  return j;
+#endif
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
 HWY_AFTER_NAMESPACE();
@@ -148,6 +225,7 @@ HWY_AFTER_NAMESPACE();
 namespace rym {
 HWY_EXPORT(RowK5Rate2Even8uT);
 HWY_EXPORT(ColK5Rate2Pairs8uT);
+HWY_EXPORT(ColK5Rate2Binomial8uT);
 
 int64_t RowK5Rate2Even8uVec(const uint8_t* p, int16_t* F, int64_t jFrom, int64_t W, int32_t t0, int32_t t1,
                             int32_t t2) {
@@ -156,6 +234,9 @@ int64_t RowK5Rate2Even8uVec(const uint8_t* p, int16_t* F, int64_t jFrom, int64_t
 int64_t ColK5Rate2Pairs8uVec(const int16_t* const* F, uint8_t* d, int64_t blocks, int32_t t0, int32_t t1,
                              int32_t t2, uint32_t round, int shift) {
   return HWY_DYNAMIC_DISPATCH(ColK5Rate2Pairs8uT)(F, d, blocks, t0, t1, t2, round, shift);
+}
+int64_t ColK5Rate2Binomial8uVec(const int16_t* const* F, uint8_t* d, int64_t blocks) {
+  return HWY_DYNAMIC_DISPATCH(ColK5Rate2Binomial8uT)(F, d, blocks);
 }
 }  // namespace rym
 #endif

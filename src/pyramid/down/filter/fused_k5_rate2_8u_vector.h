@@ -16,5 +16,8 @@ int64_t RowK5Rate2Even8uVec(const uint8_t* p, int16_t* F, int64_t jFrom, int64_t
 // number of columns done (whole vectors); the caller forms the rest.
 int64_t ColK5Rate2Pairs8uVec(const int16_t* const* F, uint8_t* d, int64_t blocks, int32_t t0, int32_t t1,
                              int32_t t2, uint32_t round, int shift);
+// The same for the taps 3072 2048 512 and shift 18 alone, whose row values are even and in
+// [0, 8160]: the pair-word result from the high halves alone, in 16-bit lanes.
+int64_t ColK5Rate2Binomial8uVec(const int16_t* const* F, uint8_t* d, int64_t blocks);
 
 }  // namespace rym
