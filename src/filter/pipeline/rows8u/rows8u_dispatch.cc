@@ -68,7 +68,7 @@ RowExactPlan PlanRowExact(const int16_t* taps, int64_t stride, int64_t K, int64_
     }
     p.negative = s < 0;
     const float a = p.negative ? -s : s;
-    for (int k = 1; k <= 14; ++k) {
+    for (int k = 0; k <= 14; ++k) {
       if (a == 1.0f / float(1 << k)) p.pow2 = k;
     }
   }
