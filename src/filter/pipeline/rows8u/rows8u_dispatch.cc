@@ -24,6 +24,7 @@ RowExactForm ExactFormOf(const RowExactPlan& p) {
   using F = RowExactForm;
   const int64_t K = p.K;
   const bool c1 = p.C == 1;
+  if (p.byteTaps && c1 && K == 3) return F::kBytePairsK3C1;
   if (p.byteTaps && c1 && K == 5) return F::kBytePairsK5C1;
   if (p.byteTaps && c1 && K % 2 == 1 && (K - 1) / 2 <= kMaxBytePairM) return F::kBytePairsC1;
   if (p.narrowSums) return F::kNarrowSums;

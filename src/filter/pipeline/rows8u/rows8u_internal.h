@@ -14,6 +14,7 @@ constexpr int64_t kMaxPairTaps = 32;
 // The vector form of the exact-sum kernel (the plain loop finishes what a form leaves).
 enum class RowExactForm : int32_t {
   kPlain,          // int32 sums, scaled in single precision
+  kBytePairsK3C1,  // one channel, byte taps, three taps
   kBytePairsK5C1,  // one channel, byte taps, five taps
   kBytePairsC1,    // one channel, byte taps, odd sizes up to 2 kMaxBytePairM + 1
   kNarrowSums,     // sums exact in int16

@@ -408,6 +408,7 @@ HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n,
   // The form is the plan's (PlanRowExact): the kernel does not choose again.
   using F = RowExactForm;
   switch (p.form) {
+    case F::kBytePairsK3C1: done = ExactRowBytePairsC1<1>(src, dst, n, p); break;
     case F::kBytePairsK5C1: done = ExactRowBytePairsC1<2>(src, dst, n, p); break;
     case F::kBytePairsC1: done = ExactRowBytePairsC1<0>(src, dst, n, p); break;
     case F::kNarrowSums: done = ExactRowNarrowSums(src, dst, n, p); break;
