@@ -270,6 +270,20 @@ HWY_INLINE size_t VectorRun(size_t n, size_t N, const Body& body) {
   return n;
 }
 
+// VectorRun whose steps after the first store to dst + e at vector-aligned addresses: the
+// first step covers the elements before the first aligned one. The same elements as
+// VectorRun, some formed twice. Stores split across cache lines made the 8u16s three-tap
+// rows at 1920 x 1082 about 12% slower on AVX2.
+template <class T, class Body>
+HWY_INLINE size_t VectorRunAlignedStores(size_t n, size_t N, const T* dst, const Body& body) {
+  if (n < N) return 0;
+  const size_t vecBytes = N * sizeof(T) < 64 ? N * sizeof(T) : 64;
+  const size_t head = ((0 - reinterpret_cast<uintptr_t>(dst)) & (vecBytes - 1)) / sizeof(T);
+  if (head == 0 || n < head + N) return VectorRun(n, N, body);
+  body(0);
+  return head + VectorRun(n - head, N, [&](size_t e) { body(head + e); });
+}
+
 // Round half to even of S / 2^k in int16 lanes (k = 1 .. 14), exact for every int16 S: the
 // rounding multiply gives (S + 2^(k-1)) >> k, and a tie whose upper neighbour is odd
 // (S = 2^(k-1) modulo 2^(k+1)) steps down by one.

@@ -276,8 +276,10 @@ HWY_NOINLINE bool NarrowGroup(const TS* const* src, TOut* const* out, size_t end
   const auto& rows = g.rows;
   const auto& dst = g.dst;
   auto high = hn::Zero(du16);
+  // Steps aligned to the first output row's stores: 1920 x 1080 16s rows 16 bytes past a
+  // 64-byte boundary took about 8% longer with unaligned steps, 2 bytes past it about 17%.
   auto body = [&](const auto& round) {
-    VectorRun(end, N, [&](size_t x) {
+    VectorRunAlignedStores(end, N, dst[0], [&](size_t x) {
       V16 v[kRows];
       for (int j = 0; j < kRows; ++j) {
         if constexpr (std::is_same_v<TS, uint16_t>) {

@@ -24,6 +24,7 @@ RowExactForm ExactFormOf(const RowExactPlan& p) {
   using F = RowExactForm;
   const int64_t K = p.K;
   const bool c1 = p.C == 1;
+  if (p.byteTaps && c1 && K == 3) return F::kBytePairsK3C1;
   if (p.byteTaps && c1 && K == 5) return F::kBytePairsK5C1;
   if (p.byteTaps && c1 && K % 2 == 1 && (K - 1) / 2 <= kMaxBytePairM) return F::kBytePairsC1;
   if (p.narrowSums) return F::kNarrowSums;
@@ -68,7 +69,7 @@ RowExactPlan PlanRowExact(const int16_t* taps, int64_t stride, int64_t K, int64_
     }
     p.negative = s < 0;
     const float a = p.negative ? -s : s;
-    for (int k = 1; k <= 14; ++k) {
+    for (int k = 0; k <= 14; ++k) {
       if (a == 1.0f / float(1 << k)) p.pow2 = k;
     }
   }

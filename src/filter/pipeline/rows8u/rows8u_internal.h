@@ -14,6 +14,7 @@ constexpr int64_t kMaxPairTaps = 32;
 // The vector form of the exact-sum kernel (the plain loop finishes what a form leaves).
 enum class RowExactForm : int32_t {
   kPlain,          // int32 sums, scaled in single precision
+  kBytePairsK3C1,  // one channel, byte taps, three taps
   kBytePairsK5C1,  // one channel, byte taps, five taps
   kBytePairsC1,    // one channel, byte taps, odd sizes up to 2 kMaxBytePairM + 1
   kNarrowSums,     // sums exact in int16
@@ -39,7 +40,7 @@ struct RowExactPlan {
   bool fits = false;        // 255 * sum |tap| < 2^31: S exact in int32
   bool narrowSums = false;  // 255 * sum |tap| <= 32767 and |s| <= 1: S exact in int16
   bool byteTaps = false;     // narrowSums and every |tap| <= 127
-  int pow2 = -1;            // narrowSums and s = +-2^-pow2, 1 <= pow2 <= 14
+  int pow2 = -1;            // narrowSums and s = +-2^-pow2, 0 <= pow2 <= 14
   bool negative = false;
   bool noClamp = false;     // |S * s| < 32767 for every window: no saturation can happen
   bool symmetric = false;   // K == 5, tap 0 == tap 4 and tap 1 == tap 3

@@ -60,9 +60,10 @@ HWY_NOINLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t 
   const D16 d16;
   const size_t N = hn::Lanes(d16);
   const size_t K = size_t(p.K), C = size_t(p.C), stride = size_t(p.stride);
-  // With a power-of-two scale the rounding is integer and a negative scale negates the taps
-  // instead (rounding to nearest even is odd-symmetric; the taps are small here).
-  const bool pow2 = p.pow2 >= 1;
+  // With a power-of-two scale the rounding is integer (none for s = +-1) and a negative scale
+  // negates the taps instead (rounding to nearest even is odd-symmetric; the taps are small
+  // here).
+  const bool pow2 = p.pow2 >= 0;
   const bool flip = pow2 && p.negative;
   auto tap = [&](size_t j) {
     const int16_t t = p.taps[j * stride];
@@ -72,6 +73,9 @@ HWY_NOINLINE size_t ExactRowNarrowSums(const uint8_t* src, int16_t* dst, size_t 
   for (size_t j = 0; j < 5 && j < K; ++j) held[j] = tap(j);
   // Integer sums in any order: the lanes wrap modulo 2^16 and the sum fits.
   auto run = [&](const auto& sum) {
+    if (p.pow2 == 0) {
+      return VectorRun(n, N, [&](size_t e) { hn::StoreU(sum(src + e), d16, dst + e); });
+    }
     if (pow2) {
       const Pow2Rounder<D16> round(d16, p.pow2);
       return VectorRun(n, N, [&](size_t e) { hn::StoreU(round(sum(src + e)), d16, dst + e); });
@@ -134,8 +138,9 @@ HWY_NOINLINE size_t ExactRowBytePairsC1(const uint8_t* src, int16_t* dst, size_t
   if (n < 2 * N) return ExactRowNarrowSums(src, dst, n, p);
   const size_t K = size_t(p.K), st = size_t(p.stride);
   const size_t M = kM ? kM : (K - 1) / 2;
-  // A power-of-two scale rounds in integers, a negative one negating the taps instead.
-  const bool pow2 = p.pow2 >= 1;
+  // A power-of-two scale rounds in integers (s = +-1 not at all), a negative one negating the
+  // taps instead.
+  const bool pow2 = p.pow2 >= 0;
   const bool flip = pow2 && p.negative;
   auto tap = [&](size_t j) {
     const int t = j < K ? int(p.taps[j * st]) : 0;
@@ -168,7 +173,7 @@ HWY_NOINLINE size_t ExactRowBytePairsC1(const uint8_t* src, int16_t* dst, size_t
     }
   };
   auto run = [&](const auto& scale) {
-    return VectorRun(n, 2 * N, [&](size_t e) {
+    return VectorRunAlignedStores(n, 2 * N, dst, [&](size_t e) RYM_LOOP_LAMBDA {
       V16 even = hn::Zero(d16), odd = hn::Zero(d16);
       for (size_t m = 0; m <= M; ++m) {
         const auto l = hn::LoadU(du8, src + e + 2 * m);
@@ -178,6 +183,7 @@ HWY_NOINLINE size_t ExactRowBytePairsC1(const uint8_t* src, int16_t* dst, size_t
       store(scale(even), scale(odd), dst + e);
     });
   };
+  if (p.pow2 == 0) return run([](V16 sum) { return sum; });
   if (pow2) return run(Pow2Rounder<decltype(d16)>(d16, p.pow2));
   return run(NarrowScaler<decltype(d16)>(d16, p.s));
 }
@@ -402,6 +408,7 @@ HWY_NOINLINE void ExactRow8u16s(const uint8_t* src, int16_t* dst, size_t n,
   // The form is the plan's (PlanRowExact): the kernel does not choose again.
   using F = RowExactForm;
   switch (p.form) {
+    case F::kBytePairsK3C1: done = ExactRowBytePairsC1<1>(src, dst, n, p); break;
     case F::kBytePairsK5C1: done = ExactRowBytePairsC1<2>(src, dst, n, p); break;
     case F::kBytePairsC1: done = ExactRowBytePairsC1<0>(src, dst, n, p); break;
     case F::kNarrowSums: done = ExactRowNarrowSums(src, dst, n, p); break;

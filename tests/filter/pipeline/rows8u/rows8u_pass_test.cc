@@ -487,9 +487,10 @@ TEST(Rows8uPass, ThreeTapShapesMatchReference) {
       {3, 4, 17, 18, 19, 33, 34, 35, 256, 257, 300});
 }
 
-// Five-tap int16 sums with power-of-two divisors round in integers: every divisor 2^1 ..
-// 2^14 of either sign, taps at the int16 limit (255 * sum |tap| = 32640) and just past it
-// (int32 sums), negative taps, full-scale and tie-making pixels, one and three channels.
+// Five-tap int16 sums with power-of-two divisors round in integers: every divisor 2^0 ..
+// 2^14 of either sign (+-1 with no rounding at all), taps at the int16 limit (255 * sum |tap|
+// = 32640) and just past it (int32 sums), negative taps, full-scale and tie-making pixels,
+// one and three channels.
 TEST(Rows8uPass, PowerOfTwoRoundingAtTheInt16SumLimit) {
   const std::vector<int16_t> tapSets[] = {
       {-20, 44, 0, 44, -20},  // symmetric, sum |tap| = 128
@@ -504,7 +505,7 @@ TEST(Rows8uPass, PowerOfTwoRoundingAtTheInt16SumLimit) {
   rymtest::ForEachTarget([&](const std::string& target) {
     Rng local(21);
     for (const auto& taps : tapSets) {
-      for (int k = 1; k <= 14; ++k) {
+      for (int k = 0; k <= 14; ++k) {
         for (int sign : {1, -1}) {
           const int divisor = sign * (1 << k);
           for (int C : {1, 3}) {
