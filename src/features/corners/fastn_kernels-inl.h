@@ -19,116 +19,98 @@ namespace rym {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// The best excess of one class: the largest, over the 16 arcs of 9 points, of the smallest
-// excess on the arc (0 when no arc has all 9 points of the class). The arcs are cut at points
-// 9 and 18 of the sequence run twice round (van Herk): each arc is the minimum of a suffix of
-// one segment and a prefix of the next. Works on vectors and on plain ints alike. Each prefix
-// grows while its suffix shrinks, so only the suffixes are held: fewer vectors live at once,
-// which cut the spills of the 16-register targets (about 5% of the row kernel's instructions).
+// The largest, over the 16 arcs of 9 points, of the smallest value on the arc: on the
+// excesses of one class, its best excess (0 when no arc has all 9 points of the class).
+// Works on vectors and on plain ints alike. Arcs k and k + 1 (k even) share points k + 1 to
+// k + 8, so the better of the two is the smaller of the minimum of those eight and the larger
+// end, max(e[k], e[k + 9]); the minima of eight come from minima of pairs and of fours (47
+// steps, against 58 for suffix and prefix minima, with fewer vectors live).
 template <class V, class MinF, class MaxF>
 HWY_INLINE V BestArc9(const V (&e)[16], const MinF& mn, const MaxF& mx) {
-  // Arcs 0 to 9: points k to 8, then 9 to k + 8.
-  V sufA[9];
-  sufA[8] = e[8];
-  for (int k = 7; k >= 1; --k) sufA[k] = mn(e[k], sufA[k + 1]);
-  V best = mn(e[0], sufA[1]);
-  V pre = e[9];
-  for (int k = 1; k <= 8; ++k) {
-    best = mx(best, mn(sufA[k], pre));
-    pre = mn(pre, e[(k + 9) & 15]);
-  }
-  best = mx(best, pre);
-  // Arcs 10 to 15: points k to 17 (17 is point 1), then 18 to k + 8 (points 2 to k - 8).
-  V sufB[6];
-  V cur = mn(e[0], e[1]);
-  for (int k = 15; k >= 10; --k) sufB[k - 10] = cur = mn(e[k], cur);
-  pre = e[2];
-  for (int k = 10; k <= 15; ++k) {
-    best = mx(best, mn(sufB[k - 10], pre));
-    pre = mn(pre, e[k - 7]);
-  }
+  V m2[8], m4[8];
+  for (int j = 0; j < 8; ++j) m2[j] = mn(e[2 * j + 1], e[(2 * j + 2) & 15]);  // points 2j + 1, 2j + 2
+  for (int j = 0; j < 8; ++j) m4[j] = mn(m2[j], m2[(j + 1) & 7]);            // 2j + 1 to 2j + 4
+  V best = mn(mn(m4[0], m4[2]), mx(e[0], e[9]));
+  for (int j = 1; j < 8; ++j) best = mx(best, mn(mn(m4[j], m4[(j + 2) & 7]), mx(e[2 * j], e[(2 * j + 9) & 15])));
   return best;
 }
 
-// The class bytes (and scores) of the N pixels from p; returns the number of corners.
+// Whether any of the N pixels from p has a passing point among the side pair (the documented
+// first test); the pixels without one are no corners.
 template <class D, class V = hn::Vec<D>>
-HWY_INLINE size_t FastNBlock16(D d, const uint8_t* p, const int64_t (&off)[16], V tv, uint8_t* cls,
-                               uint8_t* score) {
+HWY_INLINE bool FastNSidePass16(D d, const uint8_t* p, int64_t offL, int64_t offR, V tv) {
+  const V c = hn::LoadU(d, p);
+  const V hi = hn::SaturatedAdd(c, tv), lo = hn::SaturatedSub(c, tv);
+  const V l = hn::LoadU(d, p + offL), r = hn::LoadU(d, p + offR);
+  const V side = hn::Or(hn::SaturatedSub(hn::Max(l, r), hi), hn::SaturatedSub(lo, hn::Min(l, r)));
+  return !hn::AllTrue(d, hn::Eq(side, hn::Zero(d)));
+}
+
+// The side test of `blocks` (1 to 64) blocks of N pixels from p: bit j is set when block j
+// passed; the class bytes (and scores) of every block are set to 0. Kept out of line so that
+// its constants stay in registers across the calls of the blocks that pass.
+template <class D, class V = hn::Vec<D>>
+HWY_NOINLINE uint64_t FastNScreen16(D d, const uint8_t* p, int64_t offL, int64_t offR, V tv, size_t blocks,
+                                    uint8_t* cls, uint8_t* score) {
+  const size_t N = hn::Lanes(d);
+  uint64_t pass = 0;
+  for (size_t j = 0; j < blocks; ++j) {
+    pass |= uint64_t(FastNSidePass16(d, p + j * N, offL, offR, tv)) << j;
+    hn::StoreU(hn::Zero(d), d, cls + j * N);
+    if (score) hn::StoreU(hn::Zero(d), d, score + j * N);
+  }
+  return pass;
+}
+
+// The best excess of the N pixels from p, each on the bytes q ^ flip less bound: q -sat hi
+// does not decrease as q grows, so it commutes with min and max, and the best arc of the
+// plain bytes less hi is the best excess, one subtraction instead of sixteen. Out of line:
+// inlined twice, the bytes loaded for the first pass were kept for the second, in spills.
+template <class D, class V = hn::Vec<D>>
+HWY_NOINLINE V FastNBestArc16(D d, const uint8_t* p, const int64_t (&off)[16], V flip, V bound) {
+  V q[16];
+  for (int j = 0; j < 16; ++j) q[j] = hn::Xor(hn::LoadU(d, p + off[j]), flip);
+  const auto vmin = [](V a, V e) { return hn::Min(a, e); };
+  const auto vmax = [](V a, V e) { return hn::Max(a, e); };
+  return hn::SaturatedSub(BestArc9(q, vmin, vmax), bound);
+}
+
+// The class bytes (and scores) of the N pixels from p, a block that passed the side test;
+// returns the number of corners.
+template <class D, class V = hn::Vec<D>>
+HWY_NOINLINE size_t FastNBlock16(D d, const uint8_t* p, const int64_t (&off)[16], V tv, uint8_t* cls,
+                                 uint8_t* score) {
   const V zero = hn::Zero(d);
   const V c = hn::LoadU(d, p);
   const V hi = hn::SaturatedAdd(c, tv), lo = hn::SaturatedSub(c, tv);
-  // Quick rejection: a passing point among the side pair (the documented first test), then,
-  // per class, two neighbouring passing points of the four at 0, 4, 8 and 12: an arc of 9 of
-  // the 16 points holds such a pair, so neither test rejects a corner.
-  {
-    const V l = hn::LoadU(d, p + off[4]), r = hn::LoadU(d, p + off[12]);
-    const V side = hn::Or(hn::SaturatedSub(hn::Max(l, r), hi), hn::SaturatedSub(lo, hn::Min(l, r)));
-    if (hn::AllTrue(d, hn::Eq(side, zero))) {
-      hn::StoreU(zero, d, cls);
-      if (score) hn::StoreU(zero, d, score);
-      return 0;
-    }
-  }
-  V b[4], k[4];
-  for (int j = 0; j < 4; ++j) {
-    const V q = hn::LoadU(d, p + off[4 * j]);
-    b[j] = hn::SaturatedSub(q, hi);
-    k[j] = hn::SaturatedSub(lo, q);
-  }
-  const auto pairs = [&](const V(&e)[4]) {
-    return hn::Min(hn::Or(e[0], e[2]), hn::Or(e[1], e[3]));  // (0 or 8) and (4 or 12)
-  };
-  const V pb = pairs(b), pk = pairs(k);
-  const bool anyBright = !hn::AllTrue(d, hn::Eq(pb, zero));
-  const bool anyDark = !hn::AllTrue(d, hn::Eq(pk, zero));
-  if (!anyBright && !anyDark) {
+  // Per class, two neighbouring passing points of the four at 0, 4, 8 and 12: an arc of 9 of
+  // the 16 points holds such a pair, so the test rejects no corner. (0 or 8) and (4 or 12)
+  // pass bright when min(max(q0, q8), max(q4, q12)) exceeds hi.
+  V q[4];
+  for (int j = 0; j < 4; ++j) q[j] = hn::LoadU(d, p + off[4 * j]);
+  const V pb = hn::SaturatedSub(hn::Min(hn::Max(q[0], q[2]), hn::Max(q[1], q[3])), hi);
+  const V pk = hn::SaturatedSub(lo, hn::Max(hn::Min(q[0], q[2]), hn::Min(q[1], q[3])));
+  if (hn::AllTrue(d, hn::Eq(hn::Or(pb, pk), zero))) {
     hn::StoreU(zero, d, cls);
     if (score) hn::StoreU(zero, d, score);
     return 0;
   }
-  const auto vmin = [](V a, V e) { return hn::Min(a, e); };
-  const auto vmax = [](V a, V e) { return hn::Max(a, e); };
-  // One class from its compass excesses: the eight even points must hold a run of four (an
-  // arc of 9 holds four or five neighbouring even points), then the whole circle.
-  const auto best = [&](const V(&compass)[4], auto excess) {
-    V e[16];
-    for (int j = 0; j < 4; ++j) e[4 * j] = compass[j], e[4 * j + 2] = excess(hn::LoadU(d, p + off[4 * j + 2]));
-    V m2[8];
-    for (int j = 0; j < 8; ++j) m2[j] = hn::Min(e[2 * j], e[(2 * j + 2) & 15]);
-    V run4 = hn::Min(m2[0], m2[2]);
-    for (int j = 1; j < 8; ++j) run4 = hn::Or(run4, hn::Min(m2[j], m2[(j + 2) & 7]));
-    if (hn::AllTrue(d, hn::Eq(run4, zero))) return zero;
-    for (int j = 0; j < 8; ++j) e[2 * j + 1] = excess(hn::LoadU(d, p + off[2 * j + 1]));
-    return BestArc9(e, vmin, vmax);
-  };
+  // Two arcs of 9 of 16 points overlap, so a pixel is a corner of one class at most. Each
+  // lane runs one class: dark where a dark pair holds, on the complemented bytes (~q -sat ~lo
+  // is lo -sat q), else bright. Lanes that hold pairs of both classes and no dark arc run the
+  // bright class again. One pass for most blocks, with no branch on which classes are in
+  // play, was faster than a pass per class present. The screen for a run of four even points
+  // before the odd ones went with the 47-step arcs (measured together).
+  const auto dl = hn::Ne(pk, zero);
+  V bx = FastNBestArc16(d, p, off, hn::VecFromMask(d, dl), hn::IfThenElse(dl, hn::Not(lo), hi));
+  const auto isD = hn::And(dl, hn::Ne(bx, zero));
+  const auto again = hn::AndNot(isD, hn::And(dl, hn::Ne(pb, zero)));
+  if (!hn::AllFalse(d, again)) bx = hn::IfThenElse(again, FastNBestArc16(d, p, off, zero, hi), bx);
+  const auto isC = hn::Ne(bx, zero);
   const V darker = hn::Set(d, uint8_t(rymFastNArcDarker)), brighter = hn::Set(d, uint8_t(rymFastNArcBrighter));
-  if (anyDark && anyBright) {
-    // Two arcs of 9 of 16 points overlap, so a pixel is a corner of one class at most. Where
-    // no lane keeps both classes in play, each lane runs its one class: the dark lanes on the
-    // complemented bytes, where q -sat ~lo is lo -sat q.
-    const auto dl = hn::Ne(pk, zero);
-    if (hn::AllTrue(d, hn::Eq(hn::IfThenElseZero(dl, pb), zero))) {
-      const V flip = hn::VecFromMask(d, dl);
-      const V bound = hn::IfThenElse(dl, hn::Not(lo), hi);
-      V compass[4];
-      for (int j = 0; j < 4; ++j) compass[j] = hn::IfThenElse(dl, k[j], b[j]);
-      const V bx = best(compass, [&](V q) { return hn::SaturatedSub(hn::Xor(q, flip), bound); });
-      const auto isC = hn::Ne(bx, zero);
-      const auto isD = hn::And(dl, isC);
-      hn::StoreU(hn::IfThenElse(isD, darker, hn::IfThenElseZero(isC, brighter)), d, cls);
-      if (score) hn::StoreU(hn::IfThenElseZero(isC, hn::SaturatedAdd(bx, tv)), d, score);
-      return hn::CountTrue(d, isC);
-    }
-  }
-  const V bd = anyDark ? best(k, [&](V q) { return hn::SaturatedSub(lo, q); }) : zero;
-  const V bb = anyBright ? best(b, [&](V q) { return hn::SaturatedSub(q, hi); }) : zero;
-  const auto isD = hn::Ne(bd, zero), isB = hn::Ne(bb, zero);
-  hn::StoreU(hn::IfThenElse(isD, darker, hn::IfThenElseZero(isB, brighter)), d, cls);
-  if (score) {
-    const V s = hn::IfThenElse(isD, hn::SaturatedAdd(bd, tv), hn::IfThenElseZero(isB, hn::SaturatedAdd(bb, tv)));
-    hn::StoreU(s, d, score);
-  }
-  return hn::CountTrue(d, hn::Or(isD, isB));
+  hn::StoreU(hn::IfThenElse(isD, darker, hn::IfThenElseZero(isC, brighter)), d, cls);
+  if (score) hn::StoreU(hn::IfThenElseZero(isC, hn::SaturatedAdd(bx, tv)), d, score);
+  return hn::CountTrue(d, isC);
 }
 
 // The same arithmetic on ints for one pixel.
@@ -156,8 +138,26 @@ HWY_NOINLINE size_t FastNRow16(const uint8_t* centre, int64_t step, size_t n, ui
   const hn::ScalableTag<uint8_t> d;
   const size_t N = hn::Lanes(d);
   const auto tv = hn::Set(d, t);
+  const auto block = [&](size_t k) -> size_t {
+    if (FastNSidePass16(d, centre + k, off[4], off[12], tv))
+      return FastNBlock16(d, centre + k, off, tv, cls + k, score ? score + k : nullptr);
+    hn::StoreU(hn::Zero(d), d, cls + k);
+    if (score) hn::StoreU(hn::Zero(d), d, score + k);
+    return 0;
+  };
+  // Up to 64 blocks at a time: the side test of each, with zero bytes stored, sets a bit;
+  // then the blocks with their bit set. A branch per block on the side test, which turns at
+  // each change between flat and textured stretches, cost about 7% of the suppressed run.
   size_t count = 0, i = 0;
-  for (; i + N <= n; i += N) count += FastNBlock16(d, centre + i, off, tv, cls + i, score ? score + i : nullptr);
+  while (i + N <= n) {
+    const size_t blocks = HWY_MIN((n - i) / N, size_t(64));
+    uint64_t pass = FastNScreen16(d, centre + i, off[4], off[12], tv, blocks, cls + i, score ? score + i : nullptr);
+    for (; pass; pass &= pass - 1) {
+      const size_t k = i + hwy::Num0BitsBelowLS1Bit_Nonzero64(pass) * N;
+      count += FastNBlock16(d, centre + k, off, tv, cls + k, score ? score + k : nullptr);
+    }
+    i += blocks * N;
+  }
   if (i == n) return count;
   if (n >= N) {
     // One last block that ends at n: the pixels it forms again get the same bytes, and only
@@ -165,7 +165,7 @@ HWY_NOINLINE size_t FastNRow16(const uint8_t* centre, int64_t step, size_t n, ui
     const size_t last = n - N;
     size_t again = 0;
     for (size_t j = last; j < i; ++j) again += cls[j] != 0;
-    return count - again + FastNBlock16(d, centre + last, off, tv, cls + last, score ? score + last : nullptr);
+    return count - again + block(last);
   }
   for (; i < n; ++i) count += FastNPixel16(centre + i, off, t, cls + i, score ? score + i : nullptr);
   return count;

@@ -155,6 +155,15 @@ TEST(FastNDetect, SixteenPointPathEveryWidth) {
   });
 }
 
+// Rows of more than 64 blocks of the widest vectors: the side test runs 64 blocks at a time.
+TEST(FastNDetect, SixteenPointPathLongRows) {
+  const Image img = TestImage(4203, 9, 3);
+  rymtest::ForEachTarget([&](const std::string& target) {
+    for (uint32_t mode : {0x24u, 0x26u})
+      Expect(img, Params{3, 9, 10, mode, 0}, 0, 0, img.W, img.H, target + " mode " + std::to_string(mode));
+  });
+}
+
 // One bright or dark pixel on a flat background: its whole circle differs alike.
 TEST(FastNDetect, SinglePixel) {
   struct Case {
