@@ -123,6 +123,8 @@ TEST(PyramidLayerDown8u, MatchesModelWideRowsAndMixedSigns) {
   ExpectMatchesModel<1>({641, 12}, {1, 4, 6, 4, 1}, 2.0f, rng);
   ExpectMatchesModel<1>({654, 13}, {1, 2, 1}, 1.7f, rng);
   ExpectMatchesModel<3>({101, 40}, {1, 4, 6, 4, 1}, 2.0f, rng);
+  // Enough three-channel samples to reach every rounding step of the binomial column form.
+  ExpectMatchesModel<3>({646, 33}, {1, 4, 6, 4, 1}, 2.0f, rng);
   // Negative taps: negative work values and clamped bytes, in the fused pass and the others.
   for (int w : {24, 33, 48})
     for (float rate : {2.0f, 2.5f}) {

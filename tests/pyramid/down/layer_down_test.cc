@@ -218,10 +218,11 @@ TEST(PyramidLayerDown, EveryWidthAtRate2) {
   SweepWidthsAtRate2<float>(0);
 }
 // The binomial kernels over the same sizes: the integer column pass, dark and near-white
-// sources (the largest sums it must hold).
+// sources, and all white (the largest sums it must hold).
 TEST(PyramidLayerDown, EveryWidthAtRate2Binomial16u) {
   SweepWidthsAtRate2<uint16_t>(0, true);
   SweepWidthsAtRate2<uint16_t>(65000, true);
+  SweepWidthsAtRate2<uint16_t>(65535, true);
 }
 // Near-white 16u: the float sums pass 2^24, so the order in which the tail samples add their
 // terms shows in the result.

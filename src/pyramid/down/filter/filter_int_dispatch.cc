@@ -58,6 +58,21 @@ int64_t ColEvenExact16uT(const int32_t* const* b, uint16_t* out, int64_t count, 
   return ColEvenExactT(b, out, count, k, ti);
 }
 
+void RowEvenBinomial8uT(const uint8_t* p, int32_t* R, int64_t W) { RowEvenBinomialImpl(p, R, W); }
+void RowEvenBinomial16uT(const uint16_t* p, int32_t* R, int64_t W) { RowEvenBinomialImpl(p, R, W); }
+template <typename T>
+int64_t ColEvenBinomialT(const int32_t* const* b, T* out, int64_t count) {
+  ColEvenBinomialImpl(b, out, count);
+  const int64_t N = int64_t(hn::Lanes(DI32()));
+  return count / N * N;
+}
+int64_t ColEvenBinomial8uT(const int32_t* const* b, uint8_t* out, int64_t count) {
+  return ColEvenBinomialT(b, out, count);
+}
+int64_t ColEvenBinomial16uT(const int32_t* const* b, uint16_t* out, int64_t count) {
+  return ColEvenBinomialT(b, out, count);
+}
+
 void RowFull8uT(const uint8_t* p, int32_t* R, int64_t W, int64_t C, int64_t a, const int32_t* t) {
   RowFullImpl(p, R, W, C, a, t);
 }
@@ -99,6 +114,10 @@ HWY_EXPORT(ColEven8uT);
 HWY_EXPORT(ColEven16uT);
 HWY_EXPORT(ColEvenExact8uT);
 HWY_EXPORT(ColEvenExact16uT);
+HWY_EXPORT(RowEvenBinomial8uT);
+HWY_EXPORT(RowEvenBinomial16uT);
+HWY_EXPORT(ColEvenBinomial8uT);
+HWY_EXPORT(ColEvenBinomial16uT);
 HWY_EXPORT(RowFull8uT);
 HWY_EXPORT(RowFull16uT);
 HWY_EXPORT(ColWork8uT);
@@ -127,6 +146,18 @@ int64_t ColEvenExact8uVec(const int32_t* const* b, uint8_t* out, int64_t count, 
 }
 int64_t ColEvenExact16uVec(const int32_t* const* b, uint16_t* out, int64_t count, int64_t k, const int32_t* ti) {
   return HWY_DYNAMIC_DISPATCH(ColEvenExact16uT)(b, out, count, k, ti);
+}
+void RowEvenBinomial8uVec(const uint8_t* p, int32_t* R, int64_t W) {
+  HWY_DYNAMIC_DISPATCH(RowEvenBinomial8uT)(p, R, W);
+}
+void RowEvenBinomial16uVec(const uint16_t* p, int32_t* R, int64_t W) {
+  HWY_DYNAMIC_DISPATCH(RowEvenBinomial16uT)(p, R, W);
+}
+int64_t ColEvenBinomial8uVec(const int32_t* const* b, uint8_t* out, int64_t count) {
+  return HWY_DYNAMIC_DISPATCH(ColEvenBinomial8uT)(b, out, count);
+}
+int64_t ColEvenBinomial16uVec(const int32_t* const* b, uint16_t* out, int64_t count) {
+  return HWY_DYNAMIC_DISPATCH(ColEvenBinomial16uT)(b, out, count);
 }
 void RowFull8uVec(const uint8_t* p, int32_t* R, int64_t W, int64_t C, int64_t a, const int32_t* t) {
   HWY_DYNAMIC_DISPATCH(RowFull8uT)(p, R, W, C, a, t);

@@ -78,9 +78,9 @@ T OutputPixel(int32_t v) {
 }
 
 template <typename T>
-void RowEven(const T* p, int32_t* R, int64_t W, int64_t a, const int32_t* t) {
-  if constexpr (std::is_same_v<T, uint8_t>) RowEven8uVec(p, R, W, a, t);
-  else RowEven16uVec(p, R, W, a, t);
+void RowEven(const T* p, int32_t* R, int64_t W, int64_t a, const int32_t* t, bool binomial) {
+  if constexpr (std::is_same_v<T, uint8_t>) binomial ? RowEvenBinomial8uVec(p, R, W) : RowEven8uVec(p, R, W, a, t);
+  else binomial ? RowEvenBinomial16uVec(p, R, W) : RowEven16uVec(p, R, W, a, t);
 }
 template <typename T>
 int64_t ColEven(IntForm form, const int32_t* const* b, T* out, int64_t count, int64_t k, const float* ft, float scale) {
@@ -88,9 +88,10 @@ int64_t ColEven(IntForm form, const int32_t* const* b, T* out, int64_t count, in
   else return ColEven16uVec(form, b, out, count, k, ft, scale);
 }
 template <typename T>
-int64_t ColEvenExact(const int32_t* const* b, T* out, int64_t count, int64_t k, const int32_t* ti) {
-  if constexpr (std::is_same_v<T, uint8_t>) return ColEvenExact8uVec(b, out, count, k, ti);
-  else return ColEvenExact16uVec(b, out, count, k, ti);
+int64_t ColEvenExact(const int32_t* const* b, T* out, int64_t count, int64_t k, const int32_t* ti, bool binomial) {
+  if constexpr (std::is_same_v<T, uint8_t>)
+    return binomial ? ColEvenBinomial8uVec(b, out, count) : ColEvenExact8uVec(b, out, count, k, ti);
+  else return binomial ? ColEvenBinomial16uVec(b, out, count) : ColEvenExact16uVec(b, out, count, k, ti);
 }
 template <typename T>
 void Deinterleave3(const T* s, T* planes, int64_t stride, int64_t W) {
@@ -127,14 +128,17 @@ void FilterDecimateInt(const T* pSrc, int srcStep, const RymPyramidLayerDownTabl
   int32_t* vals = reinterpret_cast<int32_t*>(carve(4 * k));
   const int32_t** rows = reinterpret_cast<const int32_t**>(carve(8 * k));
   for (int64_t d = 0; d <= a; ++d) ti[d] = TapI(tb, d), tf[d] = TapF(tb, d);
+  // 1 4 6 4 1 as Init scales it (whose sums are exact): the binomial row and column forms.
+  const int32_t unit = std::is_same_v<T, uint8_t> ? 512 : 256;
+  const bool binomial = exactSums && k == 5 && ti[0] == 6 * unit && ti[1] == 4 * unit && ti[2] == unit;
   RunLayerDownFrame<T, int32_t>(
       pSrc, srcStep, roi.height, k, tb, true,
       [&](const T* row, int32_t* buf, RowPhase) {
         if constexpr (C == 1) {
-          RowEven(row, buf, W, a, ti);
+          RowEven(row, buf, W, a, ti, binomial);
         } else {
           Deinterleave3(row, planes, W, W);
-          for (int c = 0; c < 3; ++c) RowEven(planes + c * W, buf + c * half, W, a, ti);
+          for (int c = 0; c < 3; ++c) RowEven(planes + c * W, buf + c * half, W, a, ti, binomial);
         }
       },
       [&](int32_t* const* window, int64_t y) {
@@ -149,7 +153,7 @@ void FilterDecimateInt(const T* pSrc, int srcStep, const RymPyramidLayerDownTabl
           const int64_t inGroups = groups > c ? (groups - c + 2 * C - 1) / (2 * C) : 0;
           const int64_t groupCount = inGroups < half ? inGroups : half;
           auto groupValues = [&](const int32_t* const* r, T* o, int64_t n) {
-            return exactSums ? ColEvenExact<T>(r, o, n, k, ti) : ColEven<T>(form, r, o, n, k, tf, scale);
+            return exactSums ? ColEvenExact<T>(r, o, n, k, ti, binomial) : ColEven<T>(form, r, o, n, k, tf, scale);
           };
           int64_t m = groupValues(rows, out, groupCount);
           if (m < groupCount && groupCount >= 16) {

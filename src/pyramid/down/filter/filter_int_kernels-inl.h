@@ -268,6 +268,90 @@ HWY_INLINE void ColEvenExactImpl(const int32_t* const* b, T* out, int64_t count,
   }
 }
 
+// The taps of 1 4 6 4 1 as Init scales them: 16u 1536 1024 256 (sum 2^12), 8u 3072 2048 512
+// (2^13), centre first.
+template <typename T>
+constexpr int32_t BinomialUnit() {
+  return std::is_same_v<T, uint8_t> ? 512 : 256;
+}
+
+// RowEvenImpl for the binomial taps: with Q = p(2m - 2) + 4 p(2m - 1) + 6 p(2m) + 4 p(2m + 1)
+// + p(2m + 2) the row value is (unit Q) >> shift, Q >> 2 (16u) or 2 Q (8u), exact since unit Q
+// stays below 2^31. Two pair products (taps 1 4 and 6 4) and the low half of the pair at
+// 2m + 2 against three pair products.
+template <typename T>
+HWY_INLINE void RowEvenBinomialImpl(const T* P, int32_t* R, int64_t W) {
+  const int32_t u = BinomialUnit<T>();
+  const int32_t t[3] = {6 * u, 4 * u, u};
+#if HWY_TARGET == HWY_SCALAR
+  RowEvenImpl<T, 2>(P, R, W, 2, t);
+#else
+  const DU32 du;
+  const DI32 di;
+  const hn::Repartition<int16_t, DI32> d16;
+  const hn::RebindToUnsigned<decltype(d16)> du16;
+  const int64_t N = int64_t(hn::Lanes(du));
+  const int64_t half = (W + 1) / 2;
+  // Lanes m0 .. m0 + N - 1 read pixels 2 m0 - 2 to 2 (m0 + N - 1) + 3.
+  const int64_t mLo = 1, mHi = (W - 4) / 2 - N + 1;
+  int64_t m = 0;
+  for (; m < mLo && m < half; ++m) R[m] = RowAt(P, W, 2 * m, 2, t);
+  const auto taps14 = hn::OddEven(hn::Set(d16, int16_t(4)), hn::Set(d16, int16_t(1)));
+  const auto taps64 = hn::OddEven(hn::Set(d16, int16_t(4)), hn::Set(d16, int16_t(6)));
+  // 16u pixels enter the pair products as p - 32768, the bias 32768 (1 + 4 + 6 + 4) added back.
+  const auto bias = hn::Set(di, std::is_same_v<T, uint8_t> ? 0 : 15 * 32768);
+  const auto lowHalf = hn::Set(du, 0xFFFFu);
+  auto words = [&](int64_t at) {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      return hn::PromoteTo(du16, hn::LoadU(hn::Rebind<uint8_t, decltype(du16)>(), P + at));
+    } else {
+      return hn::LoadU(du16, P + at);
+    }
+  };
+  auto signedWords = [&](int64_t at) {
+    if constexpr (std::is_same_v<T, uint8_t>) return hn::BitCast(d16, words(at));
+    else return hn::BitCast(d16, hn::Xor(words(at), hn::Set(du16, uint16_t(0x8000))));
+  };
+  auto body = [&](int64_t m0) {
+    auto unused = bias;
+    auto q = hn::ReorderWidenMulAccumulate(di, signedWords(2 * m0 - 2), taps14, bias, unused);
+    q = hn::ReorderWidenMulAccumulate(di, signedWords(2 * m0), taps64, q, unused);
+    q = hn::Add(q, hn::BitCast(di, hn::And(hn::BitCast(du, words(2 * m0 + 2)), lowHalf)));
+    if constexpr (std::is_same_v<T, uint8_t>) hn::StoreU(hn::ShiftLeft<1>(q), di, R + m0);
+    else hn::StoreU(hn::ShiftRight<2>(q), di, R + m0);
+  };
+  m = RunToLastVector(m, mLo, mHi, N, body);
+  for (; m < half; ++m) R[m] = RowAt(P, W, 2 * m, 2, t);
+#endif
+}
+
+// ColEvenExactImpl for the binomial taps: S = unit T with T = b0 + 4 b1 + 6 b2 + 4 b3 + b4, so
+// the pixel is 16u ((T + 3 + odd) >> 3 + 4) >> 3 = (T + 35 + odd) >> 6, odd = (T >> 3) & 1;
+// 8u ((T + 31 + odd) >> 6 + 4) >> 3 = (T + 287 + odd) >> 9, odd = (T >> 6) & 1 (nested
+// floors of positive values join). Shifts and adds instead of three multiplies and the
+// two roundings.
+template <typename T>
+HWY_INLINE void ColEvenBinomialImpl(const int32_t* const* b, T* out, int64_t count) {
+  const DI32 di;
+  const hn::Rebind<T, DI32> dt;
+  const int64_t N = int64_t(hn::Lanes(di));
+  constexpr bool k8u = std::is_same_v<T, uint8_t>;
+  constexpr int kOdd = k8u ? 6 : 3, kShift = k8u ? 9 : 6;
+  const int32_t* rows[5] = {b[0], b[1], b[2], b[3], b[4]};
+  const auto offset = hn::Set(di, k8u ? 287 : 35), one = hn::Set(di, 1);
+  for (int64_t m = 0; m + N <= count; m += N) {
+    const auto c = hn::LoadU(di, rows[2] + m);
+    const auto s13c = hn::Add(hn::Add(hn::LoadU(di, rows[1] + m), hn::LoadU(di, rows[3] + m)), c);
+    const auto s04 = hn::Add(hn::LoadU(di, rows[0] + m), hn::LoadU(di, rows[4] + m));
+    // T = s04 + 4 (s13 + c) + 2 c
+    const auto t = hn::Add(s04, hn::ShiftLeft<1>(hn::Add(hn::ShiftLeft<1>(s13c), c)));
+    const auto odd = hn::And(hn::ShiftRight<kOdd>(t), one);
+    const auto v = hn::ShiftRight<kShift>(hn::Add(hn::Add(t, offset), odd));
+    // The narrowing saturates: the limit to the pixel range.
+    hn::StoreU(hn::DemoteTo(dt, v), dt, out + m);
+  }
+}
+
 // Row pass at every sample of a row of W pixels of C interleaved channels (neighbours C
 // samples apart), the interior [aC, (W - a)C) in vectors, the edge pixels mirrored once.
 template <typename T>

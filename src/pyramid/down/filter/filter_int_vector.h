@@ -28,6 +28,13 @@ int64_t ColEven16uVec(IntForm form, const int32_t* const* b, uint16_t* out, int6
 int64_t ColEvenExact8uVec(const int32_t* const* b, uint8_t* out, int64_t count, int64_t k, const int32_t* ti);
 int64_t ColEvenExact16uVec(const int32_t* const* b, uint16_t* out, int64_t count, int64_t k, const int32_t* ti);
 
+// RowEven*Vec and ColEvenExact*Vec (k 5) for the taps of 1 4 6 4 1 as Init scales them
+// (BinomialUnit: 16u 1536 1024 256, 8u 3072 2048 512), in fewer operations, same bits.
+void RowEvenBinomial8uVec(const uint8_t* p, int32_t* R, int64_t W);
+void RowEvenBinomial16uVec(const uint16_t* p, int32_t* R, int64_t W);
+int64_t ColEvenBinomial8uVec(const int32_t* const* b, uint8_t* out, int64_t count);
+int64_t ColEvenBinomial16uVec(const int32_t* const* b, uint16_t* out, int64_t count);
+
 // Row pass at every sample of a row of W pixels of C interleaved channels.
 void RowFull8uVec(const uint8_t* p, int32_t* R, int64_t W, int64_t C, int64_t a, const int32_t* t);
 void RowFull16uVec(const uint16_t* p, int32_t* R, int64_t W, int64_t C, int64_t a, const int32_t* t);
