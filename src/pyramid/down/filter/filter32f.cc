@@ -434,8 +434,8 @@ void FilterDecimate32f(const float* pSrc, int srcStep, const RymPyramidLayerDown
   };
 
   auto colPass = [&](float* const* window, int64_t y) {
-    // The two source rows that enter next.
-    PrefetchSourceRows(pSrc, srcStep, y + a + 1, y + a + 3, roi.height, 4 * n);
+    // Three channels: the two source rows that enter next (one channel runs slower with it).
+    if constexpr (C == 3) PrefetchSourceRows(pSrc, srcStep, y + a + 1, y + a + 3, roi.height, 4 * n);
     float* d = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(pDst) + y / 2 * int64_t(dstStep));
     for (int ch = 0; ch < C; ++ch) {
       for (int64_t i = 0; i < k; ++i) rows[i] = window[i] + ch * half;

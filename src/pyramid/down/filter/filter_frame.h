@@ -50,8 +50,9 @@ void RunLayerDownFrame(const T* pSrc, int64_t srcStep, int64_t H, int64_t k,
 
 // Software prefetch of source rows [from, to) below H (rowBytes each), for a column pass to
 // issue for the rows the next row passes read: on long rows the hardware's stream starts late
-// on each. Measured: 1.3x on the 8u and 16u three-channel forms at 1920x1080 and 1.15x on
-// the 32f one-channel form at 3840x2160; no gain on the shorter one-channel rows of 8u/16u.
+// on each. Measured: 1.3x on the 8u and 16u three-channel forms at 1920x1080; no gain on the
+// one-channel rows of 8u/16u, and the 32f one-channel form ran 1.1x slower with it at 1920x1080
+// and 3840x2160 on a core without AVX-512 (1.15x faster at 3840x2160 on one with it).
 template <typename T>
 void PrefetchSourceRows(const T* pSrc, int64_t srcStep, int64_t from, int64_t to, int64_t H, int64_t rowBytes) {
   for (int64_t r = from; r < to && r < H; ++r) {
