@@ -31,7 +31,8 @@ struct Ops32fBase {
   using TOut = float;
   static constexpr bool kPairs = false;
   static constexpr bool kPrefetch = true;
-  static constexpr bool kAlignStores = true;
+  // Targets without fused steps are bound by their emulation, not by the stores.
+  static constexpr bool kAlignStores = HWY_NATIVE_FMA != 0;
   const float* block;  // tap block, eight copies of each tap
   bool stream = false;  // full aligned vectors bypass the caches
   template <class D>
@@ -91,7 +92,7 @@ HWY_NOINLINE void ColumnFilter32f(const float* const* ppSrc, float* pDst, int32_
 #endif
     Ops32f<kK> ops;
     ops.block = pTaps;
-    ops.stream = StreamsOutput(W, size.height);
+    ops.stream = HWY_NATIVE_FMA && StreamsOutput(W, size.height);
     FixedRows<kOrder>(ops, ppSrc, pDst, step, 0, size.height, W, [](int32_t, float*) {});
     if (ops.stream) hwy::FlushStream();
   } else {

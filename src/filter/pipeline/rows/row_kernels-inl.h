@@ -942,7 +942,8 @@ HWY_INLINE size_t RowFloatRunAs(const float* src, ptrdiff_t st, T* out, size_t n
       // chain, so an output formed twice keeps its bits. Stores split across cache lines
       // made the 32f three-tap rows about 1.2x slower.
       const size_t head = ((0 - reinterpret_cast<uintptr_t>(out)) & 63) / sizeof(float);
-      if (head != 0 && n >= head + 5 * N) {
+      // (Targets without fused steps are bound by their emulation, not by the stores.)
+      if (HWY_NATIVE_FMA && head != 0 && n >= head + 5 * N) {
         size_t e = 0;
         for (; e + N <= head; e += N) RowFastStore(df, eval(e), out + e);
         if (e < head) {
