@@ -6,10 +6,12 @@
 #define RYM_FILTER_PIPELINE_COLUMN_32F_INL_H_
 #endif
 
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "common/divisor.h"
 #include "filter/pipeline/columns/column_common-inl.h"
@@ -29,13 +31,24 @@ struct Ops32fBase {
   using TOut = float;
   static constexpr bool kPairs = false;
   static constexpr bool kPrefetch = true;
+  // Targets without fused steps are bound by their emulation, not by the stores.
+  static constexpr bool kAlignStores = HWY_NATIVE_FMA != 0;
   const float* block;  // tap block, eight copies of each tap
+  bool stream = false;  // full aligned vectors bypass the caches
   template <class D>
   HWY_INLINE hn::VFromD<D> Load(D d, const float* p) const {
     return hn::LoadU(d, p);
   }
   template <class D>
   HWY_INLINE void Store(D d, hn::VFromD<D> t, float* p) const {
+#if HWY_TARGET != HWY_SCALAR
+    if constexpr (std::is_same_v<D, hn::ScalableTag<float>>) {
+      if (stream && (reinterpret_cast<uintptr_t>(p) & (sizeof(float) * hn::Lanes(d) - 1)) == 0) {
+        hn::Stream(t, d, p);
+        return;
+      }
+    }
+#endif
     hn::StoreU(t, d, p);
   }
   float Tap(int32_t i) const { return block[8 * size_t(i)]; }
@@ -51,6 +64,13 @@ struct Ops32f : Ops32fBase {
 };
 
 }  // namespace column_detail
+
+// Outputs of 4 MiB and more are stored past the caches: they would evict the rows still to be
+// read, and each line stored through them is read first. (A 1920 x 1080 call went from about
+// three copies' time to two.)
+inline bool StreamsOutput(size_t w, int32_t h) {
+  return w * size_t(h) * sizeof(float) >= (size_t(4) << 20);
+}
 
 // ---- 32f --------------------------------------------------------------------------------
 // kK: 3 (middle tap first), 5 (last tap first) or 0 for the general kernel (ascending).
@@ -72,7 +92,9 @@ HWY_NOINLINE void ColumnFilter32f(const float* const* ppSrc, float* pDst, int32_
 #endif
     Ops32f<kK> ops;
     ops.block = pTaps;
+    ops.stream = HWY_NATIVE_FMA && StreamsOutput(W, size.height);
     FixedRows<kOrder>(ops, ppSrc, pDst, step, 0, size.height, W, [](int32_t, float*) {});
+    if (ops.stream) hwy::FlushStream();
   } else {
     ForRowGroupsKN(0, size.height, [&](auto rc, int32_t y) {
       constexpr int R = decltype(rc)::value;

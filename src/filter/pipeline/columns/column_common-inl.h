@@ -363,6 +363,17 @@ constexpr bool PrefetchesRows() {
   }
 }
 
+// Whether a family's body steps may start their stores at aligned columns (Ops::kAlignStores:
+// every body column takes one formula).
+template <class Ops>
+constexpr bool AlignsStores() {
+  if constexpr (requires { Ops::kAlignStores; }) {
+    return Ops::kAlignStores;
+  } else {
+    return false;
+  }
+}
+
 // Body columns [x, end) of R output rows of a fixed-size kernel. src: the R + kK - 1 source
 // rows, out: the R destination rows. Ops supplies the taps, loads and rounding stores of a
 // family (see the families below).
@@ -388,13 +399,13 @@ HWY_NOINLINE void BodyRows(const Ops& ops, const typename Ops::TS* const* src,
     }
   }
 #endif
-  ForColumns<float>(
-      x, end, [&](auto d) { return ops.Taps(d); },
-      [&](auto d, const auto& tv, size_t x) {
+  // Prefetches go every 16 columns from pf.
+  size_t pf = 0;
+  auto step = [&](auto d, const auto& tv, size_t x) {
         if constexpr (PrefetchesRows<Ops>()) {
           // The rows this group is first to read, 4 KiB ahead: a row spans several pages,
           // and the hardware streams restart at each one. One line per row per 64 bytes.
-          if (hn::Lanes(d) > 1 && (x & 15) == 0) {
+          if (hn::Lanes(d) > 1 && ((x - pf) & 15) == 0) {
             PrefetchAhead(src[kS - 1] + x);
           }
         }
@@ -419,7 +430,27 @@ HWY_NOINLINE void BodyRows(const Ops& ops, const typename Ops::TS* const* src,
           for (int o = 0; o < R; ++o)
             ops.Store(d, SumTaps<kOrder, kK, false, ExactSums<Ops>()>(d, tv, s + o), out[o] + x);
         }
-      });
+      };
+  auto taps = [&](auto d) { return ops.Taps(d); };
+  if constexpr (AlignsStores<Ops>()) {
+    // The columns before the first 64-byte aligned one of out[0] (the rows of a call share
+    // one step) in unaligned vectors, the last ending there, then steps that store whole
+    // lines: the body columns take one formula, so a column formed twice keeps its bits.
+    // Stores split across cache lines cost the 32f rows about 1.15x.
+    const hn::ScalableTag<float> d;
+    const size_t N = hn::Lanes(d);
+    using TOut = typename Ops::TOut;
+    const size_t head = ((0 - reinterpret_cast<uintptr_t>(out[0] + x)) & 63) / sizeof(TOut);
+    if (N > 1 && head != 0 && x + head + N <= end) {
+      const auto tv = taps(d);
+      size_t e = 0;
+      for (; e + N <= head; e += N) step(d, tv, x + e);
+      if (e < head) step(d, tv, e == 0 ? x : x + head - N);
+      x += head;
+      pf = x;
+    }
+  }
+  ForColumns<float>(x, end, taps, step);
 }
 
 // Output rows of a block of the sliding form.

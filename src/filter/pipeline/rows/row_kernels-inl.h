@@ -937,7 +937,24 @@ HWY_INLINE size_t RowFloatRunAs(const float* src, ptrdiff_t st, T* out, size_t n
       auto load = [&](const float* p) HWY_ATTR __attribute__((always_inline)) {
         return hn::LoadU(df, p);
       };
-      i = RowShiftedSteps<true>(df, src, out, n + size_t(kK) - 1, load, evalW);
+      // The outputs before the first 64-byte aligned one in unaligned vectors, the last
+      // ending there, then steps that store whole lines: every output of the run takes one
+      // chain, so an output formed twice keeps its bits. Stores split across cache lines
+      // made the 32f three-tap rows about 1.2x slower.
+      const size_t head = ((0 - reinterpret_cast<uintptr_t>(out)) & 63) / sizeof(float);
+      // (Targets without fused steps are bound by their emulation, not by the stores.)
+      if (HWY_NATIVE_FMA && head != 0 && n >= head + 5 * N) {
+        size_t e = 0;
+        for (; e + N <= head; e += N) RowFastStore(df, eval(e), out + e);
+        if (e < head) {
+          const size_t last = e == 0 ? 0 : head - N;
+          RowFastStore(df, eval(last), out + last);
+        }
+        i = head + RowShiftedSteps<true>(df, src + head, out + head, n - head + size_t(kK) - 1,
+                                         load, evalW);
+      } else {
+        i = RowShiftedSteps<true>(df, src, out, n + size_t(kK) - 1, load, evalW);
+      }
     }
   }
 #endif

@@ -184,6 +184,31 @@ TEST(ColumnKernels, FloatMatchesReference) {
   }
 }
 
+// Outputs of 4 MiB and more are stored past the caches, from the first 64-byte aligned
+// column on: an odd width puts each row's first aligned column elsewhere.
+TEST(ColumnKernels, FloatLargeOutputsMatchReference) {
+  rymtest::Rng rng(0xB16F);
+  const int width = 1031, height = 1020;  // 4.2 MB of output
+  for (int k : {3, 5}) {
+    std::vector<float> taps(static_cast<size_t>(k));
+    for (auto& t : taps) t = float(rng.Real(-2.0, 2.0));
+    const Rows<float> rows(height + k - 1, size_t(width), [&] { return float(rng.Real(-1000, 1000)); });
+    int32_t bufSize = 0;
+    ASSERT_EQ(rymiFilterColumnPipelineGetBufferSize_32f_C1R(RymSize32{width, height}, k, &bufSize), rymOk);
+    ExpectMatchesReference<float>(
+        Name("32f_C1R", width, height, k, 0), rows, width, height, 1, bufSize,
+        [&](const float* const* pp, float* dst, int32_t step, RymSize32 roi, uint8_t* buf) {
+          return rymiFilterColumnPipeline_32f_C1R(pp, dst, step, roi, taps.data(), k, buf);
+        },
+        [&](int x, int y) {
+          float col[coltest::kMaxTaps] = {};
+          for (int i = 0; i < k; ++i) col[i] = rows.ptrs[size_t(y + i)][x];
+          return coltest::Ref32f(coltest::SizeOf(k), col, taps.data(), k);
+        });
+    if (HasFailure()) return;
+  }
+}
+
 // Taps of 0 and +-2^n (n >= 0), whose products are exact, over elements at the ends of the
 // float range (2 x 1.5 x 2^127 overflows where the fused sum with -FLT_MAX does not),
 // subnormals, zeros and infinities.
