@@ -102,28 +102,47 @@ HWY_NOINLINE V MulAddFusedCareful(D d, V a, V b, V c) {
 // precision are 1 followed by zeros) and results at or below the least normal f32, where
 // the midpoints lie elsewhere, take the careful form. NaNs and infinities come out of the
 // f64 arithmetic as they do out of the fused step.
+// The parts of that f64 form, for callers that settle the doubtful lanes their own way: the
+// halves' products p, addends c and sums s in f64, the result r rounded once from s, and the
+// lanes where r may differ from the fused result (midpoint, small).
+template <class D>
+struct FusedStepF64 {
+  using DD = hn::Rebind<double, hn::Half<D>>;
+  using DI = hn::RebindToSigned<D>;
+  hn::VFromD<DD> pLo, pHi, cLo, cHi, sLo, sHi;
+  hn::VFromD<D> r;
+  hn::MFromD<DI> midpoint, small;
+};
 template <class D, class V = hn::VFromD<D>>
-HWY_INLINE V MulAddFusedF64(D d, V a, V b, V c) {
+HWY_INLINE FusedStepF64<D> FusedStepInF64(D d, V a, V b, V c) {
   const hn::Half<D> dh;
   const hn::Rebind<double, decltype(dh)> dd;
   const hn::RebindToSigned<D> di;
   const hn::RebindToUnsigned<D> du;
-  auto sum = [&](hn::VFromD<decltype(dh)> x, hn::VFromD<decltype(dh)> y,
-                 hn::VFromD<decltype(dh)> z) {
-    return hn::Add(hn::Mul(hn::PromoteTo(dd, x), hn::PromoteTo(dd, y)), hn::PromoteTo(dd, z));
-  };
-  const auto lo = sum(hn::LowerHalf(dh, a), hn::LowerHalf(dh, b), hn::LowerHalf(dh, c));
-  const auto hi = sum(hn::UpperHalf(dh, a), hn::UpperHalf(dh, b), hn::UpperHalf(dh, c));
-  const V r = hn::Combine(d, hn::DemoteTo(dh, hi), hn::DemoteTo(dh, lo));
+  FusedStepF64<D> f;
+  f.pLo = hn::Mul(hn::PromoteTo(dd, hn::LowerHalf(dh, a)), hn::PromoteTo(dd, hn::LowerHalf(dh, b)));
+  f.pHi = hn::Mul(hn::PromoteTo(dd, hn::UpperHalf(dh, a)), hn::PromoteTo(dd, hn::UpperHalf(dh, b)));
+  f.cLo = hn::PromoteTo(dd, hn::LowerHalf(dh, c));
+  f.cHi = hn::PromoteTo(dd, hn::UpperHalf(dh, c));
+  f.sLo = hn::Add(f.pLo, f.cLo);
+  f.sHi = hn::Add(f.pHi, f.cHi);
+  f.r = hn::Combine(d, hn::DemoteTo(dh, f.sHi), hn::DemoteTo(dh, f.sLo));
   // The low words of the f64 sums, in lane order, hold the 29 bits below f32 precision.
-  const auto lowWords = hn::ConcatEven(di, hn::BitCast(di, hi), hn::BitCast(di, lo));
-  const auto midpoint = hn::Eq(hn::And(lowWords, hn::Set(di, 0x1FFFFFFF)), hn::Set(di, 0x10000000));
+  const auto lowWords = hn::ConcatEven(di, hn::BitCast(di, f.sHi), hn::BitCast(di, f.sLo));
+  f.midpoint = hn::Eq(hn::And(lowWords, hn::Set(di, 0x1FFFFFFF)), hn::Set(di, 0x10000000));
   // |r| in 1 .. 0x00800000 (subnormal or the least normal, zero excluded): |r| - 1 - 2^31
   // (wrapping) is then below 0x80800000 as a signed word.
-  const auto mag = hn::And(hn::BitCast(du, r), hn::Set(du, 0x7FFFFFFFu));
+  const auto mag = hn::And(hn::BitCast(du, f.r), hn::Set(du, 0x7FFFFFFFu));
   const auto shifted = hn::BitCast(di, hn::Add(mag, hn::Set(du, 0x7FFFFFFFu)));
-  const auto small = hn::Lt(shifted, hn::Set(di, int32_t(-0x7F800000)));
-  if (HWY_LIKELY(hn::AllFalse(di, hn::Or(midpoint, small)))) return r;
+  f.small = hn::Lt(shifted, hn::Set(di, int32_t(-0x7F800000)));
+  return f;
+}
+
+template <class D, class V = hn::VFromD<D>>
+HWY_INLINE V MulAddFusedF64(D d, V a, V b, V c) {
+  const hn::RebindToSigned<D> di;
+  const FusedStepF64<D> f = FusedStepInF64(d, a, b, c);
+  if (HWY_LIKELY(hn::AllFalse(di, hn::Or(f.midpoint, f.small)))) return f.r;
   return MulAddFusedCareful(d, a, b, c);
 }
 #endif

@@ -30,30 +30,17 @@ template <class D, class V = hn::VFromD<D>>
 HWY_INLINE V ResponseFused(D d, V a, V b, V c) {
 #if !HWY_NATIVE_FMA && HWY_TARGET != HWY_SCALAR
   if constexpr (HWY_HAVE_FLOAT64 && hn::MaxLanes(d) >= 2) {
-    const hn::Half<D> dh;
-    const hn::Rebind<double, decltype(dh)> dd;
+    const hn::Rebind<double, hn::Half<D>> dd;
     const hn::RebindToSigned<D> di;
-    const hn::RebindToUnsigned<D> du;
-    const auto aLo = hn::PromoteTo(dd, hn::LowerHalf(dh, a)), aHi = hn::PromoteTo(dd, hn::UpperHalf(dh, a));
-    const auto bLo = hn::PromoteTo(dd, hn::LowerHalf(dh, b)), bHi = hn::PromoteTo(dd, hn::UpperHalf(dh, b));
-    const auto cLo = hn::PromoteTo(dd, hn::LowerHalf(dh, c)), cHi = hn::PromoteTo(dd, hn::UpperHalf(dh, c));
-    const auto pLo = hn::Mul(aLo, bLo), pHi = hn::Mul(aHi, bHi);
-    const auto sLo = hn::Add(pLo, cLo), sHi = hn::Add(pHi, cHi);
-    const V r = hn::Combine(d, hn::DemoteTo(dh, sHi), hn::DemoteTo(dh, sLo));
-    // The midpoint and small-result tests of MulAddFusedF64.
-    const auto lowWords = hn::ConcatEven(di, hn::BitCast(di, sHi), hn::BitCast(di, sLo));
-    const auto midpoint = hn::Eq(hn::And(lowWords, hn::Set(di, 0x1FFFFFFF)), hn::Set(di, 0x10000000));
-    const auto mag = hn::And(hn::BitCast(du, r), hn::Set(du, 0x7FFFFFFFu));
-    const auto shifted = hn::BitCast(di, hn::Add(mag, hn::Set(du, 0x7FFFFFFFu)));
-    const auto small = hn::Lt(shifted, hn::Set(di, int32_t(-0x7F800000)));
-    if (HWY_LIKELY(hn::AllFalse(di, hn::Or(midpoint, small)))) return r;
+    const FusedStepF64<D> f = FusedStepInF64(d, a, b, c);
+    if (HWY_LIKELY(hn::AllFalse(di, hn::Or(f.midpoint, f.small)))) return f.r;
     // s minus the larger addend is exact, so both differences match only where s is exact.
-    const auto exactLo = hn::And(hn::Eq(hn::Sub(sLo, pLo), cLo), hn::Eq(hn::Sub(sLo, cLo), pLo));
-    const auto exactHi = hn::And(hn::Eq(hn::Sub(sHi, pHi), cHi), hn::Eq(hn::Sub(sHi, cHi), pHi));
+    const auto exactLo = hn::And(hn::Eq(hn::Sub(f.sLo, f.pLo), f.cLo), hn::Eq(hn::Sub(f.sLo, f.cLo), f.pLo));
+    const auto exactHi = hn::And(hn::Eq(hn::Sub(f.sHi, f.pHi), f.cHi), hn::Eq(hn::Sub(f.sHi, f.cHi), f.pHi));
     const auto exact = hn::ConcatEven(di, hn::BitCast(di, hn::VecFromMask(dd, exactHi)),
                                       hn::BitCast(di, hn::VecFromMask(dd, exactLo)));
-    const auto inexactMidpoint = hn::AndNot(hn::RebindMask(di, hn::MaskFromVec(exact)), midpoint);
-    if (hn::AllFalse(di, hn::Or(inexactMidpoint, small))) return r;
+    const auto inexactMidpoint = hn::AndNot(hn::RebindMask(di, hn::MaskFromVec(exact)), f.midpoint);
+    if (hn::AllFalse(di, hn::Or(inexactMidpoint, f.small))) return f.r;
   }
 #endif
   return MulAddFused(d, a, b, c);

@@ -83,25 +83,10 @@ HWY_INLINE V MulAddFusedDeferred(D d, V a, V b, V c, hn::VFromD<hn::RebindToSign
 #if !HWY_NATIVE_FMA && HWY_TARGET != HWY_SCALAR
   if constexpr (std::is_same_v<hn::TFromD<D>, float> && HWY_HAVE_FLOAT64 &&
                 hn::MaxLanes(d) >= 2) {
-    const hn::Half<D> dh;
-    const hn::Rebind<double, decltype(dh)> dd;
     const hn::RebindToSigned<D> di;
-    const hn::RebindToUnsigned<D> du;
-    auto sum = [&](hn::VFromD<decltype(dh)> x, hn::VFromD<decltype(dh)> y,
-                   hn::VFromD<decltype(dh)> z) {
-      return hn::Add(hn::Mul(hn::PromoteTo(dd, x), hn::PromoteTo(dd, y)), hn::PromoteTo(dd, z));
-    };
-    const auto lo = sum(hn::LowerHalf(dh, a), hn::LowerHalf(dh, b), hn::LowerHalf(dh, c));
-    const auto hi = sum(hn::UpperHalf(dh, a), hn::UpperHalf(dh, b), hn::UpperHalf(dh, c));
-    const V r = hn::Combine(d, hn::DemoteTo(dh, hi), hn::DemoteTo(dh, lo));
-    // The same midpoint and small-result tests as MulAddFusedF64.
-    const auto lowWords = hn::ConcatEven(di, hn::BitCast(di, hi), hn::BitCast(di, lo));
-    const auto midpoint = hn::Eq(hn::And(lowWords, hn::Set(di, 0x1FFFFFFF)), hn::Set(di, 0x10000000));
-    const auto mag = hn::And(hn::BitCast(du, r), hn::Set(du, 0x7FFFFFFFu));
-    const auto shifted = hn::BitCast(di, hn::Add(mag, hn::Set(du, 0x7FFFFFFFu)));
-    const auto small = hn::Lt(shifted, hn::Set(di, int32_t(-0x7F800000)));
-    unsure = hn::Or(unsure, hn::VecFromMask(di, hn::Or(midpoint, small)));
-    return r;
+    const rym::HWY_NAMESPACE::FusedStepF64<D> f = rym::HWY_NAMESPACE::FusedStepInF64(d, a, b, c);
+    unsure = hn::Or(unsure, hn::VecFromMask(di, hn::Or(f.midpoint, f.small)));
+    return f.r;
   }
 #endif
   (void)unsure;
