@@ -165,15 +165,9 @@ int64_t ColK5Rate2Pairs8uT(const int16_t* const* F, uint8_t* dst, int64_t blocks
     const auto both = hn::Or(hn::BitCast(d, even), hn::ShiftLeft<16>(hn::BitCast(d, odd)));
     hn::StoreU(hn::DemoteTo(d8, hn::BitCast(d16, both)), d8, dst + j);
   };
-  int64_t j = 0;
-  for (; j + step <= blocks; j += step) pairs(j);
   // The blocks short of a vector: one vector ending at the last block forms them again (its
   // start stays even, so the pairs are the same).
-  if (j > 0 && j < blocks) {
-    pairs(blocks - step);
-    j = blocks;
-  }
-  return j;
+  return int64_t(VectorRun(size_t(blocks), size_t(step), [&](size_t j) { pairs(int64_t(j)); }));
 #endif
 }
 
@@ -204,14 +198,8 @@ int64_t ColK5Rate2Binomial8uT(const int16_t* const* F, uint8_t* dst, int64_t blo
     const auto v = hn::ShiftRight<2>(hn::Add(hn::Add(x, y), hn::Add(z, three)));
     hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, v)), d8, dst + j);
   };
-  int64_t j = 0;
-  for (; j + step <= blocks; j += step) columns(j);
   // Each column stands alone here: one vector ending at the last block forms the rest again.
-  if (j > 0 && j < blocks) {
-    columns(blocks - step);
-    j = blocks;
-  }
-  return j;
+  return int64_t(VectorRun(size_t(blocks), size_t(step), [&](size_t j) { columns(int64_t(j)); }));
 #endif
 }
 
