@@ -6,7 +6,7 @@
 #include "border/border.h"
 #include "border/border_kernels.h"
 #include "common/cache.h"
-#include "common/simd.h"
+#include "common/tail_copy.h"
 
 namespace rym {
 namespace {

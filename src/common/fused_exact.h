@@ -1,5 +1,5 @@
 // When the f64 sums of a chain of fused steps are exact, so that MulAddFusedExact
-// (simd-inl.h) may form each step without a check.
+// (fused_step-inl.h) may form each step without a check.
 #pragma once
 
 #include <cmath>

@@ -60,7 +60,7 @@ inline F OrderedMax(F a, F b) { return a > b ? a : b; }
 template <typename F>
 inline F OrderedMin(F a, F b) { return a < b ? a : b; }
 
-// a * b + c rounded once, in every build (the scalar twin of MulAddFused in simd-inl.h). The
+// a * b + c rounded once, in every build (the scalar twin of MulAddFused in fused_step-inl.h). The
 // f32 form adds in f64, where the product is exact: when the TwoSum residual is 0 the f64
 // sum is exact and its one rounding to f32 is the fused result; otherwise (and for
 // infinities and NaN) std::fma, which on targets without the instruction is a library call.

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "common/machine.h"
-#include "common/simd-inl.h"
+#include "common/fused_step-inl.h"
 #include "core/arith.h"
 
 HWY_BEFORE_NAMESPACE();

@@ -8,7 +8,7 @@
 
 #include <hwy/highway.h>
 
-#include "common/simd.h"
+#include "common/tail_copy.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

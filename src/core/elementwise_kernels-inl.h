@@ -14,7 +14,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "common/simd-inl.h"
+#include "common/convert-inl.h"
 #include "core/row_blocks-inl.h"
 
 HWY_BEFORE_NAMESPACE();

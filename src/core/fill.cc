@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "common/cache.h"
-#include "common/simd.h"
+#include "common/tail_copy.h"
 #include "common/status.h"
 #include "core/bulk.h"
 #include "core/memory.h"

@@ -13,7 +13,8 @@
 #include <cstdint>
 
 #include "common/machine.h"
-#include "common/simd-inl.h"
+#include "common/convert-inl.h"
+#include "common/fused_step-inl.h"
 #include "core/arith.h"
 #include "core/atan2-inl.h"
 #include "core/row_blocks-inl.h"

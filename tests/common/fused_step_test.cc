@@ -7,7 +7,7 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
-#include "common/simd-inl.h"
+#include "common/fused_step-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rymtest {

@@ -15,7 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/simd-inl.h"
+#include "common/convert-inl.h"
+#include "common/fused_step-inl.h"
 #include "core/arith.h"
 #include "detection/gradient/color_to_gray.h"
 

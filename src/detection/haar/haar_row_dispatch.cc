@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "common/machine.h"
-#include "common/simd-inl.h"
+#include "common/fused_step-inl.h"
 #include "detection/haar/haar_row.h"
 
 HWY_BEFORE_NAMESPACE();

@@ -17,7 +17,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/simd-inl.h"
+#include "common/convert-inl.h"
+#include "common/fused_step-inl.h"
 #include "features/corners/covariance.h"
 
 HWY_BEFORE_NAMESPACE();

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/simd-inl.h"
+#include "common/fused_step-inl.h"
 #include "features/corners/harris.h"
 
 HWY_BEFORE_NAMESPACE();

@@ -16,7 +16,7 @@
 #include <type_traits>
 
 #include "common/align.h"
-#include "common/simd-inl.h"
+#include "common/fused_step-inl.h"
 #include "features/edges/canny.h"
 #include "features/edges/canny_border_rows.h"
 

@@ -13,7 +13,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "common/simd-inl.h"
+#include "common/fused_step-inl.h"
+#include "common/loop_policy-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

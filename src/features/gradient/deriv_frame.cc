@@ -7,7 +7,7 @@
 #include "common/align.h"
 #include "common/border_code.h"
 #include "common/checks.h"
-#include "common/simd.h"
+#include "common/tail_copy.h"
 #include "core/memory.h"
 #include "features/gradient/border_pixel.h"
 #include "features/gradient/deriv_kernels.h"

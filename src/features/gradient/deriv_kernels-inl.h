@@ -17,7 +17,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "common/simd-inl.h"
+#include "common/fused_step-inl.h"
+#include "common/loop_policy-inl.h"
 #include "core/atan2-inl.h"
 #include "features/gradient/deriv_kernels.h"
 

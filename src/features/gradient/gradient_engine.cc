@@ -9,7 +9,7 @@
 #include "border/border.h"
 #include "common/border_code.h"
 #include "common/checks.h"
-#include "common/simd.h"
+#include "common/tail_copy.h"
 #include "core/arith.h"
 #include "core/fp_env.h"
 #include "features/gradient/deriv_kernels.h"

@@ -14,7 +14,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "common/simd-inl.h"
+#include "common/fused_step-inl.h"
+#include "common/loop_policy-inl.h"
 #include "rymcv.h"
 
 HWY_BEFORE_NAMESPACE();

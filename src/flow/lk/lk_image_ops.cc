@@ -9,7 +9,7 @@
 #endif
 
 #include "common/cache.h"
-#include "common/simd.h"
+#include "common/tail_copy.h"
 #include "common/status.h"
 #include "core/arith.h"
 #include "core/memory.h"

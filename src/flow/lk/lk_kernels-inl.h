@@ -20,7 +20,7 @@
 #include <type_traits>
 
 #include "common/machine.h"
-#include "common/simd-inl.h"
+#include "common/convert-inl.h"
 #include "flow/lk/lk.h"
 
 HWY_BEFORE_NAMESPACE();

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/simd.h"
+#include "common/tail_copy.h"
 #include "morphology/reconstruct/reconstruct.h"
 #include "morphology/reconstruct/reconstruct_passes.h"
 

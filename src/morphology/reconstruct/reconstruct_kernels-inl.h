@@ -13,7 +13,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "common/simd-inl.h"
+#include "common/convert-inl.h"
+#include "common/loop_policy-inl.h"
 #include "morphology/reconstruct/reconstruct_lattice.h"
 
 HWY_BEFORE_NAMESPACE();

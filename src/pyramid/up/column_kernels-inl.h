@@ -14,7 +14,9 @@
 #include <type_traits>
 
 #include "common/machine.h"
-#include "common/simd-inl.h"
+#include "common/convert-inl.h"
+#include "common/fused_step-inl.h"
+#include "common/loop_policy-inl.h"
 #include "pyramid/up/lanes-inl.h"
 #include "pyramid/up/layer_up_vector.h"
 
@@ -24,17 +26,17 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 void AxpyRow32f(float* acc, const float* t, float w, int64_t n) {
-  RowRun<float>(n, [&](auto d, int64_t e) {
+  VectorRunScalarTail<float>(n, [&](auto d, int64_t e) {
     hn::StoreU(MulAddFused(d, hn::Set(d, w), hn::LoadU(d, t + e), hn::LoadU(d, acc + e)), d, acc + e);
   });
 }
 
 void ScaleRow32f(float* p, float s, int64_t n) {
-  RowRun<float>(n, [&](auto d, int64_t e) { hn::StoreU(hn::Mul(hn::LoadU(d, p + e), hn::Set(d, s)), d, p + e); });
+  VectorRunScalarTail<float>(n, [&](auto d, int64_t e) { hn::StoreU(hn::Mul(hn::LoadU(d, p + e), hn::Set(d, s)), d, p + e); });
 }
 
 void AddExactRow8u(int32_t* acc, const int32_t* t, int32_t tap, int64_t n) {
-  RowRun<int32_t>(n, [&](auto di, int64_t e) {
+  VectorRunScalarTail<int32_t>(n, [&](auto di, int64_t e) {
     const auto term = WrapMulV(di, hn::Set(di, tap), hn::LoadU(di, t + e));
     hn::StoreU(WrapAddV(di, hn::LoadU(di, acc + e), term), di, acc + e);
   });
@@ -42,7 +44,7 @@ void AddExactRow8u(int32_t* acc, const int32_t* t, int32_t tap, int64_t n) {
 
 // acc += trunc(f * (tapJm1 * u - tapJ * u, fused) + tapJ * u, fused), u = float(t).
 void AddFracRow8u(int32_t* acc, const int32_t* t, float f, float tapJ, float tapJm1, int64_t n) {
-  RowRun<int32_t>(n, [&](auto di, int64_t e) {
+  VectorRunScalarTail<int32_t>(n, [&](auto di, int64_t e) {
     const hn::RebindToFloat<decltype(di)> df;
     const auto u = hn::ConvertTo(df, hn::LoadU(di, t + e));
     const auto p = hn::Mul(hn::Set(df, tapJ), u);
@@ -54,7 +56,7 @@ void AddFracRow8u(int32_t* acc, const int32_t* t, float f, float tapJ, float tap
 
 // d = clamp(trunc(float(acc) * ninv + 2^21, fused) >> 22, 0, 255).
 void StoreRow8u(uint8_t* d, const int32_t* acc, float ninv, int64_t n) {
-  RowRun<int32_t>(n, [&](auto di, int64_t e) {
+  VectorRunScalarTail<int32_t>(n, [&](auto di, int64_t e) {
     const hn::RebindToFloat<decltype(di)> df;
     const hn::Rebind<uint8_t, decltype(di)> d8;
     const auto v = MulAddFused(df, hn::ConvertTo(df, hn::LoadU(di, acc + e)), hn::Set(df, ninv),
@@ -75,7 +77,7 @@ HWY_INLINE hn::Vec<hn::Rebind<uint16_t, DF>> Store16uLanes(DF df, hn::Vec<DF> v)
 
 // d = acc * recip > 65535 ? 65535 : low 16 bits of trunc(max(0, acc * recip)).
 void StoreRow16u(uint16_t* d, const float* acc, float recip, int64_t n) {
-  RowRun<float>(n, [&](auto df, int64_t e) {
+  VectorRunScalarTail<float>(n, [&](auto df, int64_t e) {
     const hn::Rebind<uint16_t, decltype(df)> d16;
     hn::StoreU(Store16uLanes(df, hn::Mul(hn::LoadU(df, acc + e), hn::Set(df, recip))), d16, d + e);
   });
@@ -151,7 +153,7 @@ void ColumnRow8uExact(uint8_t* d, const LayerUpRowTerms& tm, float ninv, int64_t
     }
   }
 #endif
-  RowRun<int32_t>(n - e0, [&](auto di, int64_t e) { StoreColumn8u(di, sum(di, e0 + e), ninv, d + e0 + e); });
+  VectorRunScalarTail<int32_t>(n - e0, [&](auto di, int64_t e) { StoreColumn8u(di, sum(di, e0 + e), ninv, d + e0 + e); });
 }
 
 // KE exact and KF fractional terms (an integer sum: the exact ones first), unrolled with
@@ -173,7 +175,7 @@ void ColumnRow8uMixed(uint8_t* d, const LayerUpRowTerms& tm, float ninv, int64_t
       tj1[nf++] = tm.tapJm1[q];
     }
   }
-  RowRun<int32_t>(n, [&](auto di, int64_t e) {
+  VectorRunScalarTail<int32_t>(n, [&](auto di, int64_t e) {
     const hn::RebindToFloat<decltype(di)> df;
     auto acc = hn::Zero(di);
     for (int q = 0; q < KE; ++q) acc = WrapAddV(di, acc, WrapMulV(di, hn::Set(di, tap[q]), hn::LoadU(di, rows[q] + e)));
@@ -222,7 +224,7 @@ void ColumnRow8u(uint8_t* d, const LayerUpRowTerms& tm, float ninv, int64_t n) {
       default: break;
     }
   }
-  RowRun<int32_t>(n, [&](auto di, int64_t e) { StoreColumn8u(di, SumTerms8u(di, tm, e), ninv, d + e); });
+  VectorRunScalarTail<int32_t>(n, [&](auto di, int64_t e) { StoreColumn8u(di, SumTerms8u(di, tm, e), ninv, d + e); });
 }
 
 // An f32 destination row: sum(df, e) forms the terms of elements e ..., store(df, e, sum)
@@ -235,7 +237,7 @@ HWY_INLINE void ColumnRowFK(const LayerUpRowTerms& tm, int64_t n, const Store& s
     rows[q] = static_cast<const float*>(tm.rows[q]);
     w[q] = tm.w[q];
   }
-  RowRun<float>(n, [&](auto df, int64_t e) {
+  VectorRunScalarTail<float>(n, [&](auto df, int64_t e) {
     auto acc = hn::Zero(df);
     for (int q = 0; q < K; ++q) acc = MulAddFused(df, hn::Set(df, w[q]), hn::LoadU(df, rows[q] + e), acc);
     store(df, e, acc);
@@ -251,7 +253,7 @@ HWY_INLINE void ColumnRowF(const LayerUpRowTerms& tm, int64_t n, const Store& st
     case 5: return ColumnRowFK<5>(tm, n, store);
     default: break;
   }
-  RowRun<float>(n, [&](auto df, int64_t e) { store(df, e, SumTermsF(df, tm, e)); });
+  VectorRunScalarTail<float>(n, [&](auto df, int64_t e) { store(df, e, SumTermsF(df, tm, e)); });
 }
 
 void ColumnRow16u(uint16_t* d, const LayerUpRowTerms& tm, float recip, int64_t n) {

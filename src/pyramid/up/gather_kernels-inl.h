@@ -13,7 +13,9 @@
 #include <type_traits>
 
 #include "common/machine.h"
-#include "common/simd-inl.h"
+#include "common/convert-inl.h"
+#include "common/fused_step-inl.h"
+#include "common/loop_policy-inl.h"
 #include "pyramid/up/lanes-inl.h"
 #include "pyramid/up/layer_up_vector.h"
 
@@ -30,7 +32,7 @@ HWY_INLINE void GatherRows(const float* u, int64_t uPitch, int64_t plane, A* t, 
                            const LayerUpGatherPlan& p, const float* scale) {
   const bool permute = p.base && hn::Lanes(hn::ScalableTag<float>()) == size_t(kLayerUpPermuteLanes);
   const int64_t groups = p.n / kLayerUpPermuteLanes;
-  RowRun<float>(p.n, [&](auto df, int64_t z) {
+  VectorRunScalarTail<float>(p.n, [&](auto df, int64_t z) {
     const hn::RebindToSigned<decltype(df)> di;
     using VA = std::conditional_t<std::is_same_v<A, int32_t>, hn::Vec<decltype(di)>, hn::Vec<decltype(df)>>;
     constexpr bool kInt = std::is_same_v<A, int32_t>;

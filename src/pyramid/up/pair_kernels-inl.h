@@ -17,7 +17,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "common/simd-inl.h"
+#include "common/fused_step-inl.h"
+#include "common/loop_policy-inl.h"
 #include "pyramid/up/lanes-inl.h"
 #include "pyramid/up/layer_up.h"
 #include "pyramid/up/layer_up_plan.h"

@@ -14,7 +14,9 @@
 #include <type_traits>
 
 #include "common/machine.h"
-#include "common/simd-inl.h"
+#include "common/convert-inl.h"
+#include "common/fused_step-inl.h"
+#include "common/loop_policy-inl.h"
 #include "pyramid/up/lanes-inl.h"
 #include "pyramid/up/layer_up_vector.h"
 
@@ -26,12 +28,12 @@ namespace hn = hwy::HWY_NAMESPACE;
 // t[z * C + c] *= scale[z].
 void ScaleByTable32f(int channels, float* t, const float* scale, int64_t n) {
   if (channels == 1) {
-    RowRun<float>(n, [&](auto d, int64_t z) {
+    VectorRunScalarTail<float>(n, [&](auto d, int64_t z) {
       hn::StoreU(hn::Mul(hn::LoadU(d, t + z), hn::LoadU(d, scale + z)), d, t + z);
     });
     return;
   }
-  RowRun<float>(n, [&](auto d, int64_t z) {
+  VectorRunScalarTail<float>(n, [&](auto d, int64_t z) {
     hn::Vec<decltype(d)> a, b, c;
     hn::LoadInterleaved3(d, t + 3 * z, a, b, c);
     const auto s = hn::LoadU(d, scale + z);
@@ -41,13 +43,13 @@ void ScaleByTable32f(int channels, float* t, const float* scale, int64_t n) {
 
 void NormRow8u(int channels, int32_t* t, const float* ninv, int64_t n) {
   if (channels == 1) {
-    RowRun<int32_t>(n, [&](auto di, int64_t z) {
+    VectorRunScalarTail<int32_t>(n, [&](auto di, int64_t z) {
       const hn::RebindToFloat<decltype(di)> df;
       hn::StoreU(NormI32(di, hn::LoadU(di, t + z), hn::LoadU(df, ninv + z)), di, t + z);
     });
     return;
   }
-  RowRun<int32_t>(n, [&](auto di, int64_t z) {
+  VectorRunScalarTail<int32_t>(n, [&](auto di, int64_t z) {
     const hn::RebindToFloat<decltype(di)> df;
     hn::Vec<decltype(di)> a, b, c;
     hn::LoadInterleaved3(di, t + 3 * z, a, b, c);

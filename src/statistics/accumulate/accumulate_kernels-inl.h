@@ -15,7 +15,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "common/simd-inl.h"
+#include "common/fused_step-inl.h"
 #include "common/size_math.h"
 #include "statistics/accumulate/accumulate.h"
 

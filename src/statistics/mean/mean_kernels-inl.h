@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "common/machine.h"
-#include "common/simd-inl.h"
+#include "common/fused_step-inl.h"
 #include "statistics/frame/pixel_loads-inl.h"
 #include "statistics/frame/stat_rows.h"
 

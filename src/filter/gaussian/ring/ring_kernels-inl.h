@@ -17,8 +17,10 @@
 #include <type_traits>
 
 #include "common/machine.h"
-#include "common/simd-inl.h"
+#include "common/convert-inl.h"
+#include "common/fused_step-inl.h"
 #include "filter/gaussian/ring/ring.h"
+#include "common/fused_exact.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

@@ -30,7 +30,9 @@
 
 #include "common/divisor.h"
 #include "common/machine.h"
-#include "common/simd-inl.h"
+#include "common/convert-inl.h"
+#include "common/fused_step-inl.h"
+#include "common/loop_policy-inl.h"
 #include "filter/pipeline/columns/column_shared.h"
 #include "rymcv.h"
 

@@ -15,6 +15,7 @@
 #include "common/divisor.h"
 #include "filter/pipeline/columns/column_common-inl.h"
 #include "filter/pipeline/columns/column_shared.h"
+#include "common/pack-inl.h"
 
 RYM_COLUMN_BEGIN
 

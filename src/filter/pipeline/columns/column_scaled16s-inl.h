@@ -18,6 +18,7 @@
 #include "filter/pipeline/columns/column_exact-inl.h"
 #include "filter/pipeline/columns/column_shared.h"
 #include "rymcv.h"
+#include "common/fused_exact.h"
 
 RYM_COLUMN_BEGIN
 

@@ -17,7 +17,7 @@
 
 #include "common/align.h"
 #include "common/divisor.h"
-#include "common/simd.h"
+#include "common/tail_copy.h"
 #include "filter/pipeline/columns/column_shared.h"
 #include "rymcv.h"
 

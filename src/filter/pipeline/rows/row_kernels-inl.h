@@ -18,9 +18,14 @@
 #include <utility>
 
 #include "common/fp_control.h"
-#include "common/simd-inl.h"
+#include "common/convert-inl.h"
+#include "common/fused_step-inl.h"
+#include "common/loop_policy-inl.h"
+#include "common/pack-inl.h"
 #include "filter/pipeline/rows/row_edges.h"
 #include "filter/pipeline/rows/row_stage.h"
+#include "common/divisor.h"
+#include "common/fused_exact.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

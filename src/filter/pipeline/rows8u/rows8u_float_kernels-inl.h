@@ -13,6 +13,7 @@
 #include "filter/pipeline/rows8u/rows8u_internal.h"
 #include "filter/pipeline/rows8u/rows8u_math.h"
 #include "filter/pipeline/rows8u/rows8u_simd-inl.h"
+#include "common/fused_step-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

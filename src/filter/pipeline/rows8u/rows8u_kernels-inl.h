@@ -16,6 +16,9 @@
 #include "filter/pipeline/rows8u/rows8u_internal.h"
 #include "filter/pipeline/rows8u/rows8u_math.h"
 #include "filter/pipeline/rows8u/rows8u_simd-inl.h"
+#include "common/convert-inl.h"
+#include "common/pack-inl.h"
+#include "common/loop_policy-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

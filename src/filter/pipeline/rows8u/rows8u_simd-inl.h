@@ -8,7 +8,8 @@
 
 #include <hwy/highway.h>
 
-#include "common/simd-inl.h"
+#include "common/convert-inl.h"
+#include "common/loop_policy-inl.h"
 
 // The lambdas of the kernels' vector loops, inlined whatever their size (an outlined loop
 // body reloads its captured taps on every step).

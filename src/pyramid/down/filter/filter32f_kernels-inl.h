@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "common/machine.h"
-#include "common/simd-inl.h"
+#include "common/fused_step-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

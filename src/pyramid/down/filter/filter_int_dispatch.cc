@@ -5,6 +5,7 @@
 #include <hwy/highway.h>
 
 #include "pyramid/down/filter/filter_int_kernels-inl.h"
+#include "common/pack-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

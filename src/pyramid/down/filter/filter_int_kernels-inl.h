@@ -19,7 +19,8 @@
 #include <type_traits>
 
 #include "common/machine.h"
-#include "common/simd-inl.h"
+#include "common/convert-inl.h"
+#include "common/fused_step-inl.h"
 #include "pyramid/down/filter/filter_int_vector.h"
 
 HWY_BEFORE_NAMESPACE();

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-#include "common/simd-inl.h"
+#include "common/loop_policy-inl.h"
+#include "common/pack-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

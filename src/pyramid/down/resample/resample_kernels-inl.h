@@ -17,7 +17,8 @@
 #include <type_traits>
 
 #include "common/machine.h"
-#include "common/simd-inl.h"
+#include "common/convert-inl.h"
+#include "common/fused_step-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

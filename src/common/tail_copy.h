@@ -1,4 +1,4 @@
-// Pieces shared by the vector kernels of every subsystem.
+// Scalar copies, fills and string moves for the tails and small parts the vector kernels leave.
 #pragma once
 
 #include <cstddef>

@@ -1,22 +1,37 @@
-// Vector helpers with a fixed meaning on every target; re-included once per target.
-#if defined(RYM_COMMON_SIMD_INL_H_) == defined(HWY_TARGET_TOGGLE)
-#ifdef RYM_COMMON_SIMD_INL_H_
-#undef RYM_COMMON_SIMD_INL_H_
+// Fused multiply-adds a * b + c rounded once, with the same bits on every target; re-included
+// once per target. Which form serves where:
+//
+//   form                     target                  inputs                  how
+//   MulAddFused              FMA (AVX2, AVX-512)     any                     the instruction
+//                            SSE4                    any f32                 f64 sum, checked: lanes
+//                                                                            at an f32 midpoint or
+//                                                                            small go through std::fma
+//                            scalar, other types     any                     std::fma per lane
+//   MulAddFusedExact         no FMA                  f64 sums proven exact   f64 sum, no check
+//                                                    (FusedSumsExact)
+//   MulAddFusedIf<kExact>    either of the two above, chosen by the caller's proof
+//   MulAddFusedOrPlain<true> any                     products exact (taps    a product and a sum
+//                                                    of ProductsExact)       (the caller re-forms
+//                                                                            infinities and NaN)
+//   MulAddExactProduct       no FMA                  products exact          a product and a sum,
+//                                                                            checked per vector
+//
+// The f64 forms rest on one fact: an f32 product is exact in f64 (24 + 24 bits), so the f64
+// sum is rounded once, and rounding it to f32 gives the fused result unless that sum is an
+// inexact f32 value or midpoint, or falls outside the normal range.
+#if defined(RYM_COMMON_FUSED_STEP_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RYM_COMMON_FUSED_STEP_INL_H_
+#undef RYM_COMMON_FUSED_STEP_INL_H_
 #else
-#define RYM_COMMON_SIMD_INL_H_
+#define RYM_COMMON_FUSED_STEP_INL_H_
 #endif
 
-#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
 
-#include "common/divisor.h"
-#include "common/fp_control.h"
-#include "common/fused_exact.h"
 #include "common/machine.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -165,8 +180,6 @@ HWY_INLINE V MulAddFused(D d, V a, V b, V c) {
   return MulAddFusedLanes(d, a, b, c);
 #endif
 }
-
-// ---- Fused steps with exact f64 sums ----
 // a * b + c rounded once, where the caller has shown that the f64 sum a * b + c is exact
 // (FusedSumsExact in fused_exact.h: taps times bounded integers, summed). The f64 sum
 // rounded to f32 is then the fused result in every rounding mode, so targets without FMA
@@ -216,237 +229,7 @@ HWY_INLINE V MulAddFusedIf(D d, V a, V b, V c) {
     return MulAddFused(d, a, b, c);
   }
 }
-// ---- end of the fused steps with exact f64 sums ----
 
-// maxps/minps: a > b ? a : b (the second operand wins ties, NaNs and signed zeros).
-// The conversion instruction itself (cvtps2dq): to int32 in the current rounding mode; NaN and values beyond int32 give INT32_MIN.
-template <class DF>
-HWY_INLINE hn::VFromD<hn::RebindToSigned<DF>> CvtCurrentModeToI32(DF df, hn::VFromD<DF> v) {
-  using VI = hn::VFromD<hn::RebindToSigned<DF>>;
-#if HWY_TARGET == HWY_SCALAR
-  (void)df;
-  return VI{CvtNearestToI32(v.raw)};
-#else
-  (void)df;
-  using Raw = decltype(v.raw);
-  if constexpr (std::is_same_v<Raw, __m128>) {
-    return VI{_mm_cvtps_epi32(v.raw)};
-#if HWY_TARGET <= HWY_AVX2
-  } else if constexpr (std::is_same_v<Raw, __m256>) {
-    return VI{_mm256_cvtps_epi32(v.raw)};
-#endif
-#if HWY_TARGET <= HWY_AVX3
-  } else {
-    static_assert(std::is_same_v<Raw, __m512>, "vector width");
-    return VI{_mm512_cvtps_epi32(v.raw)};
-#endif
-  }
-#endif
-}
-
-template <class V>
-HWY_INLINE V OrderedMaxV(V a, V b) {
-  return hn::IfThenElse(hn::Gt(a, b), a, b);
-}
-template <class V>
-HWY_INLINE V OrderedMinV(V a, V b) {
-  return hn::IfThenElse(hn::Lt(a, b), a, b);
-}
-
-// Software prefetch of the line `extra` bytes past 4 KiB beyond p, for loops that stream
-// rows beyond L2: the hardware streams restart at every 4 KiB page and a row spans several.
-// Prefetches never fault; the address is formed as an integer.
-template <typename T>
-HWY_INLINE void PrefetchAhead(const T* p, uintptr_t extra = 0) {
-  hwy::Prefetch(reinterpret_cast<const T*>(reinterpret_cast<uintptr_t>(p) + 4096 + extra));
-}
-
-// Lanes of two 16-bit values: `even` in the even lanes, `odd` in the odd ones (the taps of
-// pairwise multiply-adds).
-template <class D16>
-HWY_INLINE hn::VFromD<D16> PairLanes(D16 d16, int16_t even, int16_t odd) {
-  return hn::OddEven(hn::Set(d16, odd), hn::Set(d16, even));
-}
-
-// The low 16 bits of each 32-bit lane of `even` and of `odd` (results of the even and of the
-// odd outputs), interleaved back into output order.
-template <class D16, class V32>
-HWY_INLINE hn::VFromD<D16> LowHalvesInOrder(D16 d16, V32 even, V32 odd) {
-  const hn::Repartition<int32_t, D16> d32;
-  const auto lowOdd = hn::ShiftLeft<16>(hn::BitCast(d32, odd));
-  return hn::OddEven(hn::BitCast(d16, lowOdd), hn::BitCast(d16, even));
-}
-
-// Runs body(e) over [0, n) in steps of N and finishes with one step that ends at n, for
-// kernels that give every element one formula (an element formed twice gets the same
-// value). Returns the elements done (0 when n < N).
-template <class Body>
-HWY_INLINE size_t VectorRun(size_t n, size_t N, const Body& body) {
-  if (n < N) return 0;
-  size_t e = 0;
-  for (; e + N <= n; e += N) body(e);
-  if (e < n) body(n - N);
-  return n;
-}
-
-// VectorRun whose steps after the first store to dst + e at vector-aligned addresses: the
-// first step covers the elements before the first aligned one. The same elements as
-// VectorRun, some formed twice. Stores split across cache lines made the 8u16s three-tap
-// rows at 1920 x 1082 about 12% slower on AVX2.
-template <class T, class Body>
-HWY_INLINE size_t VectorRunAlignedStores(size_t n, size_t N, const T* dst, const Body& body) {
-  if (n < N) return 0;
-  const size_t vecBytes = N * sizeof(T) < 64 ? N * sizeof(T) : 64;
-  const size_t head = ((0 - reinterpret_cast<uintptr_t>(dst)) & (vecBytes - 1)) / sizeof(T);
-  if (head == 0 || n < head + N) return VectorRun(n, N, body);
-  body(0);
-  return head + VectorRun(n - head, N, [&](size_t e) { body(head + e); });
-}
-
-// Round half to even of S / 2^k in int16 lanes (k = 1 .. 14), exact for every int16 S: the
-// rounding multiply gives (S + 2^(k-1)) >> k, and a tie whose upper neighbour is odd
-// (S = 2^(k-1) modulo 2^(k+1)) steps down by one.
-template <class D>
-struct Pow2Rounder {
-  Pow2Rounder(D d, int k)
-      : scale(hn::Set(d, int16_t(1 << (15 - k)))),
-        low(hn::Set(d, int16_t((2 << k) - 1))),
-        tie(hn::Set(d, int16_t(1 << (k - 1)))) {}
-  HWY_INLINE hn::Vec<D> operator()(hn::Vec<D> acc) const {
-    const auto up = hn::MulFixedPoint15(acc, scale);
-    return hn::Add(up, hn::VecFromMask(D(), hn::Eq(hn::And(acc, low), tie)));
-  }
-  hn::Vec<D> scale, low, tie;
-};
-
-// Lanes of two 8-bit taps: `even` in the even bytes, `odd` in the odd ones (the signed
-// operand of MulAddBytePairs).
-template <class D8>
-HWY_INLINE hn::VFromD<D8> BytePairLanes(D8 d8, int8_t even, int8_t odd) {
-  const hn::Repartition<uint16_t, D8> d16;
-  return hn::BitCast(d8, hn::Set(d16, uint16_t(uint8_t(even) | (uint16_t(uint8_t(odd)) << 8))));
-}
-
-// pmaddubsw: 16-bit lane i is u[2i] * s[2i] + u[2i + 1] * s[2i + 1], the bytes of u unsigned
-// and those of s signed, the sum saturated to int16.
-template <class D16, class VU8, class VI8>
-HWY_INLINE hn::VFromD<D16> MulAddBytePairs(D16 d16, VU8 u, VI8 s) {
-#if HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3
-  using Raw = decltype(u.raw);
-  if constexpr (std::is_same_v<Raw, __m128i>) {
-    return hn::VFromD<D16>{_mm_maddubs_epi16(u.raw, s.raw)};
-#if HWY_TARGET <= HWY_AVX2
-  } else if constexpr (std::is_same_v<Raw, __m256i>) {
-    return hn::VFromD<D16>{_mm256_maddubs_epi16(u.raw, s.raw)};
-#endif
-#if HWY_TARGET <= HWY_AVX3
-  } else {
-    static_assert(std::is_same_v<Raw, __m512i>, "vector width");
-    return hn::VFromD<D16>{_mm512_maddubs_epi16(u.raw, s.raw)};
-#endif
-  }
-#else
-  const hn::RebindToUnsigned<D16> du16;
-  const auto uw = hn::BitCast(du16, u);
-  const auto sw = hn::BitCast(d16, s);
-  const auto uEven = hn::BitCast(d16, hn::And(uw, hn::Set(du16, uint16_t(0xFF))));
-  const auto uOdd = hn::BitCast(d16, hn::ShiftRight<8>(uw));
-  // 255 x 128 fits int16: only the sum can saturate.
-  return hn::SaturatedAdd(hn::Mul(uEven, hn::ShiftRight<8>(hn::ShiftLeft<8>(sw))),
-                          hn::Mul(uOdd, hn::ShiftRight<8>(sw)));
-#endif
-}
-
-#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR
-// packssdw / packusdw: two int32 vectors narrowed with saturation to one vector of 16-bit
-// lanes (T = int16_t or uint16_t), block by block: each 128-bit block holds the narrowed
-// block of a, then that of b.
-template <typename T, class VI>
-HWY_INLINE auto PackI32BlocksTo16(VI a, VI b) {
-  using Raw = decltype(a.raw);
-  const hn::DFromV<VI> di;
-  const hn::Repartition<T, decltype(di)> dt;
-  constexpr bool kSigned = std::is_same_v<T, int16_t>;
-  if constexpr (std::is_same_v<Raw, __m128i>) {
-    return hn::VFromD<decltype(dt)>{kSigned ? _mm_packs_epi32(a.raw, b.raw)
-                                            : _mm_packus_epi32(a.raw, b.raw)};
-#if HWY_TARGET <= HWY_AVX2
-  } else if constexpr (std::is_same_v<Raw, __m256i>) {
-    return hn::VFromD<decltype(dt)>{kSigned ? _mm256_packs_epi32(a.raw, b.raw)
-                                            : _mm256_packus_epi32(a.raw, b.raw)};
-#endif
-#if HWY_TARGET <= HWY_AVX3
-  } else {
-    static_assert(std::is_same_v<Raw, __m512i>, "vector width");
-    return hn::VFromD<decltype(dt)>{kSigned ? _mm512_packs_epi32(a.raw, b.raw)
-                                            : _mm512_packus_epi32(a.raw, b.raw)};
-#endif
-  }
-}
-#endif
-
-// ---- Truncating conversion and three-channel rows (first used by the pyramid kernels) ----
-
-// cvttps2dq: truncation toward zero; NaN and values outside int32 give INT32_MIN. The x86
-// targets run the instruction itself; the scalar target forms its result.
-template <class DF>
-HWY_INLINE hn::VFromD<hn::RebindToSigned<DF>> CvtTruncToI32V(DF df, hn::VFromD<DF> v) {
-  const hn::RebindToSigned<DF> di;
-#if HWY_ARCH_X86 && HWY_TARGET != HWY_EMU128 && HWY_TARGET != HWY_SCALAR
-  (void)df;
-  using VI = hn::VFromD<decltype(di)>;
-  if constexpr (sizeof(v.raw) == 16) {
-    return VI{_mm_cvttps_epi32(v.raw)};
-#if HWY_TARGET <= HWY_AVX2
-  } else if constexpr (sizeof(v.raw) == 32) {
-    return VI{_mm256_cvttps_epi32(v.raw)};
-#endif
-#if HWY_TARGET <= HWY_AVX3
-  } else {
-    static_assert(sizeof(v.raw) == 64, "vector width");
-    return VI{_mm512_cvttps_epi32(v.raw)};
-#endif
-  }
-#else
-  const auto in = hn::And(hn::Gt(v, hn::Set(df, -2147483648.0f)), hn::Lt(v, hn::Set(df, 2147483648.0f)));
-  const auto t = hn::ConvertTo(di, hn::IfThenElseZero(in, v));
-  return hn::IfThenElse(hn::RebindMask(di, in), t, hn::Set(di, int32_t(INT32_MIN)));
-#endif
-}
-
-// planes[c * stride + x] = src[3x + c], x in [0, W): three interleaved channels split into
-// planes, the whole vectors in registers.
-template <typename T>
-HWY_INLINE void Deinterleave3Rows(const T* src, T* planes, int64_t stride, int64_t W) {
-  const hn::ScalableTag<T> d;
-  const int64_t N = int64_t(hn::Lanes(d));
-  int64_t x = 0;
-  for (; x + N <= W; x += N) {
-    hn::Vec<decltype(d)> v0, v1, v2;
-    PrefetchAhead(src + 3 * x, 4096);  // three-channel rows outrun the hardware's stream
-    hn::LoadInterleaved3(d, src + 3 * x, v0, v1, v2);
-    hn::StoreU(v0, d, planes + x);
-    hn::StoreU(v1, d, planes + stride + x);
-    hn::StoreU(v2, d, planes + 2 * stride + x);
-  }
-  for (; x < W; ++x)
-    for (int c = 0; c < 3; ++c) planes[c * stride + x] = src[3 * x + c];
-}
-
-// dst[3m + c] = planes[c * stride + m], m in [0, count): the reverse of Deinterleave3Rows.
-template <typename T>
-HWY_INLINE void Interleave3Rows(const T* planes, int64_t stride, T* dst, int64_t count) {
-  const hn::ScalableTag<T> d;
-  const int64_t N = int64_t(hn::Lanes(d));
-  int64_t m = 0;
-  for (; m + N <= count; m += N)
-    hn::StoreInterleaved3(hn::LoadU(d, planes + m), hn::LoadU(d, planes + stride + m),
-                          hn::LoadU(d, planes + 2 * stride + m), d, dst + 3 * m);
-  for (; m < count; ++m)
-    for (int c = 0; c < 3; ++c) dst[3 * m + c] = planes[c * stride + m];
-}
-
-// ---- Fused steps over taps with exact products ----
 // a b + c rounded once, where kPlain promises that the product a b is exact (a tap for which
 // ProductsExact holds, common/divisor.h): then a product and a sum give the same bits while the
 // product does not overflow. The caller checks its results for infinities and NaN and forms
@@ -473,6 +256,17 @@ HWY_INLINE V MulAddExactProduct(D d, V a, V b, V c) {
   const V z = hn::Sub(v, v);
   if (HWY_LIKELY(hn::AllTrue(d, hn::Eq(z, z)))) return v;
   return MulAddFused(d, a, b, c);
+#endif
+}
+
+
+// a * b + c rounded once, one value: the instruction where the target has it.
+HWY_INLINE float FmaOne(float a, float b, float c) {
+#if HWY_NATIVE_FMA
+  const hn::CappedTag<float, 1> d;
+  return hn::GetLane(hn::MulAdd(hn::Set(d, a), hn::Set(d, b), hn::Set(d, c)));
+#else
+  return FusedMulAdd(a, b, c);
 #endif
 }
 

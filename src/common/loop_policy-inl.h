@@ -1,0 +1,93 @@
+// How a kernel walks a row of n elements in vectors of N, written once; re-included once per
+// target. Three policies:
+//   VectorRun, VectorRunRange   whole vectors, then one vector that ends at the row's end (it
+//                               overlaps the one before), for kernels that give every element
+//                               one formula, so an element formed twice gets the same value;
+//   VectorRunAlignedStores      the same elements, with every store after the first at a
+//                               vector-aligned address;
+//   VectorRunScalarTail         whole vectors, then one element at a time through the same step
+//                               on a one-lane tag, for rows where no element may be formed twice
+//                               or where a row is shorter than a vector.
+// None reads or writes outside [0, n) of what the body touches at its step's start.
+#if defined(RYM_COMMON_LOOP_POLICY_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RYM_COMMON_LOOP_POLICY_INL_H_
+#undef RYM_COMMON_LOOP_POLICY_INL_H_
+#else
+#define RYM_COMMON_LOOP_POLICY_INL_H_
+#endif
+
+#include <hwy/cache_control.h>
+#include <hwy/highway.h>
+
+#include <cstddef>
+#include <cstdint>
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Software prefetch of the line `extra` bytes past 4 KiB beyond p, for loops that stream
+// rows beyond L2: the hardware streams restart at every 4 KiB page and a row spans several.
+// Prefetches never fault; the address is formed as an integer.
+template <typename T>
+HWY_INLINE void PrefetchAhead(const T* p, uintptr_t extra = 0) {
+  hwy::Prefetch(reinterpret_cast<const T*>(reinterpret_cast<uintptr_t>(p) + 4096 + extra));
+}
+
+// Runs body(e) over [0, n) in steps of N and finishes with one step that ends at n, for
+// kernels that give every element one formula (an element formed twice gets the same
+// value). Returns the elements done (0 when n < N).
+template <class Body>
+HWY_INLINE size_t VectorRun(size_t n, size_t N, const Body& body) {
+  if (n < N) return 0;
+  size_t e = 0;
+  for (; e + N <= n; e += N) body(e);
+  if (e < n) body(n - N);
+  return n;
+}
+
+// VectorRun whose steps after the first store to dst + e at vector-aligned addresses: the
+// first step covers the elements before the first aligned one. The same elements as
+// VectorRun, some formed twice. Stores split across cache lines made the 8u16s three-tap
+// rows at 1920 x 1082 about 12% slower on AVX2.
+template <class T, class Body>
+HWY_INLINE size_t VectorRunAlignedStores(size_t n, size_t N, const T* dst, const Body& body) {
+  if (n < N) return 0;
+  const size_t vecBytes = N * sizeof(T) < 64 ? N * sizeof(T) : 64;
+  const size_t head = ((0 - reinterpret_cast<uintptr_t>(dst)) & (vecBytes - 1)) / sizeof(T);
+  if (head == 0 || n < head + N) return VectorRun(n, N, body);
+  body(0);
+  return head + VectorRun(n - head, N, [&](size_t e) { body(head + e); });
+}
+
+// VectorRun over [begin, end), with a range shorter than one vector done one element at a
+// time by one(i).
+template <class VecBody, class OneBody>
+HWY_INLINE void VectorRunRange(size_t begin, size_t end, size_t N, const VecBody& vec,
+                               const OneBody& one) {
+  if (end <= begin) return;
+  if (end - begin < N) {
+    for (size_t i = begin; i < end; ++i) one(i);
+    return;
+  }
+  VectorRun(end - begin, N, [&](size_t e) { vec(begin + e); });
+}
+
+// step(d, e) over [0, n): whole vectors of T on d, then each remaining element on a one-lane
+// tag of the same type.
+template <typename T, class Step>
+HWY_INLINE void VectorRunScalarTail(int64_t n, const Step& step) {
+  const hn::ScalableTag<T> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  int64_t e = 0;
+  for (; e + N <= n; e += N) step(d, e);
+  const hn::CappedTag<T, 1> d1;
+  for (; e < n; ++e) step(d1, e);
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();
+
+#endif  // include guard

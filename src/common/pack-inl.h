@@ -1,0 +1,141 @@
+// Packs and lane pairings with a fixed lane order on every target: tap pairs for pairwise
+// multiply-adds, narrowing packs and the reorders that undo their block order, and the split
+// and merge of three interleaved channels; re-included once per target.
+#if defined(RYM_COMMON_PACK_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef RYM_COMMON_PACK_INL_H_
+#undef RYM_COMMON_PACK_INL_H_
+#else
+#define RYM_COMMON_PACK_INL_H_
+#endif
+
+#include <hwy/highway.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "common/loop_policy-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace rym {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Lanes of two 16-bit values: `even` in the even lanes, `odd` in the odd ones (the taps of
+// pairwise multiply-adds).
+template <class D16>
+HWY_INLINE hn::VFromD<D16> PairLanes(D16 d16, int16_t even, int16_t odd) {
+  return hn::OddEven(hn::Set(d16, odd), hn::Set(d16, even));
+}
+
+// The low 16 bits of each 32-bit lane of `even` and of `odd` (results of the even and of the
+// odd outputs), interleaved back into output order.
+template <class D16, class V32>
+HWY_INLINE hn::VFromD<D16> LowHalvesInOrder(D16 d16, V32 even, V32 odd) {
+  const hn::Repartition<int32_t, D16> d32;
+  const auto lowOdd = hn::ShiftLeft<16>(hn::BitCast(d32, odd));
+  return hn::OddEven(hn::BitCast(d16, lowOdd), hn::BitCast(d16, even));
+}
+
+// Lanes of two 8-bit taps: `even` in the even bytes, `odd` in the odd ones (the signed
+// operand of MulAddBytePairs).
+template <class D8>
+HWY_INLINE hn::VFromD<D8> BytePairLanes(D8 d8, int8_t even, int8_t odd) {
+  const hn::Repartition<uint16_t, D8> d16;
+  return hn::BitCast(d8, hn::Set(d16, uint16_t(uint8_t(even) | (uint16_t(uint8_t(odd)) << 8))));
+}
+
+// pmaddubsw: 16-bit lane i is u[2i] * s[2i] + u[2i + 1] * s[2i + 1], the bytes of u unsigned
+// and those of s signed, the sum saturated to int16.
+template <class D16, class VU8, class VI8>
+HWY_INLINE hn::VFromD<D16> MulAddBytePairs(D16 d16, VU8 u, VI8 s) {
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3
+  using Raw = decltype(u.raw);
+  if constexpr (std::is_same_v<Raw, __m128i>) {
+    return hn::VFromD<D16>{_mm_maddubs_epi16(u.raw, s.raw)};
+#if HWY_TARGET <= HWY_AVX2
+  } else if constexpr (std::is_same_v<Raw, __m256i>) {
+    return hn::VFromD<D16>{_mm256_maddubs_epi16(u.raw, s.raw)};
+#endif
+#if HWY_TARGET <= HWY_AVX3
+  } else {
+    static_assert(std::is_same_v<Raw, __m512i>, "vector width");
+    return hn::VFromD<D16>{_mm512_maddubs_epi16(u.raw, s.raw)};
+#endif
+  }
+#else
+  const hn::RebindToUnsigned<D16> du16;
+  const auto uw = hn::BitCast(du16, u);
+  const auto sw = hn::BitCast(d16, s);
+  const auto uEven = hn::BitCast(d16, hn::And(uw, hn::Set(du16, uint16_t(0xFF))));
+  const auto uOdd = hn::BitCast(d16, hn::ShiftRight<8>(uw));
+  // 255 x 128 fits int16: only the sum can saturate.
+  return hn::SaturatedAdd(hn::Mul(uEven, hn::ShiftRight<8>(hn::ShiftLeft<8>(sw))),
+                          hn::Mul(uOdd, hn::ShiftRight<8>(sw)));
+#endif
+}
+
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR
+// packssdw / packusdw: two int32 vectors narrowed with saturation to one vector of 16-bit
+// lanes (T = int16_t or uint16_t), block by block: each 128-bit block holds the narrowed
+// block of a, then that of b.
+template <typename T, class VI>
+HWY_INLINE auto PackI32BlocksTo16(VI a, VI b) {
+  using Raw = decltype(a.raw);
+  const hn::DFromV<VI> di;
+  const hn::Repartition<T, decltype(di)> dt;
+  constexpr bool kSigned = std::is_same_v<T, int16_t>;
+  if constexpr (std::is_same_v<Raw, __m128i>) {
+    return hn::VFromD<decltype(dt)>{kSigned ? _mm_packs_epi32(a.raw, b.raw)
+                                            : _mm_packus_epi32(a.raw, b.raw)};
+#if HWY_TARGET <= HWY_AVX2
+  } else if constexpr (std::is_same_v<Raw, __m256i>) {
+    return hn::VFromD<decltype(dt)>{kSigned ? _mm256_packs_epi32(a.raw, b.raw)
+                                            : _mm256_packus_epi32(a.raw, b.raw)};
+#endif
+#if HWY_TARGET <= HWY_AVX3
+  } else {
+    static_assert(std::is_same_v<Raw, __m512i>, "vector width");
+    return hn::VFromD<decltype(dt)>{kSigned ? _mm512_packs_epi32(a.raw, b.raw)
+                                            : _mm512_packus_epi32(a.raw, b.raw)};
+#endif
+  }
+}
+#endif
+
+// planes[c * stride + x] = src[3x + c], x in [0, W): three interleaved channels split into
+// planes, the whole vectors in registers.
+template <typename T>
+HWY_INLINE void Deinterleave3Rows(const T* src, T* planes, int64_t stride, int64_t W) {
+  const hn::ScalableTag<T> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  int64_t x = 0;
+  for (; x + N <= W; x += N) {
+    hn::Vec<decltype(d)> v0, v1, v2;
+    PrefetchAhead(src + 3 * x, 4096);  // three-channel rows outrun the hardware's stream
+    hn::LoadInterleaved3(d, src + 3 * x, v0, v1, v2);
+    hn::StoreU(v0, d, planes + x);
+    hn::StoreU(v1, d, planes + stride + x);
+    hn::StoreU(v2, d, planes + 2 * stride + x);
+  }
+  for (; x < W; ++x)
+    for (int c = 0; c < 3; ++c) planes[c * stride + x] = src[3 * x + c];
+}
+
+// dst[3m + c] = planes[c * stride + m], m in [0, count): the reverse of Deinterleave3Rows.
+template <typename T>
+HWY_INLINE void Interleave3Rows(const T* planes, int64_t stride, T* dst, int64_t count) {
+  const hn::ScalableTag<T> d;
+  const int64_t N = int64_t(hn::Lanes(d));
+  int64_t m = 0;
+  for (; m + N <= count; m += N)
+    hn::StoreInterleaved3(hn::LoadU(d, planes + m), hn::LoadU(d, planes + stride + m),
+                          hn::LoadU(d, planes + 2 * stride + m), d, dst + 3 * m);
+  for (; m < count; ++m)
+    for (int c = 0; c < 3; ++c) dst[3 * m + c] = planes[c * stride + m];
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace rym
+HWY_AFTER_NAMESPACE();
+
+#endif  // include guard
