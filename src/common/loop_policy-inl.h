@@ -8,7 +8,8 @@
 //   VectorRunScalarTail         whole vectors, then one element at a time through the same step
 //                               on a one-lane tag, for rows where no element may be formed twice
 //                               or where a row is shorter than a vector.
-// None reads or writes outside [0, n) of what the body touches at its step's start.
+// Every step starts at an element in [0, n - N] (one-lane steps: in [0, n)), so a body that
+// touches only its own N elements stays inside the row.
 #if defined(RYM_COMMON_LOOP_POLICY_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef RYM_COMMON_LOOP_POLICY_INL_H_
 #undef RYM_COMMON_LOOP_POLICY_INL_H_
