@@ -1,7 +1,7 @@
 // Per-target forms of two 32f fixed-kernel stages of the 5x5 cross Sobel: the interior of the
 // 5-tap difference row pass (the kind's formula on lanes) and the 5-row difference column
-// pass. Every lane runs the scalar form's operations in its order, the tails the same on one
-// lane, so every target gives the same bits.
+// pass. Every lane runs the scalar form's operations in its order, and the tails run the
+// scalar form itself or the same operations on one lane, so every target gives the same bits.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "filter/fixed/fixed_rows_32f_dispatch.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -44,10 +44,13 @@ HWY_INLINE Lanes32f<D> operator*(Lanes32f<D> a, Lanes32f<D> b) {
 // out[x] = Kind(s + x) for x0 <= x < x1, s[x0 - R] .. s[x1 + R - 1] readable.
 template <class Kind>
 HWY_INLINE void KindRowInterior32f(const float* s, float* out, int64_t x0, int64_t x1) {
-  VectorRunScalarTail<float>(x1 - x0, [&](auto d, int64_t e) HWY_ATTR {
-    const int64_t x = x0 + e;
-    hn::StoreU(Kind::template At<Lanes32f<decltype(d)>>(s + x).v, d, out + x);
-  });
+  // (Not VectorRunScalarTail: the kind on one-lane vectors cost this row about 10% more
+  // instructions than its scalar form, which gives the same bits.)
+  const hn::ScalableTag<float> d;
+  const int64_t n = int64_t(hn::Lanes(d));
+  int64_t x = x0;
+  for (; x + n <= x1; x += n) hn::StoreU(Kind::template At<Lanes32f<decltype(d)>>(s + x).v, d, out + x);
+  for (; x < x1; ++x) out[x] = Kind::template At<float>(s + x);
 }
 
 HWY_INLINE void DiffNeg5RowInterior_32f(const float* s, float* out, int64_t x0, int64_t x1) {

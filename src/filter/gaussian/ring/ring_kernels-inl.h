@@ -239,6 +239,8 @@ HWY_INLINE void GaussRingColumnImpl(const float* pRing, int64_t ringStride, int3
   if (head > len) head = len;
   ordinary(0, head);
   int64_t i = head;
+  const hn::ScalableTag<float> df;
+  const int64_t N = int64_t(hn::Lanes(df));
   const hn::ScalableTag<uint8_t> du8;
   const size_t kBytesPerVec = hn::Lanes(du8);
   for (; i + kBlock <= len; i += kBlock) {

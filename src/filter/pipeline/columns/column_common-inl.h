@@ -391,7 +391,7 @@ HWY_NOINLINE void BodyRows(const Ops& ops, const typename Ops::TS* const* src,
     const size_t head = ((0 - reinterpret_cast<uintptr_t>(out[0] + x)) & 63) / sizeof(TOut);
     if (N > 1 && head != 0 && x + head + N <= end) {
       const auto tv = taps(d);
-      if (VectorRun(head, N, [&](size_t e) { step(d, tv, x + e); }) == 0) step(d, tv, x);
+      VectorRunCovering(head, N, [&](size_t e) { step(d, tv, x + e); });
       x += head;
       pf = x;
     }

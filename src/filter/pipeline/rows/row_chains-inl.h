@@ -319,20 +319,23 @@ HWY_NOINLINE void RowApply(const T* src, ptrdiff_t st, T* out, size_t n, const R
     };
     const V* fv = kMayHold && held ? kv : nullptr;
     const VI* iv = kMayHold && held ? kvi : nullptr;
+    // VectorRunRange's policy, written out: through it the compiler left the one-lane steps
+    // out of line, which cost the 16s five-tap rows about 11% more instructions.
+    size_t i = 0;
+    for (; i + N <= n; i += N) eval(df, src + i, out + i, fv, iv);
     // The outputs short of a vector: by the last vector again where the run has one (lanes
     // are independent: the same bits as one at a time), else one at a time.
+    if (i < n && n >= N) {
+      eval(df, src + n - N, out + n - N, fv, iv);
+      return;
+    }
     const hn::CappedTag<float, 1> d1;
     using V1 = hn::VFromD<decltype(d1)>;
     using VI1 = hn::VFromD<hn::Rebind<int32_t, decltype(d1)>>;
-    VectorRunRange(
-        0, n, N,
-        [&](size_t i) HWY_ATTR __attribute__((always_inline)) {
-          eval(df, src + i, out + i, fv, iv);
-        },
-        [&](size_t i) HWY_ATTR __attribute__((always_inline)) {
-          eval(d1, src + i, out + i, static_cast<const V1*>(nullptr),
-               static_cast<const VI1*>(nullptr));
-        });
+    for (; i < n; ++i) {
+      eval(d1, src + i, out + i, static_cast<const V1*>(nullptr),
+           static_cast<const VI1*>(nullptr));
+    }
   }
 }
 

@@ -25,7 +25,7 @@
 HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
-namespace hn = hwy::HWY_NAMESPACE;
+// (hn: from row_stores-inl.h.)
 
 #if HWY_TARGET != HWY_SCALAR
 // Float runs: outputs per chunk of the float copy of 16-bit windows, the longest window
@@ -152,7 +152,7 @@ HWY_INLINE size_t RowFloatRunAs(const float* src, ptrdiff_t st, T* out, size_t n
         auto store = [&](size_t e) HWY_ATTR __attribute__((always_inline)) {
           RowFastStore(df, eval(e), out + e);
         };
-        if (VectorRun(head, N, store) == 0) store(0);
+        VectorRunCovering(head, N, store);
         i = head + RowShiftedSteps<true>(df, src + head, out + head, n - head + size_t(kK) - 1,
                                          load, evalW);
       } else {

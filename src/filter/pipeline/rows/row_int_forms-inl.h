@@ -21,7 +21,6 @@
 HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
-namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
 // Forms of the exact integer sums: one sum of all products; the sum of the first four and

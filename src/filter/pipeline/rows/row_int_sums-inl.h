@@ -26,7 +26,7 @@
 HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
-namespace hn = hwy::HWY_NAMESPACE;
+// (hn: from row_stores-inl.h.)
 
 #if HWY_TARGET != HWY_SCALAR
 // Exact integer chains over one-channel 16-bit rows, in blocks of 2N outputs (N int32 lanes).
