@@ -24,7 +24,7 @@
 HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
-namespace hn = hwy::HWY_NAMESPACE;
+// (hn: from row_stores-inl.h.)
 
 // Window of one output run: element j of output i is p[i + j * st].
 template <typename T>

@@ -24,6 +24,8 @@ namespace rym {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// The chains' store of one vector of outputs: float as is, 16-bit clamped to the type's range
+// and rounded to nearest, ties to even; RowStoreOne the same for one output.
 template <class DF, typename T>
 HWY_INLINE void RowStoreOut(DF df, hn::VFromD<DF> v, T* out) {
   if constexpr (std::is_same_v<T, float>) {
