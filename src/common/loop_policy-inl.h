@@ -87,6 +87,18 @@ HWY_INLINE void VectorRunScalarTail(int64_t n, const Step& step) {
   for (; e < n; ++e) step(d1, e);
 }
 
+// ---- Lead-in runs ----
+// body(e) over [0, n) in steps of N, the last step ending at n, or for n < N one step at 0
+// that also forms the elements [n, N): for a lead-in whose body may form those (the steps
+// after it write them again with the same values), such as the unaligned vectors before the
+// first aligned store. One body call site for the last step, as the loop above it.
+template <class Body>
+HWY_INLINE void VectorRunCovering(size_t n, size_t N, const Body& body) {
+  size_t e = 0;
+  for (; e + N <= n; e += N) body(e);
+  if (e < n) body(e == 0 ? 0 : n - N);
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
 HWY_AFTER_NAMESPACE();

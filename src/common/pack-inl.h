@@ -134,6 +134,61 @@ HWY_INLINE void Interleave3Rows(const T* planes, int64_t stride, T* dst, int64_t
     for (int c = 0; c < 3; ++c) dst[3 * m + c] = planes[c * stride + m];
 }
 
+// ---- Narrowing packs in lane order ----
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR
+// packsswb / packuswb: two int16 vectors narrowed with saturation to one vector of 8-bit
+// lanes (T = int8_t or uint8_t), block by block as PackI32BlocksTo16.
+template <typename T, class VI>
+HWY_INLINE auto PackI16BlocksTo8(VI a, VI b) {
+  static_assert(sizeof(T) == 1, "8-bit lanes");
+  const hn::Repartition<T, hn::DFromV<VI>> dt;
+  constexpr bool kS = std::is_signed_v<T>;
+  using Raw = decltype(a.raw);
+  Raw p;
+  if constexpr (std::is_same_v<Raw, __m128i>)
+    p = kS ? _mm_packs_epi16(a.raw, b.raw) : _mm_packus_epi16(a.raw, b.raw);
+#if HWY_TARGET <= HWY_AVX2
+  if constexpr (std::is_same_v<Raw, __m256i>)
+    p = kS ? _mm256_packs_epi16(a.raw, b.raw)
+           : _mm256_packus_epi16(a.raw, b.raw);
+#endif
+#if HWY_TARGET <= HWY_AVX3
+  if constexpr (std::is_same_v<Raw, __m512i>)
+    p = kS ? _mm512_packs_epi16(a.raw, b.raw)
+           : _mm512_packus_epi16(a.raw, b.raw);
+#endif
+  return hn::VFromD<decltype(dt)>{p};
+}
+
+// The lanes of a and then of b narrowed with saturation to T (half their width: int16_t or
+// uint16_t from int32 lanes, int8_t or uint8_t from int16 lanes), in lane order: the
+// per-block pack leaves the two in alternating 8-byte pieces, which one 64-bit permute puts
+// back (on 128-bit vectors the pack alone is in order).
+template <typename T, class VI>
+HWY_INLINE auto PackInOrder(VI a, VI b) {
+  static_assert(sizeof(T) * 2 == sizeof(hn::TFromV<VI>), "narrows to half the lane width");
+  const auto p = [&] {
+    if constexpr (sizeof(T) == 2) {
+      return PackI32BlocksTo16<T>(a, b);
+    } else {
+      return PackI16BlocksTo8<T>(a, b);
+    }
+  }();
+  using Raw = decltype(p.raw);
+  if constexpr (std::is_same_v<Raw, __m128i>) {
+    return p;
+#if HWY_TARGET <= HWY_AVX2
+  } else if constexpr (std::is_same_v<Raw, __m256i>) {
+    return decltype(p){_mm256_permute4x64_epi64(p.raw, 0xD8)};
+#endif
+#if HWY_TARGET <= HWY_AVX3
+  } else {
+    return decltype(p){_mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), p.raw)};
+#endif
+  }
+}
+#endif
+
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
 HWY_AFTER_NAMESPACE();

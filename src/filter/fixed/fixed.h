@@ -91,11 +91,6 @@ void FixedColumnDiff3_32f_C1R(const float* const* ppRows, float* pDst, int64_t d
 void FixedColumnDiff3Stream_32f_C1R(const float* const* ppRows, float* pDst, int64_t dstGap,
                                     int64_t dstStepBytes, int64_t width, int64_t rows);
 
-// Vector forms (fixed_rows_32f_dispatch.cc): the 5-tap difference row (KindDiffNeg5) at
-// columns x0 .. x1-1 of row s, and the column pass of mode 1 (dstStep in floats).
-void DiffNeg5RowInterior_32f(const float* s, float* out, int64_t x0, int64_t x1);
-void ColumnDiff5Rows_32f(const float* const* ppRows, float* pDst, int64_t dstStep, int64_t width, int64_t height);
-
 // The engine's stage table: entries 0 to 6 row modes, 7 to 13 column modes.
 struct FixedStage32f {
   FixedRowDriverFn row;
@@ -118,10 +113,6 @@ RymResult LaplacianDriver_32f_C1R(const float* pSrc, int srcStep, float* pDst, i
                                   RymSize32 roiSize, int maskCode, int border,
                                   const float* pBorderValue, uint8_t* pBuffer, int dataType,
                                   int numChannels, int variant);
-void LaplacianPass3x3_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                              RymSize32 size, float* pRing);
-void LaplacianPass5x5_32f_C1R(const float* pSrc, int srcStep, float* pDst, int dstStep,
-                              RymSize32 size, float* pRing);
 // Largest cache in bytes, or 0 when the query fails (callers then stream their stores).
 int32_t QueryCacheSize();
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "filter/fixed/fixed.h"
+#include "filter/fixed/fixed_kernels.h"
 
 namespace rym {
 namespace {

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "filter/fixed/fixed.h"
+#include "filter/fixed/fixed_kernels.h"
 #include "filter/fixed/fixed_row_engine.h"
 #include "filter/fixed/ring_of_three.h"
 

@@ -1,7 +1,7 @@
 // Per-target forms of two 32f fixed-kernel stages of the 5x5 cross Sobel: the interior of the
 // 5-tap difference row pass (the kind's formula on lanes) and the 5-row difference column
 // pass. Every lane runs the scalar form's operations in its order, and the tails run the
-// scalar form itself, so every target gives the same bits.
+// scalar form itself or the same operations on one lane, so every target gives the same bits.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "filter/fixed/fixed_rows_32f_dispatch.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "common/loop_policy-inl.h"
 #include "rymcv.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -43,6 +44,8 @@ HWY_INLINE Lanes32f<D> operator*(Lanes32f<D> a, Lanes32f<D> b) {
 // out[x] = Kind(s + x) for x0 <= x < x1, s[x0 - R] .. s[x1 + R - 1] readable.
 template <class Kind>
 HWY_INLINE void KindRowInterior32f(const float* s, float* out, int64_t x0, int64_t x1) {
+  // (Not VectorRunScalarTail: the kind on one-lane vectors cost this row about 10% more
+  // instructions than its scalar form, which gives the same bits.)
   const hn::ScalableTag<float> d;
   const int64_t n = int64_t(hn::Lanes(d));
   int64_t x = x0;
@@ -57,23 +60,16 @@ HWY_INLINE void DiffNeg5RowInterior_32f(const float* s, float* out, int64_t x0, 
 // Output row y = (r[4] - r[0]) + (d + d), d = r[3] - r[1], of rows y .. y + 4.
 HWY_INLINE void ColumnDiff5Rows_32f(const float* const* ppRows, float* pDst, int64_t dstStep, int64_t width,
                                     int64_t height) {
-  const hn::ScalableTag<float> d;
-  const int64_t n = int64_t(hn::Lanes(d));
   for (int64_t y = 0; y < height; ++y) {
     const float* const r0 = ppRows[y];
     const float* const r1 = ppRows[y + 1];
     const float* const r3 = ppRows[y + 3];
     const float* const r4 = ppRows[y + 4];
     float* const out = pDst + y * dstStep;
-    int64_t x = 0;
-    for (; x + n <= width; x += n) {
+    VectorRunScalarTail<float>(width, [&](auto d, int64_t x) HWY_ATTR {
       const auto diff = hn::Sub(hn::LoadU(d, r3 + x), hn::LoadU(d, r1 + x));
       hn::StoreU(hn::Add(hn::Sub(hn::LoadU(d, r4 + x), hn::LoadU(d, r0 + x)), hn::Add(diff, diff)), d, out + x);
-    }
-    for (; x < width; ++x) {
-      const float diff = r3[x] - r1[x];
-      out[x] = (r4[x] - r0[x]) + (diff + diff);
-    }
+    });
   }
 }
 
@@ -82,7 +78,7 @@ HWY_INLINE void ColumnDiff5Rows_32f(const float* const* ppRows, float* pDst, int
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "filter/fixed/fixed.h"
+#include "filter/fixed/fixed_kernels.h"
 
 namespace rym {
 

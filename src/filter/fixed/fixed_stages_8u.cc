@@ -12,6 +12,7 @@
 
 #include "common/border_index.h"
 #include "common/machine.h"
+#include "filter/fixed/fixed_kernels.h"
 #include "filter/fixed/fixed_row_engine.h"
 #include "filter/fixed/fixed_stages_8u.h"
 #include "filter/fixed/ring_of_three.h"

@@ -78,12 +78,4 @@ extern const FixedRowPass8uFn kFixedRowPasses8uScalar[7];
 extern const FixedColumnPass16sFn kFixedColumnPasses8u16sScalar[5];
 extern const FixedColumnPass8uFn kFixedColumnPasses8uScalar[2];
 
-// The vector forms behind the named stages (row slot 0 to 6, 16s column mode 0 to 4, 8u
-// column mode 0 or 1), dispatched to the best target. The 8u column modes take ring values
-// from the box row sums (non-negative, every column sum below 65500).
-void FixedRows8uLanes(int slot, const uint8_t* src, int16_t* const* dstRows, int srcStep, RymSize32 roi, int border,
-                      uint8_t value);
-void FixedColumns8u16sLanes(int mode, const int16_t* const* rows, int16_t* dst, int dstStep, RymSize32 roi);
-void FixedColumns8uLanes(int mode, const int16_t* const* rows, uint8_t* dst, int dstStep, RymSize32 roi);
-
 }  // namespace rym

@@ -12,6 +12,8 @@
 #include <cstdint>
 
 #include "common/border_index.h"
+#include "common/loop_policy-inl.h"
+#include "filter/fixed/fixed_kernels.h"
 #include "filter/fixed/fixed_stages_8u.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -65,15 +67,12 @@ HWY_INLINE void WalkRow8u(const uint8_t* row, int64_t width, int border, uint8_t
   };
   const int64_t N = int64_t(hn::Lanes(d)), head = std::min<int64_t>(R, width), end = width - R;
   for (int64_t x = 0; x < head; ++x) edge(x);
-  int64_t x = R;
-  for (; x + N <= end; x += N) emit(d, row + x, x);
-  // The last interior outputs as one block ending at `end` (some written twice, same values).
-  if (x < end && end - R >= N) {
-    emit(d, row + end - N, end - N);
-    x = end;
-  }
-  for (; x < end; ++x) emit(d1, row + x, x);
-  for (x = std::max(head, end); x < width; ++x) edge(x);
+  // The interior in blocks, the last ending at `end` (some written twice, same values).
+  VectorRunRange(
+      size_t(R), size_t(std::max<int64_t>(end, R)), size_t(N),
+      [&](size_t x) HWY_ATTR { emit(d, row + x, int64_t(x)); },
+      [&](size_t x) HWY_ATTR { emit(d1, row + x, int64_t(x)); });
+  for (int64_t x = std::max(head, end); x < width; ++x) edge(x);
 }
 
 template <class Kind>

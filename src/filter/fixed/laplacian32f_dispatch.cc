@@ -8,7 +8,7 @@
 #include "filter/fixed/laplacian32f_kernels-inl.h"
 
 #if HWY_ONCE
-#include "filter/fixed/fixed.h"
+#include "filter/fixed/fixed_kernels.h"
 
 namespace rym {
 

@@ -32,23 +32,12 @@ inline float* RowAt(float* p, int step, int64_t rows) {
   return reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(p) + rows * step);
 }
 
-// body(d, x) over [0, width): full vectors, then one lane at a time.
-template <class Body>
-HWY_INLINE void EachColumn(int64_t width, const Body& body) {
-  const hn::ScalableTag<float> d;
-  const hn::CappedTag<float, 1> d1;
-  const int64_t n = int64_t(hn::Lanes(d));
-  int64_t x = 0;
-  for (; x + n <= width; x += n) body(d, x);
-  for (; x < width; ++x) body(d1, x);
-}
-
 // The ring area: rows of align32(4 x width) bytes.
 inline int64_t RingRowFloats(int width) { return ((4 * int64_t(width) + 31) & ~int64_t(31)) / 4; }
 
 // s[x] = p[x] + p[x + 2], p one pixel left of the first output.
 HWY_INLINE void NeighbourSum(const float* p, float* s, int64_t width) {
-  EachColumn(width, [&](auto d, int64_t x) HWY_ATTR {
+  VectorRunScalarTail<float>(width, [&](auto d, int64_t x) HWY_ATTR {
     hn::StoreU(hn::Add(hn::LoadU(d, p + x), hn::LoadU(d, p + x + 2)), d, s + x);
   });
 }
@@ -70,7 +59,7 @@ HWY_INLINE void LaplacianPass3x3_32f(const float* pSrc, int srcStep, float* pDst
     float* out = RowAt(pDst, dstStep, y);
     const float* above = s[0];
     const float* below = s[2];
-    EachColumn(w, [&](auto d, int64_t x) HWY_ATTR {
+    VectorRunScalarTail<float>(w, [&](auto d, int64_t x) HWY_ATTR {
       const auto t = hn::Add(hn::LoadU(d, above + x), hn::LoadU(d, below + x));
       hn::StoreU(MulAddExactProduct(d, hn::Set(d, -8.0f), hn::LoadU(d, centre + x), hn::Add(t, t)), d,
                  out + x);
@@ -129,7 +118,7 @@ HWY_INLINE void LaplacianPass5x5_32f(const float* pSrc, int srcStep, float* pDst
   for (int i = 0; i < 2; ++i) C[i] = pRing + (7 + i) * ringRow;
   for (int i = 0; i < 4; ++i) {
     const float* p = RowAt(pSrc, srcStep, i - 2);
-    EachColumn(w, [&](auto d, int64_t x) HWY_ATTR {
+    VectorRunScalarTail<float>(w, [&](auto d, int64_t x) HWY_ATTR {
       const auto t = RowTaps5(d, p, x);
       hn::StoreU(t.a, d, A[i] + x);
       if (i >= 1) hn::StoreU(t.b, d, B[i - 1] + x);
@@ -144,7 +133,7 @@ HWY_INLINE void LaplacianPass5x5_32f(const float* pSrc, int srcStep, float* pDst
       p[i] = RowAt(pSrc, srcStep, y + 2 + i);
       out[i] = RowAt(pDst, dstStep, y + i);
     }
-    EachColumn(w, [&](auto d, int64_t x) HWY_ATTR {
+    VectorRunScalarTail<float>(w, [&](auto d, int64_t x) HWY_ATTR {
       // The new source rows 4 KiB ahead, once a line: a row spans pages, and the hardware
       // streams restart at each.
       if ((x & 15) == 0)
@@ -175,7 +164,7 @@ HWY_INLINE void LaplacianPass5x5_32f(const float* pSrc, int srcStep, float* pDst
   for (; y < size.height; ++y) {
     const float* p = RowAt(pSrc, srcStep, y + 2);
     float* out = RowAt(pDst, dstStep, y);
-    EachColumn(w, [&](auto d, int64_t x) HWY_ATTR {
+    VectorRunScalarTail<float>(w, [&](auto d, int64_t x) HWY_ATTR {
       const auto t = RowTaps5(d, p, x);
       hn::StoreU(Laplace5Sum(hn::LoadU(d, A[0] + x), hn::LoadU(d, B[0] + x), hn::LoadU(d, C[0] + x),
                              hn::LoadU(d, B[2] + x), t.a),

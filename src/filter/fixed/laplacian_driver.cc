@@ -10,6 +10,7 @@
 #include "common/align.h"
 #include "common/cache.h"
 #include "filter/fixed/fixed.h"
+#include "filter/fixed/fixed_kernels.h"
 
 namespace rym {
 namespace {

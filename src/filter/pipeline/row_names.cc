@@ -7,7 +7,7 @@
 #include "filter/pipeline/row_names.h"
 #include "filter/pipeline/row_stages.h"
 #include "filter/pipeline/rows8u/rows8u.h"
-#include "filter/pipeline/rows8u/rows8u_k5_16s.h"
+#include "filter/pipeline/rows8u/rows8u_kernels.h"
 
 namespace rym {
 

@@ -7,7 +7,8 @@
 
 #include "common/divisor.h"
 #include "filter/pipeline/row_stages.h"
-#include "filter/pipeline/rows8u/rows8u_k5_16s.h"
+#include "filter/pipeline/rows8u/rows8u_kernels.h"
+#include "filter/pipeline/rows/row_kernels.h"
 #include "filter/pipeline/rows/row_stage.h"
 
 namespace rym {

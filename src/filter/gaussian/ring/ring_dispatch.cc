@@ -10,7 +10,7 @@
 #if HWY_ONCE
 #include <hwy/cache_control.h>
 
-#include "filter/gaussian/ring/ring.h"
+#include "filter/gaussian/ring/ring_kernels.h"
 
 namespace rym {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "filter/gaussian/ring/ring.h"
+#include "filter/gaussian/ring/ring_kernels.h"
 
 namespace rym {
 

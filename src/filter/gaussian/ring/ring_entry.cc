@@ -4,8 +4,8 @@
 
 #include "common/cache.h"
 #include "common/status.h"
-#include "filter/gaussian/ring/ring.h"
 #include "filter/gaussian/ring/ring_engine.h"
+#include "filter/gaussian/ring/ring_kernels.h"
 #include "filter/gaussian/ring/ring_spec.h"
 #include "rymcv.h"
 

@@ -19,7 +19,8 @@
 #include "common/machine.h"
 #include "common/convert-inl.h"
 #include "common/fused_step-inl.h"
-#include "filter/gaussian/ring/ring.h"
+#include "common/loop_policy-inl.h"
+#include "filter/gaussian/ring/ring_kernels.h"
 #include "common/fused_exact.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -100,13 +101,9 @@ HWY_INLINE void GaussRingRowImpl(const T* src, float* dst, int64_t len, const fl
   }
   const auto run = [&](auto exactC) {
     constexpr bool kExact = decltype(exactC)::value;
-    const hn::ScalableTag<float> df;
-    const int64_t N = int64_t(hn::Lanes(df));
-    int64_t i = 0;
-    for (; i + N <= n; i += N)
-      hn::StoreU(RingRowBlock<K, C, R, kExact>(df, src + i, h, r), df, dst + i);
-    const hn::CappedTag<float, 1> d1;
-    for (; i < n; ++i) hn::StoreU(RingRowBlock<K, C, R, kExact>(d1, src + i, h, r), d1, dst + i);
+    VectorRunScalarTail<float>(n, [&](auto d, int64_t i) HWY_ATTR {
+      hn::StoreU(RingRowBlock<K, C, R, kExact>(d, src + i, h, r), d, dst + i);
+    });
   };
 #if !HWY_NATIVE_FMA
   // Integer sources: the elements of the steps are pair sums and the centre, integers of at
@@ -225,13 +222,11 @@ HWY_INLINE void GaussRingColumnImpl(const float* pRing, int64_t ringStride, int3
   const auto emit = [&](auto d, int64_t i, TOut* out) HWY_ATTR __attribute__((always_inline)) {
     RingStoreOut(d, RingColumnBlock<K, R>(d, rows, lo, hi, acc, i, h, r), out);
   };
-  const hn::ScalableTag<float> df;
-  const hn::CappedTag<float, 1> d1;
-  const int64_t N = int64_t(hn::Lanes(df));
   const auto ordinary = [&](int64_t from, int64_t to) {
-    int64_t i = from;
-    for (; i + N <= to; i += N) emit(df, i, dst + i);
-    for (; i < to; ++i) emit(d1, i, dst + i);
+    VectorRunScalarTail<float>(to - from,
+                               [&](auto d, int64_t e) HWY_ATTR __attribute__((always_inline)) {
+                                 emit(d, from + e, dst + from + e);
+                               });
   };
 
   constexpr int64_t kBlock = 64 / int64_t(sizeof(TOut));
@@ -244,6 +239,8 @@ HWY_INLINE void GaussRingColumnImpl(const float* pRing, int64_t ringStride, int3
   if (head > len) head = len;
   ordinary(0, head);
   int64_t i = head;
+  const hn::ScalableTag<float> df;
+  const int64_t N = int64_t(hn::Lanes(df));
   const hn::ScalableTag<uint8_t> du8;
   const size_t kBytesPerVec = hn::Lanes(du8);
   for (; i + kBlock <= len; i += kBlock) {

@@ -26,7 +26,7 @@ namespace column_detail {
 
 // 32f: no pair steps (the walk down a block of rows is slower than groups of rows here,
 // as nothing is converted).
-struct Ops32fBase {
+struct Ops32fBase : ColumnOpsDefaults {
   using TS = float;
   using TOut = float;
   static constexpr bool kPairs = false;

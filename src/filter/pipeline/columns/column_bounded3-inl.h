@@ -30,6 +30,7 @@
 #include <cstdint>
 
 #include "common/divisor.h"
+#include "common/pack-inl.h"
 #include "filter/pipeline/columns/column_exact-inl.h"
 #include "filter/pipeline/columns/column_shared.h"
 #include "rymcv.h"
@@ -86,7 +87,7 @@ HWY_NOINLINE void BoundedSym3Row(const int16_t* s0, const int16_t* s1, const int
                                 CvtCurrentModeToI32(df, hn::Mul(hn::ConvertTo(df, hi), rv)));
   };
   const size_t done = VectorRun(W, 2 * N, [&](size_t x) {
-    hn::StoreU(PackRowTo8<uint8_t>(sums(x), sums(x + N)), d8, out + x);
+    hn::StoreU(PackInOrder<uint8_t>(sums(x), sums(x + N)), d8, out + x);
   });
   if (done == 0) VectorRun(W, N, [&](size_t x) { hn::StoreU(hn::DemoteTo(d8h, sums(x)), d8h, out + x); });
 }

@@ -33,6 +33,7 @@
 #include "common/convert-inl.h"
 #include "common/fused_step-inl.h"
 #include "common/loop_policy-inl.h"
+#include "common/pack-inl.h"
 #include "filter/pipeline/columns/column_shared.h"
 #include "rymcv.h"
 
@@ -148,38 +149,13 @@ HWY_INLINE void StorePairI32(DF /*df*/, VI lo, VI hi, TOut* p) {
   }
 }
 
-// The 16-bit lanes (memory order) of a and then b narrowed to 8 bits, saturating, in memory
-// order: the per-block pack interleaves them in 8-byte pieces, which one 64-bit permute puts
-// back (on 128-bit vectors the pack alone is in order).
-template <typename TOut, class V16>
-HWY_INLINE auto PackRowTo8(V16 a, V16 b) {
-  static_assert(sizeof(TOut) == 1, "8-bit outputs");
-  constexpr bool kSigned = std::is_signed_v<TOut>;
-  const hn::DFromV<V16> d16;
-  const hn::Repartition<TOut, decltype(d16)> d8;
-  using V8 = hn::VFromD<decltype(d8)>;
-  using Raw = decltype(a.raw);
-  if constexpr (std::is_same_v<Raw, __m128i>) {
-    return V8{kSigned ? _mm_packs_epi16(a.raw, b.raw) : _mm_packus_epi16(a.raw, b.raw)};
-#if HWY_TARGET <= HWY_AVX2
-  } else if constexpr (std::is_same_v<Raw, __m256i>) {
-    const __m256i p = kSigned ? _mm256_packs_epi16(a.raw, b.raw) : _mm256_packus_epi16(a.raw, b.raw);
-    return V8{_mm256_permute4x64_epi64(p, 0xD8)};
-#endif
-#if HWY_TARGET <= HWY_AVX3
-  } else {
-    const __m512i p = kSigned ? _mm512_packs_epi16(a.raw, b.raw) : _mm512_packus_epi16(a.raw, b.raw);
-    return V8{_mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), p)};
-#endif
-  }
-}
-
-// The same for two output rows, with one pack for both: a to pa, b to pb.
+// Two output rows of 16-bit lanes narrowed to 8 bits, saturating, with one pack for both: a
+// to pa, b to pb.
 template <typename TOut, class V16>
 HWY_INLINE void StoreTwoRows8(V16 a, V16 b, TOut* pa, TOut* pb) {
   const hn::DFromV<V16> d16;
   const hn::Half<hn::Repartition<TOut, decltype(d16)>> dh;
-  const auto v = PackRowTo8<TOut>(a, b);
+  const auto v = PackInOrder<TOut>(a, b);
   hn::StoreU(hn::LowerHalf(dh, v), dh, pa);
   hn::StoreU(hn::UpperHalf(dh, v), dh, pb);
 }
@@ -197,10 +173,23 @@ HWY_INLINE void StorePairRounded(DF df, V lo, V hi, TOut* p) {
 }
 #endif  // RYM_COLUMN_PAIRS
 
+// What a family's Ops (taps, loads and rounding stores) leave at their defaults, each family
+// setting what it takes: kExactSums, its fused steps have f64 sums shown exact by its plan
+// (fused_exact.h), so targets without FMA form them unchecked; kPlainSteps, its taps make
+// every fused step a plain product and sum (only where the target has no fused instruction);
+// kPrefetch, its body steps prefetch their rows ahead; kAlignStores, its body steps may start
+// their stores at aligned columns (every body column takes one formula).
+struct ColumnOpsDefaults {
+  static constexpr bool kExactSums = false;
+  static constexpr bool kPlainSteps = false;
+  static constexpr bool kPrefetch = false;
+  static constexpr bool kAlignStores = false;
+};
+
 // The loads of the families over 16-bit rows (TS: int16_t or uint16_t): elements converted to
 // f32 (exact), and on the x86 targets the pair loads.
 template <typename TS_>
-struct Loads16 {
+struct Loads16 : ColumnOpsDefaults {
   using TS = TS_;
   static constexpr bool kPairs = RYM_COLUMN_PAIRS != 0;
   template <class D>
@@ -303,17 +292,6 @@ enum class Order {
   kSymmetric3,  // (S0 + S2) x t0 (the sum is exact), then t1
 };
 
-// Whether a family's fused steps have f64 sums shown exact by its plan (Ops::kExactSums,
-// fused_exact.h), so that targets without FMA form them unchecked.
-template <class Ops>
-constexpr bool ExactSums() {
-  if constexpr (requires { Ops::kExactSums; }) {
-    return Ops::kExactSums;
-  } else {
-    return false;
-  }
-}
-
 // kPlain: the fused steps as a product and a sum (MulAddFusedOrPlain), for taps whose
 // products are exact. kExact: the unchecked f64 step where the family's sums are exact.
 template <Order kOrder, int kK, bool kPlain = false, bool kExact = false, class D, class TV>
@@ -344,38 +322,6 @@ HWY_INLINE hn::VFromD<D> SumTaps(D d, const TV& tv, const hn::VFromD<D>* s) {
   return t;
 }
 
-// Whether a family's taps make every fused step a plain product and sum (Ops::kPlainSteps;
-// only where the target has no fused instruction).
-template <class Ops>
-constexpr bool PlainSteps() {
-  if constexpr (requires { Ops::kPlainSteps; }) {
-    return Ops::kPlainSteps;
-  } else {
-    return false;
-  }
-}
-
-// Whether a family's body steps prefetch their rows ahead (Ops::kPrefetch).
-template <class Ops>
-constexpr bool PrefetchesRows() {
-  if constexpr (requires { Ops::kPrefetch; }) {
-    return Ops::kPrefetch;
-  } else {
-    return false;
-  }
-}
-
-// Whether a family's body steps may start their stores at aligned columns (Ops::kAlignStores:
-// every body column takes one formula).
-template <class Ops>
-constexpr bool AlignsStores() {
-  if constexpr (requires { Ops::kAlignStores; }) {
-    return Ops::kAlignStores;
-  } else {
-    return false;
-  }
-}
-
 // Body columns [x, end) of R output rows of a fixed-size kernel. src: the R + kK - 1 source
 // rows, out: the R destination rows. Ops supplies the taps, loads and rounding stores of a
 // family (see the families below).
@@ -394,8 +340,8 @@ HWY_NOINLINE void BodyRows(const Ops& ops, const typename Ops::TS* const* src,
         hn::VFromD<decltype(df)> lo[kS], hi[kS];
         for (int j = 0; j < kS; ++j) ops.LoadPair(df, src[j] + x, lo[j], hi[j]);
         for (int o = 0; o < R; ++o) {
-          ops.StorePair(df, SumTaps<kOrder, kK, false, ExactSums<Ops>()>(df, tv, lo + o),
-                        SumTaps<kOrder, kK, false, ExactSums<Ops>()>(df, tv, hi + o), out[o] + x);
+          ops.StorePair(df, SumTaps<kOrder, kK, false, Ops::kExactSums>(df, tv, lo + o),
+                        SumTaps<kOrder, kK, false, Ops::kExactSums>(df, tv, hi + o), out[o] + x);
         }
       }
     }
@@ -404,7 +350,7 @@ HWY_NOINLINE void BodyRows(const Ops& ops, const typename Ops::TS* const* src,
   // Prefetches go every 16 columns from pf.
   size_t pf = 0;
   auto step = [&](auto d, const auto& tv, size_t x) {
-        if constexpr (PrefetchesRows<Ops>()) {
+        if constexpr (Ops::kPrefetch) {
           // The rows this group is first to read, 4 KiB ahead: a row spans several pages,
           // and the hardware streams restart at each one. One line per row per 64 bytes.
           if (hn::Lanes(d) > 1 && ((x - pf) & 15) == 0) {
@@ -414,7 +360,7 @@ HWY_NOINLINE void BodyRows(const Ops& ops, const typename Ops::TS* const* src,
         using V = hn::VFromD<decltype(d)>;
         V s[kS];
         for (int j = 0; j < kS; ++j) s[j] = ops.Load(d, src[j] + x);
-        if constexpr (PlainSteps<Ops>()) {
+        if constexpr (Ops::kPlainSteps) {
           // x - x is NaN only for an infinite or NaN x: an overflowed product (or such an
           // input) sends the step through the fused form again.
           V t[R];
@@ -425,16 +371,16 @@ HWY_NOINLINE void BodyRows(const Ops& ops, const typename Ops::TS* const* src,
           }
           if (HWY_UNLIKELY(!hn::AllTrue(d, hn::Eq(bad, bad)))) {
             for (int o = 0; o < R; ++o)
-              t[o] = SumTaps<kOrder, kK, false, ExactSums<Ops>()>(d, tv, s + o);
+              t[o] = SumTaps<kOrder, kK, false, Ops::kExactSums>(d, tv, s + o);
           }
           for (int o = 0; o < R; ++o) ops.Store(d, t[o], out[o] + x);
         } else {
           for (int o = 0; o < R; ++o)
-            ops.Store(d, SumTaps<kOrder, kK, false, ExactSums<Ops>()>(d, tv, s + o), out[o] + x);
+            ops.Store(d, SumTaps<kOrder, kK, false, Ops::kExactSums>(d, tv, s + o), out[o] + x);
         }
       };
   auto taps = [&](auto d) { return ops.Taps(d); };
-  if constexpr (AlignsStores<Ops>()) {
+  if constexpr (Ops::kAlignStores) {
     // The columns before the first 64-byte aligned one of out[0] (the rows of a call share
     // one step) in unaligned vectors, the last ending there, then steps that store whole
     // lines: the body columns take one formula, so a column formed twice keeps its bits.
@@ -445,9 +391,7 @@ HWY_NOINLINE void BodyRows(const Ops& ops, const typename Ops::TS* const* src,
     const size_t head = ((0 - reinterpret_cast<uintptr_t>(out[0] + x)) & 63) / sizeof(TOut);
     if (N > 1 && head != 0 && x + head + N <= end) {
       const auto tv = taps(d);
-      size_t e = 0;
-      for (; e + N <= head; e += N) step(d, tv, x + e);
-      if (e < head) step(d, tv, e == 0 ? x : x + head - N);
+      VectorRunCovering(head, N, [&](size_t e) { step(d, tv, x + e); });
       x += head;
       pf = x;
     }
@@ -493,8 +437,8 @@ HWY_NOINLINE size_t BodySliding(const Ops& ops, const typename Ops::TS* const* s
         sl[i] = lo[(u + i) % kK];
         sh[i] = hi[(u + i) % kK];
       }
-      ops.StorePair(df, SumTaps<kOrder, kK, false, ExactSums<Ops>()>(df, tv, sl),
-                    SumTaps<kOrder, kK, false, ExactSums<Ops>()>(df, tv, sh), out[o] + x);
+      ops.StorePair(df, SumTaps<kOrder, kK, false, Ops::kExactSums>(df, tv, sl),
+                    SumTaps<kOrder, kK, false, Ops::kExactSums>(df, tv, sh), out[o] + x);
       ++o;
     };
     auto round = [&](auto... uc) { (one(uc), ...); };
@@ -662,7 +606,7 @@ HWY_NOINLINE void BodyRowsKN(const Ops& ops, const typename Ops::TS* const* src,
     for (; x + N2 <= end; x += N2) {
       VF acc[2][R];
       auto load = [&](int32_t j, VF* s) { ops.LoadPair(df, src[j] + x, s[0], s[1]); };
-      AccumulateKN<R, 2, ExactSums<Ops>()>(df, k, acc, load, tapOf);
+      AccumulateKN<R, 2, Ops::kExactSums>(df, k, acc, load, tapOf);
       for (int o = 0; o < R; ++o) ops.StorePair(df, acc[0][o], acc[1][o], out[o] + x);
     }
   }
@@ -674,7 +618,7 @@ HWY_NOINLINE void BodyRowsKN(const Ops& ops, const typename Ops::TS* const* src,
         using V = hn::VFromD<decltype(d)>;
         V acc[1][R];
         auto load = [&](int32_t j, V* s) { s[0] = ops.Load(d, src[j] + x); };
-        AccumulateKN<R, 1, ExactSums<Ops>()>(d, k, acc, load, tapOf);
+        AccumulateKN<R, 1, Ops::kExactSums>(d, k, acc, load, tapOf);
         for (int o = 0; o < R; ++o) ops.Store(d, acc[0][o], out[o] + x);
       });
 }

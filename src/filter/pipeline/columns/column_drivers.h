@@ -1,6 +1,6 @@
-// The column drivers that do work of their own (column_drivers.cc), and the contract of
-// every column driver: those that the exported column passes run behind their checks, and
-// that other filters call directly with their own weights.
+// The column drivers that do work of their own (column_drivers.cc), and what every column
+// driver takes from its caller and returns: the exported column passes run the drivers behind
+// their checks, and other filters call them directly with their own weights.
 //
 // Every driver takes the element count W (3 x width for three-channel images) in
 // size.width and the destination step in elements (bytes for 8-bit destinations). The

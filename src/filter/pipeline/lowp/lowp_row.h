@@ -42,23 +42,6 @@ RymResult RunLowpRowStage(LowpStageId id, const int16_t* pSrc, int srcStep, int1
                           int kernelSize, int anchor, int borderType, const int16_t* pValues,
                           int divisor);
 
-// ---- Interior kernels (vector form for every output) ---------------------------------------
-// table: tap t as eight int16 at table + 8t, then r as eight int16; the general one-channel
-// kernel finds {r, 0, ..} and {0, r, ..} in the 32 bytes before table. n: outputs (pixels).
-// The fixed-size kernels, one signature; the general ones take K.
-#define RYM_LOWP_FIXED_KERNELS(X)                                                                \
-  X(RowKernelK3_Low_16s_C1R) X(RowKernelK3Sym_Low_16s_C1R) X(RowKernelK3Unscaled_Low_16s_C1R)    \
-  X(RowKernelK3SymUnscaled_Low_16s_C1R) X(RowKernelK5_Low_16s_C1R) X(RowKernelK3_Low_16s_C3R)    \
-  X(RowKernelK5_Low_16s_C3R)
-#define RYM_LOWP_FIXED_KERNEL(NAME) \
-  void NAME(const int16_t* src, int16_t* dst, const int16_t* table, int64_t n);
-RYM_LOWP_FIXED_KERNELS(RYM_LOWP_FIXED_KERNEL)
-#undef RYM_LOWP_FIXED_KERNEL
-void RowKernelKN_Low_16s_C1R(const int16_t* src, int16_t* dst, const int16_t* table, int64_t n,
-                             int64_t K);
-void RowKernelKN_Low_16s_C3R(const int16_t* src, int16_t* dst, const int16_t* table, int64_t n,
-                             int64_t K);
-
 // ---- Fused five-tap pass: symmetric taps, anchor 2, replicate border, divisor 16 ----------
 // count = width - 2 (width >= 11), srcGap in bytes, pTaps: k0 .. k4, then from value 8 eight
 // copies each of k0, k1, k2. The first 8 floor(count / 8) outputs of a row are S16 >> 4;
@@ -67,11 +50,5 @@ int64_t RowFilterK5SymReplicate_Low_16s_C1R(const int16_t* pSrc, int16_t** ppDst
                                             int64_t height, int64_t srcGap,
                                             const int16_t* pTaps, int64_t streaming);
 // Its second name, RowKernelSym5Div16_Low_16s, is declared in row_names.h.
-
-// Dispatched interior loops (internal).
-void LowpRowVector(const int16_t* src, int16_t* dst, int64_t nElems, const int16_t* taps,
-                   int64_t tapStride, int64_t K, int C, int16_t r);
-void LowpSym5Shift4(const int16_t* row, int16_t* dst, int64_t x0, int64_t x1, int16_t k0,
-                    int16_t k1, int16_t k2);
 
 }  // namespace rym

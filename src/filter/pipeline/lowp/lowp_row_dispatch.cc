@@ -7,6 +7,7 @@
 #include "filter/pipeline/lowp/lowp_row_kernels-inl.h"
 
 #if HWY_ONCE
+#include "filter/pipeline/lowp/lowp_kernels.h"
 #include "filter/pipeline/lowp/lowp_row.h"
 
 namespace rym {

@@ -4,6 +4,7 @@
 
 #include "common/align.h"
 #include "common/divisor.h"
+#include "filter/pipeline/lowp/lowp_kernels.h"
 #include "filter/pipeline/lowp/lowp_row.h"
 #include "filter/pipeline/rows/row_engine.h"
 

@@ -14,14 +14,15 @@
 
 #include "common/align.h"
 #include "filter/pipeline/rows/row_engine.h"
-#include "filter/pipeline/rows/row_kernels-inl.h"
+#include "filter/pipeline/rows/row_apply-inl.h"
+#include "filter/pipeline/rows/row_kernel_units.h"
 #include "filter/pipeline/rows/row_stage.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
 
-// The kernels come from their own units (see row_kernels-inl.h).
+// The kernels come from their own units (row_kernel_units.h).
 RYM_ROW_SHAPES(RYM_ROW_CHAIN_EXTERN, int16_t)
 RYM_ROW_SHAPES(RYM_ROW_CHAIN_EXTERN, uint16_t)
 RYM_ROW_SHAPES(RYM_ROW_CHAIN_EXTERN, float)

@@ -7,6 +7,6 @@
 #include "filter/pipeline/rows/row_engine-inl.h"
 
 #if HWY_ONCE
-#include "filter/pipeline/rows/row_stage.h"
+#include "filter/pipeline/rows/row_kernels.h"
 RYM_ROW_ENGINE_DISPATCH(16s, int16_t)
 #endif

@@ -5,7 +5,8 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
-#include "filter/pipeline/rows/row_kernels-inl.h"
+#include "filter/pipeline/rows/row_float_runs-inl.h"
+#include "filter/pipeline/rows/row_kernel_units.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

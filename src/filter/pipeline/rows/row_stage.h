@@ -134,19 +134,6 @@ RowStageDesc MakeRowStageDesc(const T* src, ptrdiff_t step, T* const* dst, RymSi
   return d;
 }
 
-// Per-target engines: every row of the region. Return 0, or -8 at a null row when
-// nullRowStops is set.
-int RowStageRun_16s(const RowStageDesc& d);
-int RowStageRun_16u(const RowStageDesc& d);
-int RowStageRun_32f(const RowStageDesc& d);
-
-// n consecutive one-channel outputs by one chain, output m from src[m .. m + K - 1].
-void RowChainRun_16s(const RowChain& c, const int16_t* src, int16_t* out, size_t n,
-                     const RowTaps& t);
-void RowChainRun_16u(const RowChain& c, const uint16_t* src, uint16_t* out, size_t n,
-                     const RowTaps& t);
-void RowChainRun_32f(const RowChain& c, const float* src, float* out, size_t n, const RowTaps& t);
-
 inline RowChain Chain(int32_t shape, bool scaled = false, bool timesR = false) {
   RowChain c;
   c.shape = shape;
@@ -156,15 +143,3 @@ inline RowChain Chain(int32_t shape, bool scaled = false, bool timesR = false) {
 }
 
 }  // namespace rym
-
-// The dispatch of one element type's engine and chains (t: 16s, 16u or 32f; T its element),
-// for the HWY_ONCE part of its foreach_target unit.
-#define RYM_ROW_ENGINE_DISPATCH(t, T)                                                          \
-  namespace rym {                                                                              \
-  HWY_EXPORT(RowStageRun##t);                                                                  \
-  HWY_EXPORT(RowChainRun##t);                                                                  \
-  int RowStageRun_##t(const RowStageDesc& d) { return HWY_DYNAMIC_DISPATCH(RowStageRun##t)(d); } \
-  void RowChainRun_##t(const RowChain& c, const T* src, T* out, size_t n, const RowTaps& taps) { \
-    HWY_DYNAMIC_DISPATCH(RowChainRun##t)(c, src, out, n, taps);                               \
-  }                                                                                            \
-  }  // namespace rym

@@ -4,8 +4,9 @@
 // Output x of a row (one channel; three channels filter each channel on its own) is
 // round(clamp(S(x) * s)) with S(x) = sum_j tap_j * e(x - anchor + j), e the row extended by
 // the border rule, s = 1/divisor in single precision, round to nearest even, clamp to the
-// int16 range. The stages differ only in how S is formed where the text fixes it (exact
-// integer sums; the wide three-channel stages sum pre-scaled taps with fused steps).
+// int16 range. The stages differ only in how S is formed, each in one fixed order so that
+// every target gives the same bits: exact integer sums, or for the wide three-channel stages
+// pre-scaled taps summed with fused steps.
 #pragma once
 
 #include <cstddef>

@@ -12,7 +12,7 @@
 
 #include "common/divisor.h"
 #include "filter/pipeline/rows8u/rows8u.h"
-#include "filter/pipeline/rows8u/rows8u_internal.h"
+#include "filter/pipeline/rows8u/rows8u_kernels.h"
 
 namespace rym {
 HWY_EXPORT(ExactRow8u16s);

@@ -7,7 +7,7 @@
 #include "common/divisor.h"
 #include "common/status.h"
 #include "filter/pipeline/rows8u/rows8u.h"
-#include "filter/pipeline/rows8u/rows8u_internal.h"
+#include "filter/pipeline/rows8u/rows8u_kernels.h"
 #include "filter/pipeline/rows8u/rows8u_math.h"
 #include "filter/pipeline/rows/row_engine.h"
 

@@ -11,8 +11,7 @@
 #include <cstring>
 
 #include "filter/pipeline/rows8u/rows8u.h"
-#include "filter/pipeline/rows8u/rows8u_internal.h"
-#include "filter/pipeline/rows8u/rows8u_k5_16s.h"
+#include "filter/pipeline/rows8u/rows8u_kernels.h"
 
 namespace rym {
 HWY_EXPORT(SplitK5Row8u16s);

@@ -1,4 +1,4 @@
-// Dispatched interior loops of the 8u16s row stages (one dispatch per row).
+// The plan of the exact-sum 8u16s row kernels (rows8u_kernels.h lists the kernels).
 #pragma once
 
 #include <cstdint>
@@ -50,19 +50,5 @@ struct RowExactPlan {
 };
 
 RowExactPlan PlanRowExact(const int16_t* taps, int64_t stride, int64_t K, int64_t C, float s);
-
-// out[e] = round(clamp(f32(sum_j taps[j] * src[e + C j]) * s)) for e < n elements, by the
-// plan (whose sums must be exact in int32: plan.fits).
-void RowExact8u16s(const uint8_t* src, int16_t* dst, int64_t n, const RowExactPlan& plan);
-// The same for a single call without a plan (interior kernels called on their own).
-void RowExact8u16s(const uint8_t* src, int16_t* dst, int64_t n, const int16_t* taps,
-                   int64_t stride, int64_t K, int C, float s);
-// One channel, five taps: f32(f32(t0 e0 + .. + t3 e3) + f32(t4 e4)) * s for n outputs.
-void RowSplitK5_8u16s(const uint8_t* src, int16_t* dst, int64_t n, const RowExactPlan& plan);
-// Three channels, pre-scaled taps ks with the fused chain of kind 3, 5 or 0 (grouped
-// general chain), for n elements. inRange: 255 * sum |ks| <= 32766, so no output can
-// reach the clamp.
-void RowWideBlock8u16s(const uint8_t* src, int16_t* dst, int64_t n, const float* ks, int64_t K,
-                       int kind, bool inRange);
 
 }  // namespace rym

@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "filter/gaussian/ring/ring.h"
+#include "filter/gaussian/ring/ring_kernels.h"
 #include "filter/gaussian/ring/ring_engine.h"
 #include "filter/gaussian/ring/ring_spec.h"
 #include "filter/gaussian/ring/ring_reference.h"

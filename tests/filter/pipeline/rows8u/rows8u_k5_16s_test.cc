@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/pipeline/rows8u/rows8u_k5_16s.h"
+#include "filter/pipeline/rows8u/rows8u_kernels.h"
 #include "support/random.h"
 #include "support/targets.h"
 

@@ -1,7 +1,8 @@
 // The Gaussian filter with 64-bit sizes: every source row is filtered horizontally once into
 // a ring of k float rows, and every output row is made from the k ring rows around it.
-// This room holds the spec layout (ring_spec.h), the kernel table and the kernels' calling
-// forms (this file), the per-target kernels (ring_kernels-inl.h, ring_dispatch.cc), the
+// This file lists the dispatched kernels: the kernel table, the kernels' calling forms and
+// their names. The room also holds the spec layout (ring_spec.h), the per-target kernels
+// (ring_kernels-inl.h, ring_dispatch.cc), the
 // engine that runs the ring with its border rows (ring_engine.h/.cc) and the exports
 // (ring_entry.cc, ring_spec.cc).
 #pragma once
