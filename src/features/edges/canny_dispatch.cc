@@ -4,6 +4,8 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include "features/edges/canny_border_kernels-inl.h"
+#include "features/edges/canny_hysteresis_kernels-inl.h"
 #include "features/edges/canny_kernels-inl.h"
 
 #if HWY_ONCE
