@@ -9,8 +9,7 @@
 #include "features/edges/canny_kernels-inl.h"
 
 #if HWY_ONCE
-#include "features/edges/canny.h"
-#include "features/edges/canny_border_rows.h"
+#include "features/edges/canny_kernels.h"
 
 namespace rym {
 
