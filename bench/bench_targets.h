@@ -1,8 +1,9 @@
 // Comparing dispatch targets in one process. A case registered with RegisterOnTargets runs
 // once with AVX2 forced and once with SSE4 forced (each only where the machine has it), named
-// "<case>/<target>/<arg>". The reporter prints each case's SSE4/AVX2 thread-CPU-time ratio
-// beside the reference's, the bordered 8u Gaussian k5 at 1920x1080 (RegisterReference),
-// whose SSE4 and AVX2 forms share one design: "rel" is the case's ratio over the reference's.
+// "<case>/<target>/<arg>". The ratio reporter (bench_ratio.h, baseline SSE4, thread CPU time)
+// prints each case's SSE4/AVX2 time ratio beside the reference's, the bordered 8u Gaussian k5
+// at 1920x1080 (RegisterReference), whose SSE4 and AVX2 forms share one design: "rel" is the
+// case's ratio over the reference's.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "bench_image.h"
+#include "bench_ratio.h"
 #include "rymcv.h"
 
 namespace rymbench {
@@ -84,57 +86,9 @@ inline void RegisterReference() {
   });
 }
 
-class TargetRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      // With repetitions, the median stands for the case; otherwise the single run.
-      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if (r.run_type != Run::RT_Iteration && !median) continue;
-      if (r.run_type == Run::RT_Iteration && r.repetitions > 1) continue;
-      const std::string name = r.run_name.str();
-      const size_t a = name.find('/');
-      const size_t b = a == std::string::npos ? a : name.find('/', a + 1);
-      if (b == std::string::npos) continue;
-      const std::pair<std::string, std::string> key{name.substr(0, a), name.substr(b + 1)};
-      if (!times_.count(key)) order_.push_back(key);
-      times_[key][name.substr(a + 1, b - a - 1)] = r.GetAdjustedCPUTime();
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto ratio = [&](const std::pair<std::string, std::string>& key) {
-      const auto& m = times_[key];
-      const auto avx2 = m.find("avx2"), sse4 = m.find("sse4");
-      return avx2 == m.end() || sse4 == m.end() ? 0.0 : sse4->second / avx2->second;
-    };
-    double ref = 0;
-    for (const auto& key : order_)
-      if (key.first == kReferenceCase) ref = ratio(key);
-    std::printf("\n%-40s %-16s %12s %12s %10s %8s\n", "case", "arg", "avx2", "sse4", "sse4/avx2",
-                "rel");
-    for (const auto& key : order_) {
-      const auto& m = times_[key];
-      const auto avx2 = m.find("avx2"), sse4 = m.find("sse4");
-      const double r = ratio(key);
-      std::printf("%-40s %-16s %12.1f %12.1f %10.2f %8.2f\n", key.first.c_str(), key.second.c_str(),
-                  avx2 == m.end() ? 0.0 : avx2->second, sse4 == m.end() ? 0.0 : sse4->second, r,
-                  ref > 0 ? r / ref : 0.0);
-    }
-    std::printf("(times in the cases' unit, thread CPU time; rel = case ratio / reference ratio %.2f)\n",
-                ref);
-  }
-
- private:
-  std::map<std::pair<std::string, std::string>, std::map<std::string, double>> times_;
-  std::vector<std::pair<std::string, std::string>> order_;
-};
-
 inline int RunTargetRatios(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  TargetRatioReporter reporter;
+  RatioReporter reporter({"sse4", true, kReferenceCase});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -13,27 +13,12 @@
 
 #include "bench_ratio.h"
 #include "filter/gaussian/gaussian_spec.h"
+#include "gaussian_calls.h"
 #include "rymcv.h"
 
 namespace {
 
-template <typename T> constexpr int kType = rymElem8u;
-template <> constexpr int kType<uint16_t> = rymElem16u;
-template <> constexpr int kType<int16_t> = rymElem16s;
-template <> constexpr int kType<float> = rymElem32f;
-
-#define RYM_FILTER(name, T)                                                                  \
-  RymResult Filter(const T* s, int ss, T* d, int ds, RymSize32 roi, int c,                   \
-                   const RymFilterGaussianSpec* spec, uint8_t* buf) {                        \
-    const T bv[3] = {};                                                                      \
-    return c == 1 ? rymiFilterGaussianBorder_##name##_C1R(s, ss, d, ds, roi, T(0), spec, buf) \
-                  : rymiFilterGaussianBorder_##name##_C3R(s, ss, d, ds, roi, bv, spec, buf);  \
-  }
-RYM_FILTER(8u, uint8_t)
-RYM_FILTER(16u, uint16_t)
-RYM_FILTER(16s, int16_t)
-RYM_FILTER(32f, float)
-#undef RYM_FILTER
+using namespace rymbench::gaussian;
 
 // The member's exported passes; the 32f passes take no divisor.
 #define RYM_DIVISOR_ARG divisor,
@@ -118,7 +103,7 @@ void BM_Gaussian(benchmark::State& state, int W, int H, int c, int k, Impl impl)
     if (impl == Impl::kBase) {
       std::memcpy(dst.data(), src.data(), dst.size() * sizeof(T));
     } else if (impl == Impl::kFilter) {
-      st = Filter(src.data(), step, dst.data(), step, roi, c, pSpec, buf.data());
+      st = Bordered(src.data(), step, dst.data(), step, roi, c, pSpec, buf.data());
     } else {
       st = passes.Run(src.data(), step, dst.data(), step, roi, c);
     }

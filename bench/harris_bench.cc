@@ -5,52 +5,20 @@
 
 #include "bench_image.h"
 #include "bench_ratio.h"
+#include "corners_calls.h"
 #include "rymcv.h"
 
 namespace {
 
 using rymbench::BM_Memcpy;
 
-constexpr int kW = 1920, kH = 1080;
-
-std::vector<uint8_t> WorkBuffer(RymElemType type) {
-  int size = 0;
-  rymiHarrisCornerGetBufferSize(RymSize32{kW, kH}, rymMask3x3, 3, type, 1, &size);
-  return std::vector<uint8_t>(size_t(size));
-}
-
-void BM_Harris8u(benchmark::State& state) {
-  const std::vector<uint8_t> src = rymbench::CameraImage(kW, kH, rymbench::Resample::kBilinear);
-  std::vector<float> dst(size_t(kW) * kH);
-  std::vector<uint8_t> work = WorkBuffer(rymElem8u);
-  for (auto _ : state) {
-    if (rymiHarrisCorner_8u32f_C1R(src.data(), kW, dst.data(), 4 * kW, RymSize32{kW, kH}, rymGradFilterSobel,
-                                   rymMask3x3, 3, 0.04f, 1.0f, rymBorderReplicate, 0, work.data()) != rymOk)
-      state.SkipWithError("Harris failed");
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
-}
-
-void BM_Harris32f(benchmark::State& state) {
-  const std::vector<uint8_t> src8 = rymbench::CameraImage(kW, kH, rymbench::Resample::kBilinear);
-  const std::vector<float> src(src8.begin(), src8.end());
-  std::vector<float> dst(size_t(kW) * kH);
-  std::vector<uint8_t> work = WorkBuffer(rymElem32f);
-  for (auto _ : state) {
-    if (rymiHarrisCorner_32f_C1R(src.data(), 4 * kW, dst.data(), 4 * kW, RymSize32{kW, kH}, rymGradFilterSobel,
-                                 rymMask3x3, 3, 0.04f, 1.0f, rymBorderReplicate, 0.0f, work.data()) != rymOk)
-      state.SkipWithError("Harris failed");
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
-}
+using namespace rymbench::corners;
 
 void BM_LineSuppression(benchmark::State& state) {
   const std::vector<uint8_t> src = rymbench::CameraImage(kW, kH, rymbench::Resample::kBilinear);
   const std::vector<uint8_t> feature = rymbench::CameraMask(kW, kH, 100, rymbench::Resample::kBilinear);
   std::vector<uint8_t> dst(size_t(kW) * kH);
-  std::vector<uint8_t> work = WorkBuffer(rymElem8u);
+  std::vector<uint8_t> work = HarrisWork(rymElem8u);
   for (auto _ : state) {
     if (rymiLineSuppression_8u_C1R(src.data(), kW, feature.data(), kW, dst.data(), kW, RymSize32{kW, kH},
                                    rymGradFilterSobel, rymMask3x3, 3, 10.0f, rymBorderReplicate, 0,

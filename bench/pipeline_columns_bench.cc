@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
+#include "pipeline_calls.h"
 #include "rymcv.h"
 
 namespace {
@@ -105,44 +106,18 @@ RYM_COLUMN_CASE(col_low16s_k5_odd, int16_t, int16_t,
 
 // ---- Row pass then column pass -----------------------------------------------------------
 // A source of height + 4 rows is filtered by the row pass into height + 4 intermediate rows,
-// which the column pass turns into the height rows of the destination.
-template <typename TS, typename TM, typename TD>
-struct Pipeline {
-  explicit Pipeline(RymSize32 s)
-      : roi(s), tall{s.width, s.height + 4}, src(size_t(s.width) * (s.height + 4)),
-        mid(size_t(s.width) * (s.height + 4)), dst(size_t(s.width) * s.height), copy(dst.size()),
-        rowBuffer(1 << 16), colBuffer(size_t(64) * (s.width + 8) + (1 << 12)) {
-    for (size_t i = 0; i < src.size(); ++i) src[i] = TS(i * 7 % 200);
-    for (int y = 0; y < tall.height; ++y) {
-      rows.push_back(mid.data() + size_t(y) * s.width);
-      crows.push_back(rows.back());
-    }
-  }
-  RymSize32 roi, tall;
-  std::vector<TS> src;
-  std::vector<TM> mid;
-  std::vector<TD> dst, copy;
-  std::vector<uint8_t> rowBuffer, colBuffer;
-  std::vector<TM*> rows;
-  std::vector<const TM*> crows;
-  int srcStep() const { return int(roi.width * sizeof(TS)); }
-  int dstStep() const { return int(roi.width * sizeof(TD)); }
-};
+// which the column pass turns into the height rows of the destination (pipeline_calls.h).
+using namespace rymbench::pipeline;
 
 template <typename P, typename Fn>
 void RunPipeline(benchmark::State& state, Fn fn) {
-  P p(kSizes[state.range(0)]);
-  for (auto _ : state) {
-    if (!fn(p)) state.SkipWithError("pass failed");
-    benchmark::DoNotOptimize(p.dst.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * p.roi.width * p.roi.height);
+  P p(kSizes[state.range(0)], 5, false);
+  rymbench::pipeline::RunPipeline(state, p, fn);
 }
 
 template <typename P>
 void RunPipelineCopy(benchmark::State& state) {
-  P p(kSizes[state.range(0)]);
+  P p(kSizes[state.range(0)], 5, false);
   for (auto _ : state) {
     std::memcpy(p.copy.data(), p.dst.data(), p.dst.size() * sizeof(p.dst[0]));
     benchmark::DoNotOptimize(p.copy.data());
@@ -152,49 +127,23 @@ void RunPipelineCopy(benchmark::State& state) {
 }
 
 // impl "row" times the row pass alone, "row+col" the whole pipeline.
-#define RYM_PIPELINE_CASE(kase, TS, TM, TD, ROW, COL)                                        \
-  using P_##kase = Pipeline<TS, TM, TD>;                                                    \
+#define RYM_PIPELINE_CASE(kase, P, ROW, COL)                                                 \
   void BM_##kase##_row(benchmark::State& s) {                                               \
-    RunPipeline<P_##kase>(s, [](P_##kase& p) { return (ROW) == rymOk; });                   \
+    RunPipeline<P>(s, [](P& p) { return (ROW) == rymOk; });                                 \
   }                                                                                         \
   void BM_##kase##_both(benchmark::State& s) {                                              \
-    RunPipeline<P_##kase>(s, [](P_##kase& p) { return (ROW) == rymOk && (COL) == rymOk; }); \
+    RunPipeline<P>(s, [](P& p) { return (ROW) == rymOk && (COL) == rymOk; });               \
   }                                                                                         \
-  void BM_##kase##_base(benchmark::State& s) { RunPipelineCopy<P_##kase>(s); }              \
+  void BM_##kase##_base(benchmark::State& s) { RunPipelineCopy<P>(s); }                     \
   BENCHMARK(BM_##kase##_row)->Name(#kase "/row")->ArgName("size")->DenseRange(0, 2);        \
   BENCHMARK(BM_##kase##_both)->Name(#kase "/row+col")->ArgName("size")->DenseRange(0, 2);   \
   BENCHMARK(BM_##kase##_base)->Name(#kase "/base")->ArgName("size")->DenseRange(0, 2);
 
-RYM_PIPELINE_CASE(pipe_32f_k5, float, float, float,
-                  rymiFilterRowBorderPipeline_32f_C1R(p.src.data(), p.srcStep(), p.rows.data(), p.tall,
-                                                      kTaps32f, 5, 2, rymBorderReplicate, 0.0f,
-                                                      p.rowBuffer.data()),
-                  rymiFilterColumnPipeline_32f_C1R(p.crows.data(), p.dst.data(), p.dstStep(), p.roi,
-                                                   kTaps32f, 5, p.colBuffer.data()))
-RYM_PIPELINE_CASE(pipe_16s_k5, int16_t, int16_t, int16_t,
-                  rymiFilterRowBorderPipeline_16s_C1R(p.src.data(), p.srcStep(), p.rows.data(), p.tall,
-                                                      kTaps16, 5, 2, rymBorderReplicate, 0, 16,
-                                                      p.rowBuffer.data()),
-                  rymiFilterColumnPipeline_16s_C1R(p.crows.data(), p.dst.data(), p.dstStep(), p.roi,
-                                                   kTaps16, 5, 16, p.colBuffer.data()))
-RYM_PIPELINE_CASE(pipe_16u_k5, uint16_t, uint16_t, uint16_t,
-                  rymiFilterRowBorderPipeline_16u_C1R(p.src.data(), p.srcStep(), p.rows.data(), p.tall,
-                                                      kTaps16u, 5, 2, rymBorderReplicate, 0, 16,
-                                                      p.rowBuffer.data()),
-                  rymiFilterColumnPipeline_16u_C1R(p.crows.data(), p.dst.data(), p.dstStep(), p.roi,
-                                                   kTaps16u, 5, 16, p.colBuffer.data()))
-RYM_PIPELINE_CASE(pipe_8u_k5, uint8_t, int16_t, uint8_t,
-                  rymiFilterRowBorderPipeline_8u16s_C1R(p.src.data(), p.srcStep(), p.rows.data(), p.tall,
-                                                        kTaps16, 5, 2, rymBorderReplicate, 0, 16,
-                                                        p.rowBuffer.data()),
-                  rymiFilterColumnPipeline_16s8u_C1R(p.crows.data(), p.dst.data(), p.dstStep(), p.roi,
-                                                     kTaps16, 5, 16, p.colBuffer.data()))
-RYM_PIPELINE_CASE(pipe_low16s_k5, int16_t, int16_t, int16_t,
-                  rymiFilterRowBorderPipeline_Low_16s_C1R(p.src.data(), p.srcStep(), p.rows.data(),
-                                                          p.tall, kTaps16, 5, 2, rymBorderReplicate, 0,
-                                                          16, p.rowBuffer.data()),
-                  rymiFilterColumnPipeline_Low_16s_C1R(p.crows.data(), p.dst.data(), p.dstStep(), p.roi,
-                                                       kTaps16, 5, 16, p.colBuffer.data()))
+RYM_PIPELINE_CASE(pipe_32f_k5, Pipe32f, RowPass(p, kTaps32f, 5), ColumnPass(p, kTaps32f, 5))
+RYM_PIPELINE_CASE(pipe_16s_k5, Pipe16s, RowPass(p, kTaps16, 5, 16), ColumnPass(p, kTaps16, 5, 16))
+RYM_PIPELINE_CASE(pipe_16u_k5, Pipe16u, RowPass(p, kTaps16u, 5, 16), ColumnPass(p, kTaps16u, 5, 16))
+RYM_PIPELINE_CASE(pipe_8u_k5, Pipe8u, RowPass(p, kTaps16, 5, 16), ColumnPass(p, kTaps16, 5, 16))
+RYM_PIPELINE_CASE(pipe_low16s_k5, Pipe16s, RowPassLow(p, kTaps16, 5, 16), ColumnPassLow(p, kTaps16, 5, 16))
 
 }  // namespace
 

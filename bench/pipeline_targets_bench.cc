@@ -1,73 +1,33 @@
 // The separable pipeline and the derivative filters built on it, each with the AVX2 and the
 // SSE4 target forced in one process, against the reference filter's SSE4/AVX2 ratio: the row
 // pass over height + K - 1 rows then the column pass, on the camera photo at 1920x1080
-// (replicate border), and the 32f Laplacian; with a copy of the destination's bytes as the
-// floor of a pass that writes them.
-#include <cstring>
+// (replicate border; the calls of pipeline_calls.h), and the 32f Laplacian; with a copy of the
+// destination's bytes as the floor of a pass that writes them.
 #include <vector>
 
 #include "bench_targets.h"
+#include "pipeline_calls.h"
 #include "rymcv.h"
 
 namespace {
 
-constexpr int kW = 1920, kH = 1080;
+using namespace rymbench::pipeline;
 
-// The photo as TS, its intermediate rows (TM) and the destination (TD) of a K-tap pipeline.
-template <typename TS, typename TM, typename TD>
-struct Pipe {
-  explicit Pipe(int k)
-      : K(k), roi{kW, kH}, tall{kW, kH + k - 1}, mid(size_t(kW) * (kH + k - 1)),
-        dst(size_t(kW) * kH), copy(dst.size()), rowBuffer(1 << 16),
-        colBuffer(size_t(64) * (kW + 8) + (1 << 12)) {
-    const std::vector<uint8_t> cam = rymbench::CameraImage(kW, kH + k - 1);
-    src.assign(cam.begin(), cam.end());
-    for (int y = 0; y < tall.height; ++y) {
-      rows.push_back(mid.data() + size_t(y) * kW);
-      crows.push_back(rows.back());
-    }
-  }
-  int K;
-  RymSize32 roi, tall;
-  std::vector<TS> src;
-  std::vector<TM> mid;
-  std::vector<TD> dst, copy;
-  std::vector<uint8_t> rowBuffer, colBuffer;
-  std::vector<TM*> rows;
-  std::vector<const TM*> crows;
-  int srcStep() const { return int(kW * sizeof(TS)); }
-  int dstStep() const { return int(kW * sizeof(TD)); }
-};
+constexpr int kW = 1920, kH = 1080;
 
 template <typename P, typename Fn>
 void RegisterPipe(const char* kase, int k, Fn fn) {
   rymbench::RegisterOnTargets(kase, "1920x1080", [k, fn](benchmark::State& st) {
-    P p(k);
-    for (auto _ : st) {
-      if (!fn(p)) {
-        st.SkipWithError("pass failed");
-        break;
-      }
-      benchmark::DoNotOptimize(p.dst.data());
-      benchmark::ClobberMemory();
-    }
-    st.SetItemsProcessed(int64_t(st.iterations()) * kW * kH);
+    P p({kW, kH}, k, true);
+    RunPipeline(st, p, fn);
   });
 }
-
-using Pipe32f = Pipe<float, float, float>;
-using Pipe8u = Pipe<uint8_t, int16_t, uint8_t>;
-using Pipe8u16s = Pipe<uint8_t, int16_t, int16_t>;
 
 // Row taps then column taps of a 32f pipeline.
 void Register32f(const char* kase, std::vector<float> row, std::vector<float> col) {
   RegisterPipe<Pipe32f>(kase, int(col.size()), [row, col](Pipe32f& p) {
-    const int kr = int(row.size()), kc = int(col.size());
-    return rymiFilterRowBorderPipeline_32f_C1R(p.src.data(), p.srcStep(), p.rows.data(), p.tall,
-                                               row.data(), kr, kr / 2, rymBorderReplicate, 0.0f,
-                                               p.rowBuffer.data()) == rymOk &&
-           rymiFilterColumnPipeline_32f_C1R(p.crows.data(), p.dst.data(), p.dstStep(), p.roi,
-                                            col.data(), kc, p.colBuffer.data()) == rymOk;
+    return RowPass(p, row.data(), int(row.size())) == rymOk &&
+           ColumnPass(p, col.data(), int(col.size())) == rymOk;
   });
 }
 
@@ -109,19 +69,11 @@ int main(int argc, char** argv) {
   // 8u rows with 16s results: five taps to 8u, and the three-tap x-derivative to 16s.
   RegisterPipe<Pipe8u>("pipe8u16s8u_k5", 5, [](Pipe8u& p) {
     static const int16_t taps[5] = {1, 4, 6, 4, 1};
-    return rymiFilterRowBorderPipeline_8u16s_C1R(p.src.data(), p.srcStep(), p.rows.data(), p.tall,
-                                                 taps, 5, 2, rymBorderReplicate, 0, 1,
-                                                 p.rowBuffer.data()) == rymOk &&
-           rymiFilterColumnPipeline_16s8u_C1R(p.crows.data(), p.dst.data(), p.dstStep(), p.roi,
-                                              taps, 5, 256, p.colBuffer.data()) == rymOk;
+    return RowPass(p, taps, 5, 1) == rymOk && ColumnPass(p, taps, 5, 256) == rymOk;
   });
   RegisterPipe<Pipe8u16s>("sobel3x3_8u16s", 3, [](Pipe8u16s& p) {
     static const int16_t dx[3] = {-1, 0, 1}, smooth[3] = {1, 2, 1};
-    return rymiFilterRowBorderPipeline_8u16s_C1R(p.src.data(), p.srcStep(), p.rows.data(), p.tall,
-                                                 dx, 3, 1, rymBorderReplicate, 0, 1,
-                                                 p.rowBuffer.data()) == rymOk &&
-           rymiFilterColumnPipeline_16s_C1R(p.crows.data(), p.dst.data(), p.dstStep(), p.roi,
-                                            smooth, 3, 1, p.colBuffer.data()) == rymOk;
+    return RowPass(p, dx, 3, 1) == rymOk && ColumnPass(p, smooth, 3, 1) == rymOk;
   });
   // The floor: a copy of a 32f destination's bytes.
   rymbench::RegisterOnTargets("copy_32f", "1920x1080", [](benchmark::State& st) {

@@ -20,7 +20,7 @@ void KeepAlphaMerge16u(uint16_t* dst, const uint16_t* src, size_t pixels) {
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "core/bulk.h"
+#include "core/bulk_kernels.h"
 
 namespace rym {
 HWY_EXPORT(FillForward);

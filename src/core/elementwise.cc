@@ -7,7 +7,7 @@
 #include "common/status.h"
 #include "core/arith.h"
 #include "core/elementwise_engines.h"
-#include "core/elementwise_rows.h"
+#include "core/elementwise_kernels.h"
 #include "core/memory.h"
 
 namespace rym {

@@ -31,7 +31,7 @@ void MulC32fRowT(const float* s, float c, float* o, size_t n) { MulC32fRow(s, c,
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "core/elementwise_rows.h"
+#include "core/elementwise_kernels.h"
 
 namespace rym {
 

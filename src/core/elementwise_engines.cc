@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "core/arith.h"
-#include "core/elementwise_rows.h"
+#include "core/elementwise_kernels.h"
 
 namespace rym {
 namespace {

@@ -22,7 +22,7 @@ RYM_MAXMIN_FORMS(RYM_DEFINE_MAXMIN)
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "core/elementwise_rows.h"
+#include "core/elementwise_kernels.h"
 
 namespace rym {
 

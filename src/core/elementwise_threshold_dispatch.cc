@@ -28,7 +28,7 @@ void ThresholdLevelRowT_16s(const int16_t* s, int16_t* o, size_t n, int16_t leve
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "core/elementwise_rows.h"
+#include "core/elementwise_kernels.h"
 
 namespace rym {
 

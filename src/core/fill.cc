@@ -4,7 +4,7 @@
 #include "common/cache.h"
 #include "common/tail_copy.h"
 #include "common/status.h"
-#include "core/bulk.h"
+#include "core/bulk_kernels.h"
 #include "core/memory.h"
 
 namespace rym {

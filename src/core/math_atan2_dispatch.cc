@@ -18,7 +18,7 @@ void Atan2RowT(const float* y, const float* x, float* o, size_t n) { Atan2Row(y,
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "core/math_rows.h"
+#include "core/math_kernels.h"
 
 namespace rym {
 HWY_EXPORT(Atan2RowT);

@@ -33,7 +33,7 @@ void ConvertRowT_8u(const float* s, uint8_t* o, size_t n, int32_t mode, bool sca
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "core/math_rows.h"
+#include "core/math_kernels.h"
 
 namespace rym {
 HWY_EXPORT(ConvertRowT_16u);

@@ -22,7 +22,7 @@ void Magnitude16sRowT(const int16_t* x, const int16_t* y, int16_t* o, size_t n, 
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "core/math_rows.h"
+#include "core/math_kernels.h"
 
 namespace rym {
 HWY_EXPORT(SqrtRowT);

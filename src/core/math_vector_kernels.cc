@@ -5,7 +5,7 @@
 
 #include "common/machine.h"
 #include "core/arith.h"
-#include "core/math_rows.h"
+#include "core/math_kernels.h"
 #include "core/memory.h"
 
 namespace rym {

@@ -19,7 +19,8 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// clamp(rule(x * 2^-sf)) with the rule in exact long double arithmetic; NaN as stated.
+// clamp(rule(x * 2^-sf)) with the rule in exact long double arithmetic; NaN gives 255
+// for the rounding modes 2 and up at the 8u limit, else 0.
 long double Reference(float x, int mode, int sf, long double limit) {
   const long double v = static_cast<long double>(x * rym::Pow2Scale_32f(sf));
   if (std::isnan(v)) return (mode >= 2 && limit == 255) ? 255 : 0;

@@ -1,7 +1,7 @@
 // Marker segmentation under random sources, seeds, norms, flags and steps: the watershed (8u,
 // 8u to 16u markers, 32f to 16u markers) and the gradient-ordered growing (one and three
 // channels) by their rules (the same labels on two dispatch targets; seeds, fixed pixels and
-// the outer ring kept as stated; only labels present on entry, 0 or the boundary value
+// the outer ring kept by each family's ring rule; only labels present on entry, 0 or the boundary value
 // written; without boundaries every label 8-connected to a seed of its own and every pixel
 // reached), segment boundaries against their rule written out per pixel. Every buffer exactly
 // as large as its arguments claim, the padding between marker rows kept, nothing written on

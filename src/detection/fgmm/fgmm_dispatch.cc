@@ -8,6 +8,7 @@
 #include "detection/fgmm/fgmm_kernels-inl.h"
 
 #if HWY_ONCE
+#include "detection/fgmm/fgmm_kernels.h"
 namespace rym {
 
 HWY_EXPORT(FgmmUpdateFrameV);

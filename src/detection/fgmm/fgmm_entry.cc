@@ -3,6 +3,7 @@
 #include "common/checks.h"
 #include "common/spec_block.h"
 #include "detection/fgmm/fgmm.h"
+#include "detection/fgmm/fgmm_kernels.h"
 #include "detection/fgmm/fgmm_spec.h"
 
 namespace rym {

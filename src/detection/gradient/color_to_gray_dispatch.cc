@@ -7,6 +7,7 @@
 #include "detection/gradient/color_to_gray_kernels-inl.h"
 
 #if HWY_ONCE
+#include "detection/gradient/color_to_gray_kernels.h"
 namespace rym {
 
 HWY_EXPORT(ColorToGrayRow8uV);

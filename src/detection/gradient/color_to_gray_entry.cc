@@ -5,6 +5,7 @@
 #include "common/checks.h"
 #include "common/size_math.h"
 #include "detection/gradient/color_to_gray.h"
+#include "detection/gradient/color_to_gray_kernels.h"
 
 namespace rym {
 namespace {

@@ -8,7 +8,7 @@
 #include "common/checks.h"
 #include "common/machine.h"
 #include "common/status.h"
-#include "detection/haar/haar_row.h"
+#include "detection/haar/haar_kernels.h"
 #include "detection/haar/haar_spec.h"
 #include "detection/integral/integral.h"
 #include "detection/integral/integral_checks.h"

@@ -14,7 +14,7 @@
 
 #include "common/machine.h"
 #include "common/fused_step-inl.h"
-#include "detection/haar/haar_row.h"
+#include "detection/haar/haar_kernels.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

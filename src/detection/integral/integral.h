@@ -38,13 +38,6 @@ void TiltedSqrIntegral_8u32s64f(const uint8_t* src, int64_t srcStep, IntegralPla
 void TiltedSqrIntegral_8u32s(const uint8_t* src, int64_t srcStep, IntegralPlane<int32_t> dst,
                              IntegralPlane<int32_t> sqr, RymSize32 roi);
 
-// One row of a 32s plane: out[x + 1] = above[x + 1] + the wrapping sum of src[0 .. x] (or
-// of their squares), for x < w.
-void IntegralRow32s(const uint8_t* src, const int32_t* above, int32_t* out, int64_t w, bool square);
-// One row of a 32f plane of an 8u source: the running sum in its groups of eight, added to
-// the row above (out[x + 1] for x < w).
-void IntegralRow8u32f(const uint8_t* src, const float* above, float* out, int64_t w);
-
 // Row r of a plane (byte step, 64-bit offset).
 template <typename T>
 inline T* PlaneRow(T* base, int64_t step, int64_t r) {

@@ -6,6 +6,7 @@
 
 #include "core/memory.h"
 #include "detection/integral/integral.h"
+#include "detection/integral/integral_kernels.h"
 
 namespace rym {
 namespace {

@@ -102,6 +102,7 @@ void IntegralRow32sSquares(const uint8_t* s, const int32_t* above, int32_t* out,
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+#include "detection/integral/integral_kernels.h"
 namespace rym {
 
 HWY_EXPORT(IntegralRow32sSum);

@@ -1,6 +1,5 @@
-// Fast-marching distance: the buffer rule and the sweep routines (each returns 1 when a
-// pixel changed). Distance steps count f32 elements; the plane pointer is plane row 0, the
-// row flags pointer entry 0 (rows -1 and H exist on both).
+// Fast-marching distance: the buffer rule. The sweeps and the whole map, dispatched per
+// target, are in fastmarch_kernels.h.
 #pragma once
 
 #include <cstdint>
@@ -9,19 +8,5 @@ namespace rym {
 
 // (H + 34) x (A + 5) + 40, A the width raised to a multiple of 32, in 64 bits.
 int64_t FastMarchingBufferBytes(int64_t width, int64_t height);
-
-int32_t FastMarchingFirstSweepUp_8u32f_C1R(const uint8_t* pMask, int64_t maskStep, float* pDist, int64_t distStep,
-                                           uint8_t* pPlane, int64_t planeStep, int32_t width, uint8_t* pRowFlags,
-                                           int32_t startRow, float bound);
-int32_t FastMarchingSweep_8u32f_C1R(const uint8_t* pMask, int64_t maskStep, float* pDist, int64_t distStep,
-                                    uint8_t* pPlane, int64_t planeStep, int32_t width, uint8_t* pRowFlags,
-                                    int32_t startRow, int32_t endRow, float bound);
-int32_t FastMarchingSweepInside_8u32f_C1R(const uint8_t* pMask, int64_t maskStep, float* pDist, int64_t distStep,
-                                          uint8_t* pPlane, int64_t planeStep, int32_t width, uint8_t* pRowFlags,
-                                          int32_t startRow, int32_t endRow);
-
-// The whole map over a checked call; the buffer holds FastMarchingBufferBytes bytes.
-void FastMarching(const uint8_t* pMask, int64_t maskStep, float* pDist, int64_t distStep, int32_t width,
-                  int32_t height, float radius, uint8_t* pBuffer);
 
 }  // namespace rym

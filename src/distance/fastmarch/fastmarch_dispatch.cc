@@ -7,6 +7,7 @@
 #include "distance/fastmarch/fastmarch_kernels-inl.h"
 
 #if HWY_ONCE
+#include "distance/fastmarch/fastmarch_kernels.h"
 #include "distance/fastmarch/fastmarch.h"
 
 namespace rym {

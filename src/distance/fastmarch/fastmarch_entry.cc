@@ -6,6 +6,7 @@
 #include "common/status.h"
 #include "distance/distance_checks.h"
 #include "distance/fastmarch/fastmarch.h"
+#include "distance/fastmarch/fastmarch_kernels.h"
 #include "rymcv.h"
 
 namespace rym {

@@ -16,21 +16,8 @@ void CovarianceProducts_32f_C1R(const float* gx, const float* gy, float* pxx, fl
 void CovarianceProducts_16s32f_C1R(const int16_t* gx, const int16_t* gy, float* pxx, float* pyy, float* pxy,
                                    int32_t stride, RymSize32 roi);
 
-// The vector products of the eigen analysis (the same bits; eigen_dispatch.cc).
-void EigenProducts_32f(const float* gx, const float* gy, float* pxx, float* pyy, float* pxy, int32_t stride,
-                       RymSize32 roi);
-void EigenProducts_16s32f(const int16_t* gx, const int16_t* gy, float* pxx, float* pyy, float* pxy, int32_t stride,
-                          RymSize32 roi);
-
-// Per pixel (l1, l2, x1, y1, x2, y2) of the matrix s [[Sxx, sigma Sxy], [sigma Sxy, Syy]],
-// l1 >= l2 with unit eigenvectors; six zeros for a degenerate matrix. Steps in bytes.
-void CovarianceEigenValsVecs_32f_C1R(const float* sxx, const float* syy, const float* sxy, int32_t planeStep,
-                                     float* dst, int32_t dstStep, RymSize32 roi, float s, int32_t sigma);
-// Per pixel the smaller eigenvalue of s [[Sxx, Sxy], [Sxy, Syy]], not clamped at 0.
-void CovarianceMinEigenVal_32f_C1R(const float* sxx, const float* syy, const float* sxy, int32_t planeStep,
-                                   float* dst, int32_t dstStep, RymSize32 roi, float s);
-// The two stages above are dispatched vector kernels (eigen_dispatch.cc); these scalar forms
-// of pixels [from, to) of one row are their reference and finish what a vector leaves. The
+// The eigen stages are dispatched vector kernels (eigen_kernels.h); these scalar forms of
+// pixels [from, to) of one row are their reference and finish what a vector leaves. The
 // six-value form is blocked below `blocked` (the row's W & ~3); h = s / 2.
 void EigenValsVecsPixelsScalar(const float* xx, const float* yy, const float* xy, float* out, int32_t from,
                                int32_t to, int32_t blocked, float s, float sigma);

@@ -8,6 +8,7 @@
 #include "features/corners/eigen_kernels-inl.h"
 
 #if HWY_ONCE
+#include "features/corners/eigen_kernels.h"
 namespace rym {
 
 HWY_EXPORT(EigenProductsV_16s32f);

@@ -9,6 +9,7 @@
 #include "common/border_code.h"
 #include "common/checks.h"
 #include "features/corners/covariance.h"
+#include "features/corners/eigen_kernels.h"
 #include "features/corners/eigen.h"
 #include "features/gradient/gradient.h"
 

@@ -7,6 +7,7 @@
 #include "features/corners/fastn_kernels-inl.h"
 
 #if HWY_ONCE
+#include "features/corners/fastn_kernels.h"
 namespace rym {
 
 HWY_EXPORT(FastNRow16);

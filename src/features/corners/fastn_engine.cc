@@ -6,6 +6,7 @@
 #include "core/arith.h"
 #include "core/memory.h"
 #include "features/corners/fastn.h"
+#include "features/corners/fastn_kernels.h"
 
 namespace rym {
 namespace {

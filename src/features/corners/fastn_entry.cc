@@ -5,6 +5,7 @@
 #include "common/checks.h"
 #include "common/size_pick.h"
 #include "features/corners/fastn.h"
+#include "features/corners/fastn_kernels.h"
 
 namespace rym {
 namespace {

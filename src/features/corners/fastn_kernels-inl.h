@@ -64,7 +64,9 @@ HWY_NOINLINE uint64_t FastNScreen16(D d, const uint8_t* p, int64_t offL, int64_t
 
 // The best excess of the N pixels from p, each on the bytes q ^ flip less bound: q -sat hi
 // does not decrease as q grows, so it commutes with min and max, and the best arc of the
-// plain bytes less hi is the best excess, one subtraction instead of sixteen. Out of line:
+// plain bytes less hi is the best excess, one subtraction instead of sixteen. For instance,
+// hi = 100 and an arc 120, 90, 130: min(120, 90, 130) -sat 100 = 0 = min(20, 0, 30), and
+// max(120, 90, 130) -sat 100 = 30 = max(20, 0, 30). Out of line:
 // inlined twice, the bytes loaded for the first pass were kept for the second, in spills.
 template <class D, class V = hn::Vec<D>>
 HWY_NOINLINE V FastNBestArc16(D d, const uint8_t* p, const int64_t (&off)[16], V flip, V bound) {

@@ -141,13 +141,7 @@ struct LineTestStep {
   uint8_t* dst;
   int64_t dstStep;
 };
-// Row kernels of the last steps: dst = c fma(-(k t), t, d), with t = Sxx + Syy and
-// d = fma(Sxx, Syy, -(Sxy Sxy)); the line test clears dst where t t > threshold d and copies
-// the feature byte elsewhere. The dispatched vector forms, and the scalar forms they match.
-void HarrisResponseRow_32f(const float* sxx, const float* sxy, const float* syy, float* dst, int64_t n, float k,
-                           float c);
-void LineTestRow_8u(const float* sxx, const float* sxy, const float* syy, const uint8_t* feature, uint8_t* dst,
-                    int64_t n, float threshold);
+// The scalar forms of the dispatched rows of harris_kernels.h, which match them bit for bit.
 void HarrisResponseRowScalar_32f(const float* sxx, const float* sxy, const float* syy, float* dst, int64_t n,
                                  float k, float c);
 void LineTestRowScalar_8u(const float* sxx, const float* sxy, const float* syy, const uint8_t* feature,

@@ -8,6 +8,7 @@
 #include "features/corners/harris_kernels-inl.h"
 
 #if HWY_ONCE
+#include "features/corners/harris_kernels.h"
 namespace rym {
 
 HWY_EXPORT(HarrisResponseRowV);

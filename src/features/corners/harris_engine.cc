@@ -9,6 +9,7 @@
 #include "common/checks.h"
 #include "features/corners/covariance.h"
 #include "features/corners/harris.h"
+#include "features/corners/harris_kernels.h"
 #include "features/gradient/gradient.h"
 
 namespace rym {

@@ -6,6 +6,7 @@
 
 #include "core/memory.h"
 #include "features/edges/canny_border_rows.h"
+#include "features/edges/canny_kernels.h"
 
 namespace rym {
 

@@ -83,20 +83,6 @@ void CannyGradRow5x5L1_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag
 void CannyGradRow5x5L2_8u32f_C1R(const uint8_t* src, int32_t srcStep, float* mag, uint8_t* codes, RymSize32 roiSize,
                                  int32_t border, int32_t borderValue, float lowThreshold);
 
-// Vector groups of the rows above (the kernels check nothing): a 3x3 or 5x5 gradient row whose
-// window rows are readable, columns x0 .. x1-1 where they fill a group (side and middle the
-// smoothing taps; the fused 67.5-degree bound or the product one), and a suppression row from column 0;
-// each returns the first column it did not do.
-int64_t CannyGradRow3x3Groups(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, int32_t side, int32_t middle,
-                              int32_t norm, bool fusedBound, float low, float* mag, uint8_t* codes, int64_t x0,
-                              int64_t x1);
-// The same for a 5x5 Sobel row of window rows rows[0] .. rows[4] (L1 or L2).
-int64_t CannyGradRow5x5Groups(const uint8_t* const* rows, int32_t norm, bool fusedBound, float low, float* mag,
-                              uint8_t* codes, int64_t x0, int64_t x1);
-int64_t CannyNonMaxGroups_32f8u(const float* above, const float* cur, const float* below, uint8_t* codes,
-                                int64_t width, int32_t* stack, int64_t* count, int64_t capacity, bool* missed,
-                                float highThreshold, int32_t stackedRow);
-
 // ---- Suppression and trace ----
 // ring: slot 0 the row above, 1 the current row, 2 the row below (each readable at -1 and W);
 // offsets: five int32 by code, entries 2, 3, 4 = +1, 0, -1. A survivor's code byte becomes

@@ -4,11 +4,12 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include "features/edges/canny_border_kernels-inl.h"
+#include "features/edges/canny_hysteresis_kernels-inl.h"
 #include "features/edges/canny_kernels-inl.h"
 
 #if HWY_ONCE
-#include "features/edges/canny.h"
-#include "features/edges/canny_border_rows.h"
+#include "features/edges/canny_kernels.h"
 
 namespace rym {
 

@@ -47,15 +47,6 @@ struct HoughCall {
 };
 RymResult RunHoughLines(const HoughCall& call, const HoughPlane& plane);
 
-// Per-target votes of one theta row over the whole plane (the standard transform without a
-// region): for the point lists of rows 0 .. height - 1 (count at word 0, columns from word 4,
-// rows `stride` bytes apart), r = ((cvtss2si(f32(x) f32(cs) + f32(y) f32(sn)) + 512) >> 10) +
-// offset under round-to-nearest-even; votes with 0 <= r < nRho add 1 to cells[r] and widen
-// [*lo, *hi] to r, the others are dropped.
-using HoughVoteFn = void (*)(const uint8_t* points, int64_t stride, int64_t height, int32_t cs, int32_t sn,
-                             int64_t offset, int64_t nRho, int32_t* cells, int64_t* lo, int64_t* hi);
-HoughVoteFn ChooseHoughVote();
-
 // Probabilistic transform: the spec's header, its table and check word.
 struct HoughProbSpecHeader {
   float rhoStep;
@@ -80,13 +71,6 @@ struct HoughProbCall {
   const uint8_t* spec;
 };
 RymResult RunHoughProbLines(const HoughProbCall& call, const HoughPlane& plane);
-
-// Per-target rho indices of the probabilistic transform for one point and `count` thetas
-// (tables cs, sn; rho gets -1 off the plane), under the caller's rounding mode; every array
-// holds count rounded up to a multiple of 16.
-using HoughProbRhoFn = void (*)(const float* cs, const float* sn, size_t count, int32_t x, int32_t y,
-                                int32_t offset, int32_t nRho, int32_t* rho);
-HoughProbRhoFn ChooseHoughProbRho();
 
 // The generator of the visiting order: a 64-bit multiply-with-carry step; the draw is the
 // new low word. Every call starts from all bits set.

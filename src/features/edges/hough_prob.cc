@@ -11,6 +11,7 @@
 #include "core/arith.h"
 #include "core/memory.h"
 #include "features/edges/hough.h"
+#include "features/edges/hough_kernels.h"
 
 namespace rym {
 

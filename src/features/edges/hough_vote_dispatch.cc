@@ -7,6 +7,7 @@
 #include "features/edges/hough_vote-inl.h"
 
 #if HWY_ONCE
+#include "features/edges/hough_kernels.h"
 namespace rym {
 
 HWY_EXPORT(HoughVoteRow);

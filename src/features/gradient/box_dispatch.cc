@@ -82,6 +82,7 @@ HWY_NOINLINE void BoxRowSumUpdateRun(const float* src, float* ring, const float*
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+#include "features/gradient/box_kernels.h"
 #include "common/align.h"
 #include "features/gradient/gradient.h"
 

@@ -9,6 +9,7 @@
 #include "common/checks.h"
 #include "core/memory.h"
 #include "features/gradient/gradient.h"
+#include "features/gradient/box_kernels.h"
 
 namespace rym {
 

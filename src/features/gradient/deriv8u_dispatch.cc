@@ -128,6 +128,8 @@ HWY_NOINLINE void Deriv8uRowsRun(Deriv8uForm form, const Deriv8uFrame& frame) {
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+#include "features/gradient/deriv_kernels.h"
+
 namespace rym {
 
 HWY_EXPORT(Deriv8uRowsRun);

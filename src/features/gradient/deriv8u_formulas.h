@@ -36,13 +36,10 @@ struct Deriv8uFrame {
   uint8_t value;
 };
 
-// Every output row of the call, dispatched once per call.
-void Deriv8uRows(Deriv8uForm form, const Deriv8uFrame& frame);
-
 // One output row of `width` outputs from 2r + 1 window rows (top first) that point at the
 // column of output 0. Bit k of constMask: window row k is a constant row, read at its first
 // byte only. left/right: r side-column entries a window row for the pixels beyond the first
-// and last output (null: read from the rows).
+// and last output (null: read from the rows). The dispatched rows are in deriv_kernels.h.
 struct Deriv8uRowWindow {
   const uint8_t* rows[5];
   uint32_t constMask;
@@ -51,6 +48,5 @@ struct Deriv8uRowWindow {
   int64_t width;
   int16_t* out;
 };
-void Deriv8uRowParts(Deriv8uForm form, const Deriv8uRowWindow& window);
 
 }  // namespace rym

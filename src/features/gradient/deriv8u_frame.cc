@@ -9,6 +9,7 @@
 #include "common/status.h"
 #include "features/gradient/border_pixel.h"
 #include "features/gradient/deriv8u_formulas.h"
+#include "features/gradient/deriv_kernels.h"
 #include "features/gradient/gradient.h"
 
 namespace rym {

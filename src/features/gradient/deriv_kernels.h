@@ -1,5 +1,6 @@
-// Row, column and whole-image kernels of the 32f derivative filters and the row forms of the
-// gradient-vector kernels. None checks its arguments or reports a status.
+// Row, column and whole-image kernels of the 32f derivative filters, the row forms of the
+// gradient-vector kernels and the 8u rows, each dispatched per target. None checks its
+// arguments or reports a status.
 //
 // Names. The ring kernels go by one convention: "Diff" is right minus left, "DiffNeg" left
 // minus right; a "ReadAhead" twin gives the values of its exact kernel and is the one a filter
@@ -37,6 +38,7 @@
 
 #include <cstdint>
 
+#include "features/gradient/deriv8u_formulas.h"
 #include "rymcv.h"
 
 namespace rym {
@@ -158,5 +160,17 @@ void SobelXDirect5x5Part_32f(const float* src, int32_t srcStep, float* dst, int3
 void SobelYDirect5x5Part_32f(const float* src, int32_t srcStep, float* dst, int32_t n);
 // Up to 16 outputs of the left-minus-right 5x5 whole-image kernel: src at column x of row y.
 void SobelXNeg5x5InMemoryBlock_32f(const float* src, int32_t srcStep, float* dst, int32_t n);
+
+
+// ---- 8u sources ----
+// Every output row of an 8u-to-16s derivative call, dispatched once per call
+// (deriv8u_dispatch.cc).
+void Deriv8uRows(Deriv8uForm form, const Deriv8uFrame& frame);
+// One output row of a Deriv8uRowWindow.
+void Deriv8uRowParts(Deriv8uForm form, const Deriv8uRowWindow& window);
+// One row of the 8u 5x5 Sobel gradient: dx left minus right, dy below minus above, from the
+// source row p (two rows above and below and two columns beyond each end readable)
+// (sobel5_rows8u_dispatch.cc).
+void SobelRows5x5_8u16s(const uint8_t* p, int64_t step, int16_t* dx, int16_t* dy, int64_t w);
 
 }  // namespace rym

@@ -1,7 +1,8 @@
 // Derivative filters with border (Sobel 3x3 and 5x5, Scharr 3x3; 32f), gradient-vector
 // filters with border (dx, dy, magnitude, angle; 32f and 8u sources), their checks and
-// work-buffer sizes, and the row, column and whole-image kernels behind them. All internal:
-// the corner, edge and optical-flow families call them under these names.
+// work-buffer sizes, and the scalar kernels behind them (the dispatched ones are listed in
+// deriv_kernels.h and box_kernels.h). All internal: the corner, edge and optical-flow
+// families call them under these names.
 #pragma once
 
 #include <cstdint>
@@ -51,20 +52,6 @@ RymResult BoxFilterBandSizes(RymSize32 roiSize, RymSize32 maskSize, int32_t data
 RymResult BoxFilterBorder_32f_C1R(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
                                   RymSize32 roiSize, RymSize32 maskSize, int32_t border, const float* pBorderValue,
                                   uint8_t* pBuffer);
-// The region's whole neighbourhood in memory; pBuffer 64-byte aligned, holding the ring.
-void BoxFilterDriver_32f_C1R(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep, RymSize32 roiSize,
-                             RymSize32 maskSize, uint8_t* pBuffer);
-// The same with the running vertical sum in pRunRow (width floats, apart from the ring and
-// the images; null: in the destination), each row streamed to the destination.
-void BoxFilterDriverStreamed_32f_C1R(const float* pSrc, int32_t srcStep, float* pDst, int32_t dstStep,
-                                     RymSize32 roiSize, RymSize32 maskSize, uint8_t* pBuffer, float* pRunRow);
-// pOut[x] = s * (sum of pSrcRow[x + k * tapStride], k < kw).
-void BoxRowSum_32f(const float* pSrcRow, float* pOut, int32_t width, int32_t kw, int32_t tapStride,
-                   const float* pScale);
-// pOut[x] = (s * S - pRingRow[x]) + pPrevOut[x] (fused first step; kw = 3: (prev - ring) first),
-// then pRingRow[x] = S * s.
-void BoxRowSumUpdate_32f(const float* pSrcRow, float* pRingRow, const float* pPrevOut, float* pOut, int32_t width,
-                         int32_t kw, int32_t tapStride, const float* pScale);
 
 // The argument check shared by the gradient-vector filters (srcType/dstType: rymElem32f twice,
 // or rymElem8u and rymElem16s). Writes nothing.
@@ -246,11 +233,6 @@ void GradientBorderBlock_32f(const float* src, int32_t srcStep, RymSize32 roiSiz
 void GradientBorderBlock_8u(const uint8_t* src, int32_t srcStep, RymSize32 roiSize, uint8_t* dst,
                             int32_t dstStep, const RymRect32* rect, int32_t borderCode, int32_t borderValue,
                             int32_t k);
-
-// One row of the 8u 5x5 Sobel gradient: dx left minus right, dy below minus above, from the
-// source row p (two rows above and below and two columns beyond each end readable); vector
-// form (sobel5_rows8u_dispatch.cc).
-void SobelRows5x5_8u16s(const uint8_t* p, int64_t step, int16_t* dx, int16_t* dy, int64_t w);
 
 void MagnitudeL1_32f(const float* x, const float* y, float* dst, int32_t len);
 void MagnitudeL1_16s(const int16_t* x, const int16_t* y, int16_t* dst, int32_t len);

@@ -62,7 +62,7 @@ HWY_INLINE void SobelRows5x5_8u16s(const uint8_t* p, int64_t step, int16_t* dx, 
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "features/gradient/gradient.h"
+#include "features/gradient/deriv_kernels.h"
 
 namespace rym {
 

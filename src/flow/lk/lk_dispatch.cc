@@ -8,6 +8,7 @@
 #include "flow/lk/lk_kernels-inl.h"
 
 #if HWY_ONCE
+#include "flow/lk/lk_kernels.h"
 #include "flow/lk/lk.h"
 
 namespace rym {

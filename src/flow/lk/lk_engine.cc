@@ -21,6 +21,7 @@
 #include "core/memory.h"
 #include "features/gradient/gradient.h"
 #include "flow/lk/lk.h"
+#include "flow/lk/lk_kernels.h"
 #include "rymcv.h"
 
 namespace rym {

@@ -9,6 +9,7 @@
 #include "common/status.h"
 #include "flow/lk/lk.h"
 #include "flow/subpix/subpix.h"
+#include "flow/subpix/subpix_kernels.h"
 
 namespace rym {
 namespace {

@@ -10,6 +10,7 @@
 #include "common/machine.h"
 #include "common/status.h"
 #include "flow/subpix/subpix.h"
+#include "flow/subpix/subpix_kernels.h"
 #include "rymcv.h"
 
 namespace rym {

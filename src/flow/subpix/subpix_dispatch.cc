@@ -8,6 +8,7 @@
 #include "flow/subpix/subpix_kernels-inl.h"
 
 #if HWY_ONCE
+#include "flow/subpix/subpix_kernels.h"
 #include "flow/subpix/subpix.h"
 
 namespace rym {

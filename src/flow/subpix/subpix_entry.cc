@@ -6,6 +6,7 @@
 #include "common/checks.h"
 #include "common/status.h"
 #include "flow/subpix/subpix.h"
+#include "flow/subpix/subpix_kernels.h"
 #include "rymcv.h"
 
 namespace rym {

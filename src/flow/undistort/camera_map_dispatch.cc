@@ -7,7 +7,7 @@
 #include "flow/undistort/camera_map_kernels-inl.h"
 
 #if HWY_ONCE
-#include "flow/undistort/undistort.h"
+#include "flow/undistort/undistort_kernels.h"
 
 namespace rym {
 

@@ -7,7 +7,7 @@
 #include "flow/undistort/radial_rows-inl.h"
 
 #if HWY_ONCE
-#include "flow/undistort/undistort.h"
+#include "flow/undistort/undistort_kernels.h"
 
 namespace rym {
 

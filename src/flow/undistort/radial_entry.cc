@@ -5,7 +5,7 @@
 
 #include "common/checks.h"
 #include "common/status.h"
-#include "flow/undistort/undistort.h"
+#include "flow/undistort/undistort_kernels.h"
 #include "rymcv.h"
 
 namespace rym {

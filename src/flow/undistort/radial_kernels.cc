@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "common/fp_control.h"
-#include "flow/undistort/undistort.h"
+#include "flow/undistort/undistort_kernels.h"
 
 namespace rym {
 namespace {

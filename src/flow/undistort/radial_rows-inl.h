@@ -17,7 +17,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "flow/undistort/undistort.h"
+#include "flow/undistort/undistort_kernels.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

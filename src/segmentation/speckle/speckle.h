@@ -48,16 +48,6 @@ inline uint8_t SpeckleJoin(T v, T up, T speckleVal, T maxPixDiff) {
   return !(v == speckleVal) && !(up == speckleVal) && SpeckleConnects(v, up, maxPixDiff) ? 1 : 0;
 }
 
-// Per-target row kernels: the break bytes of a row of w pixels (pixel 0 gets 2 or 1), and the
-// join bytes of a row with the row above.
-template <typename T>
-struct SpeckleKernels {
-  void (*breaks)(const T* row, size_t w, T speckleVal, T maxPixDiff, uint8_t* out);
-  void (*joins)(const T* row, const T* up, size_t w, T speckleVal, T maxPixDiff, uint8_t* out);
-};
-template <typename T>
-SpeckleKernels<T> ChooseSpeckleKernels();
-
 // Marks the speckles of the W x H image in place; pBuffer holds SpeckleBufferBytes(W, H).
 template <typename T>
 void MarkSpeckles(T* image, int64_t step, RymSize32 roi, T speckleVal, int32_t maxSpeckleSize, T maxPixDiff,

@@ -7,6 +7,7 @@
 #include "segmentation/speckle/speckle_kernels-inl.h"
 
 #if HWY_ONCE
+#include "segmentation/speckle/speckle_kernels.h"
 namespace rym {
 
 // Taken once per call, so a forced target (tests) is followed.

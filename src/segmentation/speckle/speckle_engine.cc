@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "segmentation/speckle/speckle.h"
+#include "segmentation/speckle/speckle_kernels.h"
 
 namespace rym {
 namespace {

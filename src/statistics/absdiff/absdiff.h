@@ -1,4 +1,5 @@
-// Absolute differences: the checked call and the dispatched per-form image passes.
+// Absolute differences: the checked call and the forms of the dispatched image passes
+// (absdiff_kernels.h).
 #pragma once
 
 #include <cstdint>
@@ -25,9 +26,5 @@ struct AbsDiffCall {
 #define RYM_ABSDIFF_FORMS(X) \
   X(8u, uint8_t, false) X(16u, uint16_t, false) X(32f, float, false) \
   X(C_8u, uint8_t, true) X(C_16u, uint16_t, true) X(C_32f, float, true)
-
-#define RYM_DECLARE_ABSDIFF(name, T, constant) void AbsDiff##name(const AbsDiffCall& call);
-RYM_ABSDIFF_FORMS(RYM_DECLARE_ABSDIFF)
-#undef RYM_DECLARE_ABSDIFF
 
 }  // namespace rym

@@ -20,6 +20,7 @@ RYM_ABSDIFF_FORMS(RYM_DEFINE_ABSDIFF)
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+#include "statistics/absdiff/absdiff_kernels.h"
 namespace rym {
 
 #define RYM_EXPORT_ABSDIFF(name, T, constant) \

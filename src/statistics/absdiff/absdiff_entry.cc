@@ -5,6 +5,7 @@
 #include "common/status.h"
 #include "rymcv.h"
 #include "statistics/absdiff/absdiff.h"
+#include "statistics/absdiff/absdiff_kernels.h"
 
 namespace rym {
 namespace {

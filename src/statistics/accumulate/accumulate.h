@@ -1,5 +1,5 @@
 // Accumulation into 32f images: the call record every form shares, the formulas, and the
-// dispatched per-form image passes. Entry points check arguments (accumulate_entry.cc);
+// forms of the dispatched image passes (accumulate_kernels.h). Entry points check arguments (accumulate_entry.cc);
 // the passes (accumulate_kernels-inl.h) assume a checked call.
 #pragma once
 
@@ -52,9 +52,5 @@ struct AccumulateCall {
   X(WeightedM_8u, AccOp::kWeighted, uint8_t, true)                                               \
   X(WeightedM_16u, AccOp::kWeighted, uint16_t, true)                                             \
   X(WeightedM_32f, AccOp::kWeighted, float, true)
-
-#define RYM_DECLARE_ACCUMULATE(name, op, T, masked) void Accumulate##name(const AccumulateCall& call);
-RYM_ACCUMULATE_FORMS(RYM_DECLARE_ACCUMULATE)
-#undef RYM_DECLARE_ACCUMULATE
 
 }  // namespace rym

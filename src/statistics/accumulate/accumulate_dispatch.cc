@@ -20,6 +20,7 @@ RYM_ACCUMULATE_FORMS(RYM_DEFINE_ACCUMULATE)
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+#include "statistics/accumulate/accumulate_kernels.h"
 namespace rym {
 
 #define RYM_EXPORT_ACCUMULATE(name, op, T, masked) \

@@ -5,6 +5,7 @@
 #include "common/status.h"
 #include "rymcv.h"
 #include "statistics/accumulate/accumulate.h"
+#include "statistics/accumulate/accumulate_kernels.h"
 
 namespace rym {
 namespace {

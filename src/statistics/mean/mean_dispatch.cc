@@ -5,7 +5,7 @@
 #include <hwy/highway.h>
 
 #include "statistics/mean/mean_kernels-inl.h"
-#include "statistics/mean/mean_rows.h"
+#include "statistics/mean/mean_kernels.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

@@ -9,7 +9,7 @@
 #include "core/arith.h"
 #include "statistics/frame/stat_frame.h"
 #include "statistics/frame/stat_rows.h"
-#include "statistics/mean/mean_rows.h"
+#include "statistics/mean/mean_kernels.h"
 
 namespace rym::stats {
 

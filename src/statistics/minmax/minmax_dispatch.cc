@@ -5,7 +5,7 @@
 #include <hwy/highway.h>
 
 #include "statistics/minmax/minmax_kernels-inl.h"
-#include "statistics/minmax/minmax_rows.h"
+#include "statistics/minmax/minmax_kernels.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

@@ -13,7 +13,7 @@
 
 #include "common/checks.h"
 #include "statistics/frame/stat_frame.h"
-#include "statistics/minmax/minmax_rows.h"
+#include "statistics/minmax/minmax_kernels.h"
 
 namespace rym::stats {
 namespace {

@@ -12,7 +12,7 @@
 #include <type_traits>
 
 #include "statistics/frame/pixel_loads-inl.h"
-#include "statistics/minmax/minmax_rows.h"
+#include "statistics/minmax/minmax_kernels.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

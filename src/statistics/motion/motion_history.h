@@ -1,4 +1,4 @@
-// Motion-history update: the checked call and the dispatched per-silhouette-type passes.
+// Motion-history update: the checked call (the dispatched passes: motion_history_kernels.h).
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,5 @@ struct MotionHistoryCall {
   float timestamp;
   float threshold;
 };
-
-void UpdateMotionHistory_8u(const MotionHistoryCall& call);
-void UpdateMotionHistory_16u(const MotionHistoryCall& call);
-void UpdateMotionHistory_32f(const MotionHistoryCall& call);
 
 }  // namespace rym

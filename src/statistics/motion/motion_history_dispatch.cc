@@ -19,6 +19,7 @@ void UpdateMotionHistoryT_32f(const MotionHistoryCall& c) { UpdateMotionHistoryI
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+#include "statistics/motion/motion_history_kernels.h"
 namespace rym {
 
 HWY_EXPORT(UpdateMotionHistoryT_8u);

@@ -5,6 +5,7 @@
 #include "common/status.h"
 #include "rymcv.h"
 #include "statistics/motion/motion_history.h"
+#include "statistics/motion/motion_history_kernels.h"
 
 namespace rym {
 namespace {

@@ -5,7 +5,7 @@
 #include <hwy/highway.h>
 
 #include "statistics/norm/norm_kernels-inl.h"
-#include "statistics/norm/norm_rows.h"
+#include "statistics/norm/norm_kernels.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

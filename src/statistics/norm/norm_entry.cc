@@ -11,9 +11,9 @@
 #include "core/arith.h"
 #include "statistics/frame/stat_frame.h"
 #include "statistics/mean/mean_engine.h"
-#include "statistics/minmax/minmax_rows.h"
+#include "statistics/minmax/minmax_kernels.h"
 #include "statistics/norm/norm_fold.h"
-#include "statistics/norm/norm_rows.h"
+#include "statistics/norm/norm_kernels.h"
 
 namespace rym::stats {
 namespace {

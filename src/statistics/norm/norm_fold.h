@@ -2,7 +2,7 @@
 // difference: the double totals of the row sums and the fixed reduction of the maxima.
 #pragma once
 
-#include "statistics/norm/norm_rows.h"
+#include "statistics/norm/norm_kernels.h"
 
 namespace rym::stats {
 

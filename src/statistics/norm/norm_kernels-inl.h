@@ -17,7 +17,7 @@
 #include "common/machine.h"
 #include "common/fused_step-inl.h"
 #include "statistics/frame/pixel_loads-inl.h"
-#include "statistics/norm/norm_rows.h"
+#include "statistics/norm/norm_kernels.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

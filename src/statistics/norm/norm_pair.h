@@ -8,8 +8,8 @@
 #include "common/checks.h"
 #include "statistics/frame/stat_frame.h"
 #include "statistics/frame/stat_rows.h"
-#include "statistics/mean/mean_rows.h"
-#include "statistics/minmax/minmax_rows.h"
+#include "statistics/mean/mean_kernels.h"
+#include "statistics/minmax/minmax_kernels.h"
 
 namespace rym::stats {
 

@@ -17,7 +17,7 @@
 #include "statistics/frame/stat_frame.h"
 #include "statistics/norm/norm_fold.h"
 #include "statistics/norm/norm_pair.h"
-#include "statistics/norm/norm_rows.h"
+#include "statistics/norm/norm_kernels.h"
 
 namespace rym::stats {
 namespace {

@@ -41,7 +41,8 @@ std::vector<float> March(const std::vector<uint8_t>& mask, int W, int H, float r
   return distancetest::CheckedPixels(dst, buf);
 }
 
-// ---- The model: the rules of the text, one pixel at a time ----
+// ---- The model: each sweep's candidate, improve and flag rules written out plainly, one
+// pixel at a time ----
 
 struct Model {
   int W, H;

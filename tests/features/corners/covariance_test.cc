@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "features/corners/covariance.h"
+#include "features/corners/eigen_kernels.h"
 #include "support/guarded.h"
 #include "support/random.h"
 

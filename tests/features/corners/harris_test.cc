@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "features/corners/harris.h"
+#include "features/corners/harris_kernels.h"
 #include "features/corners/harris_expect.h"
 #include "features/corners/harris_reference.h"
 #include "features/gradient/gradient.h"

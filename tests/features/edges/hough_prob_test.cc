@@ -15,6 +15,7 @@
 #include "common/fp_control.h"
 #include "common/machine.h"
 #include "features/edges/hough.h"
+#include "features/edges/hough_kernels.h"
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/random.h"

@@ -11,6 +11,7 @@
 
 #include "common/align.h"
 #include "features/gradient/gradient.h"
+#include "features/gradient/box_kernels.h"
 #include "gradient_harness.h"
 #include "support/border_reference.h"
 #include "support/guarded.h"

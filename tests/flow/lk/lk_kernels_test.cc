@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "flow/lk/lk.h"
+#include "flow/lk/lk_kernels.h"
 #include "flow/lk/lk_reference.h"
 #include "support/guarded.h"
 #include "support/random.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "flow/lk/lk.h"
+#include "flow/lk/lk_kernels.h"
 #include "flow/lk/lk_reference.h"
 #include "rymcv.h"
 #include "support/cache_control.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "flow/subpix/subpix.h"
+#include "flow/subpix/subpix_kernels.h"
 #include "flow/subpix/subpix_reference.h"
 #include "rymcv.h"
 #include "support/guarded.h"

@@ -24,6 +24,46 @@ namespace {
 using undistortref::Lens;
 using undistortref::RadialCall;
 
+// One W x H case against the model: a random source exactly the region, copied to rows that
+// each end at an inaccessible page, the destination filled with 77 (outside pixels stay), a
+// guarded work buffer when `buffered`; every pixel byte and every guard compared.
+template <typename T, int C>
+void CompareOne(rymtest::Rng& rng, int W, int H, const Lens& l, bool buffered) {
+  const int ss = W * C * int(sizeof(T));
+  std::vector<T> src(size_t(W) * C * H);
+  if constexpr (std::is_floating_point_v<T>) {
+    for (auto& v : src) v = T(rng.Real(-100, 100));
+  } else {
+    rng.Fill(src.data(), src.size());
+  }
+  const rymtest::GuardedImage<T> paged = rymtest::PageGuardedCopy(src.data(), ss, W, H, C);
+  rymtest::GuardedImage<T> got(W, H, C, rymtest::Guard::kPageAfterEachRow), want(W, H, C, 4 * int(sizeof(T)));
+  for (int y = 0; y < H; ++y)
+    for (size_t k = 0; k < size_t(W) * C; ++k) got.row(y)[k] = want.row(y)[k] = T(77);
+  int size = 0;
+  ASSERT_EQ(rymiUndistortGetSize({W, H}, &size), rymOk);
+  rymtest::GuardedBuffer buf(size_t(size), 5);
+  undistortref::UndistortRadial<T, C>(src.data(), ss, want.data(), want.step(), W, H, l, buffered);
+  ASSERT_EQ((RadialCall<T, C>(paged.data(), paged.step(), got.data(), got.step(), {W, H}, l,
+                              buffered ? buf.data() : nullptr)),
+            rymOk);
+  ASSERT_TRUE(got.GuardsIntact() && buf.GuardsIntact());
+  ASSERT_EQ(got.PixelBytes(), want.PixelBytes())
+      << "C" << C << " bytes " << sizeof(T) << " W=" << W << " H=" << H << " buffered=" << buffered
+      << " k1=" << l.k1;
+}
+
+// f(T{}, channels) for 8u, 16u and 32f with one channel, then with three.
+template <class F>
+void EveryForm(F f) {
+  f(uint8_t{}, std::integral_constant<int, 1>{});
+  f(uint16_t{}, std::integral_constant<int, 1>{});
+  f(float{}, std::integral_constant<int, 1>{});
+  f(uint8_t{}, std::integral_constant<int, 3>{});
+  f(uint16_t{}, std::integral_constant<int, 3>{});
+  f(float{}, std::integral_constant<int, 3>{});
+}
+
 template <typename T, int C>
 void CompareSweep() {
   rymtest::Rng rng(31 + C * 7 + int(sizeof(T)));
@@ -39,28 +79,8 @@ void CompareSweep() {
         for (bool buffered : {false, true}) {
           Lens l = l0;
           if (l.fx == 1000.0f) l = {float(W), float(H), 0.5f * float(W - 1), 0.5f * float(H - 1), 0.1f, 0.01f};
-          const int ss = W * C * int(sizeof(T));
-          std::vector<T> src(size_t(W) * C * H);  // exactly the region, copied to page-guarded rows
-          if constexpr (std::is_floating_point_v<T>) {
-            for (auto& v : src) v = T(rng.Real(-100, 100));
-          } else {
-            rng.Fill(src.data(), src.size());
-          }
-          const rymtest::GuardedImage<T> paged = rymtest::PageGuardedCopy(src.data(), ss, W, H, C);
-          rymtest::GuardedImage<T> got(W, H, C, rymtest::Guard::kPageAfterEachRow), want(W, H, C, 4 * int(sizeof(T)));
-          for (int y = 0; y < H; ++y)
-            for (size_t k = 0; k < size_t(W) * C; ++k) got.row(y)[k] = want.row(y)[k] = T(77);
-          int size = 0;
-          ASSERT_EQ(rymiUndistortGetSize({W, H}, &size), rymOk);
-          rymtest::GuardedBuffer buf(size_t(size), 5);
-          undistortref::UndistortRadial<T, C>(src.data(), ss, want.data(), want.step(), W, H, l, buffered);
-          ASSERT_EQ((RadialCall<T, C>(paged.data(), paged.step(), got.data(), got.step(), {W, H}, l,
-                                      buffered ? buf.data() : nullptr)),
-                    rymOk);
-          ASSERT_TRUE(got.GuardsIntact() && buf.GuardsIntact());
-          ASSERT_EQ(got.PixelBytes(), want.PixelBytes())
-              << "C" << C << " bytes " << sizeof(T) << " W=" << W << " H=" << H << " buffered=" << buffered
-              << " k1=" << l.k1;
+          CompareOne<T, C>(rng, W, H, l, buffered);
+          if (::testing::Test::HasFatalFailure()) return;
         }
 }
 
@@ -107,12 +127,7 @@ TEST(UndistortRadial, ModelRoundsLikeTheProcessor) {
 TEST(UndistortRadial, MatchesModelOnEveryTarget) {
   rymtest::ForEachTarget([](const std::string& target) {
     SCOPED_TRACE(target);
-    CompareSweep<uint8_t, 1>();
-    CompareSweep<uint16_t, 1>();
-    CompareSweep<float, 1>();
-    CompareSweep<uint8_t, 3>();
-    CompareSweep<uint16_t, 3>();
-    CompareSweep<float, 3>();
+    EveryForm([](auto t, auto c) { CompareSweep<decltype(t), decltype(c)::value>(); });
   });
 }
 
@@ -133,28 +148,8 @@ void EdgeSweep() {
       };
       for (const Lens& l : lenses)
         for (bool buffered : {false, true}) {
-          const int ss = W * C * int(sizeof(T));
-          std::vector<T> src(size_t(W) * C * H);
-          if constexpr (std::is_floating_point_v<T>) {
-            for (auto& v : src) v = T(rng.Real(-100, 100));
-          } else {
-            rng.Fill(src.data(), src.size());
-          }
-          const rymtest::GuardedImage<T> paged = rymtest::PageGuardedCopy(src.data(), ss, W, H, C);
-          rymtest::GuardedImage<T> got(W, H, C, rymtest::Guard::kPageAfterEachRow), want(W, H, C, 4 * int(sizeof(T)));
-          for (int y = 0; y < H; ++y)
-            for (size_t k = 0; k < size_t(W) * C; ++k) got.row(y)[k] = want.row(y)[k] = T(77);
-          int size = 0;
-          ASSERT_EQ(rymiUndistortGetSize({W, H}, &size), rymOk);
-          rymtest::GuardedBuffer buf(size_t(size), 5);
-          undistortref::UndistortRadial<T, C>(src.data(), ss, want.data(), want.step(), W, H, l, buffered);
-          ASSERT_EQ((RadialCall<T, C>(paged.data(), paged.step(), got.data(), got.step(), {W, H}, l,
-                                      buffered ? buf.data() : nullptr)),
-                    rymOk);
-          ASSERT_TRUE(got.GuardsIntact() && buf.GuardsIntact());
-          ASSERT_EQ(got.PixelBytes(), want.PixelBytes())
-              << "C" << C << " bytes " << sizeof(T) << " W=" << W << " H=" << H << " buffered=" << buffered
-              << " k1=" << l.k1;
+          CompareOne<T, C>(rng, W, H, l, buffered);
+          if (::testing::Test::HasFatalFailure()) return;
         }
     }
 }
@@ -162,12 +157,7 @@ void EdgeSweep() {
 TEST(UndistortRadial, EveryWidthTo70WithEdgesOnEveryTarget) {
   rymtest::ForEachTarget([](const std::string& target) {
     SCOPED_TRACE(target);
-    EdgeSweep<uint8_t, 1>();
-    EdgeSweep<uint16_t, 1>();
-    EdgeSweep<float, 1>();
-    EdgeSweep<uint8_t, 3>();
-    EdgeSweep<uint16_t, 3>();
-    EdgeSweep<float, 3>();
+    EveryForm([](auto t, auto c) { EdgeSweep<decltype(t), decltype(c)::value>(); });
   });
 }
 

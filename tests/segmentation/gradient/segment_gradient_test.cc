@@ -16,7 +16,7 @@
 
 namespace {
 
-// The growing as stated, on coordinates, with the ring rule of the result: caller values on
+// The growing written out plainly, on coordinates, with the ring rule of the result: caller values on
 // the ring are kept, its zeros come back as 255.
 std::vector<uint8_t> Reference(const std::vector<uint8_t>& src, int c, std::vector<uint8_t> m, int w, int h, int norm,
                                int flag) {

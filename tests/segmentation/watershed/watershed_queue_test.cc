@@ -17,7 +17,7 @@
 
 namespace {
 
-// Flooding as stated: bordered copy, raster seeding, levels served first in first out.
+// Flooding written out plainly: bordered copy, raster seeding, levels served first in first out.
 template <typename L>
 std::vector<L> QueueReference(const std::vector<uint8_t>& src, std::vector<L> m, int w, int h, int norm, int flag) {
   const L V = L(~L(0));

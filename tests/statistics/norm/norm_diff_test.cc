@@ -14,17 +14,13 @@
 
 #include "rymcv.h"
 #include "statistics/norm/norm_pair_models.h"
+#include "statistics/norm/norm_test_common.h"
 #include "statistics/stat_images.h"
 #include "statistics/stat_reference.h"
 #include "support/targets.h"
 
 namespace rymtest {
 namespace {
-
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 
 // The norm of a - b under a's mask (b has the same size and layout).
 template <typename T>
@@ -38,15 +34,7 @@ double Diff(NormKind n, StatTestImage<T>& a, StatTestImage<T>& b, bool three, in
 
 // ---- Argument checks ----------------------------------------------------------------------
 
-struct CheckCase {
-  const char* what;
-  bool threeOnly;
-  RymResult want8u, wantWide;
-  // Spoils the arguments: steps are set from e (element bytes) and c (channels).
-  void (*spoil)(int& s1, int& s2, int& ms, RymSize32& roi, int& coi, int& nulls, int e, int c);
-};
-enum { kNullSrc2 = 1, kNullOut = 2, kNullMask = 4 };
-const CheckCase kChecks[] = {
+const PairCheckCase kChecks[] = {
     {"null second source and zero width", false, rymErrNullPointer, rymErrNullPointer,
      [](int&, int&, int&, RymSize32& r, int&, int& nl, int, int) { nl = kNullSrc2, r.width = 0; }},
     {"null mask", false, rymErrNullPointer, rymErrNullPointer,
@@ -69,37 +57,10 @@ const CheckCase kChecks[] = {
      [](int&, int& s2, int&, RymSize32&, int& coi, int&, int e, int c) { coi = 4, s2 = 4 * c * e + 1; }},
 };
 
-template <typename T>
-void RunChecks() {
-  const int e = int(sizeof(T));
-  std::vector<uint8_t> storage(4096, 0), mask(64, 1);
-  const T* src = reinterpret_cast<const T*>(storage.data());
-  for (bool three : {false, true}) {
-    const int c = three ? 3 : 1;
-    for (const CheckCase& k : kChecks) {
-      if (k.threeOnly && !three) continue;
-      for (NormKind n : kNorms) {
-        int s1 = 4 * c * e, s2 = 4 * c * e, ms = 8, coi = 2, nulls = 0;
-        RymSize32 roi{4, 3};
-        k.spoil(s1, s2, ms, roi, coi, nulls, e, c);
-        double out = -5;
-        const RymResult got = CallDiff(n, three, src, s1, (nulls & kNullSrc2) ? nullptr : src, s2,
-                                       (nulls & kNullMask) ? nullptr : mask.data(), ms, roi, coi,
-                                       (nulls & kNullOut) ? nullptr : &out);
-        const RymResult want = e == 1 ? k.want8u : k.wantWide;
-        EXPECT_EQ(got, want) << k.what << " three " << three << " elem " << e << " norm " << int(n);
-        if (want != rymOk) {
-          EXPECT_EQ(out, -5) << k.what;
-        }
-      }
-    }
-  }
-}
-
 TEST(NormDiffChecks, DocumentedOrderPerTypeAndLayout) {
-  RunChecks<uint8_t>();
-  RunChecks<uint16_t>();
-  RunChecks<float>();
+  ForEachNormType([](auto t) {
+    RunPairChecks<decltype(t)>(kChecks, [](auto... a) { return CallDiff(a...); });
+  });
 }
 
 // ---- Worked examples ----------------------------------------------------------------------
@@ -202,25 +163,16 @@ template <typename T>
 void Compare(Rng& rng, int w, int h, bool three, int coi, bool special, const std::string& target) {
   const int c = three ? 3 : 1;
   StatTestImage<T> a(w, h, c), b(w, h, c);
-  a.FillRandom(rng);
-  b.FillRandom(rng);
-  a.RandomMask(rng, 0.7);
-  const std::string where = target + (three ? " C3CMR" : " C1MR") + " w " + std::to_string(w) + " h " +
-                            std::to_string(h) + " coi " + std::to_string(coi) + (special ? " special" : "");
+  FillPair(rng, a, b, false);
+  const std::string where = Where(target, w, h, three, coi, special);
   if constexpr (std::is_same_v<T, float>) {
     // Sources of mixed magnitudes, the difference image of their rounded differences.
     StatTestImage<float> d(w, h, c);
-    for (int y = 0; y < h; ++y) {
-      std::memcpy(d.maskRow(y), a.maskRow(y), size_t(w));
-      for (int i = 0; i < w * c; ++i) {
-        float& u = a.row(y)[i];
-        float& v = b.row(y)[i];
-        u = float(std::ldexp(rng.Real(-1.0, 1.0), int(rng.Int(-20, 20))));
-        v = rng.Int(0, 3) ? float(std::ldexp(rng.Real(-1.0, 1.0), int(rng.Int(-20, 20)))) : u;
-        if (special && rng.Int(0, 30) == 0) (rng.Int(0, 1) ? u : v) = rng.Int(0, 2) ? kNaN : -kInf;
-        d.row(y)[i] = u - v;
-      }
-    }
+    DifferenceImage(a, b, d, c, [&](float& u, float& v) {
+      u = MixedMagnitude(rng, -20, 20);
+      v = rng.Int(0, 3) ? MixedMagnitude(rng, -20, 20) : u;
+      MaybeSpecial(rng, special, u, v);
+    });
     const StatImage<float> dv = d.View(true, coi);
     for (NormKind n : kNorms) {
       double want;
@@ -259,20 +211,9 @@ void Compare(Rng& rng, int w, int h, bool three, int coi, bool special, const st
 
 TEST(NormDiffReference, EveryWidthLayoutChannelAndTarget) {
   Rng rng(17);
-  // Every width to 70, then the double blocks of 64-lane 8u vectors with their tails.
-  std::vector<int> widths;
-  for (int w = 1; w <= 70; ++w) widths.push_back(w);
-  for (int w : {127, 128, 129, 191, 257}) widths.push_back(w);
-  ForEachTarget([&](const std::string& target) {
-    for (int w : widths)
-      for (bool three : {false, true}) {
-        const int coi = three ? 1 + w % 3 : 1;
-        const int h = 1 + w % 4;
-        Compare<uint8_t>(rng, w, h, three, coi, false, target);
-        Compare<uint16_t>(rng, w, h, three, coi, false, target);
-        Compare<float>(rng, w, h, three, coi, false, target);
-        Compare<float>(rng, w, h + 1, three, coi, true, target);
-      }
+  SweepNormLayouts(NormWidths(true), [&](auto t, int w, int h, bool three, int coi, bool special,
+                                         const std::string& target) {
+    Compare<decltype(t)>(rng, w, h, three, coi, special, target);
   });
 }
 

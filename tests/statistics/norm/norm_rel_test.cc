@@ -13,17 +13,13 @@
 
 #include "rymcv.h"
 #include "statistics/norm/norm_pair_models.h"
+#include "statistics/norm/norm_test_common.h"
 #include "statistics/stat_images.h"
 #include "statistics/stat_reference.h"
 #include "support/targets.h"
 
 namespace rymtest {
 namespace {
-
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 
 using Got = RelOutcome;
 
@@ -37,14 +33,7 @@ Got Rel(NormKind n, StatTestImage<T>& a, StatTestImage<T>& b, bool three, int co
 
 // ---- Argument checks ----------------------------------------------------------------------
 
-struct CheckCase {
-  const char* what;
-  bool threeOnly;
-  RymResult want8u, wantWide;
-  void (*spoil)(int& s1, int& s2, int& ms, RymSize32& roi, int& coi, int& nulls, int e, int c);
-};
-enum { kNullSrc2 = 1, kNullOut = 2 };
-const CheckCase kChecks[] = {
+const PairCheckCase kChecks[] = {
     {"null result and zero width", false, rymErrNullPointer, rymErrNullPointer,
      [](int&, int&, int&, RymSize32& r, int&, int& nl, int, int) { nl = kNullOut, r.width = 0; }},
     {"null second source", false, rymErrNullPointer, rymErrNullPointer,
@@ -63,36 +52,11 @@ const CheckCase kChecks[] = {
      [](int&, int&, int&, RymSize32&, int& coi, int&, int, int) { coi = 0; }},
 };
 
-template <typename T>
-void RunChecks() {
-  const int e = int(sizeof(T));
-  std::vector<uint8_t> storage(4096, 0), mask(64, 1);
-  const T* src = reinterpret_cast<const T*>(storage.data());
-  for (bool three : {false, true}) {
-    const int c = three ? 3 : 1;
-    for (const CheckCase& k : kChecks) {
-      if (k.threeOnly && !three) continue;
-      for (NormKind n : kNorms) {
-        int s1 = 4 * c * e, s2 = 4 * c * e, ms = 8, coi = 2, nulls = 0;
-        RymSize32 roi{4, 3};
-        k.spoil(s1, s2, ms, roi, coi, nulls, e, c);
-        double out = -5;
-        const RymResult got = CallRel(n, three, src, s1, (nulls & kNullSrc2) ? nullptr : src, s2, mask.data(), ms,
-                                      roi, coi, (nulls & kNullOut) ? nullptr : &out);
-        const RymResult want = e == 1 ? k.want8u : k.wantWide;  // a valid call on zeros warns
-        EXPECT_EQ(got, want) << k.what << " three " << three << " elem " << e << " norm " << int(n);
-        if (want < 0) {
-          EXPECT_EQ(out, -5) << k.what;
-        }
-      }
-    }
-  }
-}
-
 TEST(NormRelChecks, DocumentedOrderPerTypeAndLayout) {
-  RunChecks<uint8_t>();
-  RunChecks<uint16_t>();
-  RunChecks<float>();
+  // A valid call on zeros gives the relative norm's warning, not a refusal.
+  ForEachNormType([](auto t) {
+    RunPairChecks<decltype(t)>(kChecks, [](auto... a) { return CallRel(a...); });
+  });
 }
 
 // ---- Worked examples ----------------------------------------------------------------------
@@ -214,28 +178,19 @@ template <typename T>
 void Compare(Rng& rng, int w, int h, bool three, int coi, bool special, const std::string& target) {
   const int c = three ? 3 : 1;
   StatTestImage<T> a(w, h, c), b(w, h, c);
-  a.FillRandom(rng);
-  b.FillRandom(rng);
-  a.RandomMask(rng, rng.Int(0, 9) == 0 ? 0.0 : 0.7);
-  const std::string where = target + (three ? " C3CMR" : " C1MR") + " w " + std::to_string(w) + " h " +
-                            std::to_string(h) + " coi " + std::to_string(coi) + (special ? " special" : "");
+  FillPair(rng, a, b, true);
+  const std::string where = Where(target, w, h, three, coi, special);
   for (NormKind n : kNorms) {
     double nd, nr;
     if constexpr (std::is_same_v<T, float>) {
       StatTestImage<float> d(w, h, c);
-      for (int y = 0; y < h; ++y) {
-        std::memcpy(d.maskRow(y), a.maskRow(y), size_t(w));
-        for (int i = 0; i < w * c; ++i) {
-          float& u = a.row(y)[i];
-          float& v = b.row(y)[i];
-          if (n == NormKind::kInf) {  // fresh values once per call set
-            u = float(std::ldexp(rng.Real(-1.0, 1.0), int(rng.Int(-20, 20))));
-            v = float(std::ldexp(rng.Real(-1.0, 1.0), int(rng.Int(-20, 20))));
-            if (special && rng.Int(0, 30) == 0) (rng.Int(0, 1) ? u : v) = rng.Int(0, 2) ? kNaN : -kInf;
-          }
-          d.row(y)[i] = u - v;
+      DifferenceImage(a, b, d, c, [&](float& u, float& v) {
+        if (n == NormKind::kInf) {  // fresh values once per call set
+          u = MixedMagnitude(rng, -20, 20);
+          v = MixedMagnitude(rng, -20, 20);
+          MaybeSpecial(rng, special, u, v);
         }
-      }
+      });
       const StatImage<float> dv = d.View(true, coi);
       const StatImage<float> bv{b.data(), b.step(), a.mask(), a.maskStep(), w, h, c, coi};
       if (n == NormKind::kInf) {
@@ -267,20 +222,9 @@ void Compare(Rng& rng, int w, int h, bool three, int coi, bool special, const st
 
 TEST(NormRelReference, EveryWidthLayoutChannelAndTarget) {
   Rng rng(23);
-  // Every width to 70, then the double blocks of 64-lane 8u vectors with their tails.
-  std::vector<int> widths;
-  for (int w = 1; w <= 70; ++w) widths.push_back(w);
-  for (int w : {127, 128, 129, 191, 257}) widths.push_back(w);
-  ForEachTarget([&](const std::string& target) {
-    for (int w : widths)
-      for (bool three : {false, true}) {
-        const int coi = three ? 1 + w % 3 : 1;
-        const int h = 1 + w % 4;
-        Compare<uint8_t>(rng, w, h, three, coi, false, target);
-        Compare<uint16_t>(rng, w, h, three, coi, false, target);
-        Compare<float>(rng, w, h, three, coi, false, target);
-        Compare<float>(rng, w, h + 1, three, coi, true, target);
-      }
+  SweepNormLayouts(NormWidths(true), [&](auto t, int w, int h, bool three, int coi, bool special,
+                                         const std::string& target) {
+    Compare<decltype(t)>(rng, w, h, three, coi, special, target);
   });
 }
 

@@ -10,19 +10,13 @@
 #include <vector>
 
 #include "rymcv.h"
+#include "statistics/norm/norm_test_common.h"
 #include "statistics/stat_images.h"
 #include "statistics/stat_reference.h"
 #include "support/targets.h"
 
 namespace rymtest {
 namespace {
-
-enum class NormKind { kInf, kL1, kL2 };
-constexpr NormKind kNorms[] = {NormKind::kInf, NormKind::kL1, NormKind::kL2};
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 
 #define RYMTEST_NORM_CALL(sfx, T)                                                                   \
   RymResult CallNorm(NormKind n, bool three, const T* s, int ss, const uint8_t* m, int ms,         \
@@ -96,20 +90,15 @@ void RunChecks() {
         double out = -5;
         const RymResult got = CallNorm(n, three, reinterpret_cast<const T*>(storage.data()), ss,
                                        nullMask ? nullptr : mask.data(), ms, roi, coi, nullOut ? nullptr : &out);
-        const RymResult want = e == 1 ? k.want8u : k.wantWide;
-        EXPECT_EQ(got, want) << k.what << " three " << three << " elem " << e;
-        if (want != rymOk) {
-          EXPECT_EQ(out, -5) << k.what;
-        }
+        ExpectCheck(got, e == 1 ? k.want8u : k.wantWide, out,
+                    std::string(k.what) + " three " + std::to_string(three) + " elem " + std::to_string(e));
       }
     }
   }
 }
 
 TEST(NormChecks, DocumentedOrderPerTypeAndLayout) {
-  RunChecks<uint8_t>();
-  RunChecks<uint16_t>();
-  RunChecks<float>();
+  ForEachNormType([](auto t) { RunChecks<decltype(t)>(); });
 }
 
 // ---- Worked examples ----------------------------------------------------------------------
@@ -196,13 +185,12 @@ void Compare(Rng& rng, int w, int h, bool three, int coi, bool special, const st
     for (int y = 0; y < h; ++y)
       for (int i = 0; i < w * (three ? 3 : 1); ++i) {
         float& v = img.row(y)[i];
-        v = float(std::ldexp(rng.Real(-1.0, 1.0), int(rng.Int(minExp, 30))));
+        v = MixedMagnitude(rng, minExp, 30);
         if (special && rng.Int(0, 30) == 0) v = rng.Int(0, 2) ? kNaN : -kInf;
       }
   }
   const StatImage<T> view = img.View(true, coi);
-  const std::string where = target + (three ? " C3CMR" : " C1MR") + " w " + std::to_string(w) + " h " +
-                            std::to_string(h) + " coi " + std::to_string(coi) + (special ? " special" : "");
+  const std::string where = Where(target, w, h, three, coi, special);
   for (NormKind n : kNorms) {
     const double got = Norm(n, img, three, coi);
     double want;
@@ -233,16 +221,9 @@ void Compare(Rng& rng, int w, int h, bool three, int coi, bool special, const st
 
 TEST(NormReference, EveryWidthLayoutChannelAndTarget) {
   Rng rng(11);
-  ForEachTarget([&](const std::string& target) {
-    for (int w = 1; w <= 70; ++w)
-      for (bool three : {false, true}) {
-        const int coi = three ? 1 + w % 3 : 1;
-        const int h = 1 + w % 4;
-        Compare<uint8_t>(rng, w, h, three, coi, false, target);
-        Compare<uint16_t>(rng, w, h, three, coi, false, target);
-        Compare<float>(rng, w, h, three, coi, false, target);
-        Compare<float>(rng, w, h + 1, three, coi, true, target);
-      }
+  SweepNormLayouts(NormWidths(false), [&](auto t, int w, int h, bool three, int coi, bool special,
+                                          const std::string& target) {
+    Compare<decltype(t)>(rng, w, h, three, coi, special, target);
   });
 }
 

@@ -153,6 +153,26 @@ TEST(ColumnKernels, SixteenToEightBitMatchesReference) {
                                   std::size(kWidthsC3));
 }
 
+// The 32f column pass of one channel or three over `rows` against its reference, with the
+// buffer the size query gives.
+void ExpectFloatMatchesReference(const Rows<float>& rows, int width, int height, int channels,
+                                 const std::vector<float>& taps) {
+  const int k = int(taps.size());
+  int32_t bufSize = 0;
+  ASSERT_EQ(rymiFilterColumnPipelineGetBufferSize_32f_C1R(RymSize32{width, height}, k, &bufSize), rymOk);
+  ExpectMatchesReference<float>(
+      Name(channels == 1 ? "32f_C1R" : "32f_C3R", width, height, k, 0), rows, width, height, channels, bufSize,
+      [&](const float* const* pp, float* dst, int32_t step, RymSize32 roi, uint8_t* buf) {
+        return (channels == 1 ? rymiFilterColumnPipeline_32f_C1R : rymiFilterColumnPipeline_32f_C3R)(
+            pp, dst, step, roi, taps.data(), k, buf);
+      },
+      [&](int x, int y) {
+        float col[coltest::kMaxTaps] = {};
+        for (int i = 0; i < k; ++i) col[i] = rows.ptrs[size_t(y + i)][x];
+        return coltest::Ref32f(coltest::SizeOf(k), col, taps.data(), k);
+      });
+}
+
 TEST(ColumnKernels, FloatMatchesReference) {
   rymtest::Rng rng(0xF32);
   for (int channels : {1, 3}) {
@@ -163,20 +183,7 @@ TEST(ColumnKernels, FloatMatchesReference) {
           std::vector<float> taps(static_cast<size_t>(k));
           for (auto& t : taps) t = float(rng.Real(-2.0, 2.0));
           const Rows<float> rows(height + k - 1, size_t(width) * channels, [&] { return float(rng.Real(-1000, 1000)); });
-          int32_t bufSize = 0;
-          ASSERT_EQ(rymiFilterColumnPipelineGetBufferSize_32f_C1R(RymSize32{width, height}, k, &bufSize), rymOk);
-          ExpectMatchesReference<float>(
-              Name(channels == 1 ? "32f_C1R" : "32f_C3R", width, height, k, 0), rows, width, height,
-              channels, bufSize,
-              [&](const float* const* pp, float* dst, int32_t step, RymSize32 roi, uint8_t* buf) {
-                return (channels == 1 ? rymiFilterColumnPipeline_32f_C1R : rymiFilterColumnPipeline_32f_C3R)(
-                    pp, dst, step, roi, taps.data(), k, buf);
-              },
-              [&](int x, int y) {
-                float col[coltest::kMaxTaps] = {};
-                for (int i = 0; i < k; ++i) col[i] = rows.ptrs[size_t(y + i)][x];
-                return coltest::Ref32f(coltest::SizeOf(k), col, taps.data(), k);
-              });
+          ExpectFloatMatchesReference(rows, width, height, channels, taps);
           if (HasFailure()) return;
         }
       }
@@ -193,18 +200,7 @@ TEST(ColumnKernels, FloatLargeOutputsMatchReference) {
     std::vector<float> taps(static_cast<size_t>(k));
     for (auto& t : taps) t = float(rng.Real(-2.0, 2.0));
     const Rows<float> rows(height + k - 1, size_t(width), [&] { return float(rng.Real(-1000, 1000)); });
-    int32_t bufSize = 0;
-    ASSERT_EQ(rymiFilterColumnPipelineGetBufferSize_32f_C1R(RymSize32{width, height}, k, &bufSize), rymOk);
-    ExpectMatchesReference<float>(
-        Name("32f_C1R", width, height, k, 0), rows, width, height, 1, bufSize,
-        [&](const float* const* pp, float* dst, int32_t step, RymSize32 roi, uint8_t* buf) {
-          return rymiFilterColumnPipeline_32f_C1R(pp, dst, step, roi, taps.data(), k, buf);
-        },
-        [&](int x, int y) {
-          float col[coltest::kMaxTaps] = {};
-          for (int i = 0; i < k; ++i) col[i] = rows.ptrs[size_t(y + i)][x];
-          return coltest::Ref32f(coltest::SizeOf(k), col, taps.data(), k);
-        });
+    ExpectFloatMatchesReference(rows, width, height, 1, taps);
     if (HasFailure()) return;
   }
 }
@@ -224,18 +220,7 @@ TEST(ColumnKernels, FloatTapsWithExactProducts) {
         for (auto& t : taps) t = kTaps[rng.Int(0, int(std::size(kTaps)) - 1)];
         const Rows<float> rows(height + k - 1, size_t(width),
                                [&] { return kValues[rng.Int(0, int(std::size(kValues)) - 1)]; });
-        int32_t bufSize = 0;
-        ASSERT_EQ(rymiFilterColumnPipelineGetBufferSize_32f_C1R(RymSize32{width, height}, k, &bufSize), rymOk);
-        ExpectMatchesReference<float>(
-            Name("32f_C1R", width, height, k, 0), rows, width, height, 1, bufSize,
-            [&](const float* const* pp, float* dst, int32_t step, RymSize32 roi, uint8_t* buf) {
-              return rymiFilterColumnPipeline_32f_C1R(pp, dst, step, roi, taps.data(), k, buf);
-            },
-            [&](int x, int y) {
-              float col[coltest::kMaxTaps] = {};
-              for (int i = 0; i < k; ++i) col[i] = rows.ptrs[size_t(y + i)][x];
-              return coltest::Ref32f(coltest::SizeOf(k), col, taps.data(), k);
-            });
+        ExpectFloatMatchesReference(rows, width, height, 1, taps);
         if (HasFailure()) return;
       }
     }
