@@ -22,9 +22,6 @@ void RowK5FormAEven32fT(const float* x, float* out, int64_t mFrom, int64_t mTo, 
 int64_t RowEvenK3Plane32fT(const float* P, float* out, int64_t mFrom, int64_t mTo, float c, float t1, bool seq) {
   return RowEvenK3Plane32f(P, out, mFrom, mTo, c, t1, seq);
 }
-int64_t RowEvenK5C3Plane32fT(const float* P, float* out, int64_t mFrom, int64_t mTo, float c, float t1, float t2) {
-  return RowEvenK5C3Plane32f(P, out, mFrom, mTo, c, t1, t2);
-}
 int64_t RowEvenKNC1Plane32fT(const float* P, float* out, int64_t mFrom, int64_t mTo, int64_t k, const float* T,
                              bool block) {
   if (k == 7) return RowEvenKNC1Plane32f<7>(P, out, mFrom, mTo, k, T, block);
@@ -41,6 +38,9 @@ int64_t ColKNRows32fT(const float* const* b, float* out, int64_t n, int64_t k, c
   if (k == 7) return ColKNRows32f<7>(b, out, n, k, T);
   if (k == 9) return ColKNRows32f<9>(b, out, n, k, T);
   return ColKNRows32f(b, out, n, k, T);
+}
+int64_t RowEvenK5C3Pixels32fT(const float* x, float* out, int64_t mFrom, int64_t mTo, float c, float t1, float t2) {
+  return RowEvenK5C3Pixels32f(x, out, mFrom, mTo, c, t1, t2);
 }
 void Deinterleave3Rows32fT(const float* src, float* planes, int64_t stride, int64_t W) {
   Deinterleave3Rows(src, planes, stride, W);
@@ -70,19 +70,16 @@ void RowK5FormAEven32fVec(const float* x, float* out, int64_t mFrom, int64_t mTo
   HWY_DYNAMIC_DISPATCH(RowK5FormAEven32fT)(x, out, mFrom, mTo, c, t1, t2);
 }
 HWY_EXPORT(RowEvenK3Plane32fT);
-HWY_EXPORT(RowEvenK5C3Plane32fT);
 HWY_EXPORT(RowEvenKNC1Plane32fT);
 HWY_EXPORT(RowEvenKNC3Plane32fT);
 HWY_EXPORT(ColK3Rows32fT);
 HWY_EXPORT(ColKNRows32fT);
+HWY_EXPORT(RowEvenK5C3Pixels32fT);
 HWY_EXPORT(Deinterleave3Rows32fT);
 HWY_EXPORT(Interleave3Rows32fT);
 
 int64_t RowEvenK3Plane32fVec(const float* P, float* out, int64_t mFrom, int64_t mTo, float c, float t1, bool seq) {
   return HWY_DYNAMIC_DISPATCH(RowEvenK3Plane32fT)(P, out, mFrom, mTo, c, t1, seq);
-}
-int64_t RowEvenK5C3Plane32fVec(const float* P, float* out, int64_t mFrom, int64_t mTo, float c, float t1, float t2) {
-  return HWY_DYNAMIC_DISPATCH(RowEvenK5C3Plane32fT)(P, out, mFrom, mTo, c, t1, t2);
 }
 int64_t RowEvenKNC1Plane32fVec(const float* P, float* out, int64_t mFrom, int64_t mTo, int64_t k, const float* T,
                                bool block) {
@@ -96,6 +93,10 @@ int64_t ColK3Rows32fVec(const float* const* b, float* out, int64_t n, float c, f
 }
 int64_t ColKNRows32fVec(const float* const* b, float* out, int64_t n, int64_t k, const float* T) {
   return HWY_DYNAMIC_DISPATCH(ColKNRows32fT)(b, out, n, k, T);
+}
+int64_t RowEvenK5C3Pixels32fVec(const float* x, float* out, int64_t mFrom, int64_t mTo, float c, float t1,
+                                 float t2) {
+  return HWY_DYNAMIC_DISPATCH(RowEvenK5C3Pixels32fT)(x, out, mFrom, mTo, c, t1, t2);
 }
 void Deinterleave3Rows32fVec(const float* src, float* planes, int64_t stride, int64_t W) {
   HWY_DYNAMIC_DISPATCH(Deinterleave3Rows32fT)(src, planes, stride, W);
