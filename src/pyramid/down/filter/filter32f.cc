@@ -310,6 +310,8 @@ void ColKN(float* const* b, float* out, int64_t n, int64_t k, const Taps32f& tp)
 
 enum class Size32f { kK3, kK5, kKN };
 
+constexpr int64_t kStreamDstBytes32f = int64_t(4) << 20;
+
 template <int C, Size32f S>
 void Filter32f(const float* pSrc, int srcStep, float* pWork, const RymPyramidLayerDownTables* tb,
                int workWidth, RymSize32 roi, int k, const WorkRowSink<float>* sink = nullptr) {
@@ -371,6 +373,10 @@ void FilterDecimate32f(const float* pSrc, int srcStep, const RymPyramidLayerDown
   for (int64_t d = 0; d <= a; ++d) tHalf[d] = tp.t(d);
   if (k != 3 && k != 5)
     for (int64_t t = 0; t < k; ++t) tWide[t] = tp.T(t);
+  // Three channels at kernel size 5: destinations of 4 MiB or more are streamed past the
+  // caches (1.1x faster on AVX2 at 1920x1080, where a destination of 6.2 MB follows a source
+  // of 24.9 MB through them).
+  const bool stream = C == 3 && k == 5 && 4 * C * half * ((int64_t(roi.height) + 1) / 2) >= kStreamDstBytes32f;
   // Reads of the general-size vector forms: columns 2m - half .. 2m + half, as pairs.
   const int64_t loE = a % 2 ? a + 1 : a, hiE = a % 2 ? a - 1 : a;
 
@@ -450,7 +456,7 @@ void FilterDecimate32f(const float* pSrc, int srcStep, const RymPyramidLayerDown
     if constexpr (C == 3) {
       if (k == 5) {
         const int64_t mP = pairedTo(2);  // the least of the three
-        if (mP > 0) ColK5Paired32fVec(window, d, 3 * mP, c, t1, t2);
+        if (mP > 0) (stream ? ColK5PairedStream32fVec : ColK5Paired32fVec)(window, d, 3 * mP, c, t1, t2);
         for (int64_t m = mP; m < half; ++m)
           for (int64_t ch = 0; ch < 3; ++ch) {
             const float* const* b = window;
@@ -488,6 +494,7 @@ void FilterDecimate32f(const float* pSrc, int srcStep, const RymPyramidLayerDown
     if constexpr (C == 3) Interleave3Rows32fVec(outPlanes, half, d, half);
   };
   RunLayerDownFrame<float, float>(pSrc, srcStep, roi.height, k, tb, true, rowPass, colPass);
+  if (stream) hwy::FlushStream();
 }
 
 }  // namespace

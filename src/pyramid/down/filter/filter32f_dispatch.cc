@@ -16,6 +16,9 @@ void RowK5FormA32fT(const float* x, float* out, int64_t from, int64_t to, float 
 void ColK5Paired32fT(const float* const* b, float* out, int64_t n, float c, float t1, float t2) {
   ColK5Paired32f(b, out, n, c, t1, t2);
 }
+void ColK5PairedStream32fT(const float* const* b, float* out, int64_t n, float c, float t1, float t2) {
+  ColK5Paired32f<true>(b, out, n, c, t1, t2);
+}
 void RowK5FormAEven32fT(const float* x, float* out, int64_t mFrom, int64_t mTo, float c, float t1, float t2) {
   RowK5FormAEven32f(x, out, mFrom, mTo, c, t1, t2);
 }
@@ -58,6 +61,7 @@ HWY_AFTER_NAMESPACE();
 namespace rym {
 HWY_EXPORT(RowK5FormA32fT);
 HWY_EXPORT(ColK5Paired32fT);
+HWY_EXPORT(ColK5PairedStream32fT);
 HWY_EXPORT(RowK5FormAEven32fT);
 
 void RowK5FormA32fVec(const float* x, float* out, int64_t from, int64_t to, float c, float t1, float t2) {
@@ -65,6 +69,9 @@ void RowK5FormA32fVec(const float* x, float* out, int64_t from, int64_t to, floa
 }
 void ColK5Paired32fVec(const float* const* b, float* out, int64_t n, float c, float t1, float t2) {
   HWY_DYNAMIC_DISPATCH(ColK5Paired32fT)(b, out, n, c, t1, t2);
+}
+void ColK5PairedStream32fVec(const float* const* b, float* out, int64_t n, float c, float t1, float t2) {
+  HWY_DYNAMIC_DISPATCH(ColK5PairedStream32fT)(b, out, n, c, t1, t2);
 }
 void RowK5FormAEven32fVec(const float* x, float* out, int64_t mFrom, int64_t mTo, float c, float t1, float t2) {
   HWY_DYNAMIC_DISPATCH(RowK5FormAEven32fT)(x, out, mFrom, mTo, c, t1, t2);

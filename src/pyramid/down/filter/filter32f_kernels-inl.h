@@ -68,21 +68,31 @@ inline void RowK5FormAEven32f(const float* x, float* out, int64_t mFrom, int64_t
 
 // Kernel size 5 column pass, paired form over [0, n) (n a multiple of 16):
 // fma(t2, add(b0, b4), fma(c, b2, mul(t1, add(b1, b3)))).
+template <bool kStream = false>
 inline void ColK5Paired32f(const float* const* b, float* out, int64_t n, float c, float t1, float t2) {
   const hn::ScalableTag<float> d;
   const int64_t N = int64_t(hn::Lanes(d));
   const auto vc = hn::Set(d, c), v1 = hn::Set(d, t1), v2 = hn::Set(d, t2);
-  int64_t j = 0;
-  for (; j + N <= n; j += N) {
+  auto vec = [&](int64_t j) {
     const auto s13 = hn::Add(hn::LoadU(d, b[1] + j), hn::LoadU(d, b[3] + j));
     const auto s04 = hn::Add(hn::LoadU(d, b[0] + j), hn::LoadU(d, b[4] + j));
     auto a = hn::Mul(v1, s13);
     a = MulAddFused(d, vc, hn::LoadU(d, b[2] + j), a);
-    a = MulAddFused(d, v2, s04, a);
-    hn::StoreU(a, d, out + j);
-  }
-  for (; j < n; ++j)
+    return MulAddFused(d, v2, s04, a);
+  };
+  auto one = [&](int64_t j) {
     out[j] = FusedMulAdd(t2, b[0][j] + b[4][j], FusedMulAdd(c, b[2][j], t1 * (b[1][j] + b[3][j])));
+  };
+  int64_t j = 0;
+  if constexpr (kStream) {
+    // The elements before the first vector-aligned one, then whole aligned vectors streamed.
+    const uintptr_t at = reinterpret_cast<uintptr_t>(out), bytes = uintptr_t(N) * sizeof(float);
+    const int64_t head = at % sizeof(float) ? n : int64_t((bytes - at % bytes) % bytes / sizeof(float));
+    for (; j < head && j < n; ++j) one(j);
+    for (; j + N <= n; j += N) hn::Stream(vec(j), d, out + j);
+  }
+  for (; j + N <= n; j += N) hn::StoreU(vec(j), d, out + j);
+  for (; j < n; ++j) one(j);
 }
 
 // ---- channel planes at their even columns (a 2:1 decimation reads no odd column) -----------

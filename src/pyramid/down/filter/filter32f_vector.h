@@ -9,6 +9,9 @@ namespace rym {
 void RowK5FormA32fVec(const float* x, float* out, int64_t from, int64_t to, float c, float t1, float t2);
 // Kernel size 5: the paired column form over samples [0, n).
 void ColK5Paired32fVec(const float* const* b, float* out, int64_t n, float c, float t1, float t2);
+// The same, its whole vectors from the first vector-aligned element on streamed past the caches
+// (a store fence must follow before the caller returns).
+void ColK5PairedStream32fVec(const float* const* b, float* out, int64_t n, float c, float t1, float t2);
 
 // Kernel size 5, one channel: row form A at the even columns 2m, m in [mFrom, mTo), into out[m].
 void RowK5FormAEven32fVec(const float* x, float* out, int64_t mFrom, int64_t mTo, float c, float t1, float t2);
