@@ -86,6 +86,18 @@ HWY_INLINE void VectorRunScalarTail(int64_t n, const Step& step) {
   for (; e < n; ++e) step(d1, e);
 }
 
+// ---- whole vectors only -------------------------------------------------------------------
+
+// body(i) at i = begin, begin + N, ... for every whole vector inside [begin, end); returns
+// the first i not done: the whole-vector part of VectorRunScalarTail, for kernels whose
+// remainder another form of the caller's takes (edge positions, one lane at a time).
+template <class Body>
+HWY_INLINE int64_t VectorRunWhole(int64_t begin, int64_t end, int64_t N, const Body& body) {
+  int64_t i = begin;
+  for (; i + N <= end; i += N) body(i);
+  return i;
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
 HWY_AFTER_NAMESPACE();

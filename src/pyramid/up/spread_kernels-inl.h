@@ -211,7 +211,7 @@ HWY_INLINE bool Rate2SumsExactF32(const PhaseTaps (&tp)[2]) {
 // registers. Each channel's two phases are interleaved into position order; three channels
 // go through buf into pixel order. Returns the first m not done.
 template <int Q, int C, class D, typename E>
-HWY_INLINE int64_t Rate2Dense(D d, const E* s, hn::TFromD<D>* ty, const float* scale, int64_t m, int64_t mB,
+HWY_INLINE int64_t Rate2Dense(D d, const E* s, hn::TFromD<D>* ty, const float* scale, int64_t m0, int64_t mB,
                               int64_t qMin, const PhaseTaps (&tp)[2]) {
   using A = hn::TFromD<D>;
   const hn::RebindToFloat<D> df;
@@ -219,12 +219,12 @@ HWY_INLINE int64_t Rate2Dense(D d, const E* s, hn::TFromD<D>* ty, const float* s
   constexpr bool kInt = std::is_same_v<A, int32_t>;
   HWY_ALIGN A buf[3][2 * hn::MaxLanes(d)];
   // The samples' lanes, channel by channel.
-  auto load = [&](int j, hn::Vec<D>* u) {
+  auto load = [&](int64_t m, int j, hn::Vec<D>* u) {
     if constexpr (C == 1) u[0] = LoadPromoted(d, s + m + qMin + j);
     else LoadInterleaved3Promoted(d, s + (m + qMin + j) * 3, u);
   };
   // Both phases of every channel into position order, then (three channels) pixel order.
-  auto store = [&](const hn::Vec<D>* e0, const hn::Vec<D>* e1) {
+  auto store = [&](int64_t m, const hn::Vec<D>* e0, const hn::Vec<D>* e1) {
     if constexpr (C == 1) {
       hn::StoreInterleaved2(e0[0], e1[0], d, ty + 2 * m);
     } else {
@@ -246,12 +246,12 @@ HWY_INLINE int64_t Rate2Dense(D d, const E* s, hn::TFromD<D>* ty, const float* s
         f1[j] = hn::Set(df, float(tp[1].tap[j]));
       }
       const auto half = hn::Set(df, 128.0f);
-      for (; m + N - 1 <= mB; m += N) {
+      return VectorRunWhole(m0, mB + 1, N, [&](int64_t m) {
         hn::Vec<decltype(df)> a0[C], a1[C];
         for (int c = 0; c < C; ++c) a0[c] = a1[c] = hn::Zero(df);
         for (int j = 0; j < Q; ++j) {
           hn::Vec<D> u[C];
-          load(j, u);
+          load(m, j, u);
           for (int c = 0; c < C; ++c) {
             const auto uf = hn::ConvertTo(df, u[c]);
             a0[c] = hn::MulAdd(f0[j], uf, a0[c]);  // exact: fused or not alike
@@ -265,9 +265,8 @@ HWY_INLINE int64_t Rate2Dense(D d, const E* s, hn::TFromD<D>* ty, const float* s
           e0[c] = hn::ShiftRight<8>(CvtTruncToI32V(df, MulAddFused(df, a0[c], s0, half)));
           e1[c] = hn::ShiftRight<8>(CvtTruncToI32V(df, MulAddFused(df, a1[c], s1, half)));
         }
-        store(e0, e1);
-      }
-      return m;
+        store(m, e0, e1);
+      });
     }
   }
   hn::Vec<D> t0[Q], t1[Q];
@@ -275,12 +274,12 @@ HWY_INLINE int64_t Rate2Dense(D d, const E* s, hn::TFromD<D>* ty, const float* s
     t0[j] = kInt ? hn::Set(d, A(tp[0].tap[j])) : hn::Set(d, A(tp[0].w[j]));
     t1[j] = kInt ? hn::Set(d, A(tp[1].tap[j])) : hn::Set(d, A(tp[1].w[j]));
   }
-  for (; m + N - 1 <= mB; m += N) {
+  return VectorRunWhole(m0, mB + 1, N, [&](int64_t m) {
     hn::Vec<D> a0[C], a1[C];
     for (int c = 0; c < C; ++c) a0[c] = a1[c] = hn::Zero(d);
     for (int j = 0; j < Q; ++j) {
       hn::Vec<D> u[C];
-      load(j, u);
+      load(m, j, u);
       for (int c = 0; c < C; ++c) {
         if constexpr (kInt) {
           a0[c] = hn::Add(a0[c], hn::Mul(t0[j], u[c]));
@@ -298,15 +297,14 @@ HWY_INLINE int64_t Rate2Dense(D d, const E* s, hn::TFromD<D>* ty, const float* s
       e0[c] = NormTerm(d, a0[c], s0);
       e1[c] = NormTerm(d, a1[c], s1);
     }
-    store(e0, e1);
-  }
-  return m;
+    store(m, e0, e1);
+  });
 }
 
 // Rate 2 with N0 and N1 terms in the two phases (f32 sums keep exactly their terms, in
 // ascending order from +0), unrolled with the weights in registers; C is 1 or 3.
 template <int N0, int N1, int C, class D, typename E>
-HWY_INLINE int64_t Rate2Terms(D d, const E* s, float* ty, const float* scale, int64_t m, int64_t mB,
+HWY_INLINE int64_t Rate2Terms(D d, const E* s, float* ty, const float* scale, int64_t m0, int64_t mB,
                               const PhaseTaps* ph) {
   const int64_t N = int64_t(hn::Lanes(d));
   hn::Vec<D> w0[N0], w1[N1];
@@ -320,7 +318,7 @@ HWY_INLINE int64_t Rate2Terms(D d, const E* s, float* ty, const float* scale, in
     q1[e] = ph[1].q[e];
   }
   HWY_ALIGN float buf[3][2 * hn::MaxLanes(d)];
-  for (; m + N - 1 <= mB; m += N) {
+  return VectorRunWhole(m0, mB + 1, N, [&](int64_t m) {
     hn::Vec<decltype(d)> s0, s1;
     hn::LoadInterleaved2(d, scale + 2 * m, s0, s1);
     if constexpr (C == 1) {
@@ -344,8 +342,7 @@ HWY_INLINE int64_t Rate2Terms(D d, const E* s, float* ty, const float* scale, in
       hn::StoreInterleaved3(hn::Load(d, buf[0]), hn::Load(d, buf[1]), hn::Load(d, buf[2]), d, out);
       hn::StoreInterleaved3(hn::Load(d, buf[0] + N), hn::Load(d, buf[1] + N), hn::Load(d, buf[2] + N), d, out + 3 * N);
     }
-  }
-  return m;
+  });
 }
 template <int C, class D, typename E>
 HWY_INLINE int64_t Rate2TermsFor(D d, const E* s, float* ty, const float* scale, int64_t m, int64_t mB,
@@ -430,8 +427,7 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
     int64_t z = 0;
     if (C == 1 && mB - mA + 1 >= N) {
       for (; z < R * mA; ++z) one(s, ty, z);
-      int64_t m = rate2(s, ty, mA);
-      for (; m + N - 1 <= mB; m += N) {
+      z = R * VectorRunWhole(rate2(s, ty, mA), mB + 1, N, [&](int64_t m) {
         PhaseScales(df, scale, R, m, sv);
         auto phase = [&](int64_t k) {
           auto acc = hn::Zero(d);
@@ -448,8 +444,7 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
           for (int64_t l = 0; l < N; ++l)
             for (int64_t k = 0; k < R; ++k) out[R * l + k] = tmp[k][l];
         }
-      }
-      z = R * m;
+      });
     } else if (C == 3 && mB - mA + 1 >= N) {
       // Channels deinterleaved on load, each spread as one channel, the phases of each
       // channel interleaved into position order, then the channels into pixel order.
@@ -457,8 +452,7 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
       constexpr int64_t kMaxQ = kSpreadMaxTaps + 1;
       hn::Vec<decltype(d)> u[kMaxQ][3];
       HWY_ALIGN A buf[3][kMaxRate * hn::MaxLanes(d)];
-      int64_t m = rate2(s, ty, mA);
-      for (; m + N - 1 <= mB; m += N) {
+      z = R * VectorRunWhole(rate2(s, ty, mA), mB + 1, N, [&](int64_t m) {
         for (int64_t q = qMin; q <= qMax; ++q) LoadInterleaved3Promoted(d, s + (a.r + m + q) * 3, u[q - qMin]);
         PhaseScales(df, scale, R, m, sv);
         for (int c = 0; c < 3; ++c) {
@@ -481,8 +475,7 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
         for (int64_t h = 0; h < R; ++h)
           hn::StoreInterleaved3(hn::Load(d, buf[0] + h * N), hn::Load(d, buf[1] + h * N), hn::Load(d, buf[2] + h * N), d,
                                 out + 3 * h * N);
-      }
-      z = R * m;
+      });
     }
     for (; z < a.limit; ++z) one(s, ty, z);
   }
