@@ -402,13 +402,15 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
   // them from block m and returns the first m not done.
   const int64_t Q = qMax - qMin + 1;
   const bool dense = !std::is_same_v<E, float> && R == 2 && Q >= 2 && Q <= 4;
-  PhaseTaps tp[2] = {};
-  if (dense)
+  PhaseTaps tp[2];  // zeroed only where taken: the spread runs once per block of rows
+  if (dense) {
+    tp[0] = tp[1] = PhaseTaps{};
     for (int64_t k = 0; k < 2; ++k)
       for (int64_t e = 0; e < ph[k].n; ++e) {
         tp[k].tap[ph[k].q[e] - qMin] = ph[k].tap[e];
         tp[k].w[ph[k].q[e] - qMin] = ph[k].w[e];
       }
+  }
   auto rate2 = [&](const E* s, A* ty, int64_t m) -> int64_t {
     const E* sr = s + a.r * C;
     if constexpr (std::is_same_v<E, float>) {
@@ -427,7 +429,7 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
     int64_t z = 0;
     if (C == 1 && mB - mA + 1 >= N) {
       for (; z < R * mA; ++z) one(s, ty, z);
-      z = R * VectorRunWhole(rate2(s, ty, mA), mB + 1, N, [&](int64_t m) {
+      z = R * VectorRunWhole(rate2(s, ty, mA), mB + 1, N, [&](int64_t m) HWY_ATTR __attribute__((always_inline)) {
         PhaseScales(df, scale, R, m, sv);
         auto phase = [&](int64_t k) {
           auto acc = hn::Zero(d);
@@ -452,7 +454,7 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
       constexpr int64_t kMaxQ = kSpreadMaxTaps + 1;
       hn::Vec<decltype(d)> u[kMaxQ][3];
       HWY_ALIGN A buf[3][kMaxRate * hn::MaxLanes(d)];
-      z = R * VectorRunWhole(rate2(s, ty, mA), mB + 1, N, [&](int64_t m) {
+      z = R * VectorRunWhole(rate2(s, ty, mA), mB + 1, N, [&](int64_t m) HWY_ATTR __attribute__((always_inline)) {
         for (int64_t q = qMin; q <= qMax; ++q) LoadInterleaved3Promoted(d, s + (a.r + m + q) * 3, u[q - qMin]);
         PhaseScales(df, scale, R, m, sv);
         for (int c = 0; c < 3; ++c) {
