@@ -12,6 +12,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,26 +35,62 @@ double ThreadSeconds() {
   return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
-// Path and sibling alternately; the iteration time is the path's (thread time).
-void BM_Row(benchmark::State& state, Shape path, Shape sibling, bool perPixel) {
-  constexpr int kW = 1920, kH = 1080;
-  const auto p = MakeCall(path.type, path.C, kW, kH, path.k, path.rate);
-  const auto s = MakeCall(sibling.type, sibling.C, kW, kH, sibling.k, sibling.rate);
-  p->Run();
-  s->Run();
+// p and s alternately; the iteration time is p's (thread time). Returns p's time / s's.
+double RunAlternately(benchmark::State& state, Call& p, Call& s) {
+  p.Run();
+  s.Run();
   double tp = 0, ts = 0;
   for (auto _ : state) {
     const double a = ThreadSeconds();
-    p->Run();
+    p.Run();
     const double b = ThreadSeconds();
-    s->Run();
+    s.Run();
     const double c = ThreadSeconds();
     tp += b - a;
     ts += c - b;
     state.SetIterationTime(b - a);
   }
+  return tp / ts;
+}
+
+// Path and sibling alternately; the iteration time is the path's (thread time).
+void BM_Row(benchmark::State& state, Shape path, Shape sibling, bool perPixel) {
+  constexpr int kW = 1920, kH = 1080;
+  const auto p = MakeCall(path.type, path.C, kW, kH, path.k, path.rate);
+  const auto s = MakeCall(sibling.type, sibling.C, kW, kH, sibling.k, sibling.rate);
   const double scale = perPixel ? double(s->dstPixels) / double(p->dstPixels) : 1.0;
-  state.counters["ratio"] = tp / ts * scale;
+  state.counters["ratio"] = RunAlternately(state, *p, *s) * scale;
+}
+
+// ---- the floor of a layer down ------------------------------------------------------------
+// A layer down reads its source once and writes its destination (a quarter of it at rate 2)
+// once: the floor is one read of the source (a sum of its words) and one write of the
+// destination (a fill), in buffers of the call's sizes.
+class FloorCall : public Call {
+ public:
+  FloorCall(size_t srcBytes, size_t dstBytes) : src_(srcBytes / 8, 1), dst_(dstBytes / 8) {}
+  void Run() override {
+    uint64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    const size_t n = src_.size() / 4 * 4;
+    for (size_t i = 0; i < n; i += 4) s0 += src_[i], s1 += src_[i + 1], s2 += src_[i + 2], s3 += src_[i + 3];
+    const uint64_t sum = s0 + s1 + s2 + s3;
+    benchmark::DoNotOptimize(sum);
+    std::fill(dst_.begin(), dst_.end(), sum);
+    benchmark::DoNotOptimize(dst_.data());
+  }
+
+ private:
+  std::vector<uint64_t> src_, dst_;
+};
+
+// The path and its floor alternately; the iteration time is the path's (thread time), the
+// counter "ratio" path time / floor time.
+void BM_VsFloor(benchmark::State& state, Shape path) {
+  constexpr int kW = 1920, kH = 1080;
+  const int64_t elem = path.type == Type::k32f ? 4 : path.type == Type::k16u ? 2 : 1;
+  const auto p = MakeCall(path.type, path.C, kW, kH, path.k, path.rate);
+  FloorCall f(size_t(kW * kH * path.C * elem), size_t(p->dstPixels * path.C * elem));
+  state.counters["ratio"] = RunAlternately(state, *p, f);
 }
 
 template <typename T>
@@ -103,6 +140,14 @@ void Register() {
                                  [=](benchmark::State& st) { BM_Row(st, r.path, r.sibling, r.perPixel); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+  // The 32f forms at rate 2 against their floor.
+  for (int C : {1, 3}) {
+    const Shape path{Type::k32f, C, 5, 2.0f};
+    benchmark::RegisterBenchmark(("floor/" + path.Name() + "/vs_read_and_fill").c_str(),
+                                 [=](benchmark::State& st) { BM_VsFloor(st, path); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
 }
 
 }  // namespace

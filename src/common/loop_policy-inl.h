@@ -99,6 +99,18 @@ HWY_INLINE void VectorRunCovering(size_t n, size_t N, const Body& body) {
   if (e < n) body(e == 0 ? 0 : n - N);
 }
 
+// ---- whole vectors only -------------------------------------------------------------------
+
+// body(i) at i = begin, begin + N, ... for every whole vector inside [begin, end); returns
+// the first i not done: the whole-vector part of VectorRunScalarTail, for kernels whose
+// remainder another form of the caller's takes (edge positions, one lane at a time).
+template <class Body>
+HWY_INLINE int64_t VectorRunWhole(int64_t begin, int64_t end, int64_t N, const Body& body) {
+  int64_t i = begin;
+  for (; i + N <= end; i += N) body(i);
+  return i;
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
 HWY_AFTER_NAMESPACE();

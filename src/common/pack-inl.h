@@ -1,6 +1,7 @@
 // Packs and lane pairings with a fixed lane order on every target: tap pairs for pairwise
-// multiply-adds, narrowing packs and the reorders that undo their block order, and the split
-// and merge of three interleaved channels; re-included once per target.
+// multiply-adds, narrowing packs and the reorders that undo their block order, the split
+// and merge of three interleaved channels, and loads that widen as they split; re-included
+// once per target.
 #if defined(RYM_COMMON_PACK_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef RYM_COMMON_PACK_INL_H_
 #undef RYM_COMMON_PACK_INL_H_
@@ -184,6 +185,68 @@ HWY_INLINE auto PackInOrder(VI a, VI b) {
 #if HWY_TARGET <= HWY_AVX3
   } else {
     return decltype(p){_mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7), p.raw)};
+#endif
+  }
+}
+#endif
+
+// ---- widening loads and the four-vector byte pack ------------------------------------------
+
+// Lanes(d) elements of type E at p as lanes of D: integers promoted, f32 lanes converted from
+// the promoted int32 (exact for 8- and 16-bit elements), f32 loaded as they are.
+template <class D, typename E>
+HWY_INLINE hn::Vec<D> LoadPromoted(D d, const E* p) {
+  using A = hn::TFromD<D>;
+  if constexpr (std::is_same_v<A, E>) {
+    return hn::LoadU(d, p);
+  } else if constexpr (std::is_floating_point_v<A>) {
+    const hn::RebindToSigned<D> di;
+    return hn::ConvertTo(d, hn::PromoteTo(di, hn::LoadU(hn::Rebind<E, D>(), p)));
+  } else {
+    return hn::PromoteTo(d, hn::LoadU(hn::Rebind<E, D>(), p));
+  }
+}
+
+// Three interleaved channels of Lanes(d) pixels at p as lanes of D, one vector a channel
+// (v[c] channel c), each widened as LoadPromoted does.
+template <class D, typename E, class V = hn::Vec<D>>
+HWY_INLINE void LoadInterleaved3Promoted(D d, const E* p, V* v) {
+  using A = hn::TFromD<D>;
+  if constexpr (std::is_same_v<A, E>) {
+    hn::LoadInterleaved3(d, p, v[0], v[1], v[2]);
+  } else {
+    const hn::Rebind<E, D> de;
+    hn::Vec<decltype(de)> u[3];
+    hn::LoadInterleaved3(de, p, u[0], u[1], u[2]);
+    for (int c = 0; c < 3; ++c) {
+      if constexpr (std::is_floating_point_v<A>) v[c] = hn::ConvertTo(d, hn::PromoteTo(hn::RebindToSigned<D>(), u[c]));
+      else v[c] = hn::PromoteTo(d, u[c]);
+    }
+  }
+}
+
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR
+// Four int32 vectors narrowed with saturation to 0 .. 255 (DemoteTo's clamp) into one vector
+// of bytes in order: a, then b, c and d. Two packs per 128-bit block, then one dword permute
+// puts the blocks' pieces back in order, in place of a demotion chain per quarter vector.
+template <class VI>
+HWY_INLINE auto PackFourI32ToU8InOrder(VI a, VI b, VI c, VI d) {
+  using Raw = decltype(a.raw);
+  const hn::DFromV<VI> di;
+  const hn::Repartition<uint8_t, decltype(di)> d8;
+  using V8 = hn::VFromD<decltype(d8)>;
+  if constexpr (std::is_same_v<Raw, __m128i>) {
+    return V8{_mm_packus_epi16(_mm_packs_epi32(a.raw, b.raw), _mm_packs_epi32(c.raw, d.raw))};
+#if HWY_TARGET <= HWY_AVX2
+  } else if constexpr (std::is_same_v<Raw, __m256i>) {
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(a.raw, b.raw), _mm256_packs_epi32(c.raw, d.raw));
+    return V8{_mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7))};
+#endif
+#if HWY_TARGET <= HWY_AVX3
+  } else {
+    static_assert(std::is_same_v<Raw, __m512i>, "vector width");
+    const __m512i bytes = _mm512_packus_epi16(_mm512_packs_epi32(a.raw, b.raw), _mm512_packs_epi32(c.raw, d.raw));
+    return V8{_mm512_permutexvar_epi32(_mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15), bytes)};
 #endif
   }
 }

@@ -17,8 +17,9 @@
 #include "common/convert-inl.h"
 #include "common/fused_step-inl.h"
 #include "common/loop_policy-inl.h"
+#include "common/pack-inl.h"
 #include "pyramid/up/lanes-inl.h"
-#include "pyramid/up/layer_up_vector.h"
+#include "pyramid/up/layer_up_kernels.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
@@ -135,22 +136,19 @@ void ColumnRow8uExact(uint8_t* d, const LayerUpRowTerms& tm, float ninv, int64_t
   };
   int64_t e0 = 0;
 #if HWY_TARGET == HWY_AVX2
-  // 32 bytes at a time: four vectors packed together (the clamp of the two saturating packs
-  // is DemoteTo's), in place of a pack chain for every 8 bytes.
+  // Four vectors packed to bytes together, in place of a demotion chain for every 8 bytes.
   {
     const hn::ScalableTag<int32_t> di;
     const hn::RebindToFloat<decltype(di)> df;
+    const hn::Repartition<uint8_t, decltype(di)> d8;
+    const int64_t N = int64_t(hn::Lanes(di));
     const auto scale = hn::Set(df, ninv), half = hn::Set(df, 2097152.0f);
     auto shifted = [&](int64_t e) {
-      return hn::ShiftRight<22>(CvtTruncToI32V(df, MulAddFused(df, hn::ConvertTo(df, sum(di, e)), scale, half))).raw;
+      return hn::ShiftRight<22>(CvtTruncToI32V(df, MulAddFused(df, hn::ConvertTo(df, sum(di, e)), scale, half)));
     };
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    for (; e0 + 32 <= n; e0 += 32) {
-      const __m256i ab = _mm256_packs_epi32(shifted(e0), shifted(e0 + 8));
-      const __m256i cd = _mm256_packs_epi32(shifted(e0 + 16), shifted(e0 + 24));
-      const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ab, cd), order);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + e0), bytes);
-    }
+    for (; e0 + 4 * N <= n; e0 += 4 * N)
+      hn::StoreU(PackFourI32ToU8InOrder(shifted(e0), shifted(e0 + N), shifted(e0 + 2 * N), shifted(e0 + 3 * N)), d8,
+                 d + e0);
   }
 #endif
   VectorRunScalarTail<int32_t>(n - e0, [&](auto di, int64_t e) { StoreColumn8u(di, sum(di, e0 + e), ninv, d + e0 + e); });

@@ -17,7 +17,7 @@
 #include "common/fused_step-inl.h"
 #include "common/loop_policy-inl.h"
 #include "pyramid/up/lanes-inl.h"
-#include "pyramid/up/layer_up_vector.h"
+#include "pyramid/up/layer_up_kernels.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

@@ -1,4 +1,6 @@
 // The normalisation of a spread value the layer-up kernels share, compiled once per target.
+// It stays in this room: the rounding it forms (a fused step onto +128, truncated, shifted by
+// 8) is the layer-up rule alone, which no other family forms.
 #if defined(RYM_PYRAMID_UP_LANES_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef RYM_PYRAMID_UP_LANES_INL_H_
 #undef RYM_PYRAMID_UP_LANES_INL_H_
@@ -14,7 +16,7 @@
 #include "common/machine.h"
 #include "common/convert-inl.h"
 #include "common/fused_step-inl.h"
-#include "pyramid/up/layer_up_vector.h"
+#include "pyramid/up/layer_up_kernels.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {

@@ -1,5 +1,5 @@
 // The one per-target unit of the layer-up kernels: the export table and the dispatching
-// wrappers declared in layer_up_vector.h.
+// wrappers declared in layer_up_kernels.h.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "pyramid/up/layer_up_dispatch.cc"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -11,7 +11,7 @@
 #include "pyramid/up/spread_kernels-inl.h"
 
 #if HWY_ONCE
-#include "pyramid/up/layer_up_vector.h"
+#include "pyramid/up/layer_up_kernels.h"
 
 namespace rym {
 HWY_EXPORT(SpreadRows8u);

@@ -12,7 +12,7 @@
 #include "core/memory.h"
 #include "pyramid/up/layer_up.h"
 #include "pyramid/up/layer_up_plan.h"
-#include "pyramid/up/layer_up_vector.h"
+#include "pyramid/up/layer_up_kernels.h"
 
 namespace rym {
 

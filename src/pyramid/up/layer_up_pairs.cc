@@ -6,7 +6,7 @@
 
 #include "pyramid/up/layer_up.h"
 #include "pyramid/up/layer_up_plan.h"
-#include "pyramid/up/layer_up_vector.h"
+#include "pyramid/up/layer_up_kernels.h"
 
 namespace rym {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "pyramid/up/layer_up_vector.h"
+#include "pyramid/up/layer_up_kernels.h"
 
 namespace rym {
 namespace {

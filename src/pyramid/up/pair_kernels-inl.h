@@ -19,6 +19,7 @@
 
 #include "common/fused_step-inl.h"
 #include "common/loop_policy-inl.h"
+#include "common/pack-inl.h"
 #include "pyramid/up/lanes-inl.h"
 #include "pyramid/up/layer_up.h"
 #include "pyramid/up/layer_up_plan.h"
@@ -85,33 +86,6 @@ struct Interleave3Lanes {
     ok = ok && N >= 4 && N % 2 == 0;
   }
 };
-
-// Source elements as lanes: one channel, and three interleaved ones.
-template <class D>
-HWY_INLINE hn::Vec<D> PairLoad(D d, const uint8_t* p) {
-  return hn::PromoteTo(d, hn::LoadU(hn::Rebind<uint8_t, D>(), p));
-}
-template <class D>
-HWY_INLINE hn::Vec<D> PairLoad(D d, const uint16_t* p) {
-  return hn::PromoteTo(d, hn::LoadU(hn::Rebind<uint16_t, D>(), p));
-}
-template <class D>
-HWY_INLINE hn::Vec<D> PairLoad(D d, const float* p) {
-  return hn::LoadU(d, p);
-}
-template <class D, typename E, class V = hn::Vec<D>>
-HWY_INLINE void PairLoad3(D d, const E* p, V* v) {
-  if constexpr (std::is_same_v<E, float>) {
-    hn::LoadInterleaved3(d, p, v[0], v[1], v[2]);
-  } else {
-    const hn::Rebind<E, D> de;
-    hn::Vec<decltype(de)> a, b, c;
-    hn::LoadInterleaved3(de, p, a, b, c);
-    v[0] = hn::PromoteTo(d, a);
-    v[1] = hn::PromoteTo(d, b);
-    v[2] = hn::PromoteTo(d, c);
-  }
-}
 
 // A phase's coefficients held in registers: K terms (K fixed, at most the plan's four).
 template <int K, class D>
@@ -220,18 +194,13 @@ HWY_INLINE void PairSpreadInterleaved3(const E* src, int64_t w, typename PairLan
       even[s] = hn::RebindMask(d, hn::Lt(hn::Load(di, lanes.even[s]), hn::Zero(di)));
     }
     // Whole groups, then one group ending at lastM (it may overlap the one before).
-    int64_t m = mA;
-    for (bool last = false; !last; m += Nh) {
-      if (m + Nh - 1 > lastM) {
-        if (m == lastM + 1) break;
-        m = lastM - (Nh - 1);
-        last = true;
-      }
+    VectorRun(size_t(lastM - mA + 1), size_t(Nh), [&](size_t e) {
+      const int64_t m = mA + int64_t(e);
       PrefetchAhead(src + m * 3);
       for (int s = 0; s < 3; ++s) {
         hn::Vec<decltype(d)> v[Q::kMax - Q::kMin + 1];
         for (int q = Q::kMin; q <= Q::kMax; ++q)
-          v[q - Q::kMin] = hn::TableLookupLanes(PairLoad(d, src + (m + q) * 3 + lanes.off[s]), idx[s]);
+          v[q - Q::kMin] = hn::TableLookupLanes(LoadPromoted(d, src + (m + q) * 3 + lanes.off[s]), idx[s]);
         auto e0 = ph0.Sum(d, [&](int e) { return v[Q::Even(e) - Q::kMin]; });
         auto e1 = ph1.Sum(d, [&](int e) { return v[Q::Odd(e) - Q::kMin]; });
         if constexpr (kFloat) {
@@ -240,7 +209,7 @@ HWY_INLINE void PairSpreadInterleaved3(const E* src, int64_t w, typename PairLan
         }
         hn::StoreU(hn::IfThenElse(even[s], e0, e1), d, t + 6 * m + s * N);
       }
-    }
+    });
     z = 2 * (lastM + 1);
   }
   for (; z < dstW; ++z) one(z);
@@ -283,16 +252,11 @@ void PairSpreadT(const E* src, int64_t w, typename PairLaneOf<E>::A* t, int64_t 
     for (; z < 2 * mA; ++z) one(z);
     // Whole blocks, then one block ending at lastM (it may overlap the one before: the same
     // positions get the same values again).
-    int64_t m = mA;
-    for (bool last = false; !last; m += N) {
-      if (m + N - 1 > lastM) {
-        if (m == lastM + 1) break;
-        m = lastM - (N - 1);
-        last = true;
-      }
+    VectorRun(size_t(lastM - mA + 1), size_t(N), [&](size_t e) {
+      const int64_t m = mA + int64_t(e);
       if constexpr (C == 1) {
-        auto e0 = ph0.Sum(d, [&](int e) { return PairLoad(d, src + m + Q::Even(e)); });
-        auto e1 = ph1.Sum(d, [&](int e) { return PairLoad(d, src + m + Q::Odd(e)); });
+        auto e0 = ph0.Sum(d, [&](int e) { return LoadPromoted(d, src + m + Q::Even(e)); });
+        auto e1 = ph1.Sum(d, [&](int e) { return LoadPromoted(d, src + m + Q::Odd(e)); });
         if constexpr (kFloat) {
           e0 = hn::Mul(e0, s0);
           e1 = hn::Mul(e1, s1);
@@ -301,7 +265,7 @@ void PairSpreadT(const E* src, int64_t w, typename PairLaneOf<E>::A* t, int64_t 
       } else {
         hn::Vec<decltype(d)> v[Q::kMax - Q::kMin + 1][3];
         PrefetchAhead(src + m * 3);
-        for (int q = Q::kMin; q <= Q::kMax; ++q) PairLoad3(d, src + (m + q) * 3, v[q - Q::kMin]);
+        for (int q = Q::kMin; q <= Q::kMax; ++q) LoadInterleaved3Promoted(d, src + (m + q) * 3, v[q - Q::kMin]);
         for (int c = 0; c < 3; ++c) {
           auto e0 = ph0.Sum(d, [&](int e) { return v[Q::Even(e) - Q::kMin][c]; });
           auto e1 = ph1.Sum(d, [&](int e) { return v[Q::Odd(e) - Q::kMin][c]; });
@@ -312,7 +276,7 @@ void PairSpreadT(const E* src, int64_t w, typename PairLaneOf<E>::A* t, int64_t 
           hn::StoreInterleaved2(e0, e1, d, t + c * plane + 2 * m);
         }
       }
-    }
+    });
     z = 2 * (lastM + 1);
   }
   for (; z < dstW; ++z) one(z);
@@ -358,9 +322,8 @@ void PairColumnsT(const typename PairLaneOf<E>::A* const* rows, int64_t plane, E
   for (int e = 0; e < N0; ++e) r0[e] = rows[p.down[0].q[e] - p.qMin];
   for (int e = 0; e < N1; ++e) r1[e] = rows[p.down[1].q[e] - p.qMin];
   // Whole vectors, the last one ending at dstW (it may overlap the one before).
-  int64_t z = 0;
-  for (; z < dstW && dstW >= N; z += N) {
-    if (z + N > dstW) z = dstW - N;
+  const auto block = [&](size_t e) {
+    const int64_t z = int64_t(e);
     if constexpr (C == 1) {
       hn::StoreU(PairFinish<E>(d, ph0.Sum(d, [&](int e) { return hn::LoadU(d, r0[e] + z); }), p, 0), de, d0 + z);
       if (d1) hn::StoreU(PairFinish<E>(d, ph1.Sum(d, [&](int e) { return hn::LoadU(d, r1[e] + z); }), p, 1), de, d1 + z);
@@ -375,8 +338,8 @@ void PairColumnsT(const typename PairLaneOf<E>::A* const* rows, int64_t plane, E
       hn::StoreInterleaved3(o0[0], o0[1], o0[2], de, d0 + 3 * z);
       if (d1) hn::StoreInterleaved3(o1[0], o1[1], o1[2], de, d1 + 3 * z);
     }
-  }
-  for (; z < dstW; ++z)
+  };
+  for (int64_t z = int64_t(VectorRun(size_t(dstW), size_t(N), block)); z < dstW; ++z)
     for (int c = 0; c < C; ++c) {
       auto u = [&](int q) { return rows[q - p.qMin][c * plane + z]; };
       d0[z * C + c] = PairFinishOne<E>(PhaseSumOne<A>(p.down[0], u), p, 0);

@@ -17,8 +17,9 @@
 #include "common/convert-inl.h"
 #include "common/fused_step-inl.h"
 #include "common/loop_policy-inl.h"
+#include "common/pack-inl.h"
 #include "pyramid/up/lanes-inl.h"
-#include "pyramid/up/layer_up_vector.h"
+#include "pyramid/up/layer_up_kernels.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
@@ -164,46 +165,6 @@ struct PhaseTaps {
 
 HWY_INLINE int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-// Source elements as accumulator lanes.
-template <class D>
-HWY_INLINE hn::Vec<D> LoadAs(D di, const uint8_t* p) {
-  return hn::PromoteTo(di, hn::LoadU(hn::Rebind<uint8_t, D>(), p));
-}
-template <class D>
-HWY_INLINE hn::Vec<D> LoadAs(D df, const uint16_t* p) {
-  const hn::RebindToSigned<D> di;
-  return hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(hn::Rebind<uint16_t, D>(), p)));
-}
-template <class D>
-HWY_INLINE hn::Vec<D> LoadAs(D df, const float* p) {
-  return hn::LoadU(df, p);
-}
-
-// Three interleaved channels of N pixels as accumulator lanes, one vector a channel.
-template <class D, class V = hn::Vec<D>>
-HWY_INLINE void Load3As(D di, const uint8_t* p, V* v) {
-  const hn::Rebind<uint8_t, D> d8;
-  hn::Vec<decltype(d8)> a, b, c;
-  hn::LoadInterleaved3(d8, p, a, b, c);
-  v[0] = hn::PromoteTo(di, a);
-  v[1] = hn::PromoteTo(di, b);
-  v[2] = hn::PromoteTo(di, c);
-}
-template <class D, class V = hn::Vec<D>>
-HWY_INLINE void Load3As(D df, const uint16_t* p, V* v) {
-  const hn::RebindToSigned<D> di;
-  const hn::Rebind<uint16_t, D> d16;
-  hn::Vec<decltype(d16)> a, b, c;
-  hn::LoadInterleaved3(d16, p, a, b, c);
-  v[0] = hn::ConvertTo(df, hn::PromoteTo(di, a));
-  v[1] = hn::ConvertTo(df, hn::PromoteTo(di, b));
-  v[2] = hn::ConvertTo(df, hn::PromoteTo(di, c));
-}
-template <class D, class V = hn::Vec<D>>
-HWY_INLINE void Load3As(D df, const float* p, V* v) {
-  hn::LoadInterleaved3(df, p, v[0], v[1], v[2]);
-}
-
 // One term: 8u adds tap * u (no wrap: at most 31 terms of |tap| <= 2^15 times 255); f32
 // is the fused step.
 template <class D>
@@ -250,7 +211,7 @@ HWY_INLINE bool Rate2SumsExactF32(const PhaseTaps (&tp)[2]) {
 // registers. Each channel's two phases are interleaved into position order; three channels
 // go through buf into pixel order. Returns the first m not done.
 template <int Q, int C, class D, typename E>
-HWY_INLINE int64_t Rate2Dense(D d, const E* s, hn::TFromD<D>* ty, const float* scale, int64_t m, int64_t mB,
+HWY_INLINE int64_t Rate2Dense(D d, const E* s, hn::TFromD<D>* ty, const float* scale, int64_t m0, int64_t mB,
                               int64_t qMin, const PhaseTaps (&tp)[2]) {
   using A = hn::TFromD<D>;
   const hn::RebindToFloat<D> df;
@@ -258,12 +219,12 @@ HWY_INLINE int64_t Rate2Dense(D d, const E* s, hn::TFromD<D>* ty, const float* s
   constexpr bool kInt = std::is_same_v<A, int32_t>;
   HWY_ALIGN A buf[3][2 * hn::MaxLanes(d)];
   // The samples' lanes, channel by channel.
-  auto load = [&](int j, hn::Vec<D>* u) {
-    if constexpr (C == 1) u[0] = LoadAs(d, s + m + qMin + j);
-    else Load3As(d, s + (m + qMin + j) * 3, u);
+  auto load = [&](int64_t m, int j, hn::Vec<D>* u) {
+    if constexpr (C == 1) u[0] = LoadPromoted(d, s + m + qMin + j);
+    else LoadInterleaved3Promoted(d, s + (m + qMin + j) * 3, u);
   };
   // Both phases of every channel into position order, then (three channels) pixel order.
-  auto store = [&](const hn::Vec<D>* e0, const hn::Vec<D>* e1) {
+  auto store = [&](int64_t m, const hn::Vec<D>* e0, const hn::Vec<D>* e1) {
     if constexpr (C == 1) {
       hn::StoreInterleaved2(e0[0], e1[0], d, ty + 2 * m);
     } else {
@@ -285,12 +246,12 @@ HWY_INLINE int64_t Rate2Dense(D d, const E* s, hn::TFromD<D>* ty, const float* s
         f1[j] = hn::Set(df, float(tp[1].tap[j]));
       }
       const auto half = hn::Set(df, 128.0f);
-      for (; m + N - 1 <= mB; m += N) {
+      return VectorRunWhole(m0, mB + 1, N, [&](int64_t m) {
         hn::Vec<decltype(df)> a0[C], a1[C];
         for (int c = 0; c < C; ++c) a0[c] = a1[c] = hn::Zero(df);
         for (int j = 0; j < Q; ++j) {
           hn::Vec<D> u[C];
-          load(j, u);
+          load(m, j, u);
           for (int c = 0; c < C; ++c) {
             const auto uf = hn::ConvertTo(df, u[c]);
             a0[c] = hn::MulAdd(f0[j], uf, a0[c]);  // exact: fused or not alike
@@ -304,9 +265,8 @@ HWY_INLINE int64_t Rate2Dense(D d, const E* s, hn::TFromD<D>* ty, const float* s
           e0[c] = hn::ShiftRight<8>(CvtTruncToI32V(df, MulAddFused(df, a0[c], s0, half)));
           e1[c] = hn::ShiftRight<8>(CvtTruncToI32V(df, MulAddFused(df, a1[c], s1, half)));
         }
-        store(e0, e1);
-      }
-      return m;
+        store(m, e0, e1);
+      });
     }
   }
   hn::Vec<D> t0[Q], t1[Q];
@@ -314,12 +274,12 @@ HWY_INLINE int64_t Rate2Dense(D d, const E* s, hn::TFromD<D>* ty, const float* s
     t0[j] = kInt ? hn::Set(d, A(tp[0].tap[j])) : hn::Set(d, A(tp[0].w[j]));
     t1[j] = kInt ? hn::Set(d, A(tp[1].tap[j])) : hn::Set(d, A(tp[1].w[j]));
   }
-  for (; m + N - 1 <= mB; m += N) {
+  return VectorRunWhole(m0, mB + 1, N, [&](int64_t m) {
     hn::Vec<D> a0[C], a1[C];
     for (int c = 0; c < C; ++c) a0[c] = a1[c] = hn::Zero(d);
     for (int j = 0; j < Q; ++j) {
       hn::Vec<D> u[C];
-      load(j, u);
+      load(m, j, u);
       for (int c = 0; c < C; ++c) {
         if constexpr (kInt) {
           a0[c] = hn::Add(a0[c], hn::Mul(t0[j], u[c]));
@@ -337,15 +297,14 @@ HWY_INLINE int64_t Rate2Dense(D d, const E* s, hn::TFromD<D>* ty, const float* s
       e0[c] = NormTerm(d, a0[c], s0);
       e1[c] = NormTerm(d, a1[c], s1);
     }
-    store(e0, e1);
-  }
-  return m;
+    store(m, e0, e1);
+  });
 }
 
 // Rate 2 with N0 and N1 terms in the two phases (f32 sums keep exactly their terms, in
 // ascending order from +0), unrolled with the weights in registers; C is 1 or 3.
 template <int N0, int N1, int C, class D, typename E>
-HWY_INLINE int64_t Rate2Terms(D d, const E* s, float* ty, const float* scale, int64_t m, int64_t mB,
+HWY_INLINE int64_t Rate2Terms(D d, const E* s, float* ty, const float* scale, int64_t m0, int64_t mB,
                               const PhaseTaps* ph) {
   const int64_t N = int64_t(hn::Lanes(d));
   hn::Vec<D> w0[N0], w1[N1];
@@ -359,23 +318,23 @@ HWY_INLINE int64_t Rate2Terms(D d, const E* s, float* ty, const float* scale, in
     q1[e] = ph[1].q[e];
   }
   HWY_ALIGN float buf[3][2 * hn::MaxLanes(d)];
-  for (; m + N - 1 <= mB; m += N) {
+  return VectorRunWhole(m0, mB + 1, N, [&](int64_t m) {
     hn::Vec<decltype(d)> s0, s1;
     hn::LoadInterleaved2(d, scale + 2 * m, s0, s1);
     if constexpr (C == 1) {
       auto a0 = hn::Zero(d), a1 = hn::Zero(d);
-      for (int e = 0; e < N0; ++e) a0 = MulAddFused(d, w0[e], LoadAs(d, s + m + q0[e]), a0);
-      for (int e = 0; e < N1; ++e) a1 = MulAddFused(d, w1[e], LoadAs(d, s + m + q1[e]), a1);
+      for (int e = 0; e < N0; ++e) a0 = MulAddFused(d, w0[e], LoadPromoted(d, s + m + q0[e]), a0);
+      for (int e = 0; e < N1; ++e) a1 = MulAddFused(d, w1[e], LoadPromoted(d, s + m + q1[e]), a1);
       hn::StoreInterleaved2(hn::Mul(a0, s0), hn::Mul(a1, s1), d, ty + 2 * m);
     } else {
       hn::Vec<D> a0[3], a1[3], u[3];
       for (int c = 0; c < 3; ++c) a0[c] = a1[c] = hn::Zero(d);
       for (int e = 0; e < N0; ++e) {
-        Load3As(d, s + (m + q0[e]) * 3, u);
+        LoadInterleaved3Promoted(d, s + (m + q0[e]) * 3, u);
         for (int c = 0; c < 3; ++c) a0[c] = MulAddFused(d, w0[e], u[c], a0[c]);
       }
       for (int e = 0; e < N1; ++e) {
-        Load3As(d, s + (m + q1[e]) * 3, u);
+        LoadInterleaved3Promoted(d, s + (m + q1[e]) * 3, u);
         for (int c = 0; c < 3; ++c) a1[c] = MulAddFused(d, w1[e], u[c], a1[c]);
       }
       for (int c = 0; c < 3; ++c) hn::StoreInterleaved2(hn::Mul(a0[c], s0), hn::Mul(a1[c], s1), d, buf[c]);
@@ -383,8 +342,7 @@ HWY_INLINE int64_t Rate2Terms(D d, const E* s, float* ty, const float* scale, in
       hn::StoreInterleaved3(hn::Load(d, buf[0]), hn::Load(d, buf[1]), hn::Load(d, buf[2]), d, out);
       hn::StoreInterleaved3(hn::Load(d, buf[0] + N), hn::Load(d, buf[1] + N), hn::Load(d, buf[2] + N), d, out + 3 * N);
     }
-  }
-  return m;
+  });
 }
 template <int C, class D, typename E>
 HWY_INLINE int64_t Rate2TermsFor(D d, const E* s, float* ty, const float* scale, int64_t m, int64_t mB,
@@ -439,6 +397,31 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
   const hn::RebindToFloat<decltype(d)> df;
   const int64_t N = int64_t(hn::Lanes(d));
   HWY_ALIGN A tmp[kMaxRate][hn::MaxLanes(d)];
+  // Rate 2, set up once for every row and either channel count: 8u and 16u take both phases
+  // as dense taps over the Q samples m + qMin ..., 32f its unrolled term counts. rate2 runs
+  // them from block m and returns the first m not done.
+  const int64_t Q = qMax - qMin + 1;
+  const bool dense = !std::is_same_v<E, float> && R == 2 && Q >= 2 && Q <= 4;
+  PhaseTaps tp[2];  // zeroed only where taken: the spread runs once per block of rows
+  if (dense) {
+    tp[0] = tp[1] = PhaseTaps{};
+    for (int64_t k = 0; k < 2; ++k)
+      for (int64_t e = 0; e < ph[k].n; ++e) {
+        tp[k].tap[ph[k].q[e] - qMin] = ph[k].tap[e];
+        tp[k].w[ph[k].q[e] - qMin] = ph[k].w[e];
+      }
+  }
+  auto rate2 = [&](const E* s, A* ty, int64_t m) -> int64_t {
+    const E* sr = s + a.r * C;
+    if constexpr (std::is_same_v<E, float>) {
+      return R == 2 ? Rate2TermsFor<C>(d, sr, ty, scale, m, mB, ph) : m;
+    } else {
+      if (!dense) return m;
+      if (Q == 2) return Rate2Dense<2, C>(d, sr, ty, scale, m, mB, qMin, tp);
+      if (Q == 3) return Rate2Dense<3, C>(d, sr, ty, scale, m, mB, qMin, tp);
+      return Rate2Dense<4, C>(d, sr, ty, scale, m, mB, qMin, tp);
+    }
+  };
   hn::Vec<decltype(df)> sv[kMaxRate];
   for (int64_t y = 0; y < rows; ++y) {
     const E* s = src + y * srcPitch;
@@ -446,30 +429,11 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
     int64_t z = 0;
     if (C == 1 && mB - mA + 1 >= N) {
       for (; z < R * mA; ++z) one(s, ty, z);
-      int64_t m = mA;
-      if constexpr (!std::is_same_v<E, float>) {
-        const int64_t Q = qMax - qMin + 1;
-        if (R == 2 && Q >= 2 && Q <= 4) {
-          PhaseTaps tp[2] = {};
-          for (int64_t k = 0; k < 2; ++k)
-            for (int64_t e = 0; e < ph[k].n; ++e) {
-              tp[k].tap[ph[k].q[e] - qMin] = ph[k].tap[e];
-              tp[k].w[ph[k].q[e] - qMin] = ph[k].w[e];
-            }
-          const E* sr = s + a.r;
-          if (Q == 2) m = Rate2Dense<2, 1>(d, sr, ty, scale, m, mB, qMin, tp);
-          else if (Q == 3) m = Rate2Dense<3, 1>(d, sr, ty, scale, m, mB, qMin, tp);
-          else m = Rate2Dense<4, 1>(d, sr, ty, scale, m, mB, qMin, tp);
-        }
-      }
-      if constexpr (std::is_same_v<E, float>) {
-        if (R == 2) m = Rate2TermsFor<1>(d, s + a.r, ty, scale, m, mB, ph);
-      }
-      for (; m + N - 1 <= mB; m += N) {
+      z = R * VectorRunWhole(rate2(s, ty, mA), mB + 1, N, [&](int64_t m) HWY_ATTR __attribute__((always_inline)) {
         PhaseScales(df, scale, R, m, sv);
         auto phase = [&](int64_t k) {
           auto acc = hn::Zero(d);
-          for (int64_t e = 0; e < ph[k].n; ++e) acc = AddTerm(d, acc, ph[k], e, LoadAs(d, s + a.r + m + ph[k].q[e]));
+          for (int64_t e = 0; e < ph[k].n; ++e) acc = AddTerm(d, acc, ph[k], e, LoadPromoted(d, s + a.r + m + ph[k].q[e]));
           return NormTerm(d, acc, sv[k]);
         };
         A* out = ty + R * m;
@@ -482,8 +446,7 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
           for (int64_t l = 0; l < N; ++l)
             for (int64_t k = 0; k < R; ++k) out[R * l + k] = tmp[k][l];
         }
-      }
-      z = R * m;
+      });
     } else if (C == 3 && mB - mA + 1 >= N) {
       // Channels deinterleaved on load, each spread as one channel, the phases of each
       // channel interleaved into position order, then the channels into pixel order.
@@ -491,27 +454,8 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
       constexpr int64_t kMaxQ = kSpreadMaxTaps + 1;
       hn::Vec<decltype(d)> u[kMaxQ][3];
       HWY_ALIGN A buf[3][kMaxRate * hn::MaxLanes(d)];
-      int64_t m = mA;
-      if constexpr (!std::is_same_v<E, float>) {
-        const int64_t Q = qMax - qMin + 1;
-        if (R == 2 && Q >= 2 && Q <= 4) {
-          PhaseTaps tp[2] = {};
-          for (int64_t k = 0; k < 2; ++k)
-            for (int64_t e = 0; e < ph[k].n; ++e) {
-              tp[k].tap[ph[k].q[e] - qMin] = ph[k].tap[e];
-              tp[k].w[ph[k].q[e] - qMin] = ph[k].w[e];
-            }
-          const E* sr = s + a.r * 3;
-          if (Q == 2) m = Rate2Dense<2, 3>(d, sr, ty, scale, m, mB, qMin, tp);
-          else if (Q == 3) m = Rate2Dense<3, 3>(d, sr, ty, scale, m, mB, qMin, tp);
-          else m = Rate2Dense<4, 3>(d, sr, ty, scale, m, mB, qMin, tp);
-        }
-      }
-      if constexpr (std::is_same_v<E, float>) {
-        if (R == 2) m = Rate2TermsFor<3>(d, s + a.r * 3, ty, scale, m, mB, ph);
-      }
-      for (; m + N - 1 <= mB; m += N) {
-        for (int64_t q = qMin; q <= qMax; ++q) Load3As(d, s + (a.r + m + q) * 3, u[q - qMin]);
+      z = R * VectorRunWhole(rate2(s, ty, mA), mB + 1, N, [&](int64_t m) HWY_ATTR __attribute__((always_inline)) {
+        for (int64_t q = qMin; q <= qMax; ++q) LoadInterleaved3Promoted(d, s + (a.r + m + q) * 3, u[q - qMin]);
         PhaseScales(df, scale, R, m, sv);
         for (int c = 0; c < 3; ++c) {
           auto phase = [&](int64_t k) {
@@ -533,8 +477,7 @@ bool SpreadIntegerRate(const E* src, int64_t srcPitch, A* t, int64_t tPitch, int
         for (int64_t h = 0; h < R; ++h)
           hn::StoreInterleaved3(hn::Load(d, buf[0] + h * N), hn::Load(d, buf[1] + h * N), hn::Load(d, buf[2] + h * N), d,
                                 out + 3 * h * N);
-      }
-      z = R * m;
+      });
     }
     for (; z < a.limit; ++z) one(s, ty, z);
   }

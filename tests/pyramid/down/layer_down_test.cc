@@ -158,6 +158,8 @@ TEST(PyramidLayerDown, MatchesModelWideRows) {
   ExpectMatchesModel<float, 1>({641, 13}, 5, 2.0f, rng);
   ExpectMatchesModel<float, 1>({654, 12}, 5, 2.0f, rng);
   ExpectMatchesModel<float, 3>({101, 40}, 35, 2.0f, rng);
+  ExpectMatchesModel<float, 3>({643, 11}, 5, 2.0f, rng);  // interleaved window rows, long vector runs
+  ExpectMatchesModel<float, 3>({1201, 1171}, 5, 2.0f, rng);  // a destination of 4 MiB or more: streamed
   ExpectMatchesModel<float, 1>({120, 40}, 69, 2.0f, rng);  // more than 32 edge terms
   // Smaller sources through a spec built for a larger region, and its own levels.
   ExpectMatchesModel<uint16_t, 1>({5, 994}, 5, 1.0001f, rng, {11, 1000});

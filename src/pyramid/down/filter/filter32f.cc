@@ -204,6 +204,20 @@ float K5C3At(const float* x, int64_t W, int64_t j, float c, float t1, float t2) 
   return fma(add(l1, r1), t1, fma(add(l2, r2), t2, mul(c, v)));
 }
 
+// The row pass of a three-channel 2:1 decimation at kernel size 5: the even pixels into one
+// compact interleaved row (out[3m + ch] is pixel 2m, channel ch), read straight from the
+// interleaved row. The middle form holds at pixel 2m for m >= 1 while element 6m + 2 <= 3W - 9
+// (W != 6); the vectors leave pixel mTo < half to the one-at-a-time form, which writes again
+// the one value past their range they store.
+void RowK5C3Even(const float* x, float* out, int64_t W, float c, float t1, float t2) {
+  const int64_t half = (W + 1) / 2;
+  const int64_t mTo = W == 6 || 3 * W < 11 ? 1 : std::min(half - 1, (3 * W - 11) / 6 + 1);
+  const int64_t done = mTo > 1 ? RowEvenK5C3Pixels32fVec(x, out, 1, mTo, c, t1, t2) : 1;
+  for (int64_t ch = 0; ch < 3; ++ch) out[ch] = K5C3At(x, W, ch, c, t1, t2);
+  for (int64_t m = done; m < half; ++m)
+    for (int64_t ch = 0; ch < 3; ++ch) out[3 * m + ch] = K5C3At(x, W, 6 * m + ch, c, t1, t2);
+}
+
 void RowK5C3(const float* x, float* out, int64_t W, const Taps32f& tp) {
   const float c = tp.t(0), t1 = tp.t(1), t2 = tp.t(2);
   for (int64_t j = 0; j < 3 * W; ++j) out[j] = K5C3At(x, W, j, c, t1, t2);
@@ -296,6 +310,8 @@ void ColKN(float* const* b, float* out, int64_t n, int64_t k, const Taps32f& tp)
 
 enum class Size32f { kK3, kK5, kKN };
 
+constexpr int64_t kStreamDstBytes32f = int64_t(4) << 20;
+
 template <int C, Size32f S>
 void Filter32f(const float* pSrc, int srcStep, float* pWork, const RymPyramidLayerDownTables* tb,
                int workWidth, RymSize32 roi, int k, const WorkRowSink<float>* sink = nullptr) {
@@ -330,7 +346,9 @@ void Filter32f(const float* pSrc, int srcStep, float* pWork, const RymPyramidLay
 }
 
 // The filter stage fused with the 2:1 decimation: the even rows alone, and of those the even
-// columns; three-channel rows are split into channel planes as they enter the window. The
+// columns; three-channel rows are split into channel planes as they enter the window, except
+// at kernel size 5, whose window rows stay interleaved (compact, the even pixels only) and
+// whose column pass writes the destination row directly. The
 // vector forms take the columns whose form is shared by a whole range; the others (edges,
 // form boundaries, vector remainders) are formed one at a time from the interleaved row.
 template <int C>
@@ -355,25 +373,26 @@ void FilterDecimate32f(const float* pSrc, int srcStep, const RymPyramidLayerDown
   for (int64_t d = 0; d <= a; ++d) tHalf[d] = tp.t(d);
   if (k != 3 && k != 5)
     for (int64_t t = 0; t < k; ++t) tWide[t] = tp.T(t);
+  // Three channels at kernel size 5: destinations of 4 MiB or more are streamed past the
+  // caches (1.1x faster on AVX2 at 1920x1080, where a destination of 6.2 MB follows a source
+  // of 24.9 MB through them).
+  const bool stream = C == 3 && k == 5 && 4 * C * half * ((int64_t(roi.height) + 1) / 2) >= kStreamDstBytes32f;
   // Reads of the general-size vector forms: columns 2m - half .. 2m + half, as pairs.
   const int64_t loE = a % 2 ? a + 1 : a, hiE = a % 2 ? a - 1 : a;
 
   auto rowPass = [&](const float* row, float* buf, RowPhase phase) {
-    if constexpr (C == 1) {
-      if (k == 5) {
-        RowK5C1Even(row, buf, W, tp);
-        return;
-      }
-    } else {
-      Deinterleave3Rows32fVec(row, planes, W, W);
+    if (k == 5) {
+      if constexpr (C == 1) RowK5C1Even(row, buf, W, tp);
+      else RowK5C3Even(row, buf, W, c, t1, t2);
+      return;
     }
+    if constexpr (C == 3) Deinterleave3Rows32fVec(row, planes, W, W);
     for (int ch = 0; ch < C; ++ch) {
       const float* P = C == 1 ? row : planes + ch * W;
       float* out = buf + ch * half;
       auto valueAt = [&](int64_t m) -> float {
         const int64_t j = 2 * m * C + ch;
         if (k == 3) return C == 1 ? K3C1At(row, W, j, c, t1) : K3C3At(row, W, j, c, t1);
-        if (k == 5) return K5C3At(row, W, j, c, t1, t2);
         return C == 1 ? KNC1At(row, W, k, j, phase, tp) : KNC3At(row, W, k, j, phase, tp);
       };
       int64_t m = 0;
@@ -404,11 +423,6 @@ void FilterDecimate32f(const float* pSrc, int srcStep, const RymPyramidLayerDown
         segment(seqFrom, 1, vHi, k3(false));
         segment(seqTo, 1, vHi, k3(true));
         segment(half, 1, vHi, k3(false));
-      } else if (k == 5) {
-        const int64_t mid = W == 6 || n - 9 - ch < 0 ? 0 : (n - 9 - ch) / 6 + 1;
-        segment(mid, 1, (W - 2) / 2, [&](int64_t from, int64_t to) {
-          return RowEvenK5C3Plane32fVec(P, out, from, to, c, t1, t2);
-        });
       } else if (C == 1) {
         const int64_t vLo = (loE + 1) / 2, vHi = (W - hiE) / 2;
         const int64_t first = (a + 1) / 2, blockTo = KNC1BlockEnd(W, a) / 2 + 1, middleTo = (W - a - 1) / 2 + 1;
@@ -434,9 +448,29 @@ void FilterDecimate32f(const float* pSrc, int srcStep, const RymPyramidLayerDown
   };
 
   auto colPass = [&](float* const* window, int64_t y) {
-    // Three channels: the two source rows that enter next (one channel runs slower with it).
-    if constexpr (C == 3) PrefetchSourceRows(pSrc, srcStep, y + a + 1, y + a + 3, roi.height, 4 * n);
     float* d = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(pDst) + y / 2 * int64_t(dstStep));
+    // Kernel size 5: the paired form where the sample lies in the whole blocks of 16 of the
+    // interleaved source row (pixels below pairedTo(ch)), over interleaved rows alike.
+    const int64_t blocks = n / 16 * 16;
+    auto pairedTo = [&](int64_t ch) { return blocks > ch ? std::min(half, (blocks - ch + 2 * C - 1) / (2 * C)) : 0; };
+    if constexpr (C == 3) {
+      if (k == 5) {
+        const int64_t mP = pairedTo(2);  // the least of the three
+        if (mP > 0) (stream ? ColK5PairedStream32fVec : ColK5Paired32fVec)(window, d, 3 * mP, c, t1, t2);
+        for (int64_t m = mP; m < half; ++m)
+          for (int64_t ch = 0; ch < 3; ++ch) {
+            const float* const* b = window;
+            const int64_t e = 3 * m + ch;
+            d[e] = m < pairedTo(ch) ? fma(t2, add(b[0][e], b[4][e]), fma(c, b[2][e], mul(t1, add(b[1][e], b[3][e]))))
+                                    : fma(t2, b[4][e], fma(t1, add(b[1][e], b[3][e]), fma(t2, b[0][e], mul(c, b[2][e]))));
+          }
+        return;
+      }
+    }
+    // Three channels through planes: the two source rows that enter next (one channel runs
+    // slower with it; the interleaved rows above prefetch in their row pass, 1.5x faster on
+    // AVX2 at 1920x1080 than with this).
+    if constexpr (C == 3) PrefetchSourceRows(pSrc, srcStep, y + a + 1, y + a + 3, roi.height, 4 * n);
     for (int ch = 0; ch < C; ++ch) {
       for (int64_t i = 0; i < k; ++i) rows[i] = window[i] + ch * half;
       const float* const* b = rows;
@@ -445,17 +479,10 @@ void FilterDecimate32f(const float* pSrc, int srcStep, const RymPyramidLayerDown
       if (k == 3) {
         for (m = ColK3Rows32fVec(b, out, half, c, t1); m < half; ++m) out[m] = fma(t1, b[2][m], fma(t1, b[0][m], mul(c, b[1][m])));
       } else if (k == 5) {
-        // Paired form where the sample lies in the whole blocks of 16 of the interleaved row.
-        const int64_t blocks = n / 16 * 16;
-        const int64_t paired = blocks > ch ? std::min(half, (blocks - ch + 2 * C - 1) / (2 * C)) : 0;
+        const int64_t paired = pairedTo(ch);
         if (paired > 0) ColK5Paired32fVec(b, out, paired, c, t1, t2);
-        for (m = paired; m < half; ++m) {
-          if (C == 1) {
-            out[m] = fma(t2, b[4][m], fma(t2, b[0][m], fma(t1, b[1][m], fma(c, b[2][m], mul(t1, b[3][m])))));
-          } else {
-            out[m] = fma(t2, b[4][m], fma(t1, add(b[1][m], b[3][m]), fma(t2, b[0][m], mul(c, b[2][m]))));
-          }
-        }
+        for (m = paired; m < half; ++m)  // one channel: three channels took the form above
+          out[m] = fma(t2, b[4][m], fma(t2, b[0][m], fma(t1, b[1][m], fma(c, b[2][m], mul(t1, b[3][m])))));
       } else {
         for (m = ColKNRows32fVec(b, out, half, k, tWide); m < half; ++m) {
           float v = mul(tWide[0], b[0][m]);
@@ -467,6 +494,7 @@ void FilterDecimate32f(const float* pSrc, int srcStep, const RymPyramidLayerDown
     if constexpr (C == 3) Interleave3Rows32fVec(outPlanes, half, d, half);
   };
   RunLayerDownFrame<float, float>(pSrc, srcStep, roi.height, k, tb, true, rowPass, colPass);
+  if (stream) hwy::FlushStream();
 }
 
 }  // namespace

@@ -16,14 +16,14 @@ void RowK5FormA32fT(const float* x, float* out, int64_t from, int64_t to, float 
 void ColK5Paired32fT(const float* const* b, float* out, int64_t n, float c, float t1, float t2) {
   ColK5Paired32f(b, out, n, c, t1, t2);
 }
+void ColK5PairedStream32fT(const float* const* b, float* out, int64_t n, float c, float t1, float t2) {
+  ColK5Paired32f<true>(b, out, n, c, t1, t2);
+}
 void RowK5FormAEven32fT(const float* x, float* out, int64_t mFrom, int64_t mTo, float c, float t1, float t2) {
   RowK5FormAEven32f(x, out, mFrom, mTo, c, t1, t2);
 }
 int64_t RowEvenK3Plane32fT(const float* P, float* out, int64_t mFrom, int64_t mTo, float c, float t1, bool seq) {
   return RowEvenK3Plane32f(P, out, mFrom, mTo, c, t1, seq);
-}
-int64_t RowEvenK5C3Plane32fT(const float* P, float* out, int64_t mFrom, int64_t mTo, float c, float t1, float t2) {
-  return RowEvenK5C3Plane32f(P, out, mFrom, mTo, c, t1, t2);
 }
 int64_t RowEvenKNC1Plane32fT(const float* P, float* out, int64_t mFrom, int64_t mTo, int64_t k, const float* T,
                              bool block) {
@@ -42,6 +42,9 @@ int64_t ColKNRows32fT(const float* const* b, float* out, int64_t n, int64_t k, c
   if (k == 9) return ColKNRows32f<9>(b, out, n, k, T);
   return ColKNRows32f(b, out, n, k, T);
 }
+int64_t RowEvenK5C3Pixels32fT(const float* x, float* out, int64_t mFrom, int64_t mTo, float c, float t1, float t2) {
+  return RowEvenK5C3Pixels32f(x, out, mFrom, mTo, c, t1, t2);
+}
 void Deinterleave3Rows32fT(const float* src, float* planes, int64_t stride, int64_t W) {
   Deinterleave3Rows(src, planes, stride, W);
 }
@@ -58,6 +61,7 @@ HWY_AFTER_NAMESPACE();
 namespace rym {
 HWY_EXPORT(RowK5FormA32fT);
 HWY_EXPORT(ColK5Paired32fT);
+HWY_EXPORT(ColK5PairedStream32fT);
 HWY_EXPORT(RowK5FormAEven32fT);
 
 void RowK5FormA32fVec(const float* x, float* out, int64_t from, int64_t to, float c, float t1, float t2) {
@@ -66,23 +70,23 @@ void RowK5FormA32fVec(const float* x, float* out, int64_t from, int64_t to, floa
 void ColK5Paired32fVec(const float* const* b, float* out, int64_t n, float c, float t1, float t2) {
   HWY_DYNAMIC_DISPATCH(ColK5Paired32fT)(b, out, n, c, t1, t2);
 }
+void ColK5PairedStream32fVec(const float* const* b, float* out, int64_t n, float c, float t1, float t2) {
+  HWY_DYNAMIC_DISPATCH(ColK5PairedStream32fT)(b, out, n, c, t1, t2);
+}
 void RowK5FormAEven32fVec(const float* x, float* out, int64_t mFrom, int64_t mTo, float c, float t1, float t2) {
   HWY_DYNAMIC_DISPATCH(RowK5FormAEven32fT)(x, out, mFrom, mTo, c, t1, t2);
 }
 HWY_EXPORT(RowEvenK3Plane32fT);
-HWY_EXPORT(RowEvenK5C3Plane32fT);
 HWY_EXPORT(RowEvenKNC1Plane32fT);
 HWY_EXPORT(RowEvenKNC3Plane32fT);
 HWY_EXPORT(ColK3Rows32fT);
 HWY_EXPORT(ColKNRows32fT);
+HWY_EXPORT(RowEvenK5C3Pixels32fT);
 HWY_EXPORT(Deinterleave3Rows32fT);
 HWY_EXPORT(Interleave3Rows32fT);
 
 int64_t RowEvenK3Plane32fVec(const float* P, float* out, int64_t mFrom, int64_t mTo, float c, float t1, bool seq) {
   return HWY_DYNAMIC_DISPATCH(RowEvenK3Plane32fT)(P, out, mFrom, mTo, c, t1, seq);
-}
-int64_t RowEvenK5C3Plane32fVec(const float* P, float* out, int64_t mFrom, int64_t mTo, float c, float t1, float t2) {
-  return HWY_DYNAMIC_DISPATCH(RowEvenK5C3Plane32fT)(P, out, mFrom, mTo, c, t1, t2);
 }
 int64_t RowEvenKNC1Plane32fVec(const float* P, float* out, int64_t mFrom, int64_t mTo, int64_t k, const float* T,
                                bool block) {
@@ -96,6 +100,10 @@ int64_t ColK3Rows32fVec(const float* const* b, float* out, int64_t n, float c, f
 }
 int64_t ColKNRows32fVec(const float* const* b, float* out, int64_t n, int64_t k, const float* T) {
   return HWY_DYNAMIC_DISPATCH(ColKNRows32fT)(b, out, n, k, T);
+}
+int64_t RowEvenK5C3Pixels32fVec(const float* x, float* out, int64_t mFrom, int64_t mTo, float c, float t1,
+                                 float t2) {
+  return HWY_DYNAMIC_DISPATCH(RowEvenK5C3Pixels32fT)(x, out, mFrom, mTo, c, t1, t2);
 }
 void Deinterleave3Rows32fVec(const float* src, float* planes, int64_t stride, int64_t W) {
   HWY_DYNAMIC_DISPATCH(Deinterleave3Rows32fT)(src, planes, stride, W);

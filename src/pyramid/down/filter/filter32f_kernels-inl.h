@@ -14,6 +14,7 @@
 
 #include "common/machine.h"
 #include "common/fused_step-inl.h"
+#include "common/loop_policy-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
@@ -67,21 +68,31 @@ inline void RowK5FormAEven32f(const float* x, float* out, int64_t mFrom, int64_t
 
 // Kernel size 5 column pass, paired form over [0, n) (n a multiple of 16):
 // fma(t2, add(b0, b4), fma(c, b2, mul(t1, add(b1, b3)))).
+template <bool kStream = false>
 inline void ColK5Paired32f(const float* const* b, float* out, int64_t n, float c, float t1, float t2) {
   const hn::ScalableTag<float> d;
   const int64_t N = int64_t(hn::Lanes(d));
   const auto vc = hn::Set(d, c), v1 = hn::Set(d, t1), v2 = hn::Set(d, t2);
-  int64_t j = 0;
-  for (; j + N <= n; j += N) {
+  auto vec = [&](int64_t j) {
     const auto s13 = hn::Add(hn::LoadU(d, b[1] + j), hn::LoadU(d, b[3] + j));
     const auto s04 = hn::Add(hn::LoadU(d, b[0] + j), hn::LoadU(d, b[4] + j));
     auto a = hn::Mul(v1, s13);
     a = MulAddFused(d, vc, hn::LoadU(d, b[2] + j), a);
-    a = MulAddFused(d, v2, s04, a);
-    hn::StoreU(a, d, out + j);
-  }
-  for (; j < n; ++j)
+    return MulAddFused(d, v2, s04, a);
+  };
+  auto one = [&](int64_t j) {
     out[j] = FusedMulAdd(t2, b[0][j] + b[4][j], FusedMulAdd(c, b[2][j], t1 * (b[1][j] + b[3][j])));
+  };
+  int64_t j = 0;
+  if constexpr (kStream) {
+    // The elements before the first vector-aligned one, then whole aligned vectors streamed.
+    const uintptr_t at = reinterpret_cast<uintptr_t>(out), bytes = uintptr_t(N) * sizeof(float);
+    const int64_t head = at % sizeof(float) ? n : int64_t((bytes - at % bytes) % bytes / sizeof(float));
+    for (; j < head && j < n; ++j) one(j);
+    for (; j + N <= n; j += N) hn::Stream(vec(j), d, out + j);
+  }
+  for (; j + N <= n; j += N) hn::StoreU(vec(j), d, out + j);
+  for (; j < n; ++j) one(j);
 }
 
 // ---- channel planes at their even columns (a 2:1 decimation reads no odd column) -----------
@@ -111,25 +122,6 @@ inline int64_t RowEvenK3Plane32f(const float* P, float* out, int64_t mFrom, int6
     const auto cv = hn::Mul(vc, v);
     const auto a = seq ? MulAddFused(d, v1, r1, MulAddFused(d, v1, l1, cv)) : MulAddFused(d, hn::Add(l1, r1), v1, cv);
     hn::StoreU(a, d, out + m);
-  }
-  return m;
-}
-
-// Kernel size 5, three channels, the middle form at columns 2m of a channel plane (reads
-// 2 mFrom - 2 .. 2 (m + N) + 1): fma(v, c, fma(add(l2, r2), t2, mul(add(l1, r1), t1))).
-inline int64_t RowEvenK5C3Plane32f(const float* P, float* out, int64_t mFrom, int64_t mTo, float c, float t1,
-                                   float t2) {
-  const hn::ScalableTag<float> d;
-  const int64_t N = int64_t(hn::Lanes(d));
-  const auto vc = hn::Set(d, c), v1 = hn::Set(d, t1), v2 = hn::Set(d, t2);
-  int64_t m = mFrom;
-  for (; m + N <= mTo; m += N) {
-    hn::Vec<decltype(d)> l2, l1, v, r1, r2, unused;
-    hn::LoadInterleaved2(d, P + 2 * m - 2, l2, l1);
-    hn::LoadInterleaved2(d, P + 2 * m, v, r1);
-    hn::LoadInterleaved2(d, P + 2 * m + 2, r2, unused);
-    const auto a = MulAddFused(d, hn::Add(l2, r2), v2, hn::Mul(hn::Add(l1, r1), v1));
-    hn::StoreU(MulAddFused(d, v, vc, a), d, out + m);
   }
   return m;
 }
@@ -222,6 +214,64 @@ inline int64_t ColKNRows32f(const float* const* b, float* out, int64_t n, int64_
     hn::StoreU(a, d, out + j);
   }
   return j;
+}
+
+// ---- three interleaved channels at their even pixels, split in registers -------------------
+
+#if HWY_TARGET != HWY_SCALAR
+// Pixels 2 (m + b) + dp of an interleaved three-channel row x, b = 0 .. Lanes(d) / 4 - 1, a
+// 128-bit block each: block b holds the pixel's three values and the row's next value.
+template <class D>
+HWY_INLINE hn::Vec<D> PixelBlocks(D d, const float* x, int64_t m, int64_t dp) {
+  constexpr size_t kL = hn::MaxLanes(d);
+  if constexpr (kL <= 4) {
+    return hn::LoadU(d, x + 6 * m + 3 * dp);
+  } else {
+    const hn::Half<D> dh;
+    return hn::Combine(d, PixelBlocks(dh, x, m + int64_t(kL / 8), dp), PixelBlocks(dh, x, m, dp));
+  }
+}
+
+// Stores the blocks of v at out + 3 (m + b), b ascending: each writes its three values and
+// one more, which the next block (or the caller) writes again.
+template <class D>
+HWY_INLINE void StorePixelBlocks(D d, hn::Vec<D> v, float* out, int64_t m) {
+  constexpr size_t kL = hn::MaxLanes(d);
+  if constexpr (kL <= 4) {
+    hn::StoreU(v, d, out + 3 * m);
+  } else {
+    const hn::Half<D> dh;
+    StorePixelBlocks(dh, hn::LowerHalf(dh, v), out, m);
+    StorePixelBlocks(dh, hn::UpperHalf(dh, v), out, m + int64_t(kL / 8));
+  }
+}
+#endif
+
+// Kernel size 5, three interleaved channels, the middle form at pixels 2m, m in
+// [mFrom, mTo), into the compact interleaved row out (out[3m + ch] is pixel 2m, channel ch):
+// fma(v, c, fma(add(l2, r2), t2, mul(add(l1, r1), t1))), each pixel in one 128-bit block, so
+// the channels split in registers. Reads x[6 mFrom - 6 .. 6 mTo + 3]; writes out[3 mFrom ..
+// 3 mTo], the last value (the next pixel's) for the caller to form again. Whole vectors,
+// the last one ending at mTo; returns the first m not done (mFrom when the range is shorter
+// than a vector).
+inline int64_t RowEvenK5C3Pixels32f(const float* x, float* out, int64_t mFrom, int64_t mTo, float c, float t1,
+                                    float t2) {
+#if HWY_TARGET == HWY_SCALAR
+  (void)x, (void)out, (void)mTo, (void)c, (void)t1, (void)t2;
+  return mFrom;
+#else
+  const hn::ScalableTag<float> d;
+  const auto vc = hn::Set(d, c), v1 = hn::Set(d, t1), v2 = hn::Set(d, t2);
+  const size_t done = VectorRun(size_t(mTo - mFrom), hn::MaxLanes(d) / 4, [&](size_t e) {
+    const int64_t m = mFrom + int64_t(e);
+    PrefetchAhead(x + 6 * m, 4096);  // three-channel rows outrun the hardware's stream
+    const auto l2 = PixelBlocks(d, x, m, -2), l1 = PixelBlocks(d, x, m, -1), v = PixelBlocks(d, x, m, 0);
+    const auto r1 = PixelBlocks(d, x, m, 1), r2 = PixelBlocks(d, x, m, 2);
+    const auto a = MulAddFused(d, hn::Add(l2, r2), v2, hn::Mul(hn::Add(l1, r1), v1));
+    StorePixelBlocks(d, MulAddFused(d, v, vc, a), out, m);
+  });
+  return mFrom + int64_t(done);
+#endif
 }
 
 }  // namespace HWY_NAMESPACE

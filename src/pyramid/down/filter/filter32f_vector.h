@@ -9,16 +9,23 @@ namespace rym {
 void RowK5FormA32fVec(const float* x, float* out, int64_t from, int64_t to, float c, float t1, float t2);
 // Kernel size 5: the paired column form over samples [0, n).
 void ColK5Paired32fVec(const float* const* b, float* out, int64_t n, float c, float t1, float t2);
+// The same, its whole vectors from the first vector-aligned element on streamed past the caches
+// (a store fence must follow before the caller returns).
+void ColK5PairedStream32fVec(const float* const* b, float* out, int64_t n, float c, float t1, float t2);
 
 // Kernel size 5, one channel: row form A at the even columns 2m, m in [mFrom, mTo), into out[m].
 void RowK5FormAEven32fVec(const float* x, float* out, int64_t mFrom, int64_t mTo, float c, float t1, float t2);
+// Kernel size 5, three interleaved channels: the middle form at pixels 2m, m in [mFrom, mTo),
+// into a compact interleaved row (out[3m + ch]), the channels split in registers: reads up to
+// x[6 mTo + 3] and writes out[3 mTo] too (the next pixel's value, for the caller to form);
+// returns the first m not done.
+int64_t RowEvenK5C3Pixels32fVec(const float* x, float* out, int64_t mFrom, int64_t mTo, float c, float t1,
+                                float t2);
 
 // Channel planes at their even columns 2m, m in [mFrom, mTo) (whole vectors; the caller keeps
 // every read inside the row and forms the rest): each returns the first m not done.
 // Kernel size 3, the sequential or the paired form.
 int64_t RowEvenK3Plane32fVec(const float* P, float* out, int64_t mFrom, int64_t mTo, float c, float t1, bool seq);
-// Kernel size 5, three channels, the middle form (reads up to column 2m + 3).
-int64_t RowEvenK5C3Plane32fVec(const float* P, float* out, int64_t mFrom, int64_t mTo, float c, float t1, float t2);
 // General size, one channel, the block or the three-tap middle form (T: the k taps).
 int64_t RowEvenKNC1Plane32fVec(const float* P, float* out, int64_t mFrom, int64_t mTo, int64_t k, const float* T,
                                bool block);
