@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,9 +23,25 @@ namespace {
 constexpr float kShiftX = 1.25f, kShiftY = 0.5f;  // the second frame shows (x, y) at (x - 1.25, y - 0.5)
 constexpr int kLevels = 3, kWindow = 15;
 
+// The 8u or 32f layer-down exports and taps.
+template <typename T>
+struct Down {
+  static constexpr bool k8u = std::is_same_v<T, uint8_t>;
+  static constexpr std::conditional_t<k8u, int16_t, float> kTaps[5] = {1, 4, 6, 4, 1};
+  static constexpr auto getSize = k8u ? rymiPyramidLayerDownGetSize_8u_C1R : rymiPyramidLayerDownGetSize_32f_C1R;
+  static constexpr auto init = [] {
+    if constexpr (k8u) return rymiPyramidLayerDownInit_8u_C1R;
+    else return rymiPyramidLayerDownInit_32f_C1R;
+  }();
+  static constexpr auto run = [] {
+    if constexpr (k8u) return rymiPyramidLayerDown_8u_C1R;
+    else return rymiPyramidLayerDown_32f_C1R;
+  }();
+};
+
 // One frame's pyramid: the descriptor (malloc-aligned, so its fields are used directly) and
-// the level images. T is uint8_t or float; float levels are the 32f layer-down of the 8u
-// photo converted to float, so they hold grey levels (0..255) times `scale`.
+// the level images made by the layer-down of T (uint8_t or float: the 8u photo converted to
+// float, grey levels times a scale).
 template <typename T>
 struct Pyramid {
   std::vector<uint8_t> mem;
@@ -38,25 +55,11 @@ struct Pyramid {
     std::vector<uint8_t> buf(static_cast<size_t>(bufBytes));
     EXPECT_EQ(rymiPyramidInit(&spec, kLevels, size, 2.0f, mem.data(), buf.data()), rymOk);
     int specBytes = 0, initBytes = 0;
-    std::vector<uint8_t> downMem, init;
+    EXPECT_EQ(Down<T>::getSize(size, 2.0f, 5, &specBytes, &initBytes), rymOk);
+    std::vector<uint8_t> downMem(static_cast<size_t>(specBytes)), init(static_cast<size_t>(initBytes));
     RymPyramidLayerDownSpec* down = nullptr;
-    if constexpr (sizeof(T) == 1) {
-      static const int16_t taps[5] = {1, 4, 6, 4, 1};
-      EXPECT_EQ(rymiPyramidLayerDownGetSize_8u_C1R(size, 2.0f, 5, &specBytes, &initBytes), rymOk);
-      downMem.resize(size_t(specBytes));
-      init.resize(size_t(initBytes));
-      EXPECT_EQ(rymiPyramidLayerDownInit_8u_C1R(&down, size, 2.0f, taps, 5, rymPyramidGaussian, downMem.data(),
-                                                init.data()),
-                rymOk);
-    } else {
-      static const float taps[5] = {1, 4, 6, 4, 1};
-      EXPECT_EQ(rymiPyramidLayerDownGetSize_32f_C1R(size, 2.0f, 5, &specBytes, &initBytes), rymOk);
-      downMem.resize(size_t(specBytes));
-      init.resize(size_t(initBytes));
-      EXPECT_EQ(rymiPyramidLayerDownInit_32f_C1R(&down, size, 2.0f, taps, 5, rymPyramidGaussian, downMem.data(),
-                                                 init.data()),
-                rymOk);
-    }
+    EXPECT_EQ(Down<T>::init(&down, size, 2.0f, Down<T>::kTaps, 5, rymPyramidGaussian, downMem.data(), init.data()),
+              rymOk);
     levels.resize(size_t(spec->level) + 1);
     for (int l = 0; l <= spec->level; ++l) {
       const RymSize32 s = spec->sizes[l];
@@ -67,16 +70,10 @@ struct Pyramid {
       spec->steps[l] = s.width * int(sizeof(T));
     }
     levels[0] = base;
-    for (int l = 1; l <= spec->level; ++l) {
-      if constexpr (sizeof(T) == 1)
-        EXPECT_EQ(rymiPyramidLayerDown_8u_C1R(levels[l - 1].data(), spec->steps[l - 1], spec->sizes[l - 1],
-                                              levels[l].data(), spec->steps[l], spec->sizes[l], down),
-                  rymOk);
-      else
-        EXPECT_EQ(rymiPyramidLayerDown_32f_C1R(levels[l - 1].data(), spec->steps[l - 1], spec->sizes[l - 1],
-                                               levels[l].data(), spec->steps[l], spec->sizes[l], down),
-                  rymOk);
-    }
+    for (int l = 1; l <= spec->level; ++l)
+      EXPECT_EQ(Down<T>::run(levels[l - 1].data(), spec->steps[l - 1], spec->sizes[l - 1], levels[l].data(),
+                             spec->steps[l], spec->sizes[l], down),
+                rymOk);
   }
   Pyramid(const Pyramid&) = delete;
 };
