@@ -327,7 +327,8 @@ typedef struct RymVersionRecord {
  * The name ("rymCV AVX-512F/CD/ER/PF (q7)") and the target code are constants of the build,
  * the same on every machine: they report no property of the processor that runs the code,
  * which picks its vector instructions (AVX-512, AVX2, SSE4 or none) at each call with the
- * same results. */
+ * same results (examples/version_and_crop.cc names the path a processor runs from its own
+ * CPUID and XGETBV features). */
 RYM_API const RymVersionRecord* rymcvGetLibVersion(void);
 
 /* ---- Separable filter pipeline: row passes (16s, 16u, 32f) ------------------------------- */
