@@ -124,4 +124,17 @@ TEST(NaNResults, NaNOnEveryTargetWhateverItsBits) {
                     std::to_string(roi.width) + "x" + std::to_string(roi.height) + ", " + names[kinds]);
 }
 
+// The NaN a family documents by its bits has them on every target: the relative norm's zero
+// by zero (an empty mask) is the negative quiet NaN.
+TEST(NaNResults, DocumentedNaNBitsOnEveryTarget) {
+  const RymSize32 roi{19, 3};
+  const std::vector<uint8_t> a(size_t(roi.width) * roi.height, 7), b(a.size(), 3), mask(a.size(), 0);
+  rymtest::ForEachTarget([&](const std::string& target) {
+    double norm = 1.0;
+    EXPECT_EQ(rymiNormRel_L2_8u_C1MR(a.data(), roi.width, b.data(), roi.width, mask.data(), roi.width, roi, &norm),
+              rymWarnDivByZero);
+    EXPECT_EQ(rymtest::Bits(norm), 0xFFF8000000000000ull) << target;
+  });
+}
+
 }  // namespace
