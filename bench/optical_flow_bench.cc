@@ -7,6 +7,9 @@
 //   lk_32f_8u:  base = the 8u tracker; target: the 32f tracker at most 1.2x its time (>= 0.83x).
 //   lk_16u_8u:  base = the 8u tracker; target: the 16u tracker (on the 8u pictures widened
 //               to 16 bits) at most 1.2x its time (>= 0.83x).
+//   lk_roi_8u, lk_roi_32f: what the Init roiSize buys (no target): base = roiSize 1920x1080
+//               (levels 1 to 3 on whole-level gradient planes), windows = 1x1 (every level
+//               differentiates each window), planes = 1921x1081 (every level on planes).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -142,10 +145,9 @@ const Scene& TheScene() {
 }
 
 template <typename T>
-void BM_Track(benchmark::State& state) {
+void TrackWith(benchmark::State& state, RymSize32 roi) {
   const Scene& sc = TheScene();
   Pyramid<T> prev(sc.prev), next(sc.next);
-  const RymSize32 roi{kW, kH};
   int n = 0;
   rymiOpticalFlowPyrLKGetSize(kWin, roi, Down<T>::kElem, 0, &n);
   std::vector<uint8_t> mem(static_cast<size_t>(n));
@@ -166,6 +168,10 @@ void BM_Track(benchmark::State& state) {
   state.counters["tracked"] = tracked;
   state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }
+template <typename T>
+void BM_Track(benchmark::State& state) {
+  TrackWith<T>(state, RymSize32{kW, kH});
+}
 
 void Register() {
   const std::string arg = "1920x1080";
@@ -178,6 +184,19 @@ void Register() {
   benchmark::RegisterBenchmark(("lk_16u_8u/base/" + arg).c_str(), BM_Track<uint8_t>)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark(("lk_16u_8u/track/" + arg).c_str(), BM_Track<uint16_t>)
       ->Unit(benchmark::kMicrosecond);
+  const struct {
+    const char* impl;
+    RymSize32 roi;
+  } rois[] = {{"base", {kW, kH}}, {"windows", {1, 1}}, {"planes", {kW + 1, kH + 1}}};
+  for (const auto& r : rois) {
+    const RymSize32 roi = r.roi;
+    benchmark::RegisterBenchmark((std::string("lk_roi_8u/") + r.impl + "/" + arg).c_str(),
+                                 [roi](benchmark::State& st) { TrackWith<uint8_t>(st, roi); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("lk_roi_32f/") + r.impl + "/" + arg).c_str(),
+                                 [roi](benchmark::State& st) { TrackWith<float>(st, roi); })
+        ->Unit(benchmark::kMicrosecond);
+  }
 }
 
 

@@ -1,4 +1,4 @@
-// Filters a 4K image on every core: the image is cut into bands of rows, each band is one
+// Filters a 4K image on every core it may use: the image is cut into bands of rows, each band is one
 // library call on its own thread, and the border flags of each band's spec let the filter read
 // the rows of its neighbours from memory instead of making them up. The library starts no
 // threads of its own; this is how a caller spreads one image over several.
@@ -6,8 +6,12 @@
 //   banded_filter [data-dir]
 //
 // Scales camera.pgm from data-dir (default examples/data) to 3840x2160, runs a 7x7 Gaussian
-// once over the whole image and once in bands, checks that both give the same bytes, and
-// prints the two times and the speed-up.
+// once over the whole image and once in bands, one band per core the process may run on (its
+// affinity: `taskset -c 0-3` gives 4), checks that both give the same bytes, and prints the
+// cores it used and the machine's, the two times and the speed-up.
+#include <sched.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -68,6 +72,15 @@ void FilterBand(const uint8_t* src, uint8_t* dst, Band* band) {
                                                  band->buffer.data());
 }
 
+// The cores this process may run on (its affinity mask), and the machine's online cores.
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(CPU_COUNT(&set), 1);
+}
+int MachineCores() { return int(std::max(sysconf(_SC_NPROCESSORS_ONLN), 1L)); }
+
 double Milliseconds(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -87,7 +100,9 @@ int main(int argc, char** argv) {
       src[size_t(y) * kWidth + x] =
           photo.pixels[size_t(y * photo.height / kHeight) * photo.width + x * photo.width / kWidth];
 
-  const int bands = int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(kHeight / kKernel)));
+  const int usable = UsableCores();
+  std::printf("cores: this process may use %d of the machine's %d\n", usable, MachineCores());
+  const int bands = std::clamp(usable, 1, kHeight / kKernel);
   // The first band makes up the rows above the image, the last the rows below it, and the
   // bands in between read both neighbours from memory; a single band makes up both.
   Spec whole, top, middle, bottom;

@@ -1,9 +1,11 @@
-// Prints the library's version record and writes the centre of the bundled photograph.
+// Prints the library's version record, which code path this processor runs, and writes the
+// centre of the bundled photograph.
 //   version_and_crop [data-dir] [out-dir]
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "cpu_path.h"
 #include "pnm.h"
 #include "rymcv.h"
 
@@ -14,6 +16,9 @@ int main(int argc, char** argv) {
   const RymVersionRecord* v = rymcvGetLibVersion();
   std::printf("%s\nversion %s, built %s (%d.%d.%d build %d, target %s)\n", v->name, v->version, v->buildDate,
               v->major, v->minor, v->update, v->build, v->targetCode);
+  // The name and target code above are constants of the build; the path that runs is the
+  // processor's choice, read here from its own features.
+  std::printf("code path on this processor: %s\n", LibraryCodePath(ReadCpuFeatures()));
 
   PnmImage src;
   if (!ReadPnm(dataDir + "/camera.pgm", &src)) {

@@ -20,6 +20,11 @@
  *   never changes that environment: its arithmetic runs in the caller's rounding mode, so a
  *   directed mode changes integer results too (integer outputs are formed in single precision
  *   and rounded in the current mode: a row pass's 12.5 gives 12 to nearest, 13 rounding up).
+ *   One exception: a float result that is NaN (an operation met a NaN, or infinities of both
+ *   signs met in one sum) is NaN on every processor, but its sign and payload may differ
+ *   between processors, since they follow each one's order of operations. A NaN whose bits
+ *   a family documents (the relative norm's zero division, 0xFFF8000000000000) has those bits
+ *   on every processor.
  * - A function runs in place (a destination that is also its source) only where its family
  *   says so; elsewhere outputs must not overlap inputs.
  *
@@ -322,7 +327,8 @@ typedef struct RymVersionRecord {
  * The name ("rymCV AVX-512F/CD/ER/PF (q7)") and the target code are constants of the build,
  * the same on every machine: they report no property of the processor that runs the code,
  * which picks its vector instructions (AVX-512, AVX2, SSE4 or none) at each call with the
- * same results. */
+ * same results (examples/version_and_crop.cc names the path a processor runs from its own
+ * CPUID and XGETBV features). */
 RYM_API const RymVersionRecord* rymcvGetLibVersion(void);
 
 /* ---- Separable filter pipeline: row passes (16s, 16u, 32f) ------------------------------- */
@@ -2828,10 +2834,13 @@ RYM_API RymResult rymiGetPyramidDownROI(RymSize32 srcRoi, RymSize32* pDstRoi, fl
 /* The pyramid descriptor lists levels 0 (the base) to `level`: each level's size (the down size
  * of the one before), scale (1.0, then times 1/rate computed in double) and the caller's image
  * pointer and row step in bytes (Init writes null and 0; the caller fills them in). The 48-byte
- * header sits at the first byte of the caller's memory, which needs no alignment (read it with
- * memcpy where it is not 8-aligned); its last four bytes are left as they were. The arrays
- * follow at 8-byte alignment, sizes first, then images, scales and steps, each with room for
- * level + 2 entries of 8 bytes. The requested level is clamped to the number of down steps
+ * header sits at the first byte of the caller's memory; its last four bytes are left as they
+ * were. Init takes memory at any address, but to use the header as the struct
+ * (pyr->sizes[i], pyr->images[i] = ...) the memory must be 8-byte aligned, the struct's
+ * alignment (memory from malloc or new is); elsewhere read and write the header with memcpy.
+ * The arrays follow at 8-byte alignment wherever the memory starts (their entries may be used
+ * directly), sizes first, then images, scales and steps, each with room for level + 2 entries
+ * of 8 bytes. The requested level is clamped to the number of down steps
  * to 1x1 (640x480 at rate 2: 10). The descriptor holds pointers into its own memory: it must
  * not be moved or copied after Init. The work buffer is scratch for Init only.
  * Sizes: descriptor 152 + 52 * (stored level) bytes (640x480, rate 2: level 3 -> 308, level
@@ -2972,10 +2981,16 @@ RYM_API RymResult rymiPyramidLayerDown_32f_C3R(const float* pSrc, int srcStep, R
  * filters the even rows and columns straight into the destination, rounding once with the
  * offset 3 * 2^16 before >> 18, so pixels may differ by one from the two-stage route. Every
  * other case takes the work image and the resampling of the 16u and 32f operations.
- * Neither 8u route is the correctly rounded 1 4 6 4 1 value: on the bundled photos the
- * two-stage route gives one more at 5.6-6.2% of level-1 samples (always +1, at fractions
- * 0.4375 to 0.496), the fused one-channel route one more or one less at 7.6-7.9%, and chained
- * levels drift further (11-12% of samples at level 2, 17-19% at level 3). 16u and 32f give
+ * Neither 8u route is the correctly rounded 1 4 6 4 1 value. On the bundled photos
+ * (examples/data: camera.pgm, 512x512 grey; coffee.ppm, 600x400 colour), rate 2, kernel
+ * 1 4 6 4 1, each level made from the library's level below it, against the exact 1 4 6 4 1
+ * level of the same 8u input rounded half up: the two-stage route (three channels: coffee.ppm,
+ * and camera.pgm with its value in all three) gives one more at 5.6-6.3% of the samples of
+ * levels 1 to 3 (never one less; at exact fractions 0.4375 to 0.496), the fused one-channel
+ * route (camera.pgm) one more or one less at 8.0-8.2%; no sample is off by two. Against the
+ * exact pyramid of the 8u photo, rounded once, chained levels drift further: level 2 11.2%
+ * (fused) and 12.6-13.1% (two-stage) of the samples, level 3 12.4% and 17.8-20.1%
+ * (tests/pyramid/down/layer_down_8u_rounding_test.cc prints these figures). 16u and 32f give
  * correctly rounded levels; use them where the last unit matters.
  * Placement: both 8u routes round by a pixel's column in the region. The fused pass forms the
  * destination columns that lie in whole groups of eight (the first 8 floor(floor(W / 2) / 8))
@@ -3754,20 +3769,48 @@ RYM_API RymResult rymiCopySubpixIntersect_32f_C1R(const float* pSrc, int srcStep
 RYM_API RymResult rymiUndistortGetSize(RymSize32 roiSize, int* pBufferSize);
 
 /* Camera undistortion maps: for every pixel (x, y) of the undistorted image, *pxMap and
- * *pyMap receive where the camera (focal lengths fx, fy, principal point cx, cy, radial
- * coefficients k1, k2, tangential p1, p2) shows it in the distorted image, in single
- * precision with separately rounded operations. p1 = p2 = 0 takes a radial-only evaluation.
- * pBuffer (may be null; rymiUndistortGetSize bytes, used from its next 32-byte boundary)
- * only caches column terms: maps with and without it are bit-identical. Infinite and NaN
- * parameters are not refused and reach the maps. Returns, checked in this order, nothing
- * written on error: rymErrNullPointer (pxMap or pyMap null); rymErrBadSize (width, then
- * height below 1); rymErrBadStep (xStep, then yStep below 4 * width); rymErrStepNotMultiple
- * (xStep, then yStep not a multiple of 4); rymErrBadArgument (fx, then fy zero, -0.0
- * included); rymErrSizeOverLimit (with pBuffer: a width rymiUndistortGetSize refuses); rymOk.
+ * *pyMap receive where the camera shows it in the distorted image. Coordinates count pixel
+ * centres: integer (x, y) is the centre of pixel (x, y), (0, 0) that of the first pixel (as
+ * in the radial undistortion and the tracker), and both images use the one camera matrix
+ * (focal lengths fx, fy, principal point cx, cy). The model has two radial coefficients k1,
+ * k2 (no k3 or higher) and two tangential ones p1, p2: with u = (x - cx) / fx,
+ * v = (y - cy) / fy and r2 = u^2 + v^2, the distorted normalised point is
+ *   xd = u (1 + k1 r2 + k2 r2^2) + 2 p1 u v + p2 (r2 + 2 u^2),
+ *   yd = v (1 + k1 r2 + k2 r2^2) + p1 (r2 + 2 v^2) + 2 p2 u v,
+ * and the maps hold *pxMap = cx + fx xd, *pyMap = cy + fy yd. They are formed in single
+ * precision, every operation rounded on its own, in this order (du = x - cx, dv = y - cy):
+ *   u = du (1 / fx), v = dv (1 / fy), r2 = u u + v v,
+ *   t = (((k2 r2 + k1) r2) + (p2 + p2) u) + (p1 + p1) v,
+ *   *pxMap = t du + ((fx p2) r2 + x),  *pyMap = t dv + ((fy p1) r2 + y);
+ * when p1 and p2 both equal 0, the radial-only order:
+ *   u2 = (du du) (1 / (fx fx)), v2 = (dv dv) (1 / (fy fy)),
+ *   t = u2 ((k2 + k2) v2) + ((k2 u2 + k1) u2 + (k2 v2 + k1) v2),
+ *   *pxMap = du t + x,  *pyMap = dv t + y.
+ * So the principal point on a pixel centre maps to itself, and all-zero coefficients give
+ * every pixel its own centre. pBuffer (may be null; rymiUndistortGetSize bytes, used from its
+ * next 32-byte boundary) only caches column terms: maps with and without it are
+ * bit-identical. Infinite and NaN parameters are not refused and reach the maps. Returns,
+ * checked in this order, nothing written on error: rymErrNullPointer (pxMap or pyMap null);
+ * rymErrBadSize (width, then height below 1); rymErrBadStep (xStep, then yStep below
+ * 4 * width); rymErrStepNotMultiple (xStep, then yStep not a multiple of 4);
+ * rymErrBadArgument (fx, then fy zero, -0.0 included); rymErrSizeOverLimit (with pBuffer: a
+ * width rymiUndistortGetSize refuses); rymOk.
  * The library has no remap: the maps only say where to sample. To undistort an image, the
- * caller samples the source at each map position itself, bilinearly for instance as the radial
- * undistortion below does (examples/undistort_camera.cc does it in a short loop); the one
- * function that writes an undistorted image, rymiUndistortRadial_*, takes k1 and k2 alone. */
+ * caller samples the source at each map position itself (examples/undistort_camera.cc does it
+ * in a short loop). Sampling as the radial undistortion below does means: a position
+ * (xs, ys) is inside when 0 <= xs < width - 1 and 0 <= ys < height - 1, and there, with
+ * ix = trunc(xs), a = xs - ix (iy, b likewise), the value is (1 - a)(1 - b) p(ix, iy) +
+ * a (1 - b) p(ix + 1, iy) + (1 - a) b p(ix, iy + 1) + a b p(ix + 1, iy + 1); a position
+ * outside is not sampled and its pixel not written. That rule never takes a pixel of the
+ * last column or row as its left or upper neighbour, so a position on the last column or
+ * row is outside: even with all-zero coefficients a loop that copies it leaves the last
+ * column and row of its image as they were (clamp such positions to the last pixel, say,
+ * where they should be filled). The one function that writes an undistorted image,
+ * rymiUndistortRadial_*, takes k1 and k2 alone; with p1 = p2 = 0 a caller's loop over the
+ * map gives its image within one unit (8u) and within the positions' rounding times the
+ * image's slope (32f), since it rounds toward zero and orders two products otherwise; the
+ * pixels one writes and the other does not are those whose position lies within rounding of
+ * the inside region's edge. */
 RYM_API RymResult rymiCreateMapCameraUndistort_32f_C1R(float* pxMap, int xStep, float* pyMap, int yStep,
                                                        RymSize32 roiSize, float fx, float fy, float cx, float cy,
                                                        float k1, float k2, float p1, float p2, uint8_t* pBuffer);
@@ -4023,7 +4066,16 @@ RYM_API RymResult rymiPyramidLayerUp_32f_C3R(const float* pSrc, int srcStep, Rym
  * (RymPyramidSpec) whose level images and steps the caller has filled in; levels maxLevel
  * down to 0 are tracked, the result of a level being the guess for the next finer one. Of
  * the previous descriptor the images, sizes, scales and steps are read; of the next only
- * its images and steps (both pyramids must have the same level sizes).
+ * its images and steps (both pyramids must have the same level sizes). The descriptor lists
+ * level images as uint8_t*: a 16u or 32f caller casts each level's pointer into the list,
+ * pyr->images[l] = (uint8_t*)level, with its row step in bytes, and the tracker reads them
+ * as the elements its name gives.
+ * The 32f tracker takes levels at any value scale: grey levels (0..255, the 8u levels
+ * converted) or 0..1 alike. Its steps depend only on ratios of window sums, so levels scaled
+ * by a power of two track to the same bits, with errors scaled by it. error is in the levels'
+ * own units. The one absolute test, the singular matrix below, sees the determinant scaled by
+ * the fourth power of the value scale (levels in 0..1 make it 255^4 times smaller than in
+ * 0..255), so at small scales nearly flat windows are lost sooner.
  * nextPoints is read as well as written: on entry it holds the caller's initial guess of each
  * point's position in the next image (copy prevPoints into it when there is no better guess),
  * on return the tracked positions. A zeroed array guesses (0, 0) for every point: the call
@@ -4034,7 +4086,11 @@ RYM_API RymResult rymiPyramidLayerUp_32f_C3R(const float* pSrc, int srcStep, Rym
  * maxIterations counts the steps of one level (each level starts again from 0); threshold
  * ends a level's iterations at the first step shorter than it, in pixels of that level
  * (dx^2 + dy^2 < threshold^2; 0 ends a level only by the other rules). The window is winSize
- * pixels square around the point at every level.
+ * pixels square, centred on the point at every level, whatever the parity of winSize: its
+ * sample k (k = 0 .. winSize - 1) lies at offset k - (winSize - 1) / 2 from the point in each
+ * direction, sampled bilinearly. An even side thus samples a point on a pixel centre at
+ * half-pixel offsets (winSize 4: -1.5, -0.5, 0.5 and 1.5, reaching two pixels either side with
+ * weight 1/2 for the outer ones) and a point on a pixel corner at pixel centres.
  * Lost points (status k >= 1, lost at level k - 1, error 0): a point whose windows no longer
  * overlap inside the images gets its last guess in nextPoints (level-0 coordinates); a point
  * lost to a singular gradient matrix (a flat or one-directional window: determinant below
@@ -4056,6 +4112,17 @@ RYM_API RymResult rymiPyramidLayerUp_32f_C3R(const float* pSrc, int srcStep, Rym
  * 16u 12 W5 H5: 1.3, 2.5 and 3.8 MB for 640x480); a 1x1 roiSize gives the smallest spec and
  * differentiates every window, one larger than level 0 in both sides puts every level on
  * planes. Many points per level favour a large roiSize, a few points a small one.
+ * The two ways are equal in exact arithmetic, image edges included (the planes replicate a
+ * level's edge pixels as the windows repeat their edge samples), but round differently: 32f
+ * and 16u sample a derivative in one case and differentiate samples in the other, and 8u
+ * windows hold samples rounded to 1/128 grey level before they are differentiated, while its
+ * planes hold exact Scharr sums; at rates other than 2 a level's result also passes to the
+ * next one by another rounding. So results change with roiSize, 32f in their last bits and
+ * 8u by more: on examples/data/camera.pgm (510x510 of it) and a copy shifted by (1.25, 0.5),
+ * window 15, levels 0 to 3, 30 iterations, threshold 0.01, roiSize 1x1 against 511x511
+ * moved tracked positions of a grid of 1600 points by up to 3.2e-5 px (32f) and 0.016 px
+ * (8u; 0.0068 px on its 300 best-textured points), statuses unchanged
+ * (tests/flow/lk/lk_manual_test.cc prints these figures).
  * hint is reserved for a speed or accuracy choice: GetSize ignores it and Init stores it in
  * the spec, where no call reads it, so any value gives the same sizes and results.
  * Sizes: 8u max(40t + 2n + 4 W5 H5 + 130, the 8u work area), 16u 48t + 4n + 12 W5 H5 + 124,

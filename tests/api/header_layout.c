@@ -71,6 +71,17 @@ int main(void) {
   EXPECT_EQ(offsetof(RymMorphGraySpec, maskWidth), 8);
   EXPECT_EQ(offsetof(RymMorphGraySpec, anchorY), 20);
   EXPECT_EQ(offsetof(RymMorphGraySpec, maxRoiHeight), 28);
+  {
+    /* The pyramid descriptor: 48 bytes, 8-byte alignment (the memory a caller gives Init to
+     * use it as the struct), the level at byte 40. */
+    struct PyrAlign {
+      char c;
+      RymPyramidSpec s;
+    };
+    EXPECT_EQ(sizeof(RymPyramidSpec), 48);
+    EXPECT_EQ(offsetof(struct PyrAlign, s), 8);
+    EXPECT_EQ(offsetof(RymPyramidSpec, level), 40);
+  }
   /* RECORD LAYOUT CHECKS: later families add theirs above this line. */
   {
     const RymVersionRecord* v = rymcvGetLibVersion();

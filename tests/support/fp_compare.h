@@ -49,6 +49,22 @@ inline double UlpError(T got, long double ref) {
   return double(std::fabs(static_cast<long double>(got) - ref) / ulp);
 }
 
+// Results of two dispatch targets agree: the same bits, or NaN in both. A NaN that arithmetic
+// makes (a NaN operand, or infinities of both signs in one sum) is NaN on every target, but
+// its sign and payload follow each target's order of operations.
+template <typename T>
+inline bool SameResult(T a, T b) {
+  return std::isnan(a) ? std::isnan(b) : Bits(a) == Bits(b);
+}
+// The first index where two targets' results disagree, or -1.
+template <typename T>
+inline long FirstDifferentResult(const std::vector<T>& a, const std::vector<T>& b) {
+  if (a.size() != b.size()) return 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!SameResult(a[i], b[i])) return long(i);
+  return -1;
+}
+
 // n elements of T with guard bytes before and after, `offset` bytes past a 64-byte boundary.
 template <typename T>
 class GuardedArray {
