@@ -155,19 +155,19 @@ HWY_INLINE void AccumulateRow(const AccumulateRowPointers& r, size_t n, float fa
 
 // The unmasked 32f rows: two or three float images streamed with one fused step a pixel and
 // nothing else, so the memory pattern sets the time. The output from a 64-byte boundary,
-// whole vectors four at a time with every line of the group prefetched ahead in each input (a
-// row spans two pages, where the hardware streams restart), then single vectors and single
-// lanes through the same step. Against one vector a step with no prefetch, at 1920 x 1080 on
-// AVX2: the square 1.45x and the weighted sum 1.2x faster. The product's three inputs
-// prefetch 2 KiB ahead: at 4 KiB (six lines in every L1 set) it gained half as much.
+// whole vectors four at a time, then single vectors and single lanes through the same step.
+// The in-place square and weighted sum also prefetch every line of a group 4 KiB ahead in both
+// images (a row spans two pages, where the hardware streams restart): against one vector a
+// step and no prefetch, 1.1x to 1.2x faster at 1920 x 1080 on AVX2 under load. With three
+// images streaming (the product, the weighted sum into a third image) the prefetches, at
+// 4 KiB or 2 KiB, made the calls up to 1.1x slower where memory was contended; the groups
+// alone gained up to 1.08x.
 template <AccOp kOp>
 HWY_INLINE void AccumulateRowStreamed(const AccumulateRowPointers& r, size_t n, float factor) {
   const hn::ScalableTag<float> df;
   const size_t N = hn::Lanes(df);
   constexpr size_t kGroup = 4;
-  // How far ahead of the loads the prefetches reach; PrefetchAhead counts from 4 KiB, and the
-  // difference, taken modulo the address width, comes back in its address sum.
-  constexpr uintptr_t kAhead = kOp == AccOp::kProduct ? 2048 : 4096;
+  const bool prefetch = kOp != AccOp::kProduct && r.accIn == r.accOut;
   const auto* x1 = reinterpret_cast<const float*>(r.src1);
   const auto* x2 = reinterpret_cast<const float*>(r.src2);
   const auto* in = reinterpret_cast<const float*>(r.accIn);
@@ -189,10 +189,11 @@ HWY_INLINE void AccumulateRowStreamed(const AccumulateRowPointers& r, size_t n, 
     i = head;
   }
   for (; i + kGroup * N <= n; i += kGroup * N) {
-    for (size_t b = 0; b < kGroup * N * 4; b += 64) {
-      PrefetchAhead(x1 + i, b + kAhead - 4096);
-      if constexpr (kOp == AccOp::kProduct) PrefetchAhead(x2 + i, b + kAhead - 4096);
-      PrefetchAhead(in + i, b + kAhead - 4096);
+    if (prefetch) {
+      for (size_t b = 0; b < kGroup * N * 4; b += 64) {
+        PrefetchAhead(x1 + i, b);
+        PrefetchAhead(in + i, b);
+      }
     }
     for (size_t g = 0; g < kGroup; ++g) step(df, i + g * N);
   }
