@@ -69,6 +69,7 @@ void BM_Accumulate32f(benchmark::State& state, Form32f form) {
 
 // The floor of a form: each input read once and the accumulator written once, 256-bit
 // vectors where the compiler may use them (the machines these figures come from have AVX2).
+// It prefetches nothing, so the in-place square and weighted sum, which do, can run below it.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 __attribute__((target("avx2")))
 #endif
