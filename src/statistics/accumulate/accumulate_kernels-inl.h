@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "common/fused_step-inl.h"
+#include "common/loop_policy-inl.h"
 #include "common/size_math.h"
 #include "statistics/accumulate/accumulate.h"
 
@@ -152,6 +153,53 @@ HWY_INLINE void AccumulateRow(const AccumulateRowPointers& r, size_t n, float fa
   AccumulatePixels<kOp, T, kMasked>(r, i, n, factor);
 }
 
+// The unmasked 32f rows: two or three float images streamed with one fused step a pixel and
+// nothing else, so the memory pattern sets the time. The output from a 64-byte boundary,
+// whole vectors four at a time, then single vectors and single lanes through the same step.
+// The in-place square and weighted sum also prefetch every line of a group 4 KiB ahead in both
+// images (a row spans two pages, where the hardware streams restart): against one vector a
+// step and no prefetch, 1.1x to 1.2x faster at 1920 x 1080 on AVX2 under load. With three
+// images streaming (the product, the weighted sum into a third image) the prefetches, at
+// 4 KiB or 2 KiB, made the calls up to 1.1x slower where memory was contended; the groups
+// alone gained up to 1.08x.
+template <AccOp kOp>
+HWY_INLINE void AccumulateRowStreamed(const AccumulateRowPointers& r, size_t n, float factor) {
+  const hn::ScalableTag<float> df;
+  const size_t N = hn::Lanes(df);
+  constexpr size_t kGroup = 4;
+  const bool prefetch = kOp != AccOp::kProduct && r.accIn == r.accOut;
+  const auto* x1 = reinterpret_cast<const float*>(r.src1);
+  const auto* x2 = reinterpret_cast<const float*>(r.src2);
+  const auto* in = reinterpret_cast<const float*>(r.accIn);
+  auto* out = reinterpret_cast<float*>(r.accOut);
+  auto step = [&](auto d, size_t e) {
+    const auto v1 = hn::LoadU(d, x1 + e);
+    auto v2 = hn::Zero(d);
+    if constexpr (kOp == AccOp::kProduct) v2 = hn::LoadU(d, x2 + e);
+    const auto acc = hn::LoadU(d, in + e);
+    hn::StoreU(AccumulateLanes<kOp, float, false>(d, v1, v2, acc, hn::Set(d, factor)), d, out + e);
+  };
+  // The head, up to 15 pixels, only where a group follows it (and the output is on the float
+  // grid: elsewhere no address is a boundary).
+  const uintptr_t addr = reinterpret_cast<uintptr_t>(r.accOut);
+  const size_t head = ((0 - addr) & 63) / 4;
+  size_t i = 0;
+  if (addr % 4 == 0 && n >= head + kGroup * N) {
+    AccumulatePixels<kOp, float, false>(r, 0, head, factor);
+    i = head;
+  }
+  for (; i + kGroup * N <= n; i += kGroup * N) {
+    if (prefetch) {
+      for (size_t b = 0; b < kGroup * N * 4; b += 64) {
+        PrefetchAhead(x1 + i, b);
+        PrefetchAhead(in + i, b);
+      }
+    }
+    for (size_t g = 0; g < kGroup; ++g) step(df, i + g * N);
+  }
+  VectorRunScalarTail<float>(int64_t(n - i), [&](auto d, int64_t e) { step(d, i + size_t(e)); });
+}
+
 template <AccOp kOp, typename T, bool kMasked>
 void AccumulateImage(const AccumulateCall& c) {
   // Masked add, square and product select with 1; the weighted forms use the weight.
@@ -163,7 +211,11 @@ void AccumulateImage(const AccumulateCall& c) {
     if constexpr (kMasked) r.mask = c.mask + RowOffset(y, c.maskStep);
     r.accIn = c.accIn + RowOffset(y, c.accInStep);
     r.accOut = c.accOut + RowOffset(y, c.accOutStep);
-    AccumulateRow<kOp, T, kMasked>(r, size_t(c.width), factor);
+    if constexpr (std::is_same_v<T, float> && !kMasked) {
+      AccumulateRowStreamed<kOp>(r, size_t(c.width), factor);
+    } else {
+      AccumulateRow<kOp, T, kMasked>(r, size_t(c.width), factor);
+    }
   }
 }
 

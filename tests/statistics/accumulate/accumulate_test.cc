@@ -108,6 +108,22 @@ TEST(Accumulate, FormulaBitsAtEveryWidthAndAddress) {
       for (size_t offset : {0, 4, 2}) ExpectFormulaBits(f, w, 2, offset, 0.375f, seed++);
 }
 
+// The unmasked 32f forms run whole vectors four at a time from a 64-byte boundary of the
+// accumulator: widths around two groups of 4, 8 and 16 lanes and with every remainder after
+// the groups, at accumulator addresses that give every head length (and none, off the float
+// grid).
+TEST(Accumulate, Float32GroupsHeadsAndTails) {
+  std::vector<int> widths;
+  for (int w = 31; w <= 70; ++w) widths.push_back(w);
+  for (int w : {127, 128, 129, 160, 191}) widths.push_back(w);
+  uint64_t seed = 500;
+  for (const Form& f : kForms) {
+    if (f.elemBytes != 4 || f.masked) continue;
+    for (int w : widths)
+      for (size_t offset : {0, 4, 16, 36, 60, 2}) ExpectFormulaBits(f, w, 3, offset, 0.375f, seed++);
+  }
+}
+
 TEST(Accumulate, AnyAlpha) {
   for (const Form& f : kForms) {
     if (f.op != Op::kWeighted && f.op != Op::kWeighted3) continue;
@@ -119,25 +135,27 @@ TEST(Accumulate, AnyAlpha) {
 
 TEST(Accumulate, ThreeImageFormWritesOverEitherSource) {
   rymtest::Rng rng(7);
-  const int w = 37, h = 3;
-  for (int over = 1; over <= 2; ++over)
-    rymtest::ForEachTarget([&](const std::string& target) {
-      ByteImage<float> a(w, h), b(w, h);
-      std::vector<float> want;
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-          a.Set(x, y, float(rng.Real(-100, 100)));
-          b.Set(x, y, float(rng.Real(-100, 100)));
-          want.push_back(Reference(Op::kWeighted3, false, a.Get(x, y), b.Get(x, y), 0, 0, 0.25f));
-        }
-      float* dst = over == 1 ? a.data() : b.data();
-      const int dstStep = over == 1 ? a.step() : b.step();
-      ASSERT_EQ(rymiAddWeighted_32f_C1R(a.data(), a.step(), b.data(), b.step(), dst, dstStep, {w, h}, 0.25f), rymOk);
-      ByteImage<float>& out = over == 1 ? a : b;
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-          ASSERT_EQ(ResultBits(out.Get(x, y)), ResultBits(want[size_t(y) * w + x])) << target << " over " << over;
-    });
+  const int h = 3;
+  for (int w : {37, 133})
+    for (int over = 1; over <= 2; ++over)
+      rymtest::ForEachTarget([&](const std::string& target) {
+        ByteImage<float> a(w, h), b(w, h);
+        std::vector<float> want;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            a.Set(x, y, float(rng.Real(-100, 100)));
+            b.Set(x, y, float(rng.Real(-100, 100)));
+            want.push_back(Reference(Op::kWeighted3, false, a.Get(x, y), b.Get(x, y), 0, 0, 0.25f));
+          }
+        float* dst = over == 1 ? a.data() : b.data();
+        const int dstStep = over == 1 ? a.step() : b.step();
+        ASSERT_EQ(rymiAddWeighted_32f_C1R(a.data(), a.step(), b.data(), b.step(), dst, dstStep, {w, h}, 0.25f), rymOk);
+        ByteImage<float>& out = over == 1 ? a : b;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            ASSERT_EQ(ResultBits(out.Get(x, y)), ResultBits(want[size_t(y) * w + x]))
+                << target << " w " << w << " over " << over;
+      });
 }
 
 // The masked square rounds x x first: 65535^2 + 128 rounds up once unmasked, down twice masked.
