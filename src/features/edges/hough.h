@@ -87,6 +87,15 @@ RymResult RunHoughProbLines(const HoughProbCall& call, const HoughPlane& plane);
 using HoughProbRhoFn = void (*)(const float* cs, const float* sn, size_t count, int32_t x, int32_t y,
                                 int32_t offset, int32_t nRho, int32_t* rho);
 HoughProbRhoFn ChooseHoughProbRho();
+// The same with each index plus base[k] (base and cells padded alike): the cell numbers;
+// returns true when every cell is on the plane.
+using HoughProbCellFn = bool (*)(const float* cs, const float* sn, const int32_t* base, size_t count, int32_t x,
+                                 int32_t y, int32_t offset, int32_t nRho, int32_t* cells);
+HoughProbCellFn ChooseHoughProbCells();
+// Per-target listing of one source row y: its mask row written whole, its edge pixels'
+// records appended at `points`; returns their number.
+using HoughProbListFn = int64_t (*)(const uint8_t* src, int64_t width, int64_t y, uint8_t* mask, uint8_t* points);
+HoughProbListFn ChooseHoughProbList();
 
 // The generator of the visiting order: a 64-bit multiply-with-carry step; the draw is the
 // new low word. Every call starts from all bits set.

@@ -320,6 +320,39 @@ TEST(HoughProbTest, PhotoEdgesMatchReference) {
   }
 }
 
+// Small random images against the transform written out, on every target: widths 1 to 70
+// (every tail of the mask rows), three images each, one with rho step 1 and two with steps
+// so coarse that the plane has one to four cells and votes fall off it.
+TEST(HoughProbTest, SmallImagesMatchReference) {
+  rymtest::Rng rng(23);
+  for (int w = 1; w <= 70; ++w)
+    for (int cells = 0; cells < 3; ++cells) {
+      Image img(w, int(rng.Int(1, 9)));
+      for (auto& p : img.px) p = rng.Int(0, 1) == 0 ? uint8_t(rng.Int(1, 255)) : 0;
+      const float rhoStep = cells == 0 ? 1.0f : float(2 * (w + img.h) + 1) / (float(rng.Int(1, 4)) + 0.5f);
+      const RymPointPolar d{rhoStep, kDegree * float(rng.Int(1, 4))};
+      int specSize = 0, bufSize = 0;
+      ASSERT_EQ(rymiHoughProbLineGetSize_8u_C1R({img.w, img.h}, d, &specSize, &bufSize), rymOk);
+      std::vector<uint8_t> spec(static_cast<size_t>(specSize));
+      ASSERT_EQ(
+          rymiHoughProbLineInit_8u32f_C1R({img.w, img.h}, d, 0, reinterpret_cast<RymHoughProbSpec*>(spec.data())),
+          rymOk);
+      const int threshold = int(rng.Int(1, 2)), minLength = int(rng.Int(0, 2)), maxGap = int(rng.Int(0, 2));
+      std::vector<RymPoint32> want;
+      const RymResult wantStatus = houghtest::ProbReference(img.w, img.h, img.px.data(), spec.data(), threshold,
+                                                            minLength, maxGap, 200, &want);
+      rymtest::ForEachTarget([&](const std::string& target) {
+        const Outcome o = Transform(img, d, threshold, minLength, maxGap, 200);
+        EXPECT_EQ(o.status, wantStatus) << target << " width " << w;
+        ASSERT_EQ(2 * o.segments.size(), want.size()) << target << " width " << w;
+        for (size_t i = 0; i < o.segments.size(); ++i)
+          ASSERT_TRUE(o.segments[i].a.x == want[2 * i].x && o.segments[i].a.y == want[2 * i].y &&
+                      o.segments[i].b.x == want[2 * i + 1].x && o.segments[i].b.y == want[2 * i + 1].y)
+              << target << " width " << w << " segment " << i;
+      });
+    }
+}
+
 // The vector rho indices of one point against the scalar form, under rounding toward zero:
 // theta counts with a lane tail and across the 512-theta chunks, points at the corners of the
 // largest image, planes small enough for votes off both ends, and a rho step whose values
