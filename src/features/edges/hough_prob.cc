@@ -68,6 +68,16 @@ int64_t ListHoughPoints(const HoughProbCall& c, uint8_t* mask, int64_t maskStrid
 
 template <typename Cell>
 class ProbSweep {
+  static constexpr int64_t kChunk = 512;
+  static constexpr int64_t kGroup = 4;
+  // A chunk of the table and its cells' layout.
+  struct Trig {
+    alignas(64) float c[kChunk];
+    alignas(64) float s[kChunk];
+    alignas(64) int32_t base[kChunk];
+    alignas(64) int32_t scale[kChunk];
+  };
+
  public:
   ProbSweep(const HoughProbCall& c, const HoughPlane& p, uint8_t* mask, int64_t maskStride, uint8_t* points)
       : c_(c), p_(p), mask_(mask), points_(points), maskStride_(maskStride) {
@@ -76,7 +86,7 @@ class ProbSweep {
     cellRow_ = ChooseHoughProbCells();
     nT_ = p.nTheta + 1;
     firstCount_ = nT_ < kChunk ? nT_ : kChunk;
-    LoadTrig(0, firstCount_, firstC_, firstS_, firstBase_);
+    LoadTrig(0, firstCount_, &first_);
   }
 
   RymResult Run(int64_t n) {
@@ -115,33 +125,35 @@ class ProbSweep {
   bool Taken(int64_t x, int64_t y) const { return (mask_[y * maskStride_ + (x >> 3)] >> (x & 7)) & 1; }
   void Release(int64_t x, int64_t y) { mask_[y * maskStride_ + (x >> 3)] &= uint8_t(~(1u << (x & 7))); }
 
-  // The cell numbers t nRho + trunc(fma(x, c, y * s)) + offset of (x, y) for the theta chunk
-  // from t0, count thetas, into cells_ (-1 off the plane); true when all are on it.
+  // The cells of (x, y) for the theta chunk from t0, count thetas, into cells_ (-1 off the
+  // plane); true when all are on it.
   bool Cells(int64_t t0, int64_t count, int64_t x, int64_t y) {
-    const float* cs = firstC_;
-    const float* sn = firstS_;
-    const int32_t* base = firstBase_;
+    const Trig* trig = &first_;
     if (t0 > 0) {
-      LoadTrig(t0, count, chunkC_, chunkS_, chunkBase_);
-      cs = chunkC_;
-      sn = chunkS_;
-      base = chunkBase_;
+      LoadTrig(t0, count, &chunk_);
+      trig = &chunk_;
     }
-    return cellRow_(cs, sn, base, size_t(count), int32_t(x), int32_t(y), int32_t(p_.offset), int32_t(p_.nRho),
-                    cells_);
+    return cellRow_(trig->c, trig->s, trig->base, trig->scale, size_t(count), int32_t(x), int32_t(y),
+                    int32_t(p_.offset), int32_t(p_.nRho), cells_);
   }
 
-  // Thetas t0 .. t0 + count - 1 of the table into c and s and their rows' first cells into
-  // base, zeros up to a multiple of 16.
-  void LoadTrig(int64_t t0, int64_t count, float* c, float* s, int32_t* base) const {
+  // Thetas t0 .. t0 + count - 1 of the table and the layout of their cells, zeros up to a
+  // multiple of 16. The accumulator holds groups of kGroup theta rows (the last group the rows
+  // left) with their cells interleaved: cell (t, r) of group j, g rows from t = kGroup j, is
+  // number kGroup j nRho + g r + (t - kGroup j). A point's cells of neighbouring thetas have
+  // near rho indices, so a group's often share a cache line: at 1920 x 1080 a vote touched
+  // about a fifth fewer lines than with one row after another.
+  void LoadTrig(int64_t t0, int64_t count, Trig* trig) const {
     for (int64_t k = 0; k < count; ++k) {
-      c[k] = TrigC(t0 + k);
-      s[k] = TrigS(t0 + k);
-      base[k] = int32_t((t0 + k) * p_.nRho);
+      const int64_t t = t0 + k, first = t - t % kGroup;
+      trig->c[k] = TrigC(t);
+      trig->s[k] = TrigS(t);
+      trig->base[k] = int32_t(first * p_.nRho + t - first);
+      trig->scale[k] = int32_t(nT_ - first < kGroup ? nT_ - first : kGroup);
     }
     for (int64_t k = count; k < ((count + 15) & ~int64_t(15)); ++k) {
-      c[k] = s[k] = 0.0f;
-      base[k] = 0;
+      trig->c[k] = trig->s[k] = 0.0f;
+      trig->base[k] = trig->scale[k] = 0;
     }
   }
 
@@ -261,7 +273,6 @@ class ProbSweep {
     });
   }
 
-  static constexpr int64_t kChunk = 512;
   const HoughProbCall& c_;
   const HoughPlane& p_;
   uint8_t* acc_;
@@ -272,8 +283,8 @@ class ProbSweep {
   int64_t stored_ = 0;
   HoughProbCellFn cellRow_;
   int64_t nT_, firstCount_;
-  alignas(64) float firstC_[kChunk], firstS_[kChunk], chunkC_[kChunk], chunkS_[kChunk];
-  alignas(64) int32_t firstBase_[kChunk], chunkBase_[kChunk], cells_[kChunk];
+  Trig first_, chunk_;
+  alignas(64) int32_t cells_[kChunk];
 };
 
 }  // namespace

@@ -121,13 +121,13 @@ HWY_INLINE hn::Vec<ProbTag> ProbRhoValues(hn::Vec<ProbTag> fx, hn::Vec<ProbTag> 
 #endif
 }
 
-// Rho indices trunc(fma(x, c, y s)) + offset of one point (x, y) for `count` thetas, each
-// plus base[k] when kCells (the first cell of its theta row), or -1 off the plane (a value
-// outside int32 included). cs, sn, base and out hold count rounded up to a multiple of 16.
-// Returns true when every index is on the plane (the padding's are).
+// Rho indices r = trunc(fma(x, c, y s)) + offset of one point (x, y) for `count` thetas, or
+// with kCells the cells base[k] + scale[k] r; -1 off the plane (a value outside int32
+// included). cs, sn, base, scale and out hold count rounded up to a multiple of 16. Returns
+// true when every index is on the plane (the padding's are).
 template <bool kCells>
-HWY_INLINE bool ProbIndexRow(const float* cs, const float* sn, const int32_t* base, size_t count, int32_t x, int32_t y,
-                             int32_t offset, int32_t nRho, int32_t* out) {
+HWY_INLINE bool ProbIndexRow(const float* cs, const float* sn, const int32_t* base, const int32_t* scale, size_t count,
+                             int32_t x, int32_t y, int32_t offset, int32_t nRho, int32_t* out) {
   const ProbTag df;
   const hn::RebindToSigned<ProbTag> di;
   const auto fx = hn::Set(df, float(x)), fy = hn::Set(df, float(y));
@@ -140,7 +140,7 @@ HWY_INLINE bool ProbIndexRow(const float* cs, const float* sn, const int32_t* ba
     const auto on = hn::AndNot(hn::Lt(n, minN), hn::Lt(n, endN));
     allOn = hn::And(allOn, on);
     auto r = hn::Add(n, vOffset);
-    if constexpr (kCells) r = hn::Add(r, hn::LoadU(di, base + i));
+    if constexpr (kCells) r = hn::Add(hn::LoadU(di, base + i), hn::Mul(hn::LoadU(di, scale + i), r));
     hn::StoreU(hn::IfThenElse(on, r, off), di, out + i);
   });
   return hn::AllTrue(di, allOn);
@@ -148,12 +148,12 @@ HWY_INLINE bool ProbIndexRow(const float* cs, const float* sn, const int32_t* ba
 
 void HoughProbRhoRow(const float* cs, const float* sn, size_t count, int32_t x, int32_t y, int32_t offset,
                      int32_t nRho, int32_t* rho) {
-  ProbIndexRow<false>(cs, sn, nullptr, count, x, y, offset, nRho, rho);
+  ProbIndexRow<false>(cs, sn, nullptr, nullptr, count, x, y, offset, nRho, rho);
 }
 
-bool HoughProbCellRow(const float* cs, const float* sn, const int32_t* base, size_t count, int32_t x, int32_t y,
-                      int32_t offset, int32_t nRho, int32_t* cells) {
-  return ProbIndexRow<true>(cs, sn, base, count, x, y, offset, nRho, cells);
+bool HoughProbCellRow(const float* cs, const float* sn, const int32_t* base, const int32_t* scale, size_t count,
+                      int32_t x, int32_t y, int32_t offset, int32_t nRho, int32_t* cells) {
+  return ProbIndexRow<true>(cs, sn, base, scale, count, x, y, offset, nRho, cells);
 }
 
 // Lists the edge pixels of source row y: sets the mask row (bit x & 7 of byte x >> 3 for each
