@@ -250,6 +250,18 @@ TEST(HoughProbTest, LinesBeyondTheFirstThetaChunk) {
   }
 }
 
+// The transform's status and segments are the reference's, in order.
+void ExpectReference(const Outcome& o, RymResult status, const std::vector<RymPoint32>& want, const std::string& what) {
+  EXPECT_EQ(o.status, status) << what;
+  ASSERT_EQ(2 * o.segments.size(), want.size()) << what;
+  for (size_t i = 0; i < o.segments.size(); ++i) {
+    const Segment& s = o.segments[i];
+    ASSERT_TRUE(s.a.x == want[2 * i].x && s.a.y == want[2 * i].y && s.b.x == want[2 * i + 1].x &&
+                s.b.y == want[2 * i + 1].y)
+        << what << " segment " << i;
+  }
+}
+
 // The Canny edges (3x3 Sobel, L2, thresholds 50 and 150, replicated border) of the camera
 // photo scaled to w x h by nearest sample.
 Image CameraEdges(int w, int h) {
@@ -307,15 +319,8 @@ TEST(HoughProbTest, PhotoEdgesMatchReference) {
     EXPECT_EQ(want.size(), 2 * c.segments) << c.w;
     EXPECT_EQ(hash, c.hash) << c.w;
     rymtest::ForEachTarget([&](const std::string& target) {
-      const Outcome o = Transform(img, d, c.threshold, c.minLength, c.maxGap, c.maxLines);
-      EXPECT_EQ(o.status, wantStatus) << target;
-      ASSERT_EQ(2 * o.segments.size(), want.size()) << target << " " << c.w;
-      for (size_t i = 0; i < o.segments.size(); ++i) {
-        const Segment& s = o.segments[i];
-        ASSERT_TRUE(s.a.x == want[2 * i].x && s.a.y == want[2 * i].y && s.b.x == want[2 * i + 1].x &&
-                    s.b.y == want[2 * i + 1].y)
-            << target << " " << c.w << " segment " << i;
-      }
+      ExpectReference(Transform(img, d, c.threshold, c.minLength, c.maxGap, c.maxLines), wantStatus, want,
+                      target + " width " + std::to_string(c.w));
     });
   }
 }
@@ -342,13 +347,8 @@ TEST(HoughProbTest, SmallImagesMatchReference) {
       const RymResult wantStatus = houghtest::ProbReference(img.w, img.h, img.px.data(), spec.data(), threshold,
                                                             minLength, maxGap, 200, &want);
       rymtest::ForEachTarget([&](const std::string& target) {
-        const Outcome o = Transform(img, d, threshold, minLength, maxGap, 200);
-        EXPECT_EQ(o.status, wantStatus) << target << " width " << w;
-        ASSERT_EQ(2 * o.segments.size(), want.size()) << target << " width " << w;
-        for (size_t i = 0; i < o.segments.size(); ++i)
-          ASSERT_TRUE(o.segments[i].a.x == want[2 * i].x && o.segments[i].a.y == want[2 * i].y &&
-                      o.segments[i].b.x == want[2 * i + 1].x && o.segments[i].b.y == want[2 * i + 1].y)
-              << target << " width " << w << " segment " << i;
+        ExpectReference(Transform(img, d, threshold, minLength, maxGap, 200), wantStatus, want,
+                        target + " width " + std::to_string(w));
       });
     }
 }
