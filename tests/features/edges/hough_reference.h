@@ -136,7 +136,7 @@ inline RymResult ProbReference(int w, int h, const uint8_t* px, const uint8_t* s
   while (n > 0) {
     state = (state & 0xFFFFFFFFu) * 4164903690u + (state >> 32);
     const size_t i = uint32_t(state) % uint32_t(n);
-    const auto [x0, y0] = points[i];
+    const int x0 = points[i].first, y0 = points[i].second;
     points[i] = points[n - 1];
     --n;
     if (!live[size_t(y0) * w + x0]) continue;
