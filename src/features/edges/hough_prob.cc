@@ -141,8 +141,8 @@ class ProbSweep {
   // multiple of 16. The accumulator holds groups of kGroup theta rows (the last group the rows
   // left) with their cells interleaved: cell (t, r) of group j, g rows from t = kGroup j, is
   // number kGroup j nRho + g r + (t - kGroup j). A point's cells of neighbouring thetas have
-  // near rho indices, so a group's often share a cache line: at 1920 x 1080 a vote touched
-  // about a fifth fewer lines than with one row after another.
+  // near rho indices, so a group's lie on a page and sometimes share a cache line: at
+  // 1920 x 1080 the transform ran about 7% faster than with one row after another.
   void LoadTrig(int64_t t0, int64_t count, Trig* trig) const {
     for (int64_t k = 0; k < count; ++k) {
       const int64_t t = t0 + k, first = t - t % kGroup;
