@@ -3,7 +3,8 @@
 // against a plain loop that adds 1 to the accumulator cell of every (edge pixel, angle)
 // pair through the same Q10 angle tables ("base"). The plain loop finds no peaks, so the
 // ratio shows the cost of the transform's voting order and search over bare voting. And the
-// probabilistic transform against the standard one on the same edges.
+// probabilistic transform against the standard one on the same edges, with its floor (one read
+// of the edges and a write of its segments).
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -103,10 +104,30 @@ void BM_Prob(benchmark::State& state) {
   state.counters["lines"] = count;
 }
 
+// The floor of the probabilistic transform: one read of the edge map (a sum of its bytes) and
+// a write of the segments the transform finds.
+void BM_ProbFloor(benchmark::State& state) {
+  const std::vector<uint8_t>& edges = Edges();
+  constexpr int kSegments = 66;  // the transform's count on these edges
+  std::vector<RymPoint32> lines(2 * kSegments);
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    for (size_t i = 0; i + 8 <= edges.size(); i += 8) {
+      uint64_t w;
+      std::memcpy(&w, edges.data() + i, 8);
+      sum += (w & 0x00FF00FF00FF00FFu) + ((w >> 8) & 0x00FF00FF00FF00FFu);
+    }
+    for (RymPoint32& p : lines) p = RymPoint32{int32_t(sum), int32_t(sum >> 32)};
+    benchmark::DoNotOptimize(lines.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Hough)->Name("HoughProbLine_8u32f/base/canny1920x1080")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Prob)->Name("HoughProbLine_8u32f/prob/canny1920x1080")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProbFloor)->Name("HoughProbLine_8u32f/floor/canny1920x1080")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain)->Name("HoughLine_8u32f/base/canny1920x1080")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hough)->Name("HoughLine_8u32f/ours/canny1920x1080")->Unit(benchmark::kMillisecond);
 

@@ -21,5 +21,14 @@ HoughVoteFn ChooseHoughVote();
 using HoughProbRhoFn = void (*)(const float* cs, const float* sn, size_t count, int32_t x, int32_t y,
                                 int32_t offset, int32_t nRho, int32_t* rho);
 HoughProbRhoFn ChooseHoughProbRho();
+// The same as cell numbers base[k] + scale[k] rho (base, scale and cells padded alike);
+// returns true when every cell is on the plane.
+using HoughProbCellFn = bool (*)(const float* cs, const float* sn, const int32_t* base, const int32_t* scale,
+                                 size_t count, int32_t x, int32_t y, int32_t offset, int32_t nRho, int32_t* cells);
+HoughProbCellFn ChooseHoughProbCells();
+// Per-target listing of one source row y: its mask row written whole, its edge pixels'
+// records appended at `points`; returns their number.
+using HoughProbListFn = int64_t (*)(const uint8_t* src, int64_t width, int64_t y, uint8_t* mask, uint8_t* points);
+HoughProbListFn ChooseHoughProbList();
 
 }  // namespace rym

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/convert-inl.h"
+#include "common/loop_policy-inl.h"
 #include "features/edges/hough.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -97,30 +99,87 @@ void HoughVoteRow(const uint8_t* points, int64_t stride, int64_t height, int32_t
   *hi = hn::GetLane(hn::MaxOfLanes(di, vHi));
 }
 
-// Rho indices of one point (x, y) of the probabilistic transform for `count` thetas: with the
-// caller's rounding mode (toward zero), trunc(f32(f64(f32(x)) f64(c) + f64(f32(y) s))) +
-// offset, or -1 off the plane (a value outside int32 included). The same operations as the
-// scalar form, lane by lane. cs, sn and rho hold count rounded up to a multiple of 16.
-void HoughProbRhoRow(const float* cs, const float* sn, size_t count, int32_t x, int32_t y, int32_t offset,
-                     int32_t nRho, int32_t* rho) {
-  const hn::ScalableTag<double> dd;
-  const hn::Rebind<float, decltype(dd)> df;
-  const hn::Rebind<int32_t, decltype(dd)> di;
-  const size_t N = hn::Lanes(dd);
-  const auto fx = hn::PromoteTo(dd, hn::Set(df, float(x)));
-  const auto fy = hn::Set(df, float(y));
-  const auto lo = hn::Set(df, -2147483648.0f), hi = hn::Set(df, 2147483648.0f);
+// The probabilistic transform's values fma(x, c, y s) for the thetas at cs, sn, with the
+// caller's rounding mode (toward zero): y s rounded first, then the fused step, as the
+// instruction where the target fuses. Elsewhere in f64, where x c is exact: the sum rounded
+// toward zero in f64 and then in f32 is the sum rounded toward zero once in f32. ProbTag is
+// the f32 tag of that form (half a vector of f32 lanes on the f64 form).
+#if HWY_NATIVE_FMA
+using ProbTag = hn::ScalableTag<float>;
+#else
+using ProbTag = hn::Rebind<float, hn::ScalableTag<double>>;
+#endif
+HWY_INLINE hn::Vec<ProbTag> ProbRhoValues(hn::Vec<ProbTag> fx, hn::Vec<ProbTag> fy, const float* cs, const float* sn) {
+  const ProbTag df;
+  const auto ys = hn::Mul(fy, hn::LoadU(df, sn));
+#if HWY_NATIVE_FMA
+  return hn::MulAdd(fx, hn::LoadU(df, cs), ys);
+#else
+  const hn::Rebind<double, ProbTag> dd;
+  const auto sum = hn::Add(hn::Mul(hn::PromoteTo(dd, fx), hn::PromoteTo(dd, hn::LoadU(df, cs))), hn::PromoteTo(dd, ys));
+  return hn::DemoteTo(df, sum);
+#endif
+}
+
+// Rho indices r = trunc(fma(x, c, y s)) + offset of one point (x, y) for `count` thetas, or
+// with kCells the cells base[k] + scale[k] r; -1 off the plane (a value outside int32
+// included). cs, sn, base, scale and out hold count rounded up to a multiple of 16. Returns
+// true when every index is on the plane (the padding's are).
+template <bool kCells>
+HWY_INLINE bool ProbIndexRow(const float* cs, const float* sn, const int32_t* base, const int32_t* scale, size_t count,
+                             int32_t x, int32_t y, int32_t offset, int32_t nRho, int32_t* out) {
+  const ProbTag df;
+  const hn::RebindToSigned<ProbTag> di;
+  const auto fx = hn::Set(df, float(x)), fy = hn::Set(df, float(y));
   const auto minN = hn::Set(di, -offset), endN = hn::Set(di, nRho - offset);
   const auto vOffset = hn::Set(di, offset), off = hn::Set(di, -1);
-  for (size_t i = 0; i < count; i += N) {
-    const auto ys = hn::Mul(fy, hn::LoadU(df, sn + i));
-    const auto sum = hn::Add(hn::Mul(fx, hn::PromoteTo(dd, hn::LoadU(df, cs + i))), hn::PromoteTo(dd, ys));
-    const auto v = hn::DemoteTo(df, sum);
-    const auto inRange = hn::And(hn::Ge(v, lo), hn::Lt(v, hi));
-    const auto n = hn::ConvertTo(di, hn::IfThenElseZero(inRange, v));
-    const auto on = hn::And(hn::RebindMask(di, inRange), hn::AndNot(hn::Lt(n, minN), hn::Lt(n, endN)));
-    hn::StoreU(hn::IfThenElse(on, hn::Add(n, vOffset), off), di, rho + i);
+  auto allOn = hn::Eq(off, off);
+  VectorRun((count + 15) & ~size_t(15), hn::Lanes(di), [&](size_t i) {
+    // Values outside int32 give INT32_MIN, below every index on the plane.
+    const auto n = CvtTruncToI32V(df, ProbRhoValues(fx, fy, cs + i, sn + i));
+    const auto on = hn::AndNot(hn::Lt(n, minN), hn::Lt(n, endN));
+    allOn = hn::And(allOn, on);
+    auto r = hn::Add(n, vOffset);
+    if constexpr (kCells) r = hn::Add(hn::LoadU(di, base + i), hn::Mul(hn::LoadU(di, scale + i), r));
+    hn::StoreU(hn::IfThenElse(on, r, off), di, out + i);
+  });
+  return hn::AllTrue(di, allOn);
+}
+
+void HoughProbRhoRow(const float* cs, const float* sn, size_t count, int32_t x, int32_t y, int32_t offset,
+                     int32_t nRho, int32_t* rho) {
+  ProbIndexRow<false>(cs, sn, nullptr, nullptr, count, x, y, offset, nRho, rho);
+}
+
+bool HoughProbCellRow(const float* cs, const float* sn, const int32_t* base, const int32_t* scale, size_t count,
+                      int32_t x, int32_t y, int32_t offset, int32_t nRho, int32_t* cells) {
+  return ProbIndexRow<true>(cs, sn, base, scale, count, x, y, offset, nRho, cells);
+}
+
+// Lists the edge pixels of source row y: sets the mask row (bit x & 7 of byte x >> 3 for each
+// non-zero pixel x < width, every other bit of its (width >> 3) + 1 bytes clear) and appends
+// a record (uint16 x, uint16 y) per edge pixel, in increasing x, at `points`. Returns their
+// number.
+int64_t HoughProbListRow(const uint8_t* src, int64_t width, int64_t y, uint8_t* mask, uint8_t* points) {
+  const int64_t bytes = (width >> 3) + 1;
+  int64_t n = 0;
+  for (int64_t x0 = 0; x0 < width; x0 += 64) {
+    const int64_t count = width - x0 < 64 ? width - x0 : 64;
+    uint64_t word = 0;
+    VectorRunScalarTail<uint8_t>(count, [&](auto d, int64_t e) {
+      uint64_t b = 0;
+      hn::StoreMaskBits(d, hn::Ne(hn::LoadU(d, src + x0 + e), hn::Zero(d)), reinterpret_cast<uint8_t*>(&b));
+      word |= b << e;
+    });
+    const int64_t left = bytes - (x0 >> 3);
+    std::memcpy(mask + (x0 >> 3), &word, size_t(left < 8 ? left : 8));
+    for (; word != 0; word &= word - 1) {
+      const uint16_t rec[2] = {uint16_t(x0 + hwy::Num0BitsBelowLS1Bit_Nonzero64(word)), uint16_t(y)};
+      std::memcpy(points + 4 * n++, rec, 4);
+    }
   }
+  if (width % 64 == 0) mask[bytes - 1] = 0;
+  return n;
 }
 
 }  // namespace HWY_NAMESPACE

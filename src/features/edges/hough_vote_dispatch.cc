@@ -15,6 +15,10 @@ HWY_EXPORT(HoughVoteRow);
 HoughVoteFn ChooseHoughVote() { return &HWY_DYNAMIC_DISPATCH(HoughVoteRow); }
 HWY_EXPORT(HoughProbRhoRow);
 HoughProbRhoFn ChooseHoughProbRho() { return &HWY_DYNAMIC_DISPATCH(HoughProbRhoRow); }
+HWY_EXPORT(HoughProbCellRow);
+HoughProbCellFn ChooseHoughProbCells() { return &HWY_DYNAMIC_DISPATCH(HoughProbCellRow); }
+HWY_EXPORT(HoughProbListRow);
+HoughProbListFn ChooseHoughProbList() { return &HWY_DYNAMIC_DISPATCH(HoughProbListRow); }
 
 }  // namespace rym
 #endif

@@ -16,6 +16,8 @@
 #include "common/machine.h"
 #include "features/edges/hough.h"
 #include "features/edges/hough_kernels.h"
+#include "features/edges/hough_reference.h"
+#include "pnm.h"
 #include "rymcv.h"
 #include "support/guarded.h"
 #include "support/random.h"
@@ -249,7 +251,109 @@ TEST(HoughProbTest, LinesBeyondTheFirstThetaChunk) {
   }
 }
 
-// The caller's rounding mode comes back on every return after the checks.
+// The transform's status and segments are the reference's, in order.
+void ExpectReference(const Outcome& o, RymResult status, const std::vector<RymPoint32>& want, const std::string& what) {
+  EXPECT_EQ(o.status, status) << what;
+  ASSERT_EQ(2 * o.segments.size(), want.size()) << what;
+  for (size_t i = 0; i < o.segments.size(); ++i) {
+    const Segment& s = o.segments[i];
+    ASSERT_TRUE(s.a.x == want[2 * i].x && s.a.y == want[2 * i].y && s.b.x == want[2 * i + 1].x &&
+                s.b.y == want[2 * i + 1].y)
+        << what << " segment " << i;
+  }
+}
+
+// The Canny edges (3x3 Sobel, L2, thresholds 50 and 150, replicated border) of the camera
+// photo scaled to w x h by nearest sample.
+Image CameraEdges(int w, int h) {
+  PnmImage cam;
+  EXPECT_TRUE(ReadPnm(std::string(RYM_EXAMPLES_DIR) + "/data/camera.pgm", &cam));
+  Image scaled(w, h), edges(w, h);
+  if (cam.pixels.empty()) return edges;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      scaled.Set(x, y, cam.pixels[size_t(int64_t(y) * cam.height / h) * cam.width + size_t(int64_t(x) * cam.width / w)]);
+  int size = 0;
+  EXPECT_EQ(rymiCannyBorderGetSize({w, h}, rymGradFilterSobel, rymMask3x3, rymElem8u, &size), rymOk);
+  std::vector<uint8_t> buffer(static_cast<size_t>(size));
+  EXPECT_EQ(rymiCannyBorder_8u_C1R(scaled.px.data(), w, edges.px.data(), w, {w, h}, rymGradFilterSobel, rymMask3x3,
+                                   rymBorderReplicate, 0, 50.0f, 150.0f, rymMagnitudeL2, buffer.data()),
+            rymOk);
+  return edges;
+}
+
+// Every segment of a photo's edge map, in order, against the transform written out, on every
+// target: the photo at its own size and at 1920 x 1080 (more than 32766 edge pixels), with a
+// coarse rho step whose cells gather many pixels each, and with a line array that fills up.
+// The count and a hash of every end point pin the output too, so a fault the reference
+// shared would show.
+TEST(HoughProbTest, PhotoEdgesMatchReference) {
+  struct Case {
+    int w, h;
+    float rhoStep;
+    int threshold, minLength, maxGap, maxLines;
+    RymResult status;
+    size_t segments;
+    uint64_t hash;
+  };
+  const Case cases[] = {
+      {512, 512, 1.0f, 30, 20, 2, 4096, rymOk, 87, 947083977620067321u},
+      {1920, 1080, 1.0f, 80, 60, 5, 4096, rymOk, 66, 5804333297852477624u},
+      {1920, 1080, 8.0f, 150, 60, 5, 4096, rymOk, 20, 711080901982077631u},
+      {1920, 1080, 1.0f, 40, 30, 3, 50, rymWarnTooManyLines, 50, 7002156890670397069u},
+  };
+  for (const Case& c : cases) {
+    const Image img = CameraEdges(c.w, c.h);
+    const RymPointPolar d{c.rhoStep, kDegree};
+    int specSize = 0, bufSize = 0;
+    ASSERT_EQ(rymiHoughProbLineGetSize_8u_C1R({c.w, c.h}, d, &specSize, &bufSize), rymOk);
+    std::vector<uint8_t> spec(static_cast<size_t>(specSize));
+    ASSERT_EQ(rymiHoughProbLineInit_8u32f_C1R({c.w, c.h}, d, 0, reinterpret_cast<RymHoughProbSpec*>(spec.data())),
+              rymOk);
+    std::vector<RymPoint32> want;
+    const RymResult wantStatus = houghtest::ProbReference(c.w, c.h, img.px.data(), spec.data(), c.threshold,
+                                                          c.minLength, c.maxGap, c.maxLines, &want);
+    uint64_t hash = 14695981039346656037u;
+    for (const RymPoint32& p : want)
+      for (const int32_t v : {p.x, p.y}) hash = (hash ^ uint32_t(v)) * 1099511628211u;
+    EXPECT_EQ(wantStatus, c.status) << c.w;
+    EXPECT_EQ(want.size(), 2 * c.segments) << c.w;
+    EXPECT_EQ(hash, c.hash) << c.w;
+    rymtest::ForEachTarget([&](const std::string& target) {
+      ExpectReference(Transform(img, d, c.threshold, c.minLength, c.maxGap, c.maxLines), wantStatus, want,
+                      target + " width " + std::to_string(c.w));
+    });
+  }
+}
+
+// Small random images against the transform written out, on every target: widths 1 to 70
+// (every tail of the mask rows), three images each, one with rho step 1 and two with steps
+// so coarse that the plane has one to four cells and votes fall off it.
+TEST(HoughProbTest, SmallImagesMatchReference) {
+  rymtest::Rng rng(23);
+  for (int w = 1; w <= 70; ++w)
+    for (int cells = 0; cells < 3; ++cells) {
+      Image img(w, int(rng.Int(1, 9)));
+      for (auto& p : img.px) p = rng.Int(0, 1) == 0 ? uint8_t(rng.Int(1, 255)) : 0;
+      const float rhoStep = cells == 0 ? 1.0f : float(2 * (w + img.h) + 1) / (float(rng.Int(1, 4)) + 0.5f);
+      const RymPointPolar d{rhoStep, kDegree * float(rng.Int(1, 4))};
+      int specSize = 0, bufSize = 0;
+      ASSERT_EQ(rymiHoughProbLineGetSize_8u_C1R({img.w, img.h}, d, &specSize, &bufSize), rymOk);
+      std::vector<uint8_t> spec(static_cast<size_t>(specSize));
+      ASSERT_EQ(
+          rymiHoughProbLineInit_8u32f_C1R({img.w, img.h}, d, 0, reinterpret_cast<RymHoughProbSpec*>(spec.data())),
+          rymOk);
+      const int threshold = int(rng.Int(1, 2)), minLength = int(rng.Int(0, 2)), maxGap = int(rng.Int(0, 2));
+      std::vector<RymPoint32> want;
+      const RymResult wantStatus = houghtest::ProbReference(img.w, img.h, img.px.data(), spec.data(), threshold,
+                                                            minLength, maxGap, 200, &want);
+      rymtest::ForEachTarget([&](const std::string& target) {
+        ExpectReference(Transform(img, d, threshold, minLength, maxGap, 200), wantStatus, want,
+                        target + " width " + std::to_string(w));
+      });
+    }
+}
+
 // The vector rho indices of one point against the scalar form, under rounding toward zero:
 // theta counts with a lane tail and across the 512-theta chunks, points at the corners of the
 // largest image, planes small enough for votes off both ends, and a rho step whose values
@@ -300,6 +404,7 @@ TEST(HoughProbTest, RhoIndicesMatchScalarForm) {
   }
 }
 
+// The caller's rounding mode comes back on every return after the checks.
 TEST(HoughProbTest, RoundingModeRestored) {
   Image line(32, 32), empty(32, 32);
   for (int y = 0; y < 32; ++y) line.Set(7, y);
