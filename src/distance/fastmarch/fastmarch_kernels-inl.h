@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "common/align.h"
+#include "common/fused_step-inl.h"
 #include "common/machine.h"
 #include "core/memory.h"
 
@@ -38,22 +39,12 @@ struct Candidate {
   float v;
 };
 
-// a * b + c rounded once: the instruction where the target has it.
-HWY_INLINE float FmFused(float a, float b, float c) {
-#if HWY_NATIVE_FMA
-  const hn::CappedTag<float, 1> d1;
-  return hn::GetLane(hn::MulAdd(hn::Set(d1, a), hn::Set(d1, b), hn::Set(d1, c)));
-#else
-  return FusedMulAdd(a, b, c);
-#endif
-}
-
 // 0.5 ((a + b) +- sqrt(2 - d d)), the fused 2 - d d, for |a - b| below 1. Adding the
 // negated root is subtracting it: no multiply by the sign on the chain.
 template <bool kMinus>
 inline float Blend(float a, float b) {
   const float d = a - b;
-  const float r = std::sqrt(FmFused(-d, d, 2.0f));
+  const float r = std::sqrt(FmaOne(-d, d, 2.0f));
   return 0.5f * (kMinus ? (a + b) - r : (a + b) + r);
 }
 
