@@ -86,6 +86,14 @@ HWY_INLINE void VectorRunScalarTail(int64_t n, const Step& step) {
   for (; e < n; ++e) step(d1, e);
 }
 
+// VectorRun over [begin, end) for a kernel whose caller forms what is left: returns the first
+// element not done (end, or begin when the range is shorter than a vector or empty).
+template <class Body>
+HWY_INLINE int64_t VectorRunFrom(int64_t begin, int64_t end, int64_t N, const Body& body) {
+  if (end - begin < N) return begin;
+  return begin + int64_t(VectorRun(size_t(end - begin), size_t(N), [&](size_t e) { body(begin + int64_t(e)); }));
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace rym
 HWY_AFTER_NAMESPACE();
