@@ -1,11 +1,12 @@
 // The layer-down operation for 8u, 16u and 32f images: its filter stage (the kernels for sources
 // larger than the kernel, and the small-image filter), its resampling stage and the shared
-// row frame. Routines carry the names the filter-stage contract gives them.
+// row frame. The filter-stage kernels are named for kernel size, type and channels
+// (LayerDownFilterK3_8u_C1R ... LayerDownFilterKN_32f_C3R) and share one signature.
 //
 // Rooms: this folder holds the exports (layer_down_entry.cc), the plan (layer_down_plan.h)
 // and the spec; filter/ the filter stage (the 8u/16u engine filter_int_*, the 32f forms
 // filter32f*, the fused 8u rate-2 five-tap pass fused_k5_rate2_8u*, the small-image filter,
-// the row frame); resample/ the resampling stage.
+// the row frame); resample/ the resampling stage. Each room's README names its files.
 #pragma once
 
 #include <cstdint>
@@ -80,9 +81,6 @@ void LayerDownFilterRows(const float* pSrc, int srcStep, const RymPyramidLayerDo
 template <typename T>
 void LayerDownFilterResampleC1(const T* pSrc, int srcStep, const RymPyramidLayerDownTables* pTables, void* work,
                                RymSize32 src, int kernelSize, T* pDst, int dstStep, RymSize32 dst, float rate);
-
-// 2^-n for n clamped to [-128, 150] (+infinity below, +0 above).
-float PowTwoNeg_32f(int32_t n);
 
 // The small-image filter: a source not larger than the kernel in some side, through a
 // mirror-padded copy placed W H C 32-bit elements into the work area (8u: bytes right after

@@ -52,7 +52,7 @@ template <typename T, int C>
 void FilterStage(const T* pSrc, int srcStep, RymSize32 src, const RymPyramidLayerDownSpec& h, int L, int shift) {
   const int k = h.kernelSize;
   const auto* tables = static_cast<const RymPyramidLayerDownTables*>(h.tables);
-  if (!(src.width > k && src.height > k)) {
+  if (!IsLargeLayerDownRegion(src, k)) {
     LayerDownFilterSmall<T, C>(pSrc, srcStep, src, h.kernel, k, h.work, L, shift, k / 2);
     return;
   }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "pyramid/down/layer_down_spec.h"
+#include "pyramid/down/filter/filter_int_stage.h"
 #include "rymcv.h"
 
 namespace rym {
@@ -17,6 +17,13 @@ namespace rym {
 inline bool InRate2Window(float rate) {
   const double r = double(rate);
   return r > 1.99998 && r < 2.00002;
+}
+
+// A region is large when both sides exceed the kernel size: it then gets the tables, and its
+// calls run the filter-stage kernels; a source not larger than the kernel in some side takes
+// the small-image filter.
+inline bool IsLargeLayerDownRegion(RymSize32 roi, int64_t k) {
+  return roi.width > k && roi.height > k;
 }
 
 enum class LayerDownPath {
@@ -32,6 +39,9 @@ enum class LayerDownPath {
 // common power of two stays below 2^24), and the column sum stays below 2^30, inside int32 and
 // short of the 8u form's int16 limit. Integer lanes then give the float form's bits. True for
 // the binomial kernels of pyramids: 1 4 6 4 1 scales to multiples of 2^9 (8u) and 2^8 (16u).
+// Worked, 16u 1 4 6 4 1 (taps 1536 1024 256, |t| summing to 4096, unit 256): the row sum is at
+// most 4096 65535 = 268431360 < 2^31, the row value at most ceil(268431360 / 2^10) = 262140,
+// 2 262140 < 2^24, (4096 / 256) 262140 = 4194240 < 2^24, and 4096 262140 = 1073725440 < 2^30.
 constexpr int64_t kMaxExactRadius = 32;  // larger kernels keep the float form
 template <typename T>
 bool IntegerSumsExact(const int16_t* halves, int64_t a) {
@@ -44,13 +54,11 @@ bool IntegerSumsExact(const int16_t* halves, int64_t a) {
   }
   if (common == 0) return true;
   const int64_t unit = common & -common;
-  constexpr int64_t kMaxPixel = std::is_same_v<T, uint8_t> ? 255 : 65535;
-  constexpr int kRowShift = std::is_same_v<T, uint8_t> ? 8 : 10;
-  constexpr int64_t kMaxSum = std::is_same_v<T, uint8_t> ? 32767 * (int64_t(1) << 15) : int64_t(1) << 30;
-  const int64_t rowSum = taps * kMaxPixel;
-  const int64_t rowValue = (rowSum + (int64_t(1) << kRowShift) - 1) >> kRowShift;  // bound of |row value|
+  using S = IntStage<T>;
+  const int64_t rowSum = taps * S::kMaxPixel;
+  const int64_t rowValue = (rowSum + (int64_t(1) << S::kRowShift) - 1) >> S::kRowShift;  // bound of |row value|
   return rowSum < (int64_t(1) << 31) && 2 * rowValue < (int64_t(1) << 24) &&
-         taps / unit * rowValue < (int64_t(1) << 24) && taps * rowValue < kMaxSum;
+         taps / unit * rowValue < (int64_t(1) << 24) && taps * rowValue < S::kMaxColumnSum;
 }
 
 struct LayerDownPlan {
@@ -67,6 +75,7 @@ LayerDownPlan PlanLayerDown(int C, RymSize32 src, RymSize32 dst, int k, float ra
   constexpr bool k8u = std::is_same_v<T, uint8_t>;
   LayerDownPlan p{};
   if constexpr (!std::is_same_v<T, float>) {
+    p.shift = IntStage<T>::kColShift;
     int16_t halves[kMaxExactRadius + 1];
     const int64_t a = k / 2;
     if (a <= kMaxExactRadius) {
@@ -76,11 +85,9 @@ LayerDownPlan PlanLayerDown(int C, RymSize32 src, RymSize32 dst, int k, float ra
   }
   const int64_t round = k8u ? 7 : 3;
   p.workRow = int((int64_t(src.width) * C + round) & ~round);
-  p.shift = std::is_same_v<T, float> ? 0 : (k8u ? 15 : 11);
   // A rate inside the window whose level sizes differ from the halved source interpolates.
   p.decimate = InRate2Window(rate) && dst.width == (src.width + 1) / 2 && dst.height == (src.height + 1) / 2;
-  const bool large = src.width > k && src.height > k;
-  if (!large) p.path = LayerDownPath::kWorkImage;
+  if (!IsLargeLayerDownRegion(src, k)) p.path = LayerDownPath::kWorkImage;
   else if (k8u && C == 1 && k == 5 && p.decimate) p.path = LayerDownPath::kFused8uK5;
   else if (p.decimate) p.path = LayerDownPath::kFilterDecimate;
   else if (C == 1) p.path = LayerDownPath::kFilterResampleC1;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "common/size_math.h"
+#include "pyramid/down/layer_down_plan.h"
 #include "rymcv.h"
 
 // The filter stage's tables. Named as the filter kernels know it; internal to the library.
@@ -47,11 +48,6 @@ constexpr LayerDownForm kLayerDown16uC1{rymElem16u, 1, 2, 2, 5};
 constexpr LayerDownForm kLayerDown16uC3{rymElem16u, 3, 2, 2, 5};
 constexpr LayerDownForm kLayerDown32fC1{rymElem32f, 1, 4, 4, 5};
 constexpr LayerDownForm kLayerDown32fC3{rymElem32f, 3, 4, 4, 5};
-
-// A region is large when both sides exceed the kernel size; it then gets the tables.
-inline bool IsLargeLayerDownRegion(RymSize32 roi, int64_t k) {
-  return roi.width > k && roi.height > k;
-}
 
 // Bytes a layer-down call on a W x H source writes into the work area from its start: the
 // work image and the resampling scratch after it, and for a source not larger than the kernel

@@ -1,5 +1,7 @@
-// Exported GetSize and Init of the six layer-down spec variants, and the builders the text
-// names: thin wrappers over the one builder, generated from the forms table.
+// Exported GetSize and Init of the six layer-down spec variants, and one internal builder per
+// variant (LayerDownSpecBuild_8u_C1R to LayerDownSpecBuild_32f_C3R, declared in
+// layer_down_spec.h), which both exports of a variant call: thin wrappers over the one builder
+// LayerDownSpecBuild, generated from the forms table.
 #include "pyramid/down/layer_down_spec.h"
 #include "rymcv.h"
 

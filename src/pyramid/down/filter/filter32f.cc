@@ -1,12 +1,13 @@
 // The 32f filter-stage kernels. Every value is a single-precision sum whose last bits follow
 // the nesting of its operations, and the nesting depends on the kernel size, the column (or
 // element) range and, for the general sizes, on when the row is filtered; each form below is
-// written out once, in the order the contract fixes, and picked by index.
+// written out once, with its operations nested as that form's bits require, and picked by
+// index.
 #include <algorithm>
 #include <cstring>
 
 #include "common/machine.h"
-#include "pyramid/down/filter/filter32f_vector.h"
+#include "pyramid/down/filter/filter32f_kernels.h"
 #include "pyramid/down/filter/filter_frame.h"
 #include "pyramid/down/layer_down.h"
 

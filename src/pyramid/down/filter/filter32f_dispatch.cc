@@ -56,7 +56,7 @@ void Interleave3Rows32fT(const float* planes, int64_t stride, float* dst, int64_
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "pyramid/down/filter/filter32f_vector.h"
+#include "pyramid/down/filter/filter32f_kernels.h"
 
 namespace rym {
 HWY_EXPORT(RowK5FormA32fT);

@@ -20,7 +20,8 @@
 
 #include "common/machine.h"
 #include "pyramid/down/filter/filter_frame.h"
-#include "pyramid/down/filter/filter_int_vector.h"
+#include "pyramid/down/filter/filter_int_kernels.h"
+#include "pyramid/down/filter/filter_int_stage.h"
 #include "pyramid/down/filter/filter_taps.h"
 #include "pyramid/down/layer_down.h"
 
@@ -32,15 +33,11 @@ namespace {
 template <typename T>
 int32_t ColumnValue(IntForm form, const int32_t* v, int64_t k, bool group, const RymPyramidLayerDownTables* tb,
                     float scale, int shift) {
-  constexpr bool k8u = std::is_same_v<T, uint8_t>;
   const int64_t a = k / 2;
-  auto shiftRound = [&](int32_t s) {
-    const int32_t r = int32_t(uint32_t(s) + (uint32_t(1) << (shift - 1))) >> shift;
-    return k8u ? (r < -32768 ? -32768 : (r > 32767 ? 32767 : r)) : r;
-  };
+  auto shiftRound = [&](int32_t s) { return ShiftRoundWork<T>(s, shift); };
   auto nearest = [&](float f) -> int32_t {
     float x = f * scale;
-    if constexpr (k8u) {
+    if constexpr (IntStage<T>::kLimitWork) {
       x = x < 32767.0f ? x : 32767.0f;
       x = x > -32768.0f ? x : -32768.0f;
       return CvtNearestToI32(x);
@@ -69,47 +66,13 @@ int32_t ColumnValue(IntForm form, const int32_t* v, int64_t k, bool group, const
   return shiftRound(int32_t(S));
 }
 
-// (v + 4) >> 3 (wrapping), limited to the pixel range.
-template <typename T>
-T OutputPixel(int32_t v) {
-  const int32_t s = int32_t(uint32_t(v) + 4u) >> 3;
-  constexpr int32_t top = std::is_same_v<T, uint8_t> ? 255 : 65535;
-  return T(s < 0 ? 0 : (s > top ? top : s));
-}
-
-template <typename T>
-void RowEven(const T* p, int32_t* R, int64_t W, int64_t a, const int32_t* t, bool binomial) {
-  if constexpr (std::is_same_v<T, uint8_t>) binomial ? RowEvenBinomial8uVec(p, R, W) : RowEven8uVec(p, R, W, a, t);
-  else binomial ? RowEvenBinomial16uVec(p, R, W) : RowEven16uVec(p, R, W, a, t);
-}
-template <typename T>
-int64_t ColEven(IntForm form, const int32_t* const* b, T* out, int64_t count, int64_t k, const float* ft, float scale) {
-  if constexpr (std::is_same_v<T, uint8_t>) return ColEven8uVec(form, b, out, count, k, ft, scale);
-  else return ColEven16uVec(form, b, out, count, k, ft, scale);
-}
-template <typename T>
-int64_t ColEvenExact(const int32_t* const* b, T* out, int64_t count, int64_t k, const int32_t* ti, bool binomial) {
-  if constexpr (std::is_same_v<T, uint8_t>)
-    return binomial ? ColEvenBinomial8uVec(b, out, count) : ColEvenExact8uVec(b, out, count, k, ti);
-  else return binomial ? ColEvenBinomial16uVec(b, out, count) : ColEvenExact16uVec(b, out, count, k, ti);
-}
-template <typename T>
-void Deinterleave3(const T* s, T* planes, int64_t stride, int64_t W) {
-  if constexpr (std::is_same_v<T, uint8_t>) Deinterleave3_8uVec(s, planes, stride, W);
-  else Deinterleave3_16uVec(s, planes, stride, W);
-}
-template <typename T>
-void Interleave3(const T* planes, int64_t stride, T* d, int64_t n) {
-  if constexpr (std::is_same_v<T, uint8_t>) Interleave3_8uVec(planes, stride, d, n);
-  else Interleave3_16uVec(planes, stride, d, n);
-}
-
 template <typename T, int C>
 void FilterDecimateInt(const T* pSrc, int srcStep, const RymPyramidLayerDownTables* tb, void* work, RymSize32 roi,
                        int k, T* pDst, int dstStep, bool exactSums) {
   const int64_t W = roi.width, a = k / 2, half = (W + 1) / 2;
-  const int shift = std::is_same_v<T, uint8_t> ? 15 : 11;
+  constexpr int shift = IntStage<T>::kColShift;
   const float scale = PowTwoNeg_32f(shift);
+  const IntStageKernels<T>& K = IntStageKernelsNow<T>();
   const IntForm form = k == 3 ? IntForm::kK3 : (k == 5 ? IntForm::kK5 : IntForm::kKN);
   const int64_t groups = W * C / 8 * 8;
   // Scratch: the taps as int32 and f32 (centre first; the tables hold them pre-broadcast),
@@ -129,16 +92,17 @@ void FilterDecimateInt(const T* pSrc, int srcStep, const RymPyramidLayerDownTabl
   const int32_t** rows = reinterpret_cast<const int32_t**>(carve(8 * k));
   for (int64_t d = 0; d <= a; ++d) ti[d] = TapI(tb, d), tf[d] = TapF(tb, d);
   // 1 4 6 4 1 as Init scales it (whose sums are exact): the binomial row and column forms.
-  const int32_t unit = std::is_same_v<T, uint8_t> ? 512 : 256;
+  constexpr int32_t unit = IntStage<T>::kBinomialUnit;
   const bool binomial = exactSums && k == 5 && ti[0] == 6 * unit && ti[1] == 4 * unit && ti[2] == unit;
   RunLayerDownFrame<T, int32_t>(
       pSrc, srcStep, roi.height, k, tb, true,
       [&](const T* row, int32_t* buf, RowPhase) {
+        auto rowEven = [&](const T* p, int32_t* R) { binomial ? K.rowEvenBinomial(p, R, W) : K.rowEven(p, R, W, a, ti); };
         if constexpr (C == 1) {
-          RowEven(row, buf, W, a, ti, binomial);
+          rowEven(row, buf);
         } else {
-          Deinterleave3(row, planes, W, W);
-          for (int c = 0; c < 3; ++c) RowEven(planes + c * W, buf + c * half, W, a, ti, binomial);
+          K.deinterleave3(row, planes, W, W);
+          for (int c = 0; c < 3; ++c) rowEven(planes + c * W, buf + c * half);
         }
       },
       [&](int32_t* const* window, int64_t y) {
@@ -153,7 +117,8 @@ void FilterDecimateInt(const T* pSrc, int srcStep, const RymPyramidLayerDownTabl
           const int64_t inGroups = groups > c ? (groups - c + 2 * C - 1) / (2 * C) : 0;
           const int64_t groupCount = inGroups < half ? inGroups : half;
           auto groupValues = [&](const int32_t* const* r, T* o, int64_t n) {
-            return exactSums ? ColEvenExact<T>(r, o, n, k, ti, binomial) : ColEven<T>(form, r, o, n, k, tf, scale);
+            if (!exactSums) return K.colEven(form, r, o, n, k, tf, scale);
+            return binomial ? K.colEvenBinomial(r, o, n) : K.colEvenExact(r, o, n, k, ti);
           };
           int64_t m = groupValues(rows, out, groupCount);
           if (m < groupCount && groupCount >= 16) {
@@ -169,12 +134,12 @@ void FilterDecimateInt(const T* pSrc, int srcStep, const RymPyramidLayerDownTabl
             out[m] = OutputPixel<T>(ColumnValue<T>(form, vals, k, m < groupCount, tb, scale, shift));
           }
         }
-        if constexpr (C == 3) Interleave3(outPlanes, half, d, half);
+        if constexpr (C == 3) K.interleave3(outPlanes, half, d, half);
       });
 }
 
 template <typename T>
-using WorkOf = std::conditional_t<std::is_same_v<T, uint8_t>, int16_t, int32_t>;
+using WorkOf = typename IntStage<T>::Work;
 
 // The filter stage into the work image: every row and every sample, the rows of W pixels of
 // C interleaved channels filtered as they are (neighbours C samples apart).
@@ -183,6 +148,7 @@ void FilterFullInt(const T* pSrc, int srcStep, WorkOf<T>* pWork, const RymPyrami
                    RymSize32 roi, int k, int shift, const WorkRowSink<WorkOf<T>>* sink = nullptr) {
   const int64_t W = roi.width, a = k / 2, n = W * C;
   const float scale = PowTwoNeg_32f(shift);
+  const IntStageKernels<T>& K = IntStageKernelsNow<T>();
   const IntForm form = k == 3 ? IntForm::kK3 : (k == 5 ? IntForm::kK5 : IntForm::kKN);
   const int64_t groups = n / 8 * 8;
   // Taps as int32 and f32, centre first, and one sample's window values, in the edge-strip
@@ -194,8 +160,7 @@ void FilterFullInt(const T* pSrc, int srcStep, WorkOf<T>* pWork, const RymPyrami
   RunLayerDownFrame<T, int32_t>(
       pSrc, srcStep, roi.height, k, tb, false,
       [&](const T* row, int32_t* buf, RowPhase) {
-        if constexpr (std::is_same_v<T, uint8_t>) RowFull8uVec(row, buf, W, C, a, ti);
-        else RowFull16uVec(row, buf, W, C, a, ti);
+        K.rowFull(row, buf, W, C, a, ti);
       },
       [&](int32_t* const* window, int64_t y) {
         if (sink && !sink->need(sink->ctx, y)) {
@@ -204,10 +169,7 @@ void FilterFullInt(const T* pSrc, int srcStep, WorkOf<T>* pWork, const RymPyrami
         }
         WorkOf<T>* out = sink ? pWork : pWork + y * workWidth;
         const int32_t* const* b = window;
-        int64_t j;
-        if constexpr (std::is_same_v<T, uint8_t>) j = ColWork8uVec(form, b, out, groups, k, tf, scale);
-        else j = ColWork16uVec(form, b, out, groups, k, tf, scale);
-        for (; j < n; ++j) {
+        for (int64_t j = K.colWork(form, b, out, groups, k, tf, scale); j < n; ++j) {
           for (int64_t i = 0; i < k; ++i) vals[i] = b[i][j];
           out[j] = WorkOf<T>(ColumnValue<T>(form, vals, k, j < groups, tb, scale, shift));
         }
@@ -238,32 +200,25 @@ RYM_FILTER_INT(LayerDownFilterKN_16u_C3R, uint16_t, 3)
 
 void LayerDownFilterRows(const uint8_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb, RymSize32 roi, int k,
                          int16_t* rowBuf, const WorkRowSink<int16_t>& sink) {
-  FilterFullInt<uint8_t, 1>(pSrc, srcStep, rowBuf, tb, 0, roi, k, 15, &sink);
+  FilterFullInt<uint8_t, 1>(pSrc, srcStep, rowBuf, tb, 0, roi, k, IntStage<uint8_t>::kColShift, &sink);
 }
 void LayerDownFilterRows(const uint16_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb, RymSize32 roi, int k,
                          int32_t* rowBuf, const WorkRowSink<int32_t>& sink) {
-  FilterFullInt<uint16_t, 1>(pSrc, srcStep, rowBuf, tb, 0, roi, k, 11, &sink);
+  FilterFullInt<uint16_t, 1>(pSrc, srcStep, rowBuf, tb, 0, roi, k, IntStage<uint16_t>::kColShift, &sink);
 }
 
-template <>
-void LayerDownFilterDecimate<uint16_t, 1>(const uint16_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,
-                                          void* work, RymSize32 roi, int k, uint16_t* pDst, int dstStep, bool exactSums) {
-  FilterDecimateInt<uint16_t, 1>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep, exactSums);
+template <typename T, int C>
+void LayerDownFilterDecimate(const T* pSrc, int srcStep, const RymPyramidLayerDownTables* tb, void* work,
+                             RymSize32 roi, int k, T* pDst, int dstStep, bool exactSums) {
+  FilterDecimateInt<T, C>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep, exactSums);
 }
-template <>
-void LayerDownFilterDecimate<uint16_t, 3>(const uint16_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,
-                                          void* work, RymSize32 roi, int k, uint16_t* pDst, int dstStep, bool exactSums) {
-  FilterDecimateInt<uint16_t, 3>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep, exactSums);
-}
-template <>
-void LayerDownFilterDecimate<uint8_t, 1>(const uint8_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,
-                                         void* work, RymSize32 roi, int k, uint8_t* pDst, int dstStep, bool exactSums) {
-  FilterDecimateInt<uint8_t, 1>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep, exactSums);
-}
-template <>
-void LayerDownFilterDecimate<uint8_t, 3>(const uint8_t* pSrc, int srcStep, const RymPyramidLayerDownTables* tb,
-                                         void* work, RymSize32 roi, int k, uint8_t* pDst, int dstStep, bool exactSums) {
-  FilterDecimateInt<uint8_t, 3>(pSrc, srcStep, tb, work, roi, k, pDst, dstStep, exactSums);
-}
+#define RYM_FILTER_DECIMATE_INT(T, C)                                                                        \
+  template void LayerDownFilterDecimate<T, C>(const T*, int, const RymPyramidLayerDownTables*, void*, RymSize32, \
+                                              int, T*, int, bool);
+RYM_FILTER_DECIMATE_INT(uint8_t, 1)
+RYM_FILTER_DECIMATE_INT(uint8_t, 3)
+RYM_FILTER_DECIMATE_INT(uint16_t, 1)
+RYM_FILTER_DECIMATE_INT(uint16_t, 3)
+#undef RYM_FILTER_DECIMATE_INT
 
 }  // namespace rym

@@ -21,7 +21,8 @@
 #include "common/machine.h"
 #include "common/convert-inl.h"
 #include "common/fused_step-inl.h"
-#include "pyramid/down/filter/filter_int_vector.h"
+#include "common/loop_policy-inl.h"
+#include "pyramid/down/filter/filter_int_kernels.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace rym {
@@ -66,34 +67,13 @@ HWY_INLINE hn::Vec<DU32> PixelAt(const T* P, int64_t m0, int64_t e) {
   return ((e % 2) == 0) ? Low<T>(w) : High<T>(w);
 }
 
-template <typename T>
-constexpr int RowShift() {
-  return std::is_same_v<T, uint8_t> ? 8 : 10;
-}
-
 // Scalar row value at even column x (mirrored once at both ends).
 template <typename T>
 HWY_INLINE int32_t RowAt(const T* P, int64_t W, int64_t x, int64_t a, const int32_t* t) {
   auto px = [&](int64_t i) { return uint32_t(P[i < 0 ? -i : (i >= W ? 2 * (W - 1) - i : i)]); };
   uint32_t s = uint32_t(t[0]) * px(x);
   for (int64_t d = 1; d <= a; ++d) s += uint32_t(t[d]) * (px(x - d) + px(x + d));
-  return int32_t(s) >> RowShift<T>();
-}
-
-// Runs body(m0) for vectors m0 = m, m + N, ... up to mHi (the last start whose reads stay in
-// the row), then, where that leaves a part short of a vector, once more at mHi: a vector that
-// ends where the reads must end forms that part again (each lane's value depends on its
-// position only). Returns the first position not formed. mLo: the first vector start allowed.
-// (At 1920 columns the scalar remainder it replaces measured up to 20% of a call.)
-template <class Body>
-HWY_INLINE int64_t RunToLastVector(int64_t m, int64_t mLo, int64_t mHi, int64_t N, const Body& body) {
-  const int64_t from = m;
-  for (; m <= mHi; m += N) body(m);
-  if (m > from && m >= mLo && m < mHi + N) {
-    body(mHi);
-    m = mHi + N;
-  }
-  return m;
+  return int32_t(s) >> IntStage<T>::kRowShift;
 }
 
 // Row pass at the even columns of a one-channel row P of W pixels: R[m] for column 2m,
@@ -108,7 +88,10 @@ HWY_INLINE void RowEvenImpl(const T* P, int32_t* R, int64_t W, int64_t a, const 
   const int64_t up = (a + 1) / 2, down = a / 2;
   // Lanes m0 .. m0 + N - 1 read pixel words from 2 m0 - 2 up to 2 (m0 + N - 1) + 2 down + 1.
   const int64_t mLo = up;
-  const int64_t mHi = (W - 2 - 2 * down) / 2 - N + 1;  // last m0 whose reads stay in the row
+  // The last m0 whose reads stay in the row; VectorRunFrom's last vector starts there (each
+  // lane's value depends on its position only; at 1920 columns the scalar remainder it
+  // replaces measured up to 20% of a call).
+  const int64_t mHi = (W - 2 - 2 * down) / 2 - N + 1;
   int64_t m = 0;
   for (; m < mLo && m < half; ++m) R[m] = RowAt(P, W, 2 * m, a, t);
 #if HWY_TARGET != HWY_SCALAR
@@ -142,9 +125,9 @@ HWY_INLINE void RowEvenImpl(const T* P, int32_t* R, int64_t W, int64_t a, const 
       auto s = start, unused = start;
       for (int64_t w = 0; w < words; ++w)
         s = hn::ReorderWidenMulAccumulate(di, wordsAt(2 * m0 + 2 * (w - up)), pairTaps[w], s, unused);
-      hn::StoreU(hn::ShiftRight<RowShift<T>()>(s), di, R + m0);
+      hn::StoreU(hn::ShiftRight<IntStage<T>::kRowShift>(s), di, R + m0);
     };
-    m = RunToLastVector(m, mLo, mHi, N, pairSums);
+    m = VectorRunFrom(m, mHi + N, N, pairSums);
   }
 #endif
   const auto t0 = hn::Set(du, uint32_t(t[0]));
@@ -152,9 +135,9 @@ HWY_INLINE void RowEvenImpl(const T* P, int32_t* R, int64_t W, int64_t a, const 
     auto s = hn::Mul(t0, PixelAt<T>(P, m0, 0));
     for (int64_t d = 1; d <= a; ++d)
       s = hn::Add(s, hn::Mul(hn::Set(du, uint32_t(t[d])), hn::Add(PixelAt<T>(P, m0, -d), PixelAt<T>(P, m0, d))));
-    hn::StoreU(hn::ShiftRight<RowShift<T>()>(hn::BitCast(di, s)), di, R + m0);
+    hn::StoreU(hn::ShiftRight<IntStage<T>::kRowShift>(hn::BitCast(di, s)), di, R + m0);
   };
-  m = RunToLastVector(m, mLo, mHi, N, sums);
+  m = VectorRunFrom(m, mHi + N, N, sums);
   for (; m < half; ++m) R[m] = RowAt(P, W, 2 * m, a, t);
 }
 
@@ -249,7 +232,7 @@ HWY_INLINE void ColEvenExactImpl(const int32_t* const* b, T* out, int64_t count,
   const hn::Rebind<T, DI32> dt;
   const int64_t N = int64_t(hn::Lanes(di));
   const int64_t a = A != 0 ? A : k / 2;
-  constexpr int kShift = std::is_same_v<T, uint8_t> ? 15 : 11;
+  constexpr int kShift = IntStage<T>::kColShift;
   // The fixed sizes' rows and taps in locals: the stores could alias the pointer array.
   constexpr int kRows = A != 0 ? 2 * A + 1 : 1;
   const int32_t* rows[kRows];
@@ -269,20 +252,14 @@ HWY_INLINE void ColEvenExactImpl(const int32_t* const* b, T* out, int64_t count,
   }
 }
 
-// The taps of 1 4 6 4 1 as Init scales them: 16u 1536 1024 256 (sum 2^12), 8u 3072 2048 512
-// (2^13), centre first.
-template <typename T>
-constexpr int32_t BinomialUnit() {
-  return std::is_same_v<T, uint8_t> ? 512 : 256;
-}
-
-// RowEvenImpl for the binomial taps: with Q = p(2m - 2) + 4 p(2m - 1) + 6 p(2m) + 4 p(2m + 1)
+// RowEvenImpl for the binomial taps (1 4 6 4 1 as Init scales it: 16u 1536 1024 256, sum 2^12;
+// 8u 3072 2048 512, sum 2^13; centre first): with Q = p(2m - 2) + 4 p(2m - 1) + 6 p(2m) + 4 p(2m + 1)
 // + p(2m + 2) the row value is (unit Q) >> shift, Q >> 2 (16u) or 2 Q (8u), exact since unit Q
 // stays below 2^31. Two pair products (taps 1 4 and 6 4) and the low half of the pair at
 // 2m + 2 against three pair products.
 template <typename T>
 HWY_INLINE void RowEvenBinomialImpl(const T* P, int32_t* R, int64_t W) {
-  const int32_t u = BinomialUnit<T>();
+  const int32_t u = IntStage<T>::kBinomialUnit;
   const int32_t t[3] = {6 * u, 4 * u, u};
 #if HWY_TARGET == HWY_SCALAR
   RowEvenImpl<T, 2>(P, R, W, 2, t);
@@ -321,7 +298,7 @@ HWY_INLINE void RowEvenBinomialImpl(const T* P, int32_t* R, int64_t W) {
     if constexpr (std::is_same_v<T, uint8_t>) hn::StoreU(hn::ShiftLeft<1>(q), di, R + m0);
     else hn::StoreU(hn::ShiftRight<2>(q), di, R + m0);
   };
-  m = RunToLastVector(m, mLo, mHi, N, body);
+  m = VectorRunFrom(m, mHi + N, N, body);
   for (; m < half; ++m) R[m] = RowAt(P, W, 2 * m, 2, t);
 #endif
 }
@@ -367,7 +344,7 @@ HWY_INLINE void RowFullImpl(const T* p, int32_t* R, int64_t W, int64_t C, int64_
     auto px = [&](int64_t i) { return uint32_t(p[(i < 0 ? -i : (i >= W ? 2 * (W - 1) - i : i)) * C + ch]); };
     uint32_t s = uint32_t(t[0]) * px(x);
     for (int64_t d = 1; d <= a; ++d) s += uint32_t(t[d]) * (px(x - d) + px(x + d));
-    R[j] = int32_t(s) >> RowShift<T>();
+    R[j] = int32_t(s) >> IntStage<T>::kRowShift;
   };
   auto ld = [&](int64_t j) { return hn::PromoteTo(du, hn::LoadU(dt, p + j)); };
   const int64_t from = a * C, to = (W - a) * C;
@@ -378,7 +355,7 @@ HWY_INLINE void RowFullImpl(const T* p, int32_t* R, int64_t W, int64_t C, int64_
     auto s = hn::Mul(t0, ld(j));
     for (int64_t d = 1; d <= a; ++d)
       s = hn::Add(s, hn::Mul(hn::Set(du, uint32_t(t[d])), hn::Add(ld(j - d * C), ld(j + d * C))));
-    hn::StoreU(hn::ShiftRight<RowShift<T>()>(hn::BitCast(di, s)), di, R + j);
+    hn::StoreU(hn::ShiftRight<IntStage<T>::kRowShift>(hn::BitCast(di, s)), di, R + j);
   }
   for (; j < n; ++j) scalar(j);
 }

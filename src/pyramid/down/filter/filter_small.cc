@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "pyramid/down/filter/filter_int_stage.h"
 #include "pyramid/down/layer_down.h"
 
 namespace rym {
@@ -67,37 +68,23 @@ void LayerDownFilterSmall(const T* pSrc, int srcStep, RymSize32 roi, const void*
           }
           out[y * workWidth + x * C + ch] = shift == 0 ? S : S * scale;
         }
-  } else if constexpr (std::is_same_v<T, uint8_t>) {
-    // Each product shifted before it is added; the result limited to int16.
-    const int16_t* t = static_cast<const int16_t*>(kernel);
-    int16_t* out = static_cast<int16_t*>(work);
-    for (int64_t y = 0; y < H; ++y)
-      for (int64_t x = 0; x < W; ++x)
-        for (int ch = 0; ch < C; ++ch) {
-          uint32_t S = 0;
-          for (int64_t i = 0; i < k; ++i) {
-            uint32_t R = 0;
-            for (int64_t j = 0; j < k; ++j)
-              R += uint32_t(int32_t(uint32_t(t[j]) * uint32_t(padAt(y + i, x + j)[ch])) >> 8);
-            S += uint32_t(t[i]) * R;
-          }
-          const int32_t v = int32_t(S + (uint32_t(1) << (shift - 1))) >> shift;
-          out[y * workWidth + x * C + ch] = int16_t(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
-        }
   } else {
+    // Each product shifted by the row shift before it is added; the sum rounded by the tail
+    // rule into a work value (8u: limited to int16).
+    using S = IntStage<T>;
     const int16_t* t = static_cast<const int16_t*>(kernel);
-    int32_t* out = static_cast<int32_t*>(work);
+    auto* out = static_cast<typename S::Work*>(work);
     for (int64_t y = 0; y < H; ++y)
       for (int64_t x = 0; x < W; ++x)
         for (int ch = 0; ch < C; ++ch) {
-          uint32_t S = 0;
+          uint32_t Sum = 0;
           for (int64_t i = 0; i < k; ++i) {
             uint32_t R = 0;
             for (int64_t j = 0; j < k; ++j)
-              R += uint32_t(int32_t(uint32_t(t[j]) * uint32_t(padAt(y + i, x + j)[ch])) >> 10);
-            S += uint32_t(t[i]) * R;
+              R += uint32_t(int32_t(uint32_t(t[j]) * uint32_t(padAt(y + i, x + j)[ch])) >> S::kRowShift);
+            Sum += uint32_t(t[i]) * R;
           }
-          out[y * workWidth + x * C + ch] = int32_t(S + (uint32_t(1) << (shift - 1))) >> shift;
+          out[y * workWidth + x * C + ch] = typename S::Work(ShiftRoundWork<T>(int32_t(Sum), shift));
         }
   }
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "common/machine.h"
-#include "pyramid/down/filter/fused_k5_rate2_8u_vector.h"
+#include "pyramid/down/filter/fused_k5_rate2_8u_kernels.h"
 #include "pyramid/down/filter/filter_frame.h"
 #include "pyramid/down/filter/filter_taps.h"
 #include "pyramid/down/layer_down.h"

@@ -15,6 +15,12 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
+// The row passes' reach: the last lane of a vector at j reads up to byte 2 (j + N - 1) + 3, so
+// the columns [jFrom, (W - 4) / 2 + 1) go through VectorRunFrom, whose last vector ends there
+// (each column's value depends on its position only; the scalar form it replaces measured 20%
+// of the call at 1920 columns). The caller's scalar form does the rest.
+inline int64_t RowReachEnd(int64_t W) { return W >= 4 ? (W - 4) / 2 + 1 : 0; }
+
 // The row pass for taps 256 h whose pair sums could saturate the byte-pair form below: 16-bit
 // lanes read as byte pairs (even column low, odd high), so one load at 2 j - 2, 2 j and 2 j + 2
 // gives p(c-2) p(c-1), p(c) p(c+1) and p(c+2).
@@ -34,15 +40,7 @@ HWY_INLINE int64_t RowK5Rate2EvenWholeTaps8u(const uint8_t* p, int16_t* F, int64
     const auto s = hn::Add(hn::Add(hn::Mul(hn::And(c, lowByte), v0), hn::Mul(inner, v1)), hn::Mul(outer, v2));
     hn::StoreU(hn::BitCast(dOut, s), dOut, F + j);
   };
-  // The same reach and tail as the widening form below.
-  const int64_t jLast = W >= 4 ? (W - 4) / 2 - (N - 1) : jFrom - 1;
-  int64_t j = jFrom;
-  for (; j <= jLast; j += N) columns(j);
-  if (j > jFrom && j < jLast + N) {
-    columns(jLast);
-    j = jLast + N;
-  }
-  return j;
+  return VectorRunFrom(jFrom, RowReachEnd(W), N, columns);  // the same reach and tail as the widening form below
 }
 
 // The same with byte pairs multiplied by tap pairs (pmaddubsw): (p(c-2), p(c-1)) (h2, h1) +
@@ -65,15 +63,7 @@ HWY_INLINE int64_t RowK5Rate2EvenBytePairs8u(const uint8_t* p, int16_t* F, int64
     const auto s = hn::Add(hn::Add(pairs(p + 2 * j - 2, tA), pairs(p + 2 * j, tB)), pairs(p + 2 * j + 2, tC));
     hn::StoreU(s, d, F + j);
   };
-  // The same reach and tail as the widening form below.
-  const int64_t jLast = W >= 4 ? (W - 4) / 2 - (N - 1) : jFrom - 1;
-  int64_t j = jFrom;
-  for (; j <= jLast; j += N) columns(j);
-  if (j > jFrom && j < jLast + N) {
-    columns(jLast);
-    j = jLast + N;
-  }
-  return j;
+  return VectorRunFrom(jFrom, RowReachEnd(W), N, columns);  // the same reach and tail as the widening form below
 }
 #endif
 
@@ -117,18 +107,7 @@ int64_t RowK5Rate2Even8uT(const uint8_t* p, int16_t* F, int64_t jFrom, int64_t W
     s = hn::ReorderWidenMulAccumulate(d, words(p + 2 * j + 2), tC, s, unused);
     hn::StoreU(hn::BitCast(dOut, hn::TruncateTo(dLow, hn::BitCast(du, hn::ShiftRight<8>(s)))), dOut, F + j);
   };
-  // The last lane reads up to byte 2 (j + N - 1) + 3: vectors start at most at jLast.
-  const int64_t jLast = W >= 4 ? (W - 4) / 2 - (N - 1) : jFrom - 1;
-  int64_t j = jFrom;
-  for (; j <= jLast; j += N) columns(j);
-  // The part short of a vector: one vector ending at the last column whose reads stay in the
-  // row forms it again (each column's value depends on its position only); the scalar form
-  // measured 20% of the call at 1920 columns.
-  if (j > jFrom && j < jLast + N) {
-    columns(jLast);
-    j = jLast + N;
-  }
-  return j;
+  return VectorRunFrom(jFrom, RowReachEnd(W), N, columns);
 #endif
 }
 
@@ -209,7 +188,7 @@ int64_t ColK5Rate2Binomial8uT(const int16_t* const* F, uint8_t* dst, int64_t blo
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "pyramid/down/filter/fused_k5_rate2_8u_vector.h"
+#include "pyramid/down/filter/fused_k5_rate2_8u_kernels.h"
 
 namespace rym {
 HWY_EXPORT(RowK5Rate2Even8uT);

@@ -8,7 +8,7 @@
 
 #include "common/machine.h"
 #include "pyramid/down/layer_down.h"
-#include "pyramid/down/resample/resample_vector.h"
+#include "pyramid/down/resample/resample_kernels.h"
 
 namespace rym {
 namespace {

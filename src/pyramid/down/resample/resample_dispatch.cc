@@ -23,7 +23,7 @@ int64_t ColLerp_32fT(const float* a, const float* b, float* d, int64_t n, float 
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "pyramid/down/resample/resample_vector.h"
+#include "pyramid/down/resample/resample_kernels.h"
 
 namespace rym {
 HWY_EXPORT(RowLerpC1_16sT);

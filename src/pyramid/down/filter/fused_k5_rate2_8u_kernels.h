@@ -1,4 +1,4 @@
-// The dispatched vector forms of the fused 8u rate-2 five-tap pass (filter8u_dispatch.cc). Each
+// The dispatched vector forms of the fused 8u rate-2 five-tap pass (fused_k5_rate2_8u_dispatch.cc). Each
 // lane takes exactly the scalar form's integer steps, so every target gives the same bytes.
 #pragma once
 
