@@ -118,13 +118,6 @@ inline BitPos MoveBits(const uint8_t* row, int64_t bitOffset, int64_t pixels) {
   return BitPos{row + (pos >> 3), int32_t(pos & 7)};
 }
 
-// The fused opening (closing) of an 8u image by the full 3x3 rectangle with the replicate
-// rule: the bits of the two passes, with one read of the source and one write of the
-// destination (also in place). work holds Rect3x3WorkBytes(width) bytes.
-void MorphRect3x3TwoPass_8u(bool closing, const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep,
-                            int64_t width, int64_t height, uint8_t* work);
-inline int64_t Rect3x3RowStride(int64_t width) { return Align32(width); }
-inline int64_t Rect3x3WorkBytes(int64_t width) { return 7 * Rect3x3RowStride(width); }
 // True when an odd mask of `w` x `h` bytes is the full 3x3 rectangle.
 inline bool IsFullRect3x3(const uint8_t* mask, int64_t w, int64_t h) {
   if (w != 3 || h != 3) return false;
@@ -143,11 +136,6 @@ bool MorphRectBandsServe(const uint8_t* src, int64_t srcStep, const uint8_t* dst
 RymResult MorphRectBands_8u(bool closing, const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep,
                             RymSize32 roi, RymSize32 mask, const uint8_t* firstMask, const uint8_t* secondMask,
                             uint8_t* engine, uint8_t* inter);
-
-// The 8u gradient (dilation minus erosion) by the full k x k rectangle, k = 3 or 5, of a
-// bordered block: origin at the top-left of pixel 0's window, steps in bytes.
-void MorphGradientRect_8u(int32_t k, const uint8_t* origin, int64_t srcStep, uint8_t* dst, int64_t dstStep,
-                          int64_t width, int64_t height);
 
 // dst bit = a bit AND NOT b bit over width x height pixels; dst may be a or b at the same
 // positions (each pixel is read before it is written).

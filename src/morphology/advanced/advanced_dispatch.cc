@@ -8,7 +8,7 @@
 #include "morphology/advanced/advanced_kernels-inl.h"
 
 #if HWY_ONCE
-#include "morphology/advanced/advanced.h"
+#include "morphology/advanced/advanced_kernels.h"
 
 namespace rym {
 

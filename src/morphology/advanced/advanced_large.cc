@@ -8,6 +8,7 @@
 #include "common/checks.h"
 #include "common/status.h"
 #include "morphology/advanced/advanced.h"
+#include "morphology/advanced/advanced_kernels.h"
 
 namespace rym {
 namespace {

@@ -71,7 +71,7 @@ inline void StoreField(void* block, size_t offset, V v) {
 // ---- Sizes, mask analysis and spec builders ----
 
 void AnalyzeMorphMask(const uint8_t* pMask, RymSize32 maskSize, int32_t* pFlags);
-// The ring area of the separable path, in 64 bits (the stated int32 forms are these values
+// The ring area of the separable path, in 64 bits (the int32 size queries give these values
 // truncated; the engines place their strips with the 64-bit value).
 int64_t MorphSeparableBytes(int64_t roiWidth, int64_t maskWidth, int64_t maskHeight, int32_t elemType,
                             int32_t channels);
@@ -117,7 +117,7 @@ RymResult InitMorphBitTables_L(int64_t roiWidth, const uint8_t* pMask, const Rym
 
 // ---- Engines ----
 
-// The kernel call contract: source at the anchor of block pixel (0, 0), steps in bytes, the
+// How a table entry is called: source at the anchor of block pixel (0, 0), steps in bytes, the
 // block size, the odd mask size, the mask or null for a full rectangle, the mask flags, the
 // 32-byte-aligned work start (the ring area may be used).
 using MorphKernelFn = void (*)(const void* pSrc, int32_t srcStep, void* pDst, int32_t dstStep, RymSize32 roiSize,

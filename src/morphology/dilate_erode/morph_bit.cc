@@ -261,7 +261,7 @@ CheckedSize MorphBitTablesBytes(int32_t rw, int32_t mw, int32_t mh) {
 }
 
 int32_t MorphBitTablesSize(const RymSize64* roi, const RymSize64* mask) {
-  // The stated int32 form: T's low 32 bits where T fits int64 (0 where it does not).
+  // The int32 size query: T's low 32 bits where T fits int64 (0 where it does not).
   const CheckedSize t = MorphBitTablesBytes(int32_t(LowInt32(roi->width)), int32_t(LowInt32(mask->width)),
                                             int32_t(LowInt32(mask->height)));
   return t.Fits() ? int32_t(uint32_t(uint64_t(t.value()))) : 0;

@@ -15,9 +15,8 @@
 //  - mask loops: with an empty outer row or column every position is visited and a clear one
 //    contributes the start value; otherwise the elements below n & ~15 skip the clear
 //    positions and the last n mod 16 treat them as the start value.
-// Loads and stores stay inside the elements a result needs: whole vectors, and a last vector
-// that ends at the range's end (elements computed twice get the same value), or single
-// elements for ranges shorter than a vector.
+// Rows are walked by VectorRun and VectorRunRange (common/loop_policy-inl.h), the integer
+// rectangles by MorphBandWalk (morph_band_walk-inl.h).
 #if defined(RYM_MORPHOLOGY_MORPH_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef RYM_MORPHOLOGY_MORPH_KERNELS_INL_H_
 #undef RYM_MORPHOLOGY_MORPH_KERNELS_INL_H_
@@ -33,11 +32,16 @@
 #include <limits>
 #include <type_traits>
 
+#include "common/loop_policy-inl.h"
+#include "morphology/dilate_erode/morph_band_walk-inl.h"
+
 HWY_BEFORE_NAMESPACE();
 namespace rym {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// S: one element; Vec: lane by lane; Start: the value every extreme starts from where no
+// operand is set (-FLT_MAX and +FLT_MAX for 32f, the type's limits otherwise).
 template <typename T, bool kMax>
 struct MorphExt {
   static constexpr bool kFloat = std::is_floating_point_v<T>;
@@ -61,19 +65,13 @@ struct MorphExt {
   }
 };
 
-// vec(i) for whole vectors over [begin, end), the last one ending at end; one(i) for every
-// element when the range is shorter than a vector.
-template <class D, class VecFn, class OneFn>
-HWY_INLINE void MorphRunRange(D d, size_t begin, size_t end, VecFn&& vec, OneFn&& one) {
-  const size_t N = hn::Lanes(d);
-  if (end <= begin) return;
-  if (end - begin < N) {
-    for (size_t i = begin; i < end; ++i) one(i);
-    return;
-  }
-  size_t i = begin;
-  for (; i + N <= end; i += N) vec(i);
-  if (i < end) vec(end - N);
+// One source row reduced along the row: the extreme of its K taps, C elements apart.
+template <int K, class D, typename T, int C, bool kMax>
+HWY_INLINE hn::VFromD<D> MorphRowTaps(D d, const T* HWY_RESTRICT r) {
+  using X = MorphExt<T, kMax>;
+  auto acc = hn::LoadU(d, r);
+  for (int t = 1; t < K; ++t) acc = X::Vec(acc, hn::LoadU(d, r + t * C));
+  return acc;
 }
 
 // dst[i] = extreme of src[i + k * tapStep], k = 0 .. taps - 1, i < count.
@@ -82,18 +80,19 @@ HWY_NOINLINE void MorphRowPass(const T* HWY_RESTRICT src, T* HWY_RESTRICT dst, s
                                size_t tapStep) {
   using X = MorphExt<T, kMax>;
   const hn::ScalableTag<T> d;
+  const size_t N = hn::Lanes(d);
   if constexpr (X::kFloat) {
     const size_t fastEnd = taps == 3 ? (count & ~size_t(31)) : 0;
-    MorphRunRange(
-        d, 0, fastEnd,
+    VectorRunRange(
+        0, fastEnd, N,
         [&](size_t i) {
           const auto a = X::Vec(hn::LoadU(d, src + i), hn::LoadU(d, src + i + tapStep));
           hn::StoreU(X::Vec(a, hn::LoadU(d, src + i + 2 * tapStep)), d, dst + i);
         },
         [&](size_t i) { dst[i] = X::S(X::S(src[i], src[i + tapStep]), src[i + 2 * tapStep]); });
     const auto start = hn::Set(d, X::Start());
-    MorphRunRange(
-        d, fastEnd, count,
+    VectorRunRange(
+        fastEnd, count, N,
         [&](size_t i) {
           auto acc = start;
           for (int32_t k = 0; k < taps; ++k) acc = X::Vec(acc, hn::LoadU(d, src + i + size_t(k) * tapStep));
@@ -108,8 +107,8 @@ HWY_NOINLINE void MorphRowPass(const T* HWY_RESTRICT src, T* HWY_RESTRICT dst, s
     auto gen = [&](auto kTaps) {
       constexpr int kT = decltype(kTaps)::value;
       const int32_t nt = kT > 0 ? kT : taps;
-      MorphRunRange(
-          d, 0, count,
+      VectorRunRange(
+          0, count, N,
           [&](size_t i) {
             auto acc = hn::LoadU(d, src + i);
             for (int32_t k = 1; k < nt; ++k) acc = X::Vec(acc, hn::LoadU(d, src + i + size_t(k) * tapStep));
@@ -139,79 +138,18 @@ HWY_INLINE void MorphColPass(const T* HWY_RESTRICT ring, size_t stride, T* HWY_R
   MorphRowPass<T, kMax>(ring, dst, count, rows, stride);
 }
 
-// One source row reduced along the row: the extreme of its K taps, C elements apart.
-template <int K, class D, typename T, int C, bool kMax>
-HWY_INLINE hn::VFromD<D> MorphRowTaps(D d, const T* HWY_RESTRICT r) {
-  using X = MorphExt<T, kMax>;
-  auto acc = hn::LoadU(d, r);
-  for (int t = 1; t < K; ++t) acc = X::Vec(acc, hn::LoadU(d, r + t * C));
-  return acc;
-}
-
-// Integer KW x KH rectangle (KW = 1, 3 or 5 wide, KH = 3 or 5 high) in bands of rows,
-// walked down one vector column at a time: each source row is reduced along the row once per
-// column (KW loads), and the extreme of the KH - 1 middle rows serves two destination rows;
-// no ring buffer (a one-wide mask through the ring copied every row once). Regions narrower
-// than a vector take the plain scalar window.
+// Integer KW x KH rectangle (KW = 1, 3 or 5 wide, KH = 3 or 5 high) by the band walk: each
+// source row is reduced along the row once per column (KW loads), and the extreme of the
+// KH - 1 middle rows serves two destination rows; no ring buffer (a one-wide mask through
+// the ring copied every row once).
 template <int KW, int KH, typename T, int C, bool kMax>
 HWY_NOINLINE void MorphRectInt(const T* origin, ptrdiff_t srcStep, T* dst, ptrdiff_t dstStep, size_t n,
                                int32_t height) {
-  static_assert(KH >= 3, "two destination rows share the middle rows");
   using X = MorphExt<T, kMax>;
-  const hn::ScalableTag<T> d;
-  using V = hn::VFromD<decltype(d)>;
-  const size_t N = hn::Lanes(d);
-  if (n < N) {
-    for (int32_t y = 0; y < height; ++y) {
-      const T* r0 = origin + ptrdiff_t(y) * srcStep;
-      T* o = dst + ptrdiff_t(y) * dstStep;
-      for (size_t i = 0; i < n; ++i) {
-        T acc = r0[i];
-        for (int r = 0; r < KH; ++r)
-          for (int k = 0; k < KW; ++k) acc = X::S(acc, r0[ptrdiff_t(r) * srcStep + ptrdiff_t(i) + k * C]);
-        o[i] = acc;
-      }
-    }
-    return;
-  }
-  // Bands of 8 rows for three-row masks: the walk down a column keeps KH + kBand - 1 row
-  // streams in flight, and with 34 (more than the hardware prefetchers follow) the 16u 3x3
-  // pass took 1.2x to 1.8x the time on a loaded machine; five-row masks keep 32, as each band
-  // reads KH - 1 rows again.
-  constexpr int32_t kBand = KH == 3 ? 8 : 32;
-  auto taps = [&](const T* r) { return MorphRowTaps<KW, decltype(d), T, C, kMax>(d, r); };
-  const size_t last = n - N;
-  for (int32_t y0 = 0; y0 < height; y0 += kBand) {
-    const int32_t rows = height - y0 < kBand ? height - y0 : kBand;
-    const T* top = origin + ptrdiff_t(y0) * srcStep;
-    T* out = dst + ptrdiff_t(y0) * dstStep;
-    for (size_t i = 0;; i += N) {
-      if (i > last) i = last;
-      const T* r = top + i;
-      T* o = out + i;
-      V h[KH + 1];  // the row extremes of the window's rows and the next one
-      for (int j = 0; j + 1 < KH; ++j) h[j] = taps(r + j * srcStep);
-      r += (KH - 1) * srcStep;
-      int32_t k = 0;
-      for (; k + 1 < rows; k += 2) {
-        h[KH - 1] = taps(r);
-        h[KH] = taps(r + srcStep);
-        V m = X::Vec(h[1], h[2]);  // pairwise, so the middle rows' extremes form a short chain
-        for (int j = 3; j + 1 < KH; j += 2) m = X::Vec(m, X::Vec(h[j], h[j + 1]));
-        hn::StoreU(X::Vec(h[0], m), d, o);
-        hn::StoreU(X::Vec(m, h[KH]), d, o + dstStep);
-        for (int j = 0; j + 1 < KH; ++j) h[j] = h[j + 2];
-        r += 2 * srcStep;
-        o += 2 * dstStep;
-      }
-      if (k < rows) {
-        V m = taps(r);
-        for (int j = 0; j + 1 < KH; ++j) m = X::Vec(m, h[j]);
-        hn::StoreU(m, d, o);
-      }
-      if (i == last) break;
-    }
-  }
+  MorphBandWalk<KH>(
+      origin, srcStep, dst, dstStep, n, height,
+      [](auto d, const T* r) { return MorphRowTaps<KW, decltype(d), T, C, kMax>(d, r); },
+      [](auto a, auto b) { return X::Vec(a, b); }, [](auto d, auto v, T* o) { hn::StoreU(v, d, o); });
 }
 
 // Float 3x3 rectangle, two destination rows at a time in chunks of a row: the vertical
@@ -224,6 +162,7 @@ HWY_INLINE void Morph3x3Float(const T* origin, ptrdiff_t srcStep, T* dst, ptrdif
                               int32_t height) {
   using X = MorphExt<T, kMax>;
   const hn::ScalableTag<T> d;
+  const size_t N = hn::Lanes(d);
   constexpr size_t kChunk = 512;
   constexpr size_t kSpan = kChunk + 2 * C;
   alignas(64) T va[kSpan], vb[kSpan];
@@ -246,8 +185,8 @@ HWY_INLINE void Morph3x3Float(const T* origin, ptrdiff_t srcStep, T* dst, ptrdif
       const T* a2 = r2 + j0;
       const T* a3 = r3 + j0;
       if (pair) {
-        MorphRunRange(
-            d, 0, span,
+        VectorRunRange(
+            0, span, N,
             [&](size_t i) {
               const auto v1 = hn::LoadU(d, a1 + i), v2 = hn::LoadU(d, a2 + i);
               hn::StoreU(X::Vec(X::Vec(hn::LoadU(d, a0 + i), v1), v2), d, va + i);
@@ -258,8 +197,8 @@ HWY_INLINE void Morph3x3Float(const T* origin, ptrdiff_t srcStep, T* dst, ptrdif
               vb[i] = X::S(X::S(a1[i], a2[i]), a3[i]);
             });
       } else {
-        MorphRunRange(
-            d, 0, span,
+        VectorRunRange(
+            0, span, N,
             [&](size_t i) {
               hn::StoreU(X::Vec(X::Vec(hn::LoadU(d, a0 + i), hn::LoadU(d, a1 + i)), hn::LoadU(d, a2 + i)), d,
                         va + i);
@@ -268,8 +207,8 @@ HWY_INLINE void Morph3x3Float(const T* origin, ptrdiff_t srcStep, T* dst, ptrdif
       }
       const size_t fastEnd = bodyEnd > j0 ? (bodyEnd - j0 < count ? bodyEnd - j0 : count) : 0;
       const auto row = [&](const T* v, T* out) {
-        MorphRunRange(
-            d, 0, fastEnd,
+        VectorRunRange(
+            0, fastEnd, N,
             [&](size_t i) {
               hn::StoreU(X::Vec(hn::LoadU(d, v + i + 2 * C), X::Vec(hn::LoadU(d, v + i + C), hn::LoadU(d, v + i))),
                          d, out + j0 + i);
@@ -301,6 +240,7 @@ HWY_NOINLINE void MorphMaskLoop(const T* origin, ptrdiff_t srcStep, T* dst, ptrd
                                 int32_t maskFlags, size_t c) {
   using X = MorphExt<T, kMax>;
   const hn::ScalableTag<T> d;
+  const size_t N = hn::Lanes(d);
   const auto start = hn::Set(d, X::Start());
   if constexpr (!X::kFloat) {
     // Integer extremes do not depend on the order of their operands: the set positions are
@@ -317,7 +257,6 @@ HWY_NOINLINE void MorphMaskLoop(const T* origin, ptrdiff_t srcStep, T* dst, ptrd
           ++count;
         }
     if (count >= 1 && count <= kMaxListed) {
-      const size_t N = hn::Lanes(d);
       for (int32_t y = 0; y < height; ++y) {
         const T* top = origin + ptrdiff_t(y) * srcStep;
         T* out = dst + ptrdiff_t(y) * dstStep;
@@ -326,13 +265,14 @@ HWY_NOINLINE void MorphMaskLoop(const T* origin, ptrdiff_t srcStep, T* dst, ptrd
           for (int32_t k = 1; k < count; ++k) acc = X::S(acc, top[ptrdiff_t(i) + offsets[k]]);
           out[i] = acc;
         };
-        if (n < N) {
-          for (size_t i = 0; i < n; ++i) one(i);
-          continue;
-        }
-        size_t i = 0;
+        auto vec = [&](size_t i) {
+          const T* p = top + i;
+          auto a = hn::LoadU(d, p + offsets[0]);
+          for (int32_t k = 1; k < count; ++k) a = X::Vec(a, hn::LoadU(d, p + offsets[k]));
+          hn::StoreU(a, d, out + i);
+        };
         // Two vectors a step, so that the two chains of extremes overlap.
-        for (; i + 2 * N <= n; i += 2 * N) {
+        auto pair = [&](size_t i) {
           const T* p = top + i;
           auto a0 = hn::LoadU(d, p + offsets[0]), a1 = hn::LoadU(d, p + offsets[0] + N);
           for (int32_t k = 1; k < count; ++k) {
@@ -341,15 +281,8 @@ HWY_NOINLINE void MorphMaskLoop(const T* origin, ptrdiff_t srcStep, T* dst, ptrd
           }
           hn::StoreU(a0, d, out + i);
           hn::StoreU(a1, d, out + i + N);
-        }
-        for (; i < n; i += N) {
-          // The last vector ends at the row's end; elements computed twice get the same value.
-          const size_t at = i + N <= n ? i : n - N;
-          const T* p = top + at;
-          auto a = hn::LoadU(d, p + offsets[0]);
-          for (int32_t k = 1; k < count; ++k) a = X::Vec(a, hn::LoadU(d, p + offsets[k]));
-          hn::StoreU(a, d, out + at);
-        }
+        };
+        if (VectorRun(n, 2 * N, pair) == 0) VectorRunRange(0, n, N, vec, one);
       }
       return;
     }
@@ -379,7 +312,7 @@ HWY_NOINLINE void MorphMaskLoop(const T* origin, ptrdiff_t srcStep, T* dst, ptrd
       out[i] = acc;
     };
     if constexpr (!X::kFloat) {
-      MorphRunRange(d, 0, n, skipVec, skipOne);
+      VectorRunRange(0, n, N, skipVec, skipOne);
     } else {
       // A clear position contributes the start value.
       auto allVec = [&](size_t i) {
@@ -402,10 +335,10 @@ HWY_NOINLINE void MorphMaskLoop(const T* origin, ptrdiff_t srcStep, T* dst, ptrd
         out[i] = acc;
       };
       if (maskFlags & 8) {
-        MorphRunRange(d, 0, n, allVec, allOne);
+        VectorRunRange(0, n, N, allVec, allOne);
       } else {
         const size_t vecEnd = n & ~size_t(15);
-        MorphRunRange(d, 0, vecEnd, skipVec, skipOne);
+        VectorRunRange(0, vecEnd, N, skipVec, skipOne);
         for (size_t i = vecEnd; i < n; ++i) allOne(i);
       }
     }

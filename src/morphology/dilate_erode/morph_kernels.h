@@ -1,7 +1,8 @@
-// The kernels the text names, as thin wrappers over the dispatched per-target arithmetic of
-// morph_kernels-inl.h (entries: morph_op_dispatch-inl.h): the table entries, the 3x3 kernels, the row and column passes, the
-// 32f mask loops, LoadTail_8u and the stand-alone row and column window kernels. Nothing
-// here checks arguments.
+// Every kernel of the flat-mask dilation and erosion under its own name. The dispatched ones
+// (the table entries, the 3x3 kernels, the row and column passes and the 32f mask loops) are
+// thin wrappers over the per-target arithmetic of morph_kernels-inl.h, built per extreme by
+// morph_op_dispatch-inl.h; LoadTail_8u, the 3x3 edge rows and the stand-alone row and column
+// window kernels are plain routines (morph_names.cc). Nothing here checks arguments.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 namespace rym {
 
-// ---- Table entries (the kernel call contract of morph.h) ----
+// ---- Table entries: the MorphKernelFn entries of MorphKernelTable (morph.h) ----
 #define RYM_MORPH_KERNEL_DECL(Name)                                                                 \
   void Name(const void* pSrc, int32_t srcStep, void* pDst, int32_t dstStep, RymSize32 roiSize,       \
             RymSize32 maskSize, const uint8_t* pMask, int32_t maskFlags, uint8_t* pWork);

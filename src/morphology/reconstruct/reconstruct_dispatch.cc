@@ -34,7 +34,7 @@ RYM_RECON_TYPES(RYM_DEFINE_ROWS)
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-#include "morphology/reconstruct/reconstruct_rows.h"
+#include "morphology/reconstruct/reconstruct_kernels.h"
 
 namespace rym {
 

@@ -2,8 +2,8 @@
 // reconstruct_names.h.
 #include "morphology/reconstruct/reconstruct_names.h"
 
+#include "morphology/reconstruct/reconstruct_kernels.h"
 #include "morphology/reconstruct/reconstruct_passes.h"
-#include "morphology/reconstruct/reconstruct_rows.h"
 #include "morphology/reconstruct/reconstruct_window.h"
 
 namespace rym {

@@ -10,8 +10,8 @@
 
 #include "core/arith.h"
 #include "morphology/reconstruct/reconstruct.h"
+#include "morphology/reconstruct/reconstruct_kernels.h"
 #include "morphology/reconstruct/reconstruct_lattice.h"
-#include "morphology/reconstruct/reconstruct_rows.h"
 #include "morphology/reconstruct/reconstruct_window.h"
 
 namespace rym {

@@ -1,6 +1,6 @@
 // Row filter over any window: dst[x] = Inner over src[max(0, x - anchor)] ..
 // src[min(W - 1, x - anchor + taps - 1)], combined in the order of the elements (so NaN-free
-// floats, signed zeros included, give the same bits in every grouping). Contract: width >= 1,
+// floats, signed zeros included, give the same bits in every grouping). Callers pass width >= 1,
 // taps >= 2, 0 <= anchor < taps, src and dst distinct.
 //
 // Block method with a scratch of at most 63 elements: windows of up to 63 taps take the

@@ -53,7 +53,7 @@ TEST(MorphKernels, RowPassInfinities) {
   EXPECT_EQ(out[0], FLT_MAX);  // one tap: the start value replaces +infinity
 }
 
-// The passes against their stated forms, every length across the block sizes, every target.
+// The passes against their definitions in morph_kernels.h, every length across the block sizes, every target.
 TEST(MorphKernels, PassesExactOnEveryTarget) {
   const std::vector<float> src = Specials(400, 5);
   for (int count : {1, 15, 17, 31, 32, 33, 65, 97, 129, 200}) {

@@ -115,7 +115,9 @@ struct Runner {
   static void Targets() {
     const std::vector<MaskCase> masks = Masks();
     const MaskCase* picks[] = {&masks[0], &masks[1], &masks[3], &masks[7], &masks[8], &masks[9], &masks[12]};
-    const RymSize32 rois[] = {{100, 9}, {67, 12}, {70, 75}};  // 75 rows cross the kernels' bands
+    // 75 rows cross the kernels' bands; 9 columns are fewer than a vector of 8u on every
+    // target but the scalar one.
+    const RymSize32 rois[] = {{100, 9}, {67, 12}, {70, 75}, {9, 20}};
     rymtest::ForEachTarget([&](const std::string& name) {
       SCOPED_TRACE(name);
       uint64_t seed = 100;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "morphology/reconstruct/reconstruct.h"
+#include "morphology/reconstruct/reconstruct_kernels.h"
 #include "morphology/reconstruct/reconstruct_names.h"
 #include "morphology/reconstruct/reconstruct_reference.h"
-#include "morphology/reconstruct/reconstruct_rows.h"
 #include "support/fp_compare.h"
 #include "support/random.h"
 #include "support/targets.h"

@@ -1,5 +1,6 @@
-// Row operations of the reconstruction passes. Nothing here checks arguments: every pointer
-// covers `width` (at least 1) elements.
+// The dispatched kernels of the reconstruction: the row operations of its passes (per-target
+// arithmetic: reconstruct_kernels-inl.h; dispatch: reconstruct_dispatch.cc). Nothing here
+// checks arguments: every pointer covers `width` (at least 1) elements.
 #pragma once
 
 #include <cstdint>
