@@ -8,11 +8,16 @@
 // its sibling alternately and times both by the thread's processor time, so the two share
 // the machine's state; the counter "ratio" is path time / sibling time (per destination pixel
 // for the rate rows). Run with repetitions to get the median and spread of every ratio.
+//
+// "floor" cases: the least memory traffic of a rate-2 layer down of each form at 1920x1080, one
+// read of the source (a sum of its 64-bit words) and one write of the destination (a fill),
+// timed by the thread's processor time like the rows.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +161,30 @@ void BM_Row(benchmark::State& state, Shape path, Shape sibling, bool perPixel) {
   state.counters["ratio"] = tp / ts * scale;
 }
 
+// One read of the source of a W x H x C image of `elem` bytes and one write of its rate-2
+// destination.
+void BM_Floor(benchmark::State& state, size_t elem, int C) {
+  constexpr int kW = 1920, kH = 1080;
+  const size_t srcBytes = size_t(kW) * kH * C * elem, dstBytes = size_t((kW + 1) / 2) * ((kH + 1) / 2) * C * elem;
+  std::vector<uint64_t> src((srcBytes + 7) / 8, 0x0102030405060708u);
+  std::vector<uint8_t> dst(dstBytes, 0);
+  uint64_t total = 0;
+  uint8_t value = 0;
+  for (auto _ : state) {
+    const double a = ThreadSeconds();
+    uint64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    size_t i = 0;
+    for (; i + 4 <= src.size(); i += 4) s0 += src[i], s1 += src[i + 1], s2 += src[i + 2], s3 += src[i + 3];
+    for (; i < src.size(); ++i) s0 += src[i];
+    total += s0 + s1 + s2 + s3;
+    std::memset(dst.data(), ++value, dst.size());
+    benchmark::DoNotOptimize(total);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+    state.SetIterationTime(ThreadSeconds() - a);
+  }
+}
+
 template <typename T>
 void BM_LayerDown(benchmark::State& state, int w, int h) {
   CallOf<T, 1> call(w, h, 5, 2.0f);
@@ -203,6 +232,14 @@ void Register() {
                                  [=](benchmark::State& st) { BM_Row(st, r.path, r.sibling, r.perPixel); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+  for (Type t : {Type::k8u, Type::k16u, Type::k32f})
+    for (int C : {1, 3}) {
+      const size_t elem = t == Type::k32f ? 4 : t == Type::k8u ? 1 : 2;
+      const std::string name = std::string("floor/") + TypeName(t) + "_C" + std::to_string(C) + "_r2/1920x1080";
+      benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& st) { BM_Floor(st, elem, C); })
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    }
 }
 
 }  // namespace
