@@ -8,12 +8,17 @@
 // its sibling alternately and times both by the thread's processor time, so the two share
 // the machine's state; the counter "ratio" is path time / sibling time (per destination pixel
 // for the rate rows). Run with repetitions to get the median and spread of every ratio.
+//
+// "floor" cases: the least memory traffic of a rate-2 layer down of each form at 1920x1080, one
+// read of the source (a sum of its 64-bit words) and one write of the destination (a fill),
+// timed by the thread's processor time like the rows.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,14 +145,15 @@ void Register() {
                                  [=](benchmark::State& st) { BM_Row(st, r.path, r.sibling, r.perPixel); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-  // The 32f forms at rate 2 against their floor.
-  for (int C : {1, 3}) {
-    const Shape path{Type::k32f, C, 5, 2.0f};
-    benchmark::RegisterBenchmark(("floor/" + path.Name() + "/vs_read_and_fill").c_str(),
-                                 [=](benchmark::State& st) { BM_VsFloor(st, path); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-  }
+  // Every type at rate 2 against its floor.
+  for (Type t : {Type::k8u, Type::k16u, Type::k32f})
+    for (int C : {1, 3}) {
+      const Shape path{t, C, 5, 2.0f};
+      benchmark::RegisterBenchmark(("floor/" + path.Name() + "/vs_read_and_fill").c_str(),
+                                   [=](benchmark::State& st) { BM_VsFloor(st, path); })
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    }
 }
 
 }  // namespace

@@ -50,12 +50,19 @@ HWY_INLINE size_t VectorRun(size_t n, size_t N, const Body& body) {
   return n;
 }
 
-// VectorRun over [begin, end) for a kernel whose caller forms what is left: returns the first
-// element not done (end, or begin when the range is shorter than a vector or empty).
+// VectorRun over [begin, end) for a kernel whose caller forms what is left: whole vectors from
+// begin, then one that ends at end; returns the first element not done (end, or begin when
+// the range is shorter than a vector or empty). Written as its own loop on the kernel's
+// indices, against the last start: through VectorRun's offsets and bound the fused 8u row
+// pass ran 15% more instructions (three more a vector).
 template <class Body>
 HWY_INLINE int64_t VectorRunFrom(int64_t begin, int64_t end, int64_t N, const Body& body) {
-  if (end - begin < N) return begin;
-  return begin + int64_t(VectorRun(size_t(end - begin), size_t(N), [&](size_t e) { body(begin + int64_t(e)); }));
+  const int64_t last = end - N;
+  if (last < begin) return begin;
+  int64_t e = begin;
+  for (; e <= last; e += N) body(e);
+  if (e < end) body(last);
+  return end;
 }
 
 // VectorRun over [begin, end), with a range shorter than one vector done one element at a

@@ -160,6 +160,10 @@ TEST(PyramidLayerDown, MatchesModelWideRows) {
   ExpectMatchesModel<float, 3>({101, 40}, 35, 2.0f, rng);
   ExpectMatchesModel<float, 3>({643, 11}, 5, 2.0f, rng);  // interleaved window rows, long vector runs
   ExpectMatchesModel<float, 3>({1201, 1171}, 5, 2.0f, rng);  // a destination of 4 MiB or more: streamed
+  // The three-channel binomial rows split in registers walk block to block over long rows;
+  // odd and even widths, dark and near-white sources.
+  for (int w : {645, 646, 1283})
+    for (int minPixel : {0, 65000}) ExpectMatchesModel<uint16_t, 3>({w, 13}, 5, 2.0f, rng, {0, 0}, minPixel, 0, true);
   ExpectMatchesModel<float, 1>({120, 40}, 69, 2.0f, rng);  // more than 32 edge terms
   // Smaller sources through a spec built for a larger region, and its own levels.
   ExpectMatchesModel<uint16_t, 1>({5, 994}, 5, 1.0001f, rng, {11, 1000});

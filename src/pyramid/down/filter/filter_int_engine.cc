@@ -1,20 +1,19 @@
-// The 8u and 16u filter stage on the vector engine (filter_int_kernels-inl.h):
+// The 8u and 16u filter stage on the vector engine (filter_int_kernels-inl.h, through the
+// table of filter_int_kernels.h):
 //
 // - the filter-stage kernels into the work image (every row and every sample, three channels
 //   filtered interleaved, neighbours three samples apart);
 // - the filter stage fused with a 2:1 decimation: only the even rows and the even columns of
-//   the work image are formed, and each goes straight to its destination pixel. Three-channel
-//   rows are split into channel planes as they enter the window, so every plane runs the
-//   one-channel row pass.
+//   the work image are formed, and each goes straight to its destination pixel. A ring row
+//   holds the C planes' even columns. Three-channel rows enter as planes: the 16u binomial
+//   rows split in registers (rowEven3), the others through the scratch planes; the column
+//   pass stores the three planes' pixels interleaved from registers. Measured at 1920x1080,
+//   AVX2, 16u: the split and merge through memory had taken 23% and 11% of the call.
 //
 // Both keep the column pass's group and tail rule of the interleaved sample index (a sample
 // is in a whole group of eight when its index is below 8 floor(W C / 8)); the tail samples
 // are formed one at a time by ColumnValue. With the plan's exactSums the decimation forms
-// its group values in integer lanes (ColEvenExact*Vec), which give the float form's bits.
-//
-// Decimation scratch, in the spec's work area: the channel planes of the entering row (three
-// channels) and one destination row of planes. Ring rows hold the even columns of the C
-// planes.
+// its group values in integer lanes (colEvenExact), which give the float form's bits.
 #include <cstring>
 #include <type_traits>
 
@@ -76,8 +75,8 @@ void FilterDecimateInt(const T* pSrc, int srcStep, const RymPyramidLayerDownTabl
   const IntForm form = k == 3 ? IntForm::kK3 : (k == 5 ? IntForm::kK5 : IntForm::kKN);
   const int64_t groups = W * C / 8 * 8;
   // Scratch: the taps as int32 and f32 (centre first; the tables hold them pre-broadcast),
-  // the planes of the entering row (W elements each), one destination row of planes (half
-  // each), and one sample's window values and row pointers.
+  // the planes of an entering row where a target splits it through memory (W elements each),
+  // and one sample's window values and row pointers.
   uint8_t* at = static_cast<uint8_t*>(work);
   auto carve = [&](int64_t bytes) {
     uint8_t* p = at;
@@ -87,20 +86,35 @@ void FilterDecimateInt(const T* pSrc, int srcStep, const RymPyramidLayerDownTabl
   int32_t* ti = reinterpret_cast<int32_t*>(carve(4 * (a + 1)));
   float* tf = reinterpret_cast<float*>(carve(4 * (a + 1)));
   T* planes = reinterpret_cast<T*>(carve(C == 3 ? int64_t(sizeof(T)) * 3 * W : 0));
-  T* outPlanes = reinterpret_cast<T*>(carve(C == 3 ? int64_t(sizeof(T)) * 3 * half : 0));
   int32_t* vals = reinterpret_cast<int32_t*>(carve(4 * k));
   const int32_t** rows = reinterpret_cast<const int32_t**>(carve(8 * k));
   for (int64_t d = 0; d <= a; ++d) ti[d] = TapI(tb, d), tf[d] = TapF(tb, d);
   // 1 4 6 4 1 as Init scales it (whose sums are exact): the binomial row and column forms.
   constexpr int32_t unit = IntStage<T>::kBinomialUnit;
   const bool binomial = exactSums && k == 5 && ti[0] == 6 * unit && ti[1] == 4 * unit && ti[2] == unit;
+  // Compact position m of plane c is sample 2 m C + c of the work row, in a whole group of
+  // eight when below `groups`: the first groupCount(c) positions.
+  auto groupCount = [&](int64_t c) {
+    const int64_t inGroups = groups > c ? (groups - c + 2 * C - 1) / (2 * C) : 0;
+    return inGroups < half ? inGroups : half;
+  };
+  // The group values of the planes at [0, n) (three: stored interleaved); returns those done.
+  auto groupValues = [&](const int32_t* const* r, T* o, int64_t n) {
+    if constexpr (C == 1) {
+      if (!exactSums) return K.colEven(form, r, o, n, k, tf, scale);
+      return binomial ? K.colEvenBinomial(r, o, n) : K.colEvenExact(r, o, n, k, ti);
+    } else {
+      if (!exactSums) return K.colEven3(form, r, o, n, k, tf, scale, half);
+      return binomial ? K.colEvenBinomial3(r, o, n, half) : K.colEvenExact3(r, o, n, k, ti, half);
+    }
+  };
   RunLayerDownFrame<T, int32_t>(
       pSrc, srcStep, roi.height, k, tb, true,
       [&](const T* row, int32_t* buf, RowPhase) {
         auto rowEven = [&](const T* p, int32_t* R) { binomial ? K.rowEvenBinomial(p, R, W) : K.rowEven(p, R, W, a, ti); };
         if constexpr (C == 1) {
           rowEven(row, buf);
-        } else {
+        } else if (!K.rowEven3(row, buf, half, W, a, ti, binomial)) {
           K.deinterleave3(row, planes, W, W);
           for (int c = 0; c < 3; ++c) rowEven(planes + c * W, buf + c * half);
         }
@@ -110,31 +124,14 @@ void FilterDecimateInt(const T* pSrc, int srcStep, const RymPyramidLayerDownTabl
         if constexpr (C == 3)
           PrefetchSourceRows(pSrc, srcStep, y + a + 1, y + a + 3, roi.height, W * C * int64_t(sizeof(T)));
         T* d = reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(pDst) + y / 2 * int64_t(dstStep));
-        for (int c = 0; c < C; ++c) {
-          for (int64_t i = 0; i < k; ++i) rows[i] = window[i] + c * half;
-          T* out = C == 1 ? d : outPlanes + c * half;
-          // Compact position m is sample 2 m C + c of the work row.
-          const int64_t inGroups = groups > c ? (groups - c + 2 * C - 1) / (2 * C) : 0;
-          const int64_t groupCount = inGroups < half ? inGroups : half;
-          auto groupValues = [&](const int32_t* const* r, T* o, int64_t n) {
-            if (!exactSums) return K.colEven(form, r, o, n, k, tf, scale);
-            return binomial ? K.colEvenBinomial(r, o, n) : K.colEvenExact(r, o, n, k, ti);
-          };
-          int64_t m = groupValues(rows, out, groupCount);
-          if (m < groupCount && groupCount >= 16) {
-            // The groups' last part short of a vector: vectors ending at its end form it again
-            // (each lane's value depends on its position only).
-            const int64_t from = groupCount - 16;
-            for (int64_t i = 0; i < k; ++i) rows[i] += from;
-            m = from + groupValues(rows, out + from, 16);
-            for (int64_t i = 0; i < k; ++i) rows[i] -= from;
+        // The vectors cover the positions in groups in every plane (the last plane has the
+        // fewest); the rest go one sample at a time, each plane by its own group count.
+        for (int64_t i = 0; i < k; ++i) rows[i] = window[i];
+        for (int64_t m = groupValues(rows, d, groupCount(C - 1)); m < half; ++m)
+          for (int64_t c = 0; c < C; ++c) {
+            for (int64_t i = 0; i < k; ++i) vals[i] = window[i][c * half + m];
+            d[m * C + c] = OutputPixel<T>(ColumnValue<T>(form, vals, k, m < groupCount(c), tb, scale, shift));
           }
-          for (; m < half; ++m) {
-            for (int64_t i = 0; i < k; ++i) vals[i] = rows[i][m];
-            out[m] = OutputPixel<T>(ColumnValue<T>(form, vals, k, m < groupCount, tb, scale, shift));
-          }
-        }
-        if constexpr (C == 3) K.interleave3(outPlanes, half, d, half);
       });
 }
 
