@@ -155,7 +155,7 @@ HWY_INLINE void AccumulateRow(const AccumulateRowPointers& r, size_t n, float fa
 
 // The unmasked 32f rows: two or three float images streamed with one fused step a pixel and
 // nothing else, so the memory pattern sets the time. The output from a 64-byte boundary,
-// whole vectors four at a time, then single vectors and single lanes through the same step.
+// whole vectors four at a time, then single vectors, then single pixels.
 // The in-place square and weighted sum also prefetch every line of a group 4 KiB ahead in both
 // images (a row spans two pages, where the hardware streams restart): against one vector a
 // step and no prefetch, 1.1x to 1.2x faster at 1920 x 1080 on AVX2 under load. With three
@@ -197,7 +197,10 @@ HWY_INLINE void AccumulateRowStreamed(const AccumulateRowPointers& r, size_t n, 
     }
     for (size_t g = 0; g < kGroup; ++g) step(df, i + g * N);
   }
-  VectorRunScalarTail<float>(int64_t(n - i), [&](auto d, int64_t e) { step(d, i + size_t(e)); });
+  // Single vectors, then the pixels short of one through the byte-wise form (memcpy), which
+  // holds at any address as the vector loads do.
+  i = size_t(VectorRunWhole(int64_t(i), int64_t(n), int64_t(N), [&](int64_t e) { step(df, size_t(e)); }));
+  AccumulatePixels<kOp, float, false>(r, i, n, factor);
 }
 
 template <AccOp kOp, typename T, bool kMasked>
